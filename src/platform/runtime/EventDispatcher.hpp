@@ -1,0 +1,165 @@
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <cstring>
+#include <functional>
+#include <memory>
+#include <string>
+#include <type_traits>
+#include <typeindex>
+#include <unordered_map>
+#include <vector>
+
+#include "platform/runtime/Event.hpp"
+#include "platform/runtime/Object.hpp"
+
+namespace platform::runtime {
+
+// Identifies a lambda listener, so that it can be removed again.
+struct ListenerToken {
+    std::uint64_t id = 0;
+    explicit operator bool() const { return id != 0; }
+    friend bool operator==(ListenerToken a, ListenerToken b) { return a.id == b.id; }
+};
+
+// Dispatches events to listeners in priority order (higher first), then in the order they were
+// added. A member-function listener is identified by (object, method): adding it again is a
+// no-op and removing it needs only the same pair. It never keeps its object alive unless it was
+// added through a shared_ptr without the weak flag, and it is skipped and dropped once its object
+// has died. A lambda listener is identified by the token returned when it was added.
+//
+// Dispatch works on a snapshot of the listener list: a listener added during a dispatch is not
+// called by it, one removed during it is not called any more. Display objects override
+// eventAncestors() to give the capture and bubble phases their path.
+class EventDispatcher : public Object {
+public:
+    using Callback = std::function<void(Event&)>;
+
+    EventDispatcher() = default;
+    EventDispatcher(const EventDispatcher&) = delete;
+    EventDispatcher& operator=(const EventDispatcher&) = delete;
+    ~EventDispatcher() override = default;
+
+    ListenerToken addEventListener(const std::string& type, Callback listener, bool useCapture = false,
+                                   int priority = 0);
+
+    // A lambda that takes a subclass of Event; events of another class are not passed to it.
+    template <class E, class F>
+        requires(std::is_base_of_v<Event, E> && !std::is_same_v<E, Event> && std::is_invocable_v<F, E&>)
+    ListenerToken on(const std::string& type, F&& listener, bool useCapture = false, int priority = 0) {
+        return addEventListener(
+            type,
+            [fn = std::forward<F>(listener)](Event& e) mutable {
+                if (auto* typed = dynamic_cast<E*>(&e)) fn(*typed);
+            },
+            useCapture, priority);
+    }
+
+    template <class Obj, class C, class E>
+        requires(std::is_base_of_v<C, Obj> && std::is_base_of_v<Object, Obj> && std::is_base_of_v<Event, E>)
+    void addEventListener(const std::string& type, Obj* object, void (C::*method)(E&), bool useCapture = false,
+                          int priority = 0, bool useWeakReference = false) {
+        (void)useWeakReference;  // a raw object pointer never keeps its object alive
+        addMember(type, makeKey(object, method), bindMember(object, method), object->lifeToken(), nullptr,
+                  useCapture, priority);
+    }
+
+    template <class Obj, class C, class E>
+        requires(std::is_base_of_v<C, Obj> && std::is_base_of_v<Object, Obj> && std::is_base_of_v<Event, E>)
+    void addEventListener(const std::string& type, const std::shared_ptr<Obj>& object, void (C::*method)(E&),
+                          bool useCapture = false, int priority = 0, bool useWeakReference = false) {
+        addMember(type, makeKey(object.get(), method), bindMember(object.get(), method), object->lifeToken(),
+                  useWeakReference ? nullptr : std::static_pointer_cast<void>(object), useCapture, priority);
+    }
+
+    template <class Obj, class C, class E>
+        requires(std::is_base_of_v<C, Obj> && std::is_base_of_v<Event, E>)
+    void removeEventListener(const std::string& type, Obj* object, void (C::*method)(E&), bool useCapture = false) {
+        removeByKey(type, makeKey(object, method), useCapture);
+    }
+    template <class Obj, class C, class E>
+        requires(std::is_base_of_v<C, Obj> && std::is_base_of_v<Event, E>)
+    void removeEventListener(const std::string& type, const std::shared_ptr<Obj>& object, void (C::*method)(E&),
+                             bool useCapture = false) {
+        removeByKey(type, makeKey(object.get(), method), useCapture);
+    }
+    void removeEventListener(ListenerToken token);
+    void removeEventListener(const std::string& type, ListenerToken token) { (void)type, removeEventListener(token); }
+    void removeAllEventListeners();
+
+    // Whether a live listener for the type is registered on this object (any phase).
+    bool hasEventListener(const std::string& type) const;
+    // Whether this object or one on its propagation path would run a listener for the type.
+    bool willTrigger(const std::string& type) const;
+
+    // Runs the capture, target and bubble phases; returns false when a listener prevented the
+    // default. An event that was dispatched before is cloned first. Exceptions from listeners
+    // propagate to the caller.
+    bool dispatchEvent(const EventPtr& event);
+    bool dispatchEvent(const std::string& type) { return dispatchEvent(std::make_shared<Event>(type)); }
+
+    std::string className() const override { return "EventDispatcher"; }
+
+protected:
+    // The objects above this one that take part in capture and bubbling, nearest first.
+    virtual std::vector<std::shared_ptr<EventDispatcher>> eventAncestors() const { return {}; }
+
+private:
+    struct Key {
+        const void* object = nullptr;
+        std::type_index methodType = typeid(void);
+        std::array<unsigned char, 32> methodBytes{};
+        friend bool operator==(const Key& a, const Key& b) {
+            return a.object == b.object && a.methodType == b.methodType && a.methodBytes == b.methodBytes;
+        }
+    };
+    struct Entry {
+        std::uint64_t id;
+        bool capture;
+        int priority;
+        bool isMember;
+        Key key;
+        Callback callback;
+        bool hasLife;
+        std::weak_ptr<void> life;
+        std::shared_ptr<void> strong;
+        bool removed = false;
+    };
+    using EntryPtr = std::shared_ptr<Entry>;
+
+    template <class Obj, class M>
+    static Key makeKey(Obj* object, M method) {
+        static_assert(sizeof(M) <= sizeof(Key::methodBytes));
+        Key key;
+        key.object = static_cast<const void*>(object);
+        key.methodType = typeid(M);
+        std::memcpy(key.methodBytes.data(), &method, sizeof(M));
+        return key;
+    }
+    template <class Obj, class C, class E>
+    static Callback bindMember(Obj* object, void (C::*method)(E&)) {
+        C* self = object;
+        return [self, method](Event& e) {
+            if constexpr (std::is_same_v<E, Event>) {
+                (self->*method)(e);
+            } else if (auto* typed = dynamic_cast<E*>(&e)) {
+                (self->*method)(*typed);
+            }
+        };
+    }
+
+    void addMember(const std::string& type, const Key& key, Callback callback, std::weak_ptr<void> life,
+                   std::shared_ptr<void> strong, bool useCapture, int priority);
+    void insert(const std::string& type, EntryPtr entry);
+    void removeByKey(const std::string& type, const Key& key, bool useCapture);
+    void invokePhase(Event& event, bool capture);
+    static bool isLive(const Entry& e);
+
+    std::unordered_map<std::string, std::vector<EntryPtr>> listeners_;
+    static std::uint64_t nextId_;
+};
+
+using EventDispatcherPtr = std::shared_ptr<EventDispatcher>;
+
+}  // namespace platform::runtime

@@ -1,0 +1,192 @@
+#include "platform/runtime/FrameLoop.hpp"
+
+#include <algorithm>
+#include <atomic>
+#include <cstdio>
+#include <exception>
+#include <stdexcept>
+
+namespace platform::runtime {
+
+namespace {
+std::shared_ptr<FrameLoop>& current() {
+    static std::shared_ptr<FrameLoop> loop;
+    return loop;
+}
+// Shared by every loop, so that an id held across a test reset can never name a new task.
+std::atomic<std::uint64_t> gNextTaskId{1};
+
+UncaughtHandler& uncaughtHandler() {
+    static UncaughtHandler handler;
+    return handler;
+}
+}  // namespace
+
+void setUncaughtHandler(UncaughtHandler handler) { uncaughtHandler() = std::move(handler); }
+
+FrameLoop& FrameLoop::instance() {
+    auto& loop = current();
+    if (!loop) loop = std::make_shared<FrameLoop>(std::make_shared<SteadyClock>());
+    return *loop;
+}
+
+FrameLoop& FrameLoop::resetForTests(std::shared_ptr<Clock> clock) {
+    if (!clock) clock = std::make_shared<VirtualClock>();
+    current() = std::make_shared<FrameLoop>(std::move(clock));
+    return *current();
+}
+
+FrameLoop::FrameLoop(std::shared_ptr<Clock> clock) : clock_(std::move(clock)) {
+    frameOrigin_ = nextFrameMs_ = clock_->nowMs();
+}
+
+void FrameLoop::scheduleNextFrame(double now) {
+    ++framesSinceOrigin_;
+    nextFrameMs_ = frameOrigin_ + static_cast<double>(framesSinceOrigin_) * 1000.0 / frameRate_;
+    if (nextFrameMs_ < now) {
+        // After a stall, resume the rhythm from now instead of running the missed frames.
+        frameOrigin_ = nextFrameMs_ = now + 1000.0 / frameRate_;
+        framesSinceOrigin_ = 0;
+    }
+}
+
+FrameLoop::~FrameLoop() = default;
+
+void FrameLoop::setFrameRate(double fps) {
+    if (!(fps > 0)) throw std::invalid_argument("frame rate must be positive");
+    frameRate_ = std::min(fps, 1000.0);
+    frameOrigin_ = nextFrameMs_;
+    framesSinceOrigin_ = 0;
+}
+
+FrameLoop::TaskId FrameLoop::schedule(double dueMs, Task task) {
+    TaskId id = gNextTaskId++;
+    auto key = std::make_pair(dueMs, id);
+    queue_.emplace(key, id);
+    tasks_.emplace(id, Scheduled{std::move(task), key});
+    return id;
+}
+
+void FrameLoop::cancel(TaskId id) {
+    auto it = tasks_.find(id);
+    if (it == tasks_.end()) return;
+    queue_.erase(it->second.key);
+    tasks_.erase(it);
+}
+
+void FrameLoop::post(Task task) {
+    std::lock_guard lock(postMutex_);
+    posted_.push_back(std::move(task));
+}
+
+void FrameLoop::reportUncaught(const char* where) {
+    std::string what;
+    try {
+        throw;
+    } catch (const std::exception& e) {
+        what = e.what();
+    } catch (...) {
+        what = "unknown exception";
+    }
+    if (auto& handler = uncaughtHandler()) {
+        try {
+            handler(where, what);
+            return;
+        } catch (...) {
+        }
+    }
+    std::fprintf(stderr, "Uncaught exception in %s: %s\n", where, what.c_str());
+}
+
+void FrameLoop::runDueTasks(double upTo) {
+    while (!queue_.empty()) {
+        auto first = queue_.begin();
+        if (first->first.first > upTo) break;
+        TaskId id = first->second;
+        queue_.erase(first);
+        auto node = tasks_.extract(id);
+        if (node.empty()) continue;
+        try {
+            node.mapped().task();
+        } catch (...) {
+            reportUncaught("a timer");
+        }
+    }
+}
+
+void FrameLoop::drainPosted() {
+    std::deque<Task> work;
+    {
+        std::lock_guard lock(postMutex_);
+        work.swap(posted_);
+    }
+    for (auto& task : work) {
+        try {
+            task();
+        } catch (...) {
+            reportUncaught("posted work");
+        }
+    }
+}
+
+void FrameLoop::frame() {
+    ++frameCount_;
+    drainPosted();
+    try {
+        dispatchEvent(std::make_shared<Event>(Event::ENTER_FRAME));
+    } catch (...) {
+        reportUncaught("a frame listener");
+    }
+}
+
+void FrameLoop::runFrame() { frame(); }
+
+void FrameLoop::advance(double ms) {
+    const double target = clock_->nowMs() + std::max(0.0, ms);
+    for (;;) {
+        double nextTask = queue_.empty() ? target + 1 : queue_.begin()->first.first;
+        double next = std::min(nextTask, nextFrameMs_);
+        if (next > target) break;
+        clock_->sleepUntil(next);
+        if (nextTask <= nextFrameMs_) {
+            runDueTasks(next);
+        } else {
+            scheduleNextFrame(next);
+            frame();
+        }
+    }
+    clock_->sleepUntil(target);
+}
+
+int FrameLoop::run() {
+    stopRequested_ = false;
+    while (!stopRequested_) {
+        const double now = clock_->nowMs();
+        runDueTasks(now);
+        if (stopRequested_) break;
+        if (now >= nextFrameMs_) {
+            scheduleNextFrame(now);
+            frame();
+            continue;
+        }
+        double wake = nextFrameMs_;
+        if (!queue_.empty()) wake = std::min(wake, queue_.begin()->first.first);
+        clock_->sleepUntil(wake);
+    }
+    return exitCode_;
+}
+
+void FrameLoop::stop(int exitCode) {
+    exitCode_ = exitCode;
+    stopRequested_ = true;
+}
+
+double getTimer() { return FrameLoop::instance().nowMs(); }
+
+TimeoutId setTimeout(std::function<void()> task, double delayMs) {
+    return FrameLoop::instance().scheduleAfter(std::max(0.0, delayMs), std::move(task));
+}
+
+void clearTimeout(TimeoutId id) { FrameLoop::instance().cancel(id); }
+
+}  // namespace platform::runtime

@@ -1,0 +1,106 @@
+#pragma once
+
+#include <cstdint>
+#include <deque>
+#include <functional>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <unordered_map>
+
+#include "platform/runtime/Clock.hpp"
+#include "platform/runtime/EventDispatcher.hpp"
+
+namespace platform::runtime {
+
+// The main thread's loop. Each frame it drains the queue that worker threads post to, then
+// raises Event::ENTER_FRAME on itself; between frames it fires the scheduled tasks (timers and
+// delays) in time order. Everything runs on the loop's clock, which tests replace with a
+// VirtualClock and drive with advance(), so that no test sleeps.
+class FrameLoop final : public EventDispatcher {
+public:
+    using Task = std::function<void()>;
+    using TaskId = std::uint64_t;
+
+    // The process's loop, created on first use with a steady clock.
+    static FrameLoop& instance();
+    // Replaces the process's loop by a fresh one on the given clock (a VirtualClock when null).
+    // Tests call it in their set-up; timers of the old loop never fire again.
+    static FrameLoop& resetForTests(std::shared_ptr<Clock> clock = nullptr);
+
+    double nowMs() const { return clock_->nowMs(); }
+    const std::shared_ptr<Clock>& clock() const { return clock_; }
+
+    double frameRate() const { return frameRate_; }
+    void setFrameRate(double fps);
+    std::uint64_t frameCount() const { return frameCount_; }
+
+    // Runs a task at (or after) the given time on the loop's clock; tasks due at the same time
+    // run in the order they were scheduled.
+    TaskId schedule(double dueMs, Task task);
+    TaskId scheduleAfter(double delayMs, Task task) { return schedule(nowMs() + delayMs, std::move(task)); }
+    // Cancelling a task that ran or was cancelled already is harmless.
+    void cancel(TaskId id);
+    bool isScheduled(TaskId id) const { return tasks_.contains(id); }
+
+    // Thread-safe: queues a task for the main thread, run at the start of the next frame.
+    void post(Task task);
+
+    // Virtual time: moves the clock forward by ms, running every due task and frame in order.
+    void advance(double ms);
+    // Runs the next frame now (draining posted work first), whatever the clock says.
+    void runFrame();
+
+    // Real time: runs until stop() is called; returns the code given to stop().
+    int run();
+    void stop(int exitCode = 0);
+    bool stopRequested() const { return stopRequested_; }
+
+    std::string className() const override { return "FrameLoop"; }
+
+    explicit FrameLoop(std::shared_ptr<Clock> clock);
+    ~FrameLoop() override;
+
+private:
+    struct Scheduled {
+        Task task;
+        std::pair<double, std::uint64_t> key;
+    };
+    void runDueTasks(double upTo);
+    void drainPosted();
+    void frame();
+    // Exceptions escaping a task or a listener end up here: logged, and the loop carries on.
+    static void reportUncaught(const char* where);
+
+    std::shared_ptr<Clock> clock_;
+    double frameRate_ = 30;
+    // Frame times are origin + n * (1000 / rate), computed afresh so that they do not drift.
+    double frameOrigin_ = 0;
+    std::uint64_t framesSinceOrigin_ = 0;
+    double nextFrameMs_ = 0;
+    void scheduleNextFrame(double now);
+    std::uint64_t frameCount_ = 0;
+    std::uint64_t nextTaskId_ = 1;
+    std::map<std::pair<double, std::uint64_t>, TaskId> queue_;
+    std::unordered_map<TaskId, Scheduled> tasks_;
+    std::mutex postMutex_;
+    std::deque<Task> posted_;
+    bool stopRequested_ = false;
+    int exitCode_ = 0;
+};
+
+// Milliseconds since the loop started, on the loop's clock.
+double getTimer();
+
+// One-shot delays on the frame loop. An id of 0 is never returned.
+using TimeoutId = FrameLoop::TaskId;
+TimeoutId setTimeout(std::function<void()> task, double delayMs);
+void clearTimeout(TimeoutId id);
+
+// Where the loop reports exceptions that reached one of its boundaries. The logging subsystem
+// installs its own handler; until then the text goes to standard error.
+using UncaughtHandler = std::function<void(const std::string& where, const std::string& what)>;
+void setUncaughtHandler(UncaughtHandler handler);
+
+}  // namespace platform::runtime

@@ -1,0 +1,41 @@
+#pragma once
+
+#include <memory>
+#include <string>
+
+namespace platform::runtime {
+
+// Root of every class that is shared by reference and can be held in a Value or be the target of
+// an event. The life token lets listeners and other non-owning references see that the object has
+// died, even for objects that are not (yet) owned by a shared_ptr, such as one still inside its
+// constructor.
+class Object : public std::enable_shared_from_this<Object> {
+public:
+    Object() : lifeToken_(std::make_shared<char>(0)) {}
+    Object(const Object&) : std::enable_shared_from_this<Object>(), lifeToken_(std::make_shared<char>(0)) {}
+    Object& operator=(const Object&) { return *this; }
+    virtual ~Object() = default;
+
+    // A weak reference that expires when this object is destroyed.
+    std::weak_ptr<void> lifeToken() const { return lifeToken_; }
+
+    // The class name used in text forms and logs; subclasses name themselves.
+    virtual std::string className() const { return "Object"; }
+    virtual std::string toString() const { return "[object " + className() + "]"; }
+
+    // shared_from_this() cast to the caller's class; null when the object is not owned by a
+    // shared_ptr (for example during its constructor).
+    template <class T>
+    std::shared_ptr<T> sharedAs() {
+        return std::dynamic_pointer_cast<T>(weak_from_this().lock());
+    }
+    template <class T>
+    std::shared_ptr<const T> sharedAs() const {
+        return std::dynamic_pointer_cast<const T>(weak_from_this().lock());
+    }
+
+private:
+    std::shared_ptr<char> lifeToken_;
+};
+
+}  // namespace platform::runtime

@@ -1,0 +1,83 @@
+#pragma once
+
+#include <cstddef>
+#include <memory>
+#include <optional>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace platform::runtime {
+
+// A pattern that does not compile; the message names the offset and PCRE2's reason.
+class RegexError : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+// A match that could not be decided (match or depth limit reached, invalid UTF-8 subject).
+class RegexMatchError : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+struct RegexGroup {
+    bool matched = false;
+    std::size_t byteStart = 0;
+    std::size_t byteEnd = 0;
+    std::size_t start = 0;  // in code points
+    std::size_t end = 0;    // in code points
+    std::string text;
+};
+
+struct RegexMatch {
+    std::vector<RegexGroup> groups;  // group 0 is the whole match
+    const RegexGroup& operator[](std::size_t i) const { return groups.at(i); }
+    std::string group(std::size_t i) const { return i < groups.size() && groups[i].matched ? groups[i].text : std::string(); }
+};
+
+// A regular expression over PCRE2 in UTF mode. Flags: "i" caseless, "m" multiline, "s" dot
+// matches newline, "x" extended, "g" global (for replace and split). Every match runs with a
+// match and a depth limit, so a pathological pattern fails with RegexMatchError instead of
+// running away.
+class Regex {
+public:
+    static constexpr std::uint32_t kDefaultMatchLimit = 1'000'000;
+    static constexpr std::uint32_t kDefaultDepthLimit = 10'000;
+
+    explicit Regex(std::string_view pattern, std::string_view flags = "");
+    ~Regex();
+    Regex(Regex&&) noexcept;
+    Regex& operator=(Regex&&) noexcept;
+
+    void setLimits(std::uint32_t matchLimit, std::uint32_t depthLimit);
+
+    // The first match at or after the byte offset; absent when there is none.
+    std::optional<RegexMatch> exec(std::string_view subject, std::size_t startByte = 0) const;
+    bool test(std::string_view subject) const { return exec(subject).has_value(); }
+    std::vector<RegexMatch> matchAll(std::string_view subject) const;
+    // Replaces the first match (every match with the "g" flag); "$1".."$99", "${name}" and "$$"
+    // in the replacement are expanded.
+    std::string replace(std::string_view subject, std::string_view replacement) const;
+    std::vector<std::string> split(std::string_view subject) const;
+
+    bool global() const { return global_; }
+    const std::string& pattern() const { return pattern_; }
+
+    // The text with every character that has a meaning in a pattern escaped.
+    static std::string escape(std::string_view text);
+
+private:
+    struct Impl;
+    std::unique_ptr<Impl> impl_;
+    std::string pattern_;
+    bool global_ = false;
+};
+
+// Code points in the UTF-8 text before the byte offset.
+std::size_t codePointCount(std::string_view utf8, std::size_t byteEnd = std::string_view::npos);
+// The byte offset of the code point index (the text's length when past its end).
+std::size_t byteOffsetOfCodePoint(std::string_view utf8, std::size_t codePoint);
+
+}  // namespace platform::runtime

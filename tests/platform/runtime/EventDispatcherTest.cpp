@@ -1,0 +1,179 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "platform/runtime/EventDispatcher.hpp"
+
+using platform::runtime::Event;
+using platform::runtime::EventDispatcher;
+using platform::runtime::EventPhase;
+using platform::runtime::Object;
+
+namespace {
+
+class Recorder : public Object {
+public:
+    std::vector<std::string>* log = nullptr;
+    std::string name;
+    void onEvent(Event& e) { log->push_back(name + ":" + e.type()); }
+    void onOther(Event& e) { log->push_back(name + ":other:" + e.type()); }
+};
+
+// A dispatcher with a fixed chain of ancestors, standing in for a display list.
+class Node : public EventDispatcher {
+public:
+    std::vector<std::shared_ptr<EventDispatcher>> parents;
+
+protected:
+    std::vector<std::shared_ptr<EventDispatcher>> eventAncestors() const override { return parents; }
+};
+
+}  // namespace
+
+TEST(EventDispatcher, MemberListenerAddedTwiceIsOneRegistrationAndRemovesByPair) {
+    std::vector<std::string> log;
+    Recorder r;
+    r.log = &log;
+    r.name = "r";
+    EventDispatcher d;
+    d.addEventListener("ping", &r, &Recorder::onEvent);
+    d.addEventListener("ping", &r, &Recorder::onEvent);
+    d.addEventListener("ping", &r, &Recorder::onOther);
+    d.dispatchEvent("ping");
+    EXPECT_EQ(log, (std::vector<std::string>{"r:ping", "r:other:ping"}));
+
+    d.removeEventListener("ping", &r, &Recorder::onEvent);
+    log.clear();
+    d.dispatchEvent("ping");
+    EXPECT_EQ(log, (std::vector<std::string>{"r:other:ping"}));
+    d.removeEventListener("ping", &r, &Recorder::onOther);
+    EXPECT_FALSE(d.hasEventListener("ping"));
+}
+
+TEST(EventDispatcher, OrderIsPriorityThenRegistration) {
+    std::vector<int> order;
+    EventDispatcher d;
+    d.addEventListener("e", [&](Event&) { order.push_back(1); });
+    d.addEventListener("e", [&](Event&) { order.push_back(2); }, false, 5);
+    d.addEventListener("e", [&](Event&) { order.push_back(3); });
+    d.addEventListener("e", [&](Event&) { order.push_back(4); }, false, 5);
+    d.addEventListener("e", [&](Event&) { order.push_back(5); }, false, -1);
+    d.dispatchEvent("e");
+    EXPECT_EQ(order, (std::vector<int>{2, 4, 1, 3, 5}));
+}
+
+TEST(EventDispatcher, ListenersAddedOrRemovedDuringDispatch) {
+    EventDispatcher d;
+    std::vector<std::string> calls;
+    platform::runtime::ListenerToken second;
+    d.addEventListener("e", [&](Event&) {
+        calls.push_back("first");
+        d.removeEventListener(second);
+        d.addEventListener("e", [&](Event&) { calls.push_back("added"); });
+    });
+    second = d.addEventListener("e", [&](Event&) { calls.push_back("second"); });
+    d.dispatchEvent("e");
+    EXPECT_EQ(calls, (std::vector<std::string>{"first"}));
+    calls.clear();
+    d.dispatchEvent("e");
+    EXPECT_EQ(calls, (std::vector<std::string>{"first", "added"}));
+}
+
+TEST(EventDispatcher, ListenerOfDeadObjectIsSkippedAndStrongOneKeepsItAlive) {
+    std::vector<std::string> log;
+    EventDispatcher d;
+    std::weak_ptr<Recorder> weakStrong;
+    {
+        auto dying = std::make_shared<Recorder>();
+        dying->log = &log;
+        dying->name = "dying";
+        d.addEventListener("e", dying.get(), &Recorder::onEvent);
+        auto kept = std::make_shared<Recorder>();
+        kept->log = &log;
+        kept->name = "kept";
+        d.addEventListener("e", kept, &Recorder::onEvent);
+        weakStrong = kept;
+        auto weak = std::make_shared<Recorder>();
+        weak->log = &log;
+        weak->name = "weak";
+        d.addEventListener("e", weak, &Recorder::onEvent, false, 0, true);
+    }
+    d.dispatchEvent("e");
+    EXPECT_EQ(log, (std::vector<std::string>{"kept:e"}));
+    EXPECT_FALSE(weakStrong.expired());
+    d.removeEventListener("e", weakStrong.lock(), &Recorder::onEvent);
+    EXPECT_TRUE(weakStrong.expired());
+    EXPECT_FALSE(d.hasEventListener("e"));
+}
+
+TEST(EventDispatcher, PreventDefaultOnlyForCancelableEvents) {
+    EventDispatcher d;
+    d.addEventListener("e", [](Event& e) { e.preventDefault(); });
+    EXPECT_TRUE(d.dispatchEvent(std::make_shared<Event>("e", false, false)));
+    EXPECT_FALSE(d.dispatchEvent(std::make_shared<Event>("e", false, true)));
+}
+
+TEST(EventDispatcher, CaptureTargetAndBubblePhasesAlongTheAncestors) {
+    auto root = std::make_shared<Node>();
+    auto mid = std::make_shared<Node>();
+    auto leaf = std::make_shared<Node>();
+    mid->parents = {root};
+    leaf->parents = {mid, root};
+    std::vector<std::string> seen;
+    auto record = [&](const char* who) {
+        return [&seen, who](Event& e) {
+            seen.push_back(std::string(who) + std::to_string(static_cast<int>(e.eventPhase())));
+            EXPECT_NE(e.target(), nullptr);
+        };
+    };
+    root->addEventListener("e", record("rootC"), true);
+    mid->addEventListener("e", record("midC"), true);
+    leaf->addEventListener("e", record("leafC"), true);  // capture listeners do not run at the target
+    leaf->addEventListener("e", record("leaf"));
+    mid->addEventListener("e", record("mid"));
+    root->addEventListener("e", record("root"));
+
+    leaf->dispatchEvent(std::make_shared<Event>("e", true));
+    EXPECT_EQ(seen, (std::vector<std::string>{"rootC1", "midC1", "leaf2", "mid3", "root3"}));
+
+    seen.clear();
+    leaf->dispatchEvent(std::make_shared<Event>("e", false));
+    EXPECT_EQ(seen, (std::vector<std::string>{"rootC1", "midC1", "leaf2"}));
+
+    seen.clear();
+    mid->addEventListener("e", [](Event& e) { e.stopPropagation(); }, false, 10);
+    leaf->dispatchEvent(std::make_shared<Event>("e", true));
+    EXPECT_EQ(seen, (std::vector<std::string>{"rootC1", "midC1", "leaf2", "mid3"}));
+}
+
+TEST(EventDispatcher, StopImmediatePropagationSkipsTheRest) {
+    EventDispatcher d;
+    int calls = 0;
+    d.addEventListener("e", [&](Event& e) { ++calls, e.stopImmediatePropagation(); });
+    d.addEventListener("e", [&](Event&) { ++calls; });
+    d.dispatchEvent("e");
+    EXPECT_EQ(calls, 1);
+}
+
+TEST(EventDispatcher, RedispatchingAnEventDispatchesAClone) {
+    EventDispatcher a, b;
+    std::vector<const Event*> received;
+    b.addEventListener("e", [&](Event& e) { received.push_back(&e); });
+    a.addEventListener("e", [&](Event& e) { b.dispatchEvent(std::static_pointer_cast<Event>(e.clone())); });
+    auto event = std::make_shared<Event>("e");
+    a.dispatchEvent(event);
+    b.dispatchEvent(event);  // dispatched before: cloned
+    ASSERT_EQ(received.size(), 2u);
+    EXPECT_NE(received[1], event.get());
+}
+
+TEST(EventDispatcher, TypedLambdaSeesOnlyItsClass) {
+    EventDispatcher d;
+    int data = 0;
+    d.on<platform::runtime::DataEvent>("e", [&](platform::runtime::DataEvent& e) { data = static_cast<int>(e.data().toInt()); });
+    d.dispatchEvent("e");
+    EXPECT_EQ(data, 0);
+    d.dispatchEvent(std::make_shared<platform::runtime::DataEvent>("e", 7));
+    EXPECT_EQ(data, 7);
+}

@@ -1,0 +1,89 @@
+#include <gtest/gtest.h>
+
+#include "platform/runtime/Timer.hpp"
+#include "support/VirtualTime.hpp"
+
+using namespace platform::runtime;
+
+class TimerTest : public korvel::testing::VirtualTimeTest {};
+
+TEST_F(TimerTest, TicksOnTheVirtualClockAndCompletes) {
+    Timer t(100, 3);
+    std::vector<double> ticks;
+    int completes = 0;
+    t.addEventListener(TimerEvent::TIMER, [&](Event&) { ticks.push_back(now()); });
+    t.addEventListener(TimerEvent::TIMER_COMPLETE, [&](Event&) { ++completes; });
+    t.start();
+    EXPECT_TRUE(t.running());
+    advance(99);
+    EXPECT_TRUE(ticks.empty());
+    advance(1000);
+    EXPECT_EQ(ticks, (std::vector<double>{100, 200, 300}));
+    EXPECT_EQ(completes, 1);
+    EXPECT_FALSE(t.running());
+    EXPECT_EQ(t.currentCount(), 3);
+    t.reset();
+    EXPECT_EQ(t.currentCount(), 0);
+}
+
+TEST_F(TimerTest, StopFromListenerAndEndlessRepeat) {
+    Timer t(50);
+    int ticks = 0;
+    t.addEventListener(TimerEvent::TIMER, [&](Event&) {
+        if (++ticks == 4) t.stop();
+    });
+    t.start();
+    advance(10'000);
+    EXPECT_EQ(ticks, 4);
+    EXPECT_THROW(t.setDelay(-1), std::range_error);
+}
+
+TEST_F(TimerTest, TimerDestroyedByItsListenerIsSafe) {
+    auto t = std::make_unique<Timer>(10, 2);
+    int ticks = 0;
+    t->addEventListener(TimerEvent::TIMER, [&](Event&) {
+        ++ticks;
+        t.reset();
+    });
+    t->start();
+    advance(100);
+    EXPECT_EQ(ticks, 1);
+}
+
+TEST_F(TimerTest, DelaysFireOnceAndCanBeCleared) {
+    std::vector<std::string> fired;
+    setTimeout([&] { fired.push_back("b"); }, 200);
+    setTimeout([&] { fired.push_back("a"); }, 100);
+    auto cancelled = setTimeout([&] { fired.push_back("x"); }, 150);
+    setTimeout([&] { fired.push_back("a2"); }, 100);
+    clearTimeout(cancelled);
+    clearTimeout(cancelled);
+    advance(500);
+    EXPECT_EQ(fired, (std::vector<std::string>{"a", "a2", "b"}));
+}
+
+TEST_F(TimerTest, FramesRunAtTheFrameRateAndDrainPostedWork) {
+    int frames = 0;
+    int postedSeenAtFrame = -1;
+    loop().addEventListener(Event::ENTER_FRAME, [&](Event&) { ++frames; });
+    loop().post([&] { postedSeenAtFrame = frames; });
+    advance(1000);
+    // A frame at 0 ms, then every 1000/30 ms: 31 frames within the first second inclusive.
+    EXPECT_EQ(frames, 31);
+    EXPECT_EQ(postedSeenAtFrame, 0);
+    loop().setFrameRate(10);
+    frames = 0;
+    advance(1000);
+    EXPECT_NEAR(frames, 10, 1);
+}
+
+TEST_F(TimerTest, AnExceptionInATimerDoesNotStopTheLoop) {
+    int after = 0;
+    setTimeout([] { throw std::runtime_error("boom"); }, 10);
+    setTimeout([&] { ++after; }, 20);
+    testing::internal::CaptureStderr();
+    advance(100);
+    std::string err = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(after, 1);
+    EXPECT_NE(err.find("boom"), std::string::npos);
+}
