@@ -23,6 +23,7 @@ volatile std::sig_atomic_t gTerminateRequested = 0;
 
 constexpr int kSignals[] = {SIGINT, SIGTERM, SIGHUP};
 struct sigaction gPrevious[3];
+bool gReplaced[3] = {false, false, false};
 
 // Async-signal-safe: sets a flag and nothing else.
 extern "C" void onSignal(int signal) {
@@ -87,9 +88,15 @@ void NativeApplication::installSignalHandlers() {
         sigemptyset(&action.sa_mask);
         action.sa_flags = SA_RESTART;
         for (std::size_t i = 0; i < std::size(kSignals); ++i) {
-            if (::sigaction(kSignals[i], &action, &gPrevious[i]) != 0) {
+            gReplaced[i] = false;
+            if (::sigaction(kSignals[i], nullptr, &gPrevious[i]) != 0) continue;
+            // Started under nohup, or in the background by a shell: the caller asked for the
+            // hang-up or the interrupt to be ignored, and it stays ignored.
+            if (kSignals[i] != SIGTERM && gPrevious[i].sa_handler == SIG_IGN) continue;
+            if (::sigaction(kSignals[i], &action, nullptr) != 0) {
                 throw std::system_error(errno, std::generic_category(), "sigaction");
             }
+            gReplaced[i] = true;
         }
         handlersInstalled_ = true;
     }
@@ -98,7 +105,10 @@ void NativeApplication::installSignalHandlers() {
 
 void NativeApplication::restoreSignalHandlers() {
     if (!handlersInstalled_) return;
-    for (std::size_t i = 0; i < std::size(kSignals); ++i) ::sigaction(kSignals[i], &gPrevious[i], nullptr);
+    for (std::size_t i = 0; i < std::size(kSignals); ++i) {
+        if (gReplaced[i]) ::sigaction(kSignals[i], &gPrevious[i], nullptr);
+        gReplaced[i] = false;
+    }
     handlersInstalled_ = false;
 }
 

@@ -87,13 +87,33 @@ TEST_F(NativeApplicationTest, SignalsBecomeEventsOnTheNextFrame) {
         TearDown();
         SetUp();
         preventExit = c.prevent;
+        // Whatever the test runner inherited, the signal is not ignored for this case.
+        struct sigaction inherited {};
+        struct sigaction byDefault {};
+        byDefault.sa_handler = SIG_DFL;
+        sigaction(c.signal, &byDefault, &inherited);
         app->installSignalHandlers();
         ASSERT_EQ(std::raise(c.signal), 0);
         EXPECT_TRUE(log.empty()) << "the handler itself only sets a flag";
         loop().runFrame();
         EXPECT_EQ(log, c.expected);
         EXPECT_EQ(loop().stopRequested(), c.stops);
+        app->restoreSignalHandlers();
+        sigaction(c.signal, &inherited, nullptr);
     }
+}
+
+TEST_F(NativeApplicationTest, AnInheritedIgnoreOfHangUpIsKept) {
+    struct sigaction ignore {};
+    ignore.sa_handler = SIG_IGN;
+    struct sigaction inherited {};
+    sigaction(SIGHUP, &ignore, &inherited);
+    app->installSignalHandlers();
+    struct sigaction now {};
+    sigaction(SIGHUP, nullptr, &now);
+    EXPECT_EQ(now.sa_handler, SIG_IGN);
+    app->restoreSignalHandlers();
+    sigaction(SIGHUP, &inherited, nullptr);
 }
 
 TEST_F(NativeApplicationTest, ResetRestoresThePreviousSignalHandlers) {
