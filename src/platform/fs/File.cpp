@@ -63,7 +63,8 @@ void copyImpl(const std::string& from, const std::string& to, bool overwrite) {
         if (stdfs::equivalent(from, to, ec)) throw IOError("Cannot copy " + from + " onto itself");
         removeAll(to);
     }
-    if (stdfs::is_directory(from) && isInside(stdfs::absolute(to).lexically_normal(), stdfs::absolute(from).lexically_normal())) {
+    if (stdfs::is_directory(from, ec) &&
+        isInside(stdfs::absolute(to, ec).lexically_normal(), stdfs::absolute(from, ec).lexically_normal())) {
         throw IOError("Cannot copy the folder " + from + " into itself");
     }
     auto parent = stdfs::path(to).parent_path();

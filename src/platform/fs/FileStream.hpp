@@ -31,8 +31,9 @@ class AtomicFile;
 //          written; close() queues the end of the stream and "close" follows once the file is
 //          complete on disk.
 //   "ioError" (IOErrorEvent) ends the work; later events of the stream are not raised.
-// After close() no further "progress", "complete" or "outputProgress" event is raised. An
-// asynchronous stream must be held by a shared_ptr; it keeps itself alive until its work ends.
+// Closing a READ stream ends its events at once; a closed WRITE or APPEND stream still reports
+// the writes queued before close() and then "close". An asynchronous stream must be held by a
+// shared_ptr; it keeps itself alive until its work ends.
 class FileStream : public platform::runtime::EventDispatcher {
 public:
     FileStream();
