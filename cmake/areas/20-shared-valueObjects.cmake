@@ -9,3 +9,7 @@ target_compile_definitions(korvel_shared_valueObjects PRIVATE
 korvel_tests(test_shared_valueObjects
   DIRS shared/qorxScripts/valueObjects
   DEPS korvel_shared_valueObjects)
+if(TARGET test_shared_valueObjects)
+  target_compile_definitions(test_shared_valueObjects PRIVATE
+    KORVEL_TEST_DEFAULT_BASE_URL="${KORVEL_DEFAULT_BASE_URL}")
+endif()

@@ -6,6 +6,10 @@ namespace shared::qorxScripts::valueObjects {
 
 using platform::runtime::Value;
 
+void ApplicationVO::setItemName(Text v) {
+    if (v != itemName_) itemName_ = std::move(v);
+}
+
 void ApplicationVO::setItemInternalPath(Text v) {
     if (v == itemInternalPath_) return;
     itemInternalPath_ = std::move(v);

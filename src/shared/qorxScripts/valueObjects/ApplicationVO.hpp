@@ -38,7 +38,7 @@ public:
     const Text& getItemDefaultScrSizeArg() const { return itemDefaultScrSizeArg; }
 
     const Text& itemName() const { return itemName_; }
-    void setItemName(Text v) { itemName_ = std::move(v); }
+    void setItemName(Text v);
     // A newly stored path decides validity: any path, the empty one included, is valid; none is not.
     const Text& itemInternalPath() const { return itemInternalPath_; }
     void setItemInternalPath(Text v);
