@@ -49,14 +49,21 @@ void FormattedText::replace(int begin, int end, std::u32string_view text, const 
     mergeNeighbours();
 }
 
-void FormattedText::applyFormat(const TextFormat& format, int begin, int end) {
+bool FormattedText::applyFormat(const TextFormat& format, int begin, int end) {
     begin = std::clamp(begin, 0, length());
     end = std::clamp(end, begin, length());
-    if (begin == end || format.isEmpty()) return;
+    if (begin == end || format.isEmpty()) return false;
     const std::size_t first = splitAt(begin);
     const std::size_t last = splitAt(end);
-    for (std::size_t i = first; i < last; ++i) runs_[i].format = runs_[i].format.mergedWith(format);
+    bool changed = false;
+    for (std::size_t i = first; i < last; ++i) {
+        TextFormat merged = runs_[i].format.mergedWith(format);
+        if (merged == runs_[i].format) continue;
+        runs_[i].format = std::move(merged);
+        changed = true;
+    }
     mergeNeighbours();
+    return changed;
 }
 
 std::optional<TextFormat> FormattedText::formatOf(int index) const {

@@ -32,8 +32,9 @@ public:
     void append(std::u32string_view text, const TextFormat& format);
     // Replaces [begin, end) (clamped to the text) by `text` in `format`.
     void replace(int begin, int end, std::u32string_view text, const TextFormat& format);
-    // Sets every attribute that `format` sets on the characters of [begin, end) (clamped).
-    void applyFormat(const TextFormat& format, int begin, int end);
+    // Sets every attribute that `format` sets on the characters of [begin, end) (clamped);
+    // true when a character's format changed.
+    bool applyFormat(const TextFormat& format, int begin, int end);
     // The format of one character; nothing outside the text.
     std::optional<TextFormat> formatOf(int index) const;
     // The attributes on which every character of [begin, end) agrees; unset elsewhere.

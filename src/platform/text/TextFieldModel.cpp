@@ -124,9 +124,7 @@ void TextFieldModel::setTextFormat(const TextFormat& format, int beginIndex, int
     } else if (endIndex < 0) {
         end = beginIndex + 1;
     }
-    const FormattedText before = content_;
-    content_.applyFormat(format, begin, end);
-    if (!(content_ == before)) invalidateLayout();
+    if (content_.applyFormat(format, begin, end)) invalidateLayout();
 }
 
 TextFormat TextFieldModel::getTextFormat(int beginIndex, int endIndex) const {
