@@ -128,7 +128,7 @@ void TextFieldModel::setTextFormat(const TextFormat& format, int beginIndex, int
 }
 
 TextFormat TextFieldModel::getTextFormat(int beginIndex, int endIndex) const {
-    if (length() == 0) return defaultTextFormat_;
+    if (length() == 0) return resolvedDefault();
     int begin = beginIndex;
     int end = endIndex;
     if (beginIndex < 0) {
@@ -148,6 +148,7 @@ void TextFieldModel::contentChanged() {
 
 void TextFieldModel::invalidateLayout() {
     layout_.reset();
+    maxScrollV_.reset();
     touch();
 }
 
@@ -289,11 +290,16 @@ std::string TextFieldModel::getLineText(int lineIndex) const {
 
 int TextFieldModel::maxScrollV() const {
     const TextLayout& l = layout();
+    if (maxScrollV_) return *maxScrollV_;
     const double total = l.textHeight();
     const double view = viewHeight();
+    maxScrollV_ = l.numLines();
     for (int i = 0; i < l.numLines(); ++i)
-        if (total - l.lineTop(i) <= view + 0.5) return i + 1;
-    return l.numLines();
+        if (total - l.lineTop(i) <= view + 0.5) {
+            maxScrollV_ = i + 1;
+            break;
+        }
+    return *maxScrollV_;
 }
 
 int TextFieldModel::scrollV() const { return std::clamp(scrollV_, 1, maxScrollV()); }
@@ -348,14 +354,12 @@ void TextFieldModel::scrollCaretIntoView() {
     if (line < scrollV()) {
         setScrollV(line);
     } else if (line > bottomScrollV()) {
-        // Scroll until the caret's line is the last one shown.
+        // The first line that shows the caret's line as the last one in view.
+        const double bottom = l.lineTop(line - 1) + l.lineMetrics(line - 1).height;
         int v = scrollV();
-        while (v < maxScrollV()) {
-            ++v;
-            scrollV_ = v;
-            if (bottomScrollV() >= line) break;
-        }
-        touch();
+        const int last = maxScrollV();
+        while (v < last && bottom - l.lineTop(v - 1) > viewHeight() + 0.5) ++v;
+        setScrollV(v);
     }
 }
 
@@ -529,6 +533,13 @@ void TextFieldModel::draw(cairo_t* cr, double x, double y, const TextDrawOptions
     cairo_translate(cr, x, y);
     cairo_rectangle(cr, 0, 0, width_, height_);
     cairo_clip(cr);
+    // Fields scrolled out of view or outside the region being redrawn cost nothing.
+    double x1, y1, x2, y2;
+    cairo_clip_extents(cr, &x1, &y1, &x2, &y2);
+    if (x2 <= x1 || y2 <= y1) {
+        cairo_restore(cr);
+        return;
+    }
     const double ox = GUTTER - scrollH();
     const double oy = GUTTER - scrollTop();
     const bool hasSelection = selectionBeginIndex() != selectionEndIndex();

@@ -209,6 +209,7 @@ private:
     bool dragging_ = false;
     std::uint64_t revision_ = 0;
     mutable std::unique_ptr<TextLayout> layout_;
+    mutable std::optional<int> maxScrollV_;
 };
 
 }  // namespace platform::text

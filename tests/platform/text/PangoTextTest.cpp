@@ -67,6 +67,14 @@ TEST(PangoText, CharacterGeometryCountsCodePoints) {
         EXPECT_EQ(f.getInsertionIndexAtPoint(r->x + r->width * 0.2, r->y + 1), i);
     }
     EXPECT_FALSE(f.getCharBoundaries(10));
+
+    // A NUL from outside text keeps every later index where it was.
+    TextFieldModel nul;
+    nul.setText(std::string("a\0bc", 4));
+    ASSERT_EQ(nul.length(), 4);
+    auto last = nul.getCharBoundaries(3);
+    ASSERT_TRUE(last);
+    EXPECT_EQ(nul.getCharIndexAtPoint(last->x + last->width / 2, last->y + 2), 3);
     EXPECT_EQ(f.getCharIndexAtPoint(lastX + 200, 5), -1);
     EXPECT_EQ(f.getLineLength(0), 10);
     const TextLineMetrics m = f.getLineMetrics(0);
