@@ -525,6 +525,31 @@ void TextFieldModel::pointerMove(double x, double y) {
 
 void TextFieldModel::pointerUp() { dragging_ = false; }
 
+void TextFieldModel::pointerDoubleClick(double x, double y) {
+    if (!selectable_) return;
+    dragging_ = false;
+    if (displayAsPassword_) {
+        selectAll();
+        return;
+    }
+    const std::u32string& s = content_.text();
+    int index = getInsertionIndexAtPoint(x, y);
+    const int hit = getCharIndexAtPoint(x, y);
+    if (hit >= 0) index = hit;
+    else if (index >= length() && index > 0) index = length() - 1;
+    if (index < 0 || index >= length() || s[index] == '\n') {
+        setSelection(std::clamp(index, 0, length()), std::clamp(index, 0, length()));
+        return;
+    }
+    // The run of word characters, or of other characters, that the point is in.
+    const bool word = isWordChar(s[index]);
+    int begin = index;
+    int end = index + 1;
+    while (begin > 0 && s[begin - 1] != '\n' && isWordChar(s[begin - 1]) == word) --begin;
+    while (end < length() && s[end] != '\n' && isWordChar(s[end]) == word) ++end;
+    setSelection(begin, end);
+}
+
 // --- Drawing -------------------------------------------------------------------------------
 
 void TextFieldModel::draw(cairo_t* cr, double x, double y, const TextDrawOptions& options) const {

@@ -162,6 +162,8 @@ public:
     void pointerDown(double x, double y, bool shift);
     void pointerMove(double x, double y);
     void pointerUp();
+    // A double click selects the word under the point (a password field: everything).
+    void pointerDoubleClick(double x, double y);
 
     // --- Drawing --------------------------------------------------------------------------------
     // Draws the field's text with its top-left corner at (x, y), clipped to its size.

@@ -200,9 +200,18 @@ TEST_F(TextEditing, PointerPressDragAndShiftSelect) {
     field.pointerDown(2 + 8, 50, true);  // below the line: still that line
     expectSelection(2, 1);
 
+    field.setText("one two, three");
+    field.pointerDoubleClick(2 + 45, 10);  // in "two"
+    expectSelection(4, 7);
+    field.pointerDoubleClick(2 + 75, 10);  // on ", "
+    expectSelection(7, 9);
+    field.pointerDoubleClick(500, 10);  // beyond the end: the last word
+    expectSelection(9, 14);
+
     field.setSelectable(false);
     field.pointerDown(2, 10, false);
-    expectSelection(2, 1);
+    field.pointerDoubleClick(2, 10);
+    expectSelection(9, 14);
 }
 
 TEST_F(TextEditing, TheCaretStaysInView) {
