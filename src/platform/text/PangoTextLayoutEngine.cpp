@@ -18,7 +18,8 @@ int toPango(double v) { return static_cast<int>(std::lround(v * PANGO_SCALE)); }
 PangoFontDescription* fontDescription(const TextFormat& f) {
     PangoFontDescription* d = pango_font_description_new();
     pango_font_description_set_family(d, TextFormat::systemFontFamily(f.font.value_or("_sans")).c_str());
-    pango_font_description_set_absolute_size(d, std::max(1.0, f.size.value_or(12)) * PANGO_SCALE);
+    const double size = f.size.value_or(12);
+    pango_font_description_set_absolute_size(d, (std::isfinite(size) ? std::clamp(size, 1.0, 512.0) : 12.0) * PANGO_SCALE);
     pango_font_description_set_weight(d, f.bold.value_or(false) ? PANGO_WEIGHT_BOLD : PANGO_WEIGHT_NORMAL);
     pango_font_description_set_style(d, f.italic.value_or(false) ? PANGO_STYLE_ITALIC : PANGO_STYLE_NORMAL);
     return d;

@@ -230,6 +230,14 @@ const TextLayout& TextFieldModel::layout() const {
     // Margins, indent and leading are the first paragraph's; an empty field lays out its one
     // line in the default format.
     input.defaultFormat = content_.formatOf(0).value_or(resolvedDefault());
+    // Values set by code reach the engines only when they make sense.
+    auto finite = [](std::optional<double>& v, double low) {
+        if (v && !(std::isfinite(*v) && *v >= low)) v = std::isfinite(*v) ? low : 0.0;
+    };
+    finite(input.defaultFormat.leftMargin, 0);
+    finite(input.defaultFormat.rightMargin, 0);
+    finite(input.defaultFormat.indent, -1e6);
+    finite(input.defaultFormat.leading, -1e6);
     input.wordWrap = wordWrap_;
     const bool autoWidth = autoSize_ != TextFieldAutoSize::None && !wordWrap_;
     if (!autoWidth) input.width = std::max(0.0, width_ - 2 * GUTTER);

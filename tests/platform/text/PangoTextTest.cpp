@@ -184,3 +184,22 @@ TEST(PangoText, RendersFormattedLinesToPng) {
     EXPECT_GT(dark, 500);
     cairo_surface_destroy(surface);
 }
+
+TEST(PangoText, NonsenseSizesAndMarginsFromCodeStillLayOut) {
+    TextFieldModel f;
+    f.setText("abc");
+    TextFormat bad;
+    bad.size = std::nan("");
+    bad.leftMargin = -5;
+    bad.leading = INFINITY;
+    bad.indent = std::nan("");
+    f.setTextFormat(bad);
+    EXPECT_GT(f.textWidth(), 0);
+    auto r = f.getCharBoundaries(0);
+    ASSERT_TRUE(r);
+    EXPECT_GE(r->x, 2);
+    bad.size = 1e9;
+    f.setTextFormat(bad);
+    EXPECT_GT(f.textHeight(), 0);
+    EXPECT_LT(f.textHeight(), 2000);
+}
