@@ -328,6 +328,7 @@ void FileTarget::flush() {
 }
 
 void FileTarget::flushAll() {
+    writer().drain();
     for (auto& target : FlushRegistry::instance().live()) target->flush();
 }
 

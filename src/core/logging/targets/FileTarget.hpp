@@ -43,7 +43,7 @@ public:
     // Writes buffered lines; the file stays open for the next ones.
     void dispose() override;
     void flush();
-    // Writes the buffered lines of every file target of the process.
+    // Writes the queued and buffered lines of every file target of the process.
     static void flushAll();
 
     std::string className() const override { return "FileTarget"; }
