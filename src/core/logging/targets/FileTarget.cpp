@@ -262,13 +262,37 @@ void FileTarget::printMessage(LogEntry& entry) {
     }
     // Building the line may raise (a custom value's text form); that reaches the caller.
     std::string custom = customPart(entry);
-    thread_local std::string line;
-    line.clear();
-    appendLineHead(entry, line);
-    line += custom;
-    line += LINE_ENDING;
     std::lock_guard lock(fileMutex_);
-    appendLocked(line, entry.levelOrZero() <= LogLevel::WARNING);
+    if (!openLocked()) return;  // unwritable: this line is lost, the next one tries again
+    bool writeNow = entry.levelOrZero() <= LogLevel::WARNING || !registerLocked();
+    if (buffer_.size() + entry.message.size() + custom.size() + 64 > kBufferCapacity) flushLocked();
+    if (fd_ < 0) return;
+    // The line is laid out straight into the buffer; nothing of the caller's runs meanwhile.
+    appendLineHead(entry, buffer_);
+    buffer_ += custom;
+    buffer_ += LINE_ENDING;
+    if (writeNow || buffer_.size() >= kBufferCapacity) flushLocked();
+}
+
+bool FileTarget::openLocked() {
+    if (fd_ < 0) {
+        fd_ = ::open(currentLogFilePath_.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0644);
+        if (fd_ < 0) {
+            buffer_.clear();
+            return false;
+        }
+    }
+    return true;
+}
+
+bool FileTarget::registerLocked() {
+    if (registered_) return true;
+    auto self = sharedAs<FileTarget>();
+    // A target not held by a shared_ptr cannot be reached by the flusher: it writes at once.
+    if (!self) return false;
+    registered_ = true;
+    FlushRegistry::instance().add(self);
+    return true;
 }
 
 bool FileTarget::writeFd(std::string_view bytes) {
@@ -284,23 +308,8 @@ bool FileTarget::writeFd(std::string_view bytes) {
 }
 
 void FileTarget::appendLocked(std::string_view bytes, bool writeNow) {
-    if (fd_ < 0) {
-        fd_ = ::open(currentLogFilePath_.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0644);
-        if (fd_ < 0) {
-            buffer_.clear();
-            return;  // unwritable: this line is lost, the next one tries again
-        }
-    }
-    if (!registered_ && !writeNow) {
-        auto self = sharedAs<FileTarget>();
-        // A target not held by a shared_ptr cannot be reached by the flusher: it writes at once.
-        if (!self) {
-            writeNow = true;
-        } else {
-            registered_ = true;
-            FlushRegistry::instance().add(self);
-        }
-    }
+    if (!openLocked()) return;
+    if (!writeNow && !registerLocked()) writeNow = true;
     if (buffer_.size() + bytes.size() > kBufferCapacity) flushLocked();
     if (fd_ < 0) return;
     buffer_.append(bytes);

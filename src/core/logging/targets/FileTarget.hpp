@@ -77,6 +77,10 @@ protected:
 private:
     static WriterThread& writer();
     void appendLocked(std::string_view bytes, bool writeNow);
+    // Opens the current file when it is not open; false when it cannot be opened.
+    bool openLocked();
+    // Makes the background flusher look after this target; false when it cannot.
+    bool registerLocked();
     void flushLocked();
     void closeLocked();
     bool writeFd(std::string_view bytes);
