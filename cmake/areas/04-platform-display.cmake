@@ -1,0 +1,6 @@
+# The display list, vector drawing, bitmaps and the stage (Cairo).
+korvel_library(korvel_platform_display
+  DIRS platform/display
+  DEPS korvel_platform_runtime korvel_core PkgConfig::CAIRO fmt::fmt)
+
+korvel_tests(test_platform_display DIRS platform/display DEPS korvel_platform_display)
