@@ -4,3 +4,7 @@ korvel_library(korvel_platform_display
   DEPS korvel_platform_runtime korvel_core PkgConfig::CAIRO fmt::fmt)
 
 korvel_tests(test_platform_display DIRS platform/display DEPS korvel_platform_display)
+
+korvel_bench(bench_display_stage
+  SOURCES ${CMAKE_SOURCE_DIR}/bench/DisplayStageBench.cpp
+  DEPS korvel_platform_display)

@@ -140,6 +140,11 @@ Point DisplayObject::localToGlobal(const Point& p) const { return concatenatedMa
 Point DisplayObject::globalToLocal(const Point& p) const { return concatenatedMatrix().inverted().transformPoint(p); }
 
 Rectangle DisplayObject::localBounds() const {
+    if (!boundsCache_) boundsCache_ = computeLocalBounds();
+    return *boundsCache_;
+}
+
+Rectangle DisplayObject::computeLocalBounds() const {
     if (scrollRect_) return *scrollRect_;
     return ownBounds();
 }
@@ -187,7 +192,18 @@ bool DisplayObject::toLocal(const Point& parentPoint, Point& local) const {
 std::shared_ptr<InteractiveObject> DisplayObject::mouseTarget(const Point&) { return nullptr; }
 
 void DisplayObject::invalidateRender() const {
-    if (auto s = stage()) s->markDirty();
+    // An ancestor's bounds hold those below it, so clearing stops where they are clear already.
+    const DisplayObject* top = this;
+    boundsCache_.reset();
+    for (auto p = parent(); p; p = p->parent()) {
+        top = p.get();
+        if (!p->boundsCache_) {
+            while (auto up = top->parent()) top = up.get();
+            break;
+        }
+        p->boundsCache_.reset();
+    }
+    if (auto* s = dynamic_cast<const Stage*>(top)) const_cast<Stage*>(s)->markDirty();
 }
 
 std::vector<std::shared_ptr<runtime::EventDispatcher>> DisplayObject::eventAncestors() const {
@@ -204,7 +220,22 @@ void DisplayObject::render(cairo_t* cr) const {
     cairo_transform(cr, &cm);
     if (!filters_.empty()) {
         renderFiltered(cr);
-    } else if (alpha_ < 1) {
+        cairo_restore(cr);
+        return;
+    }
+    // Whatever lies wholly outside the visible area is skipped (long lists are mostly
+    // off-screen); a group for alpha is only as big as the object.
+    Rectangle lb = localBounds();
+    if (scrollRect_) lb = Rectangle(0, 0, scrollRect_->width, scrollRect_->height);
+    double x1, y1, x2, y2;
+    cairo_clip_extents(cr, &x1, &y1, &x2, &y2);
+    if (lb.isEmpty() || lb.right() < x1 || lb.x > x2 || lb.bottom() < y1 || lb.y > y2) {
+        cairo_restore(cr);
+        return;
+    }
+    if (alpha_ < 1) {
+        cairo_rectangle(cr, std::floor(lb.x) - 1, std::floor(lb.y) - 1, std::ceil(lb.width) + 2, std::ceil(lb.height) + 2);
+        cairo_clip(cr);
         cairo_push_group(cr);
         renderContentOnly(cr);
         cairo_pop_group_to_source(cr);

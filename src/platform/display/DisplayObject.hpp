@@ -84,8 +84,9 @@ public:
     double mouseX() const;
     double mouseY() const;
 
-    // Bounds of the object's own drawing and children in local space (the scrollRect when set).
-    virtual Rectangle localBounds() const;
+    // Bounds of the object's own drawing and children in local space (the scrollRect when set);
+    // kept until the next change below the object.
+    Rectangle localBounds() const;
     // Whether a local point hits what the object or its children draw (scrollRect applied by the caller).
     virtual bool hitTestLocal(double x, double y) const;
     // The object that would receive the pointer at p, in the parent's space; null for none.
@@ -96,13 +97,16 @@ public:
     // Draws the object's content as seen in its local space (no transform, alpha or filters).
     void renderContentOnly(cairo_t* cr) const;
 
-    // Marks the stage (if any) for a new render.
+    // Marks the stage (if any) for a new render, and the bounds of the object and its ancestors
+    // for a new measure. Every change to what an object draws or where goes through here.
     void invalidateRender() const;
 
     std::string className() const override { return "DisplayObject"; }
 
 protected:
     std::vector<std::shared_ptr<runtime::EventDispatcher>> eventAncestors() const override;
+    // Measures localBounds() afresh.
+    virtual Rectangle computeLocalBounds() const;
     // What the object itself draws, in local space (children excluded).
     virtual Rectangle ownBounds() const { return {}; }
     virtual bool hitTestOwn(double, double) const { return false; }
@@ -121,6 +125,7 @@ private:
     std::string name_;
     std::optional<Rectangle> scrollRect_;
     std::vector<GlowFilterPtr> filters_;
+    mutable std::optional<Rectangle> boundsCache_;
 };
 
 using DisplayObjectPtr = std::shared_ptr<DisplayObject>;

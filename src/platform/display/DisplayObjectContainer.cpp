@@ -84,10 +84,8 @@ DisplayObjectPtr DisplayObjectContainer::removeChildAt(int index) {
     if (it != children_.end()) {
         children_.erase(it);
         child->parent_.reset();
-        if (st) {
-            st->markDirty();
-            st->childLeftStage(*child);
-        }
+        invalidateRender();
+        if (st) st->childLeftStage(*child);
     }
     return child;
 }
@@ -138,7 +136,7 @@ bool DisplayObjectContainer::contains(const DisplayObject* object) const {
     return false;
 }
 
-Rectangle DisplayObjectContainer::localBounds() const {
+Rectangle DisplayObjectContainer::computeLocalBounds() const {
     if (scrollRect()) return *scrollRect();
     Rectangle r = ownBounds();
     for (const auto& c : children_) r = r.unionWith(c->transformMatrix().transformRect(c->localBounds()));
@@ -183,7 +181,17 @@ std::shared_ptr<InteractiveObject> DisplayObjectContainer::mouseTargetLocal(cons
 }
 
 void DisplayObjectContainer::renderChildren(cairo_t* cr) const {
-    for (const auto& c : children_) c->render(cr);
+    // Children wholly outside the visible area are passed over before any drawing call.
+    double x1, y1, x2, y2;
+    cairo_clip_extents(cr, &x1, &y1, &x2, &y2);
+    for (const auto& c : children_) {
+        if (!c->visible()) continue;
+        if (c->filters().empty()) {
+            Rectangle r = c->transformMatrix().transformRect(c->localBounds());
+            if (r.right() < x1 || r.x > x2 || r.bottom() < y1 || r.y > y2) continue;
+        }
+        c->render(cr);
+    }
 }
 
 }  // namespace platform::display

@@ -42,7 +42,7 @@ public:
     bool tabChildren() const { return tabChildren_; }
     void setTabChildren(bool v) { tabChildren_ = v; }
 
-    Rectangle localBounds() const override;
+
     bool hitTestLocal(double x, double y) const override;
     std::shared_ptr<InteractiveObject> mouseTarget(const Point& parentPoint) override;
 
@@ -50,6 +50,7 @@ public:
 
 protected:
     void renderChildren(cairo_t* cr) const override;
+    Rectangle computeLocalBounds() const override;
     // The target among the children (or this container) for a local point.
     std::shared_ptr<InteractiveObject> mouseTargetLocal(const Point& local);
 
