@@ -1,23 +1,16 @@
-#include <csignal>
 #include <cstdio>
 #include <exception>
 
 #include "platform/runtime/FrameLoop.hpp"
+#include "platform/sys/NativeApplication.hpp"
 
-namespace {
-volatile std::sig_atomic_t gStopSignal = 0;
-void onSignal(int signal) { gStopSignal = signal; }
-}  // namespace
-
-int main() {
+int main(int argc, char** argv) {
     try {
-        std::signal(SIGINT, onSignal);
-        std::signal(SIGTERM, onSignal);
-        std::signal(SIGHUP, onSignal);
         auto& loop = platform::runtime::FrameLoop::instance();
-        loop.addEventListener(platform::runtime::Event::ENTER_FRAME, [&loop](platform::runtime::Event&) {
-            if (gStopSignal) loop.stop(0);
-        });
+        auto app = platform::sys::NativeApplication::getInstance();
+        // SIGTERM and SIGHUP end the run cleanly; SIGINT asks to exit, which nothing refuses yet.
+        app->installSignalHandlers();
+        app->start(argc, argv);
         std::printf("Korvel started (headless frame loop at %g fps); end it with Ctrl-C.\n", loop.frameRate());
         std::fflush(stdout);
         return loop.run();

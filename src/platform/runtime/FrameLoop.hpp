@@ -81,7 +81,6 @@ private:
     double nextFrameMs_ = 0;
     void scheduleNextFrame(double now);
     std::uint64_t frameCount_ = 0;
-    std::uint64_t nextTaskId_ = 1;
     std::map<std::pair<double, std::uint64_t>, TaskId> queue_;
     std::unordered_map<TaskId, Scheduled> tasks_;
     std::mutex postMutex_;
