@@ -50,9 +50,9 @@ public:
     // Size of the bounds in the parent's space; setting one scales the object to it (nothing
     // happens while the object draws nothing).
     double width() const;
-    void setWidth(double v);
+    virtual void setWidth(double v);
     double height() const;
-    void setHeight(double v);
+    virtual void setHeight(double v);
 
     const std::optional<Rectangle>& scrollRect() const { return scrollRect_; }
     void setScrollRect(std::optional<Rectangle> r);

@@ -7,6 +7,8 @@
 
 namespace platform::display {
 
+class KeyboardEvent;
+
 // A display object that takes part in pointer, keyboard and focus events.
 class InteractiveObject : public DisplayObject {
 public:
@@ -30,6 +32,14 @@ public:
     virtual std::string autoCursor() const { return {}; }
 
     std::shared_ptr<InteractiveObject> mouseTarget(const Point& parentPoint) override;
+
+    // Default actions, run by the stage on the focus after an event's dispatch when no listener
+    // prevented it. A key the object used (true) takes no further part: no Tab focus change and
+    // no edit request follow it.
+    virtual bool keyDownDefault(const KeyboardEvent&) { return false; }
+    virtual void textInputDefault(const std::string&) {}
+    // "copy", "cut", "paste" or "selectAll".
+    virtual void editRequestDefault(const std::string&) {}
 
     std::string className() const override { return "InteractiveObject"; }
 

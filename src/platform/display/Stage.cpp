@@ -234,7 +234,9 @@ void Stage::handleKeyDown(std::uint32_t keyCode, std::uint32_t charCode, const I
     e->controlKey = mods.ctrl;
     e->altKey = mods.alt;
     e->commandKey = mods.command;
-    if (!keyTarget()->dispatchEvent(e)) return;
+    auto target = keyTarget();
+    if (!target->dispatchEvent(e)) return;
+    if (target->keyDownDefault(*e)) return;
 
     if (keyCode == Keyboard::TAB && !mods.ctrl && !mods.alt) {
         auto current = focus_.lock();
@@ -252,7 +254,10 @@ void Stage::handleKeyDown(std::uint32_t keyCode, std::uint32_t charCode, const I
         else if (keyCode == Keyboard::X) request = &runtime::Event::CUT;
         else if (keyCode == Keyboard::V) request = &runtime::Event::PASTE;
         else if (keyCode == Keyboard::A) request = &runtime::Event::SELECT_ALL;
-        if (request) keyTarget()->dispatchEvent(std::make_shared<runtime::Event>(*request, true, true));
+        if (request) {
+            auto to = keyTarget();
+            if (to->dispatchEvent(std::make_shared<runtime::Event>(*request, true, true))) to->editRequestDefault(*request);
+        }
     }
 }
 
@@ -272,7 +277,8 @@ void Stage::handleKeyUp(std::uint32_t keyCode, std::uint32_t charCode, const Inp
 
 void Stage::handleTextInput(const std::string& text) {
     if (text.empty()) return;
-    keyTarget()->dispatchEvent(std::make_shared<TextEvent>(TextEvent::TEXT_INPUT, text));
+    auto target = keyTarget();
+    if (target->dispatchEvent(std::make_shared<TextEvent>(TextEvent::TEXT_INPUT, text))) target->textInputDefault(text);
 }
 
 std::string Stage::currentCursor() const {

@@ -10,6 +10,7 @@
 #include "platform/display/Shape.hpp"
 #include "platform/display/Sprite.hpp"
 #include "platform/display/Stage.hpp"
+#include "platform/display/TextField.hpp"
 #include "support/TempDir.hpp"
 #include "support/VirtualTime.hpp"
 
@@ -114,6 +115,22 @@ TEST_F(RenderTest, SmallSceneRendersToAPngAPersonCanOpen) {
     bmp->setScaleX(10);
     bmp->setScaleY(10);
     stage->addChild(bmp);
+
+    // Text with the system's fonts: a title on the header and a label inside the button.
+    auto title = std::make_shared<TextField>();
+    title->setDefaultTextFormat(TextFormat("_sans", 16, 0x102030, true));
+    title->setAutoSize(TextFieldAutoSize::Left);
+    title->setText("Firewalls: 1 < 2 & 3");
+    title->setX(10);
+    title->setY(8);
+    stage->addChild(title);
+    auto label = std::make_shared<TextField>();
+    label->setDefaultTextFormat(TextFormat("_sans", 12, 0x333333));
+    label->setAutoSize(TextFieldAutoSize::Left);
+    label->setText("Connect");
+    label->setX(24);
+    label->setY(66);
+    stage->addChild(label);
 
     auto path = std::filesystem::path(KORVEL_BINARY_DIR) / "display-scene.png";
     auto img = renderToBitmap(*stage, path);
