@@ -1,6 +1,6 @@
 // Rendering a full stage of 1128 by 768 per frame: a list of 2,000 rows (background, divider,
-// status dot and, when text fields are built in, a text label per row) in a scrolled viewport, and
-// a dense board where all 2,000 cells are in view. Each iteration changes the scene so that the
+// status dot, gradient bar and a text label per row) in a scrolled viewport, and
+// a dense board where all 2,000 cells (each with its label) are in view. Each iteration changes the scene so that the
 // frame really renders. Prints the time per frame and its share of a 33 ms frame (30 fps).
 #include <chrono>
 
@@ -9,6 +9,7 @@
 #include "platform/display/Shape.hpp"
 #include "platform/display/Sprite.hpp"
 #include "platform/display/Stage.hpp"
+#include "platform/display/TextField.hpp"
 #include "platform/runtime/FrameLoop.hpp"
 
 using namespace platform::display;
@@ -38,6 +39,14 @@ DisplayObjectPtr makeRow(int i, double width, double height) {
     bar->setX(width * 0.7);
     bar->setY(4);
     row->addChild(bar);
+    auto label = std::make_shared<TextField>();
+    label->setDefaultTextFormat(TextFormat("_sans", height >= 20 ? 12 : 7, 0x333333));
+    label->setSelectable(false);
+    label->setText("fw-" + std::to_string(i) + ".example.net 203.0.113." + std::to_string(i % 256));
+    label->setX(height);
+    label->setWidth(width * 0.6);
+    label->setHeight(height);
+    row->addChild(label);
     return row;
 }
 
