@@ -2,6 +2,7 @@
 #include <fstream>
 #include <iterator>
 
+#include <fmt/format.h>
 #include <gtest/gtest.h>
 
 #include "platform/display/Bitmap.hpp"
@@ -23,7 +24,7 @@ namespace {
     for (int shift = 0; shift < 32; shift += 8) {
         int g = (got >> shift) & 0xFF, w = (want >> shift) & 0xFF;
         if (std::abs(g - w) > tolerance)
-            return ::testing::AssertionFailure() << std::hex << "got 0x" << got << ", want 0x" << want;
+            return ::testing::AssertionFailure() << fmt::format("got 0x{:08X}, want 0x{:08X}", got, want);
     }
     return ::testing::AssertionSuccess();
 }
@@ -292,4 +293,27 @@ TEST(MatrixTest, ComposesInvertsAndBuildsGradientBoxes) {
     EXPECT_EQ(Rectangle(0, 0, 10, 10).intersection(Rectangle(5, 5, 10, 10)), Rectangle(5, 5, 5, 5));
     EXPECT_TRUE(Rectangle(0, 0, 10, 10).intersection(Rectangle(20, 20, 1, 1)).isEmpty());
     EXPECT_EQ(Rectangle().unionWith(Rectangle(1, 1, 2, 2)), Rectangle(1, 1, 2, 2));
+}
+
+TEST_F(RenderTest, PixelHintingPutsOneWideLinesOnWholePixels) {
+    // A 1-pixel line along y = 10 covers half of rows 9 and 10 unhinted, all of one row hinted.
+    korvel::testing::TempDir dir;
+    for (bool hinting : {false, true}) {
+        auto stage = Stage::create(20, 20);
+        auto s = std::make_shared<Shape>();
+        s->graphics().lineStyle(1, 0x000000, 1, hinting, LineScaleMode::NORMAL, CapsStyle::NONE);
+        s->graphics().moveTo(0, 10);
+        s->graphics().lineTo(20, 10);
+        stage->addChild(s);
+        auto img = renderToBitmap(*stage, dir / "h.png");
+        ASSERT_TRUE(img);
+        std::uint32_t row9 = img->getPixel(5, 9), row10 = img->getPixel(5, 10);
+        if (hinting) {
+            EXPECT_EQ(row10, 0x000000u);
+            EXPECT_EQ(row9, 0xFFFFFFu);
+        } else {
+            EXPECT_TRUE(near(row9, 0x808080, 12));
+            EXPECT_TRUE(near(row10, 0x808080, 12));
+        }
+    }
 }
