@@ -114,6 +114,7 @@ void SdlWindow::updateScale() {
 
 void SdlWindow::pumpEvents() {
     SDL_Event ev;
+    std::exception_ptr failure;
     while (window_ && SDL_PollEvent(&ev)) {
         try {
             switch (ev.type) {
@@ -171,12 +172,14 @@ void SdlWindow::pumpEvents() {
                     break;
                 default: break;
             }
-        } catch (const std::exception& e) {
-            // One failing listener must not lose the rest of the input.
-            core::logging::Logger::error(std::string("An input listener failed: ") + e.what());
+        } catch (...) {
+            // One failing listener must not lose the rest of the input; the first failure goes on
+            // to the frame loop's boundary, which reports it, once the queue is drained.
+            if (!failure) failure = std::current_exception();
         }
     }
     if (window_) updateCursor();
+    if (failure) std::rethrow_exception(failure);
 }
 
 void SdlWindow::updateCursor() {
