@@ -405,8 +405,10 @@ void PingerEngine::readFailure() {
 
 void PingerEngine::handleDatagram(const std::uint8_t* buffer, std::size_t length) {
     const bool icmpFirst = process::SysTools::isLinux();
-    // Without the id text and its separator a datagram cannot name a request.
-    if (icmpFirst && length < 13) return;
+    // The identifier field of a datagram-socket reply is the kernel's; what names our request is
+    // the id text of its data, four hex digits and the separator. Without them (too short, or
+    // another program's payload of zeros) the datagram names no request of ours.
+    if (icmpFirst && (length < 13 || buffer[12] != '|')) return;
     auto packet = PingPacket::fromBytes(buffer, PingPacket::kReceiveSize);
     if (!packet) return;
     const std::int32_t key = icmpFirst ? packet->embeddedId : packet->identifier;

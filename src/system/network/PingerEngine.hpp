@@ -22,11 +22,11 @@ namespace korvel::system::network {
 
 // Options of the echo engine; an absent field keeps the current value.
 struct PingerOptions {
-    std::optional<bool> useBlockingSockets;
-    std::optional<int> threadEventLoopInterval;
-    std::optional<bool> keepThreadsAlive;
-    std::optional<bool> useEventLoops;
-    std::optional<int> period;
+    std::optional<bool> useBlockingSockets = std::nullopt;
+    std::optional<int> threadEventLoopInterval = std::nullopt;
+    std::optional<bool> keepThreadsAlive = std::nullopt;
+    std::optional<bool> useEventLoops = std::nullopt;
+    std::optional<int> period = std::nullopt;
 };
 
 struct PingerSettings {
