@@ -14,7 +14,7 @@
 #include <string>
 #include <vector>
 
-#include "system/network/IcmpSocketLayer.hpp"
+#include "system/network/NativeIcmpSocketLayer.hpp"
 #include "system/network/PingerEngine.hpp"
 
 extern char** environ;

@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <cstring>
 
-#include "system/network/IcmpSocketLayer.hpp"
+#include "system/network/NativeIcmpSocketLayer.hpp"
 #include "system/network/PingPacket.hpp"
 
 using namespace korvel::system::network;

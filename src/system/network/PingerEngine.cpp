@@ -5,6 +5,7 @@
 #include <random>
 
 #include "core/logging/Logger.hpp"
+#include "system/network/NativeIcmpSocketLayer.hpp"
 #include "system/network/PingPacket.hpp"
 #include "system/process/SysTools.hpp"
 

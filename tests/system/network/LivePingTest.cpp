@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "system/network/IcmpSocketLayer.hpp"
+#include "system/network/NativeIcmpSocketLayer.hpp"
 #include "system/network/PingerEngine.hpp"
 
 using namespace korvel::system::network;

@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "system/network/IcmpSocketLayer.hpp"
+#include "system/network/NativeIcmpSocketLayer.hpp"
 #include "system/network/PingPacket.hpp"
 
 using namespace korvel::system::network;

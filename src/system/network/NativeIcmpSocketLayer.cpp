@@ -1,4 +1,4 @@
-#include "system/network/IcmpSocketLayer.hpp"
+#include "system/network/NativeIcmpSocketLayer.hpp"
 
 #include <poll.h>
 #include <sys/eventfd.h>
