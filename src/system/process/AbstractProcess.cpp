@@ -40,7 +40,7 @@ struct AbstractProcess::Core {
     bool childMissing = false;
     bool reaped = false;
     bool closed = false;
-    bool finalDone = false;
+    std::atomic<bool> finalDone{false};
     bool stdoutFinished = false, stderrFinished = false, done = false;
     StringBuffer stdoutBuffer, stderrBuffer;
     int stdinFd = -1, stdoutFd = -1, stderrFd = -1;
@@ -341,12 +341,13 @@ void AbstractProcess::clearBuffers() {
 bool AbstractProcess::waitFinished(double seconds) {
     auto& c = *core_;
     std::unique_lock lock(c.mutex);
-    return c.finishedCv.wait_for(lock, std::chrono::duration<double>(seconds), [&] { return c.finalDone; });
+    return c.finishedCv.wait_for(lock, std::chrono::duration<double>(seconds), [&] { return c.finalDone.load(); });
 }
 
 int AbstractProcess::exitCode() const { return core_->exitCode; }
 int AbstractProcess::pid() const { return core_->pid; }
 bool AbstractProcess::running() const { return core_->running; }
+bool AbstractProcess::finished() const { return core_->finalDone; }
 bool AbstractProcess::exited() const { return core_->exited; }
 StringBuffer& AbstractProcess::stdoutBuffer() { return core_->stdoutBuffer; }
 StringBuffer& AbstractProcess::stderrBuffer() { return core_->stderrBuffer; }

@@ -39,6 +39,9 @@ public:
     int exitCode() const;
     int pid() const;
     bool running() const;
+    // The runner has finished: both streams ended, the exit code known, the child released. Only
+    // then is the output complete.
+    bool finished() const;
     StringBuffer& stdoutBuffer();
     StringBuffer& stderrBuffer();
     const std::optional<std::string>& workingDirectory() const;
