@@ -126,7 +126,7 @@ IcmpSocketHandle PingerEngine::ensureSocket() {
         if (socket_) return socket_;
     }
     auto socket = layer_->open();
-    if (!socket) throw IcmpSocketError("Invalid socket handle");
+    if (!socket) throw PingerUnavailableError();
     layer_->setBlocking(socket, settings().useBlockingSockets);
     std::lock_guard lock(mutex_);
     socket_ = socket;

@@ -20,6 +20,14 @@
 
 namespace korvel::system::network {
 
+// Raised by a start when the system allows no ICMP socket at all. Its text is the socket
+// layer's "Invalid socket handle"; the layer has already logged one WARNING for the run, so a
+// caller need not log it again.
+class PingerUnavailableError : public IcmpSocketError {
+public:
+    PingerUnavailableError() : IcmpSocketError("Invalid socket handle") {}
+};
+
 // Options of the echo engine; an absent field keeps the current value.
 struct PingerOptions {
     std::optional<bool> useBlockingSockets = std::nullopt;
@@ -29,6 +37,7 @@ struct PingerOptions {
     std::optional<int> period = std::nullopt;
 };
 
+// useEventLoops is kept for its callers; both modes run the same loops on plain threads.
 struct PingerSettings {
     bool useBlockingSockets = false;
     int threadEventLoopInterval = 1;  // ms
@@ -70,8 +79,9 @@ public:
     PingerSettings settings() const;
 
     // Starts one target (count 0 = no limit; a negative count acts as 1). Raises IcmpSocketError:
-    // "Unknown host:NAME" when the host does not resolve, "Invalid socket handle" when the system
-    // allows no ICMP socket (every later start tries again), "Invalid host" for an empty address.
+    // "Unknown host:NAME" when the host does not resolve, "Invalid host" for an empty address;
+    // PingerUnavailableError when the system allows no ICMP socket (every later start tries
+    // again).
     void startPing(const std::string& address, int count = 1, int timeout = 2000, int delay = 1000);
     // One target per address, in order; a failure stops the list there, the targets made before
     // stay.

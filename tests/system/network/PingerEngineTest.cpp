@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "system/network/Pinger.hpp"
 #include "system/network/PingerEngine.hpp"
 #include "system/network/FakeIcmpLayer.hpp"
 
@@ -220,8 +221,8 @@ TEST(PingerEngineSocket, RefusedSocketFailsEveryStartUntilItOpens) {
     auto layer = std::make_shared<FakeIcmpLayer>();
     layer->refuseOpen = true;
     PingerEngine engine({layer, [] { return 0.0; }, {}, false});
-    EXPECT_THROW(engine.startPing("127.0.0.1"), IcmpSocketError);
-    EXPECT_THROW(engine.startPing("127.0.0.1"), IcmpSocketError);
+    EXPECT_THROW(engine.startPing("127.0.0.1"), PingerUnavailableError);
+    EXPECT_THROW(engine.startPings({"127.0.0.1", "127.0.0.2"}), PingerUnavailableError);
     EXPECT_EQ(layer->opens, 2);
     EXPECT_EQ(engine.liveTargets(), 0u);
     layer->refuseOpen = false;
@@ -327,25 +328,46 @@ TEST_F(PingerEngineTest, AnIdentifierStillInUseIsSkippedAfterTheWrap) {
 TEST(PingerEngineThreads, ThreadsDeliverResultsAndShutDown) {
     auto layer = std::make_shared<FakeIcmpLayer>();
     layer->autoReply = true;
-    PingerEngine engine({layer, {}, {}, true});
+    auto engine = std::make_unique<PingerEngine>(PingerEngine::Config{layer, {}, {}, true});
     std::mutex m;
     std::condition_variable cv;
     Events got;
     bool stopped = false;
-    engine.addPingListener([&](const std::string& a, PingEvent e) {
+    engine->addPingListener([&](const std::string& a, PingEvent e) {
         std::lock_guard lock(m);
         got.push_back(a + " " + (e.kind == PingEventKind::Ping ? "Ping" : e.toString()));
         cv.notify_all();
     });
-    engine.addStopListener([&] {
+    engine->addStopListener([&] {
         std::lock_guard lock(m);
         stopped = true;
         cv.notify_all();
     });
-    engine.startPings({"10.0.0.1", "10.0.0.2"});
+    engine->startPings({"10.0.0.1", "10.0.0.2"});
     std::unique_lock lock(m);
     ASSERT_TRUE(cv.wait_for(lock, std::chrono::seconds(20), [&] { return stopped; }));
     std::sort(got.begin(), got.end());
     EXPECT_EQ(got, (Events{"10.0.0.1 Ping", "10.0.0.1 PingStop", "10.0.0.2 Ping", "10.0.0.2 PingStop"}));
+    lock.unlock();
+    engine.reset();  // joins the threads: the socket is closed by then
+    std::lock_guard layerLock(layer->mutex);
     EXPECT_EQ(layer->closes, 1);
+}
+
+TEST(PingerFacade, ForwardsToTheProcessEngine) {
+    auto layer = std::make_shared<FakeIcmpLayer>();
+    Pinger::resetForTests({layer, [] { return 0.0; }, {}, false});
+    Events got;
+    auto id = Pinger::addPingListener([&](const std::string& a, PingEvent e) { got.push_back(a + " " + e.toString()); });
+    Pinger::init({.keepThreadsAlive = true});
+    Pinger::startPing("192.0.2.1", 0, 5000, 60000);
+    Pinger::engine().writePass();
+    layer->reply(0);
+    Pinger::engine().readPass();
+    Pinger::engine().eventPass();
+    Pinger::removePingListener(id);
+    Pinger::engine().eventPass();
+    EXPECT_EQ(got, Events{"192.0.2.1 Ping(0)"});
+    EXPECT_TRUE(Pinger::stopPing("192.0.2.1"));
+    Pinger::resetForTests();
 }
