@@ -295,12 +295,18 @@ TEST_F(HttpServiceTest, RepliesReachTheirOwnTokensAndTheServiceEvent) {
     });
     service.setUrl(https_->url("/echo"));
     service.setMethod("POST");
-    auto one = watch(service.send({{"n", "1"}}));
+    auto oneToken = service.send({{"n", "1"}});
+    auto one = watch(oneToken);
     auto two = watch(service.send({{"n", "2"}}));
     ASSERT_TRUE(pumpUntil([&] { return one->done() && two->done(); }));
     EXPECT_TRUE(one->result->ends_with("n=1"));
     EXPECT_TRUE(two->result->ends_with("n=2"));
     EXPECT_EQ(serviceEvents.size(), 2u);
+    // Cancelling a call that has ended changes nothing.
+    oneToken->cancel();
+    service.cancel(oneToken->messageId());
+    EXPECT_EQ(one->calls, 1);
+    EXPECT_EQ(service.pendingCalls(), 0u);
 }
 
 TEST_F(HttpServiceTest, UrlLoaderTextBinaryProgressAndErrors) {
