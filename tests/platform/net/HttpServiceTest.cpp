@@ -57,6 +57,8 @@ protected:
         auto cert = pki_->issue("web", CertificateNames{"Korvel Test Web", {"127.0.0.1"}, {"localhost"}});
         auto rogue = pki_->selfSigned("rogue", CertificateNames{"Korvel Test Web", {"127.0.0.1"}, {"localhost"}});
         env_ = new korvel::testing::ScopedEnv("SSL_CERT_FILE", pki_->ca().certFile.string());
+        // A proxy set in the environment must not carry the loopback calls.
+        noProxy_ = new korvel::testing::ScopedEnv("no_proxy", "127.0.0.1,localhost");
         https_ = new HttpsTestServer({true, cert.certFile, cert.keyFile});
         http_ = new HttpsTestServer({false, {}, {}});
         untrusted_ = new HttpsTestServer({true, rogue.certFile, rogue.keyFile});
@@ -66,6 +68,7 @@ protected:
         delete untrusted_;
         delete http_;
         delete https_;
+        delete noProxy_;
         delete env_;
         delete pki_;
         delete dir_;
@@ -88,6 +91,7 @@ protected:
     static TempDir* dir_;
     static TestPki* pki_;
     static korvel::testing::ScopedEnv* env_;
+    static korvel::testing::ScopedEnv* noProxy_;
     static HttpsTestServer* https_;
     static HttpsTestServer* http_;
     static HttpsTestServer* untrusted_;
@@ -95,6 +99,7 @@ protected:
 TempDir* HttpServiceTest::dir_ = nullptr;
 TestPki* HttpServiceTest::pki_ = nullptr;
 korvel::testing::ScopedEnv* HttpServiceTest::env_ = nullptr;
+korvel::testing::ScopedEnv* HttpServiceTest::noProxy_ = nullptr;
 HttpsTestServer* HttpServiceTest::https_ = nullptr;
 HttpsTestServer* HttpServiceTest::http_ = nullptr;
 HttpsTestServer* HttpServiceTest::untrusted_ = nullptr;
