@@ -9,7 +9,7 @@
 #include "platform/net/NetEvents.hpp"
 #include "platform/net/Responder.hpp"
 #include "platform/net/URLLoader.hpp"
-#include "platform/net/NetTestSupport.hpp"
+#include "support/net/PumpUntil.hpp"
 #include "support/TempDir.hpp"
 #include "support/VirtualTime.hpp"
 #include "support/net/HttpsTestServer.hpp"

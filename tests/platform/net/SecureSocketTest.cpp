@@ -13,7 +13,7 @@
 #include "platform/net/SecureSocket.hpp"
 #include "platform/net/Socket.hpp"
 #include "platform/runtime/ByteArray.hpp"
-#include "platform/net/NetTestSupport.hpp"
+#include "support/net/PumpUntil.hpp"
 #include "support/TempDir.hpp"
 #include "support/VirtualTime.hpp"
 #include "support/net/TestPki.hpp"
