@@ -26,6 +26,7 @@
 #include "platform/runtime/FrameLoop.hpp"
 #include "shared/qorxScripts/utils/PListUtil.hpp"
 #include "shared/qorxScripts/utils/TextCase.hpp"
+#include "shared/qorxScripts/valueObjects/ApplicationDescriptorVO.hpp"
 #include "shared/qorxScripts/valueObjects/ConstantsCoreVO.hpp"
 
 extern char** environ;
@@ -395,6 +396,10 @@ bool SharedQorxUtils::isNewerVersion(const Text& runningVersion, const Text& can
         if (!equal(r, c)) return false;
     }
     return false;
+}
+
+void SharedQorxUtils::installPathCheck() {
+    valueObjects::ApplicationDescriptorVO::sharedPathCheck = [](const Text& path) { return validatePath(path); };
 }
 
 void SharedQorxUtils::createAppDirectories() {

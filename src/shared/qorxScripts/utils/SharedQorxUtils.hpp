@@ -77,6 +77,10 @@ public:
 
     // Creates "logs" and "korvelUser/logs" in the storage folder when missing. Throws IOError.
     static void createAppDirectories();
+
+    // Makes validatePath the application records' shared path check. Start-up calls it after
+    // the statics have their start values (which clear the hook).
+    static void installPathCheck();
 };
 
 }  // namespace shared::qorxScripts::utils
