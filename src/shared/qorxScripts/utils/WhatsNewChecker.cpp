@@ -58,7 +58,12 @@ void WhatsNewChecker::resetForTests() {
 WhatsNewChecker::Text WhatsNewChecker::stripIssueLinks(const Text& text) {
     if (!text) return std::nullopt;
     static const platform::runtime::Regex link(R"(\s*:?\s*\(\[.*)", "g");
-    return link.replace(*text, "");
+    try {
+        return link.replace(*text, "");
+    } catch (const std::exception&) {
+        // Text that is not valid UTF-8 cannot be searched; it is shown as it is.
+        return text;
+    }
 }
 
 WhatsNewChecker::Text WhatsNewChecker::getFullNotes() {

@@ -59,6 +59,9 @@ TEST_F(WhatsNewCheckerTest, StripsIssueLinksPerLine) {
     EXPECT_EQ(WhatsNewChecker::stripIssueLinks("a (plain) b\nc ([#1](u))\nd"), Text("a (plain) b\nc\nd"));
     // A line holding only a link goes together with the line breaks before it.
     EXPECT_EQ(WhatsNewChecker::stripIssueLinks("a\n\n([#1](u))\nb"), Text("a\nb"));
+    // Text that is not UTF-8 comes back as it is instead of failing.
+    const std::string broken = "x \xC3 ([#1](u))";
+    EXPECT_EQ(WhatsNewChecker::stripIssueLinks(broken), Text(broken));
 }
 
 TEST_F(WhatsNewCheckerTest, ExtractsTheFirstSectionOfTheVersion) {
