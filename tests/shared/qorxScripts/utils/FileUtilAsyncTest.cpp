@@ -4,6 +4,7 @@
 
 #include "platform/fs/AtomicFile.hpp"
 #include "platform/fs/IOError.hpp"
+#include "platform/fs/IOErrorEvent.hpp"
 #include "platform/fs/ProgressEvent.hpp"
 #include "shared/qorxScripts/utils/FileUtil.hpp"
 #include "UtilsTestSupport.hpp"
@@ -77,6 +78,24 @@ TEST_F(FileUtilAsyncTest, CompleteBeforeTheLastProgressStillHandsBackTheContent)
     settle();
     EXPECT_EQ(out.completes, 1);
     EXPECT_EQ(out.content.text, "<login user=\"u\"/>");
+}
+
+TEST_F(FileUtilAsyncTest, ReadErrorIsReportedOnceAndNothingCompletesAfterIt) {
+    writeText(path("prefs.zelu"), "<prefs/>");
+    FileUtil::setStreamFactoryForTests([] {
+        auto stream = std::make_shared<platform::fs::FileStream>();
+        auto* raw = stream.get();
+        stream->on<platform::fs::ProgressEvent>(
+            platform::fs::ProgressEvent::PROGRESS,
+            [raw](platform::fs::ProgressEvent&) { raw->dispatchEvent(std::make_shared<platform::fs::IOErrorEvent>("disk gone")); },
+            false, 100);
+        return stream;
+    });
+    ReadOutcome out;
+    FileUtil::readFromFileAsync(File::create(path("prefs.zelu")), std::nullopt, recordRead(out), recordError(out.errors));
+    settle();
+    EXPECT_EQ(out.errors, std::vector<std::string>{"disk gone"});
+    EXPECT_EQ(out.completes, 0);
 }
 
 TEST_F(FileUtilAsyncTest, ReadOfAMissingFileThrowsToTheCaller) {

@@ -142,6 +142,12 @@ TEST_F(SharedQorxUtilsProcess, CreatesTheLogFoldersInTheStorageFolder) {
     EXPECT_TRUE(fs::is_directory(dir.path() / "storage" / "korvelUser" / "logs"));
 }
 
+TEST(SharedQorxUtilsFiles, ApplicationFilePathIsFoundBesideTheProgram) {
+    const auto program = fs::read_symlink("/proc/self/exe");
+    EXPECT_EQ(SharedQorxUtils::getApplicationFilePath(program.filename().string()), Text(program.string()));
+    EXPECT_EQ(SharedQorxUtils::getApplicationFilePath("no-such-file-beside-the-program"), std::nullopt);
+}
+
 class SharedQorxUtilsPath : public korvel::testing::UtilsTest {
 protected:
     void makeExecutable(const std::string& p) {
