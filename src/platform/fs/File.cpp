@@ -144,7 +144,7 @@ std::string homePath() {
 std::string File::applicationStorageDirectoryPath() {
     if (auto& path = storageOverride()) return *path;
     const char* dataHome = std::getenv("XDG_DATA_HOME");
-    // The base directory specification says to ignore a relative value.
+    // XDG base directory rules: a relative value is ignored.
     stdfs::path base = dataHome && *dataHome == '/' ? stdfs::path(dataHome) : stdfs::path(homePath()) / ".local" / "share";
     return (base / "korvel").string();
 }

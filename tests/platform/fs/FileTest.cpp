@@ -77,7 +77,7 @@ TEST_F(FileTest, StorageFolderFollowsXdgDataHomeAndIsPrivate) {
     EXPECT_TRUE(storage->isDirectory());
     EXPECT_EQ(modeOf(path("xdg/korvel")), 0700u);
     EXPECT_EQ(modeOf(path("xdg")), 0700u);
-    // A relative value is ignored, as the base directory specification says.
+    // A relative value is ignored, as the XDG base directory rules require.
     ::setenv("XDG_DATA_HOME", "relative/dir", 1);
     EXPECT_EQ(File::applicationStorageDirectoryPath(), std::string(std::getenv("HOME")) + "/.local/share/korvel");
     if (oldData) {
