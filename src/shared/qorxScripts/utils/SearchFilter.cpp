@@ -2,14 +2,12 @@
 
 #include <memory>
 
-#include "core/logging/Logger.hpp"
 #include "platform/runtime/Regex.hpp"
 #include "shared/qorxScripts/utils/TextCase.hpp"
 
 namespace shared::qorxScripts::utils {
 
 using platform::runtime::Regex;
-using platform::runtime::RegexMatchError;
 
 namespace {
 

@@ -24,6 +24,7 @@
 #include "core/logging/Logger.hpp"
 #include "platform/fs/File.hpp"
 #include "platform/runtime/FrameLoop.hpp"
+#include "shared/omniTracer/OmniTracer.hpp"
 #include "shared/qorxScripts/utils/PListUtil.hpp"
 #include "shared/qorxScripts/utils/TextCase.hpp"
 #include "shared/qorxScripts/valueObjects/ApplicationDescriptorVO.hpp"
@@ -194,10 +195,9 @@ std::optional<std::string> canonicalIfExists(const std::string& candidate) {
     return canonical.string();
 }
 
+// The trace store keeps it only while debug mode is on.
 void trace(const std::string& candidate) {
-    if (ConstantsCoreVO::IS_DEBUG_MODE) {
-        Logger::debug("--- Starts Validating Path to: " + candidate, {}, position("validatePath"));
-    }
+    shared::omniTracer::OmniTracer::getInstance()->setConnectionLog("--- Starts Validating Path to: " + candidate, true);
 }
 
 std::string removeAll(std::string text, const std::string& what) {

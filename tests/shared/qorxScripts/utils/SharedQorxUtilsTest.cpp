@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include "shared/omniTracer/OmniTracer.hpp"
 #include "shared/qorxScripts/valueObjects/ApplicationDescriptorVO.hpp"
 #include "shared/qorxScripts/valueObjects/ConstantsCoreVO.hpp"
 #include "UtilsTestSupport.hpp"
@@ -177,6 +178,22 @@ TEST_F(SharedQorxUtilsPath, LinuxAcceptsOnlyExecutableFiles) {
     EXPECT_EQ(SharedQorxUtils::validatePath(path("bin/notes.txt")), std::nullopt);
     EXPECT_EQ(SharedQorxUtils::validatePath(path("bin/missing")), std::nullopt);
     EXPECT_EQ(SharedQorxUtils::validatePath(std::nullopt), std::nullopt);
+}
+
+TEST_F(SharedQorxUtilsPath, TracesTheCandidateOnlyInDebugMode) {
+    using shared::omniTracer::OmniTracer;
+    makeExecutable(path("tool"));
+    OmniTracer::resetForTests();
+    bool debug = false;
+    OmniTracer::setDebugModeProvider([&] { return debug; });
+    SharedQorxUtils::validatePath(path("tool"));
+    EXPECT_EQ(OmniTracer::getInstance()->connectionOutput(), "");
+    debug = true;
+    SharedQorxUtils::validatePath(path("tool"));
+    EXPECT_NE(OmniTracer::getInstance()->connectionOutput().find("--- Starts Validating Path to: " + path("tool")),
+              std::string::npos);
+    OmniTracer::setDebugModeProvider(nullptr);
+    OmniTracer::resetForTests();
 }
 
 TEST_F(SharedQorxUtilsPath, InstalledAsTheApplicationRecordsPathCheck) {
