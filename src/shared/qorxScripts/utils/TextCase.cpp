@@ -42,6 +42,21 @@ void appendUtf8(std::string& out, char32_t cp) {
 }  // namespace
 
 std::string toLowerSimple(std::string_view text) {
+    // Most texts are plain ASCII: lower-case a copy in place.
+    bool ascii = true;
+    for (char c : text) {
+        if (static_cast<unsigned char>(c) >= 0x80) {
+            ascii = false;
+            break;
+        }
+    }
+    if (ascii) {
+        std::string out(text);
+        for (char& c : out) {
+            if (c >= 'A' && c <= 'Z') c = static_cast<char>(c + 32);
+        }
+        return out;
+    }
     std::string out;
     out.reserve(text.size());
     const auto* facet = unicodeCtype();
