@@ -1,0 +1,63 @@
+// Filtering 100 000 list titles with the search filter, in regular-expression and plain mode,
+// against a baseline of one std::string::find per already lower-cased title. Prints the times
+// per item and the ratios to the baseline.
+//
+//   ninja -C build bench_search_filter && build/bench_search_filter [items]
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "platform/runtime/Value.hpp"
+#include "shared/qorxScripts/utils/SearchFilter.hpp"
+
+using Clock = std::chrono::steady_clock;
+using platform::runtime::Value;
+using shared::qorxScripts::utils::SearchFilter;
+
+namespace {
+double seconds(Clock::time_point a, Clock::time_point b) { return std::chrono::duration<double>(b - a).count(); }
+}  // namespace
+
+int main(int argc, char** argv) {
+    const int count = argc > 1 ? std::atoi(argv[1]) : 100'000;
+    std::vector<Value> items;
+    std::vector<std::string> lowered;
+    items.reserve(count);
+    for (int i = 0; i < count; ++i) {
+        std::string title = "Firewall List " + std::to_string(i) + (i % 7 == 0 ? " Office-Berlin" : " Remote-Site");
+        items.push_back(Value::map({{"title", title}}));
+        std::string low = title;
+        std::transform(low.begin(), low.end(), low.begin(), [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+        lowered.push_back(low);
+    }
+    auto titleOf = [](const Value& item) { return item.get("title").toOptionalString(); };
+
+    double regexTime = 1e9, plainTime = 1e9, baseTime = 1e9;
+    long regexHits = 0, plainHits = 0, baseHits = 0;
+    for (int round = 0; round < 3; ++round) {
+        auto t0 = Clock::now();
+        auto regex = SearchFilter::search(titleOf, "office-b.r");
+        regexHits = 0;
+        for (const auto& item : items) regexHits += regex(item);
+        auto t1 = Clock::now();
+        auto plain = SearchFilter::search(titleOf, "OFFICE-BER", false);
+        plainHits = 0;
+        for (const auto& item : items) plainHits += plain(item);
+        auto t2 = Clock::now();
+        baseHits = 0;
+        for (const auto& low : lowered) baseHits += low.find("office-ber") != std::string::npos;
+        auto t3 = Clock::now();
+        regexTime = std::min(regexTime, seconds(t0, t1));
+        plainTime = std::min(plainTime, seconds(t1, t2));
+        baseTime = std::min(baseTime, seconds(t2, t3));
+    }
+    std::printf("items %d, matches regex %ld plain %ld baseline %ld\n", count, regexHits, plainHits, baseHits);
+    std::printf("regex    %8.1f ns/item  ratio %.1f\n", regexTime / count * 1e9, regexTime / baseTime);
+    std::printf("plain    %8.1f ns/item  ratio %.1f\n", plainTime / count * 1e9, plainTime / baseTime);
+    std::printf("baseline %8.1f ns/item\n", baseTime / count * 1e9);
+    return regexHits == baseHits && plainHits == baseHits ? 0 : 1;
+}

@@ -1,0 +1,19 @@
+# The shared utility library: file helpers over the file layer, child processes, the path check
+# with its property-list reader, the What's New checker, filters, sorters and password helpers.
+korvel_library(korvel_shared_utils
+  DIRS shared/qorxScripts/utils
+  DEPS korvel_shared_valueObjects korvel_core korvel_platform_runtime korvel_platform_sys
+       korvel_platform_fs)
+
+korvel_tests(test_shared_utils
+  DIRS shared/qorxScripts/utils
+  DEPS korvel_shared_utils)
+
+# The property-list parser and the changelog reader take outside input.
+korvel_fuzz(fuzz_plist_changelog
+  SOURCES ${CMAKE_SOURCE_DIR}/tests/fuzz/PListChangelogFuzz.cpp
+  DEPS korvel_shared_utils)
+
+korvel_bench(bench_search_filter
+  SOURCES ${CMAKE_SOURCE_DIR}/bench/SearchFilterBench.cpp
+  DEPS korvel_shared_utils)

@@ -1,0 +1,413 @@
+#include "shared/qorxScripts/utils/SharedQorxUtils.hpp"
+
+#include <cxxabi.h>
+#include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <chrono>
+#include <climits>
+#include <cmath>
+#include <condition_variable>
+#include <cstring>
+#include <filesystem>
+#include <mutex>
+#include <thread>
+#include <typeinfo>
+
+#include "core/logging/Logger.hpp"
+#include "platform/fs/File.hpp"
+#include "platform/runtime/FrameLoop.hpp"
+#include "shared/omniTracer/OmniTracer.hpp"
+#include "shared/qorxScripts/utils/PListUtil.hpp"
+#include "shared/qorxScripts/utils/TextCase.hpp"
+#include "shared/qorxScripts/valueObjects/ApplicationDescriptorVO.hpp"
+#include "shared/qorxScripts/valueObjects/ConstantsCoreVO.hpp"
+
+extern char** environ;
+
+namespace shared::qorxScripts::utils {
+
+using core::logging::Logger;
+using platform::fs::File;
+using platform::runtime::SourceLocation;
+using platform::runtime::Value;
+using valueObjects::ConstantsCoreVO;
+
+namespace {
+
+constexpr const char* kClassName = "net.halvoric.shared.qorxScripts.utils.SharedQorxUtils";
+
+SourceLocation position(const char* method) { return SourceLocation::current(kClassName, 0, method); }
+
+struct ChildOutcome {
+    bool started = false;
+    bool timedOut = false;
+    int exitCode = -1;
+    std::string output;
+    std::string startError;
+};
+
+// Starts the child with standard output on a pipe, standard input and standard error on
+// /dev/null, reads the output to its end and reaps the child; a child still running at the
+// deadline is killed.
+ChildOutcome runChild(const SharedQorxUtils::Arguments& argv, const SharedQorxUtils::Text& cwd, double timeoutMs) {
+    ChildOutcome outcome;
+    if (argv.empty() || argv.front().empty()) {
+        outcome.startError = "no program given";
+        return outcome;
+    }
+    int fds[2];
+    if (::pipe2(fds, O_CLOEXEC) != 0) {
+        outcome.startError = std::string("pipe: ") + std::strerror(errno);
+        return outcome;
+    }
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
+    posix_spawn_file_actions_adddup2(&actions, fds[1], 1);
+    posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
+    if (cwd && !cwd->empty()) posix_spawn_file_actions_addchdir_np(&actions, cwd->c_str());
+
+    std::vector<char*> args;
+    args.reserve(argv.size() + 1);
+    for (const auto& a : argv) args.push_back(const_cast<char*>(a.c_str()));
+    args.push_back(nullptr);
+
+    pid_t pid = -1;
+    int rc = ::posix_spawnp(&pid, args[0], &actions, nullptr, args.data(), environ);
+    posix_spawn_file_actions_destroy(&actions);
+    ::close(fds[1]);
+    if (rc != 0) {
+        ::close(fds[0]);
+        outcome.startError = argv.front() + ": " + std::strerror(rc);
+        return outcome;
+    }
+    outcome.started = true;
+
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double, std::milli>(timeoutMs);
+    char buffer[16 * 1024];
+    for (;;) {
+        auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+        if (left.count() <= 0) {
+            outcome.timedOut = true;
+            break;
+        }
+        pollfd p{fds[0], POLLIN, 0};
+        int ready = ::poll(&p, 1, static_cast<int>(std::min<long long>(left.count(), INT_MAX)));
+        if (ready < 0) {
+            if (errno == EINTR) continue;
+            break;
+        }
+        if (ready == 0) continue;
+        ssize_t n = ::read(fds[0], buffer, sizeof buffer);
+        if (n < 0) {
+            if (errno == EINTR || errno == EAGAIN) continue;
+            break;
+        }
+        if (n == 0) break;
+        outcome.output.append(buffer, static_cast<std::size_t>(n));
+    }
+    ::close(fds[0]);
+    if (outcome.timedOut) ::kill(pid, SIGKILL);
+    int status = 0;
+    while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+    }
+    if (WIFEXITED(status)) {
+        outcome.exitCode = WEXITSTATUS(status);
+    } else if (WIFSIGNALED(status)) {
+        outcome.exitCode = 128 + WTERMSIG(status);
+    }
+    return outcome;
+}
+
+SharedQorxUtils::Text outcomeToResult(const ChildOutcome& outcome, const SharedQorxUtils::Arguments& argv,
+                                      const char* method) {
+    if (!outcome.started) {
+        Logger::fatal("Cannot start child process " + outcome.startError, {}, position(method));
+        return std::nullopt;
+    }
+    if (outcome.timedOut) {
+        Logger::error("Child process " + argv.front() + " did not finish in time and was ended", {}, position(method));
+        return std::nullopt;
+    }
+    if (outcome.exitCode != 0) return std::nullopt;
+    return outcome.output;
+}
+
+std::mutex gAsyncMutex;
+std::condition_variable gAsyncIdle;
+int gAsyncRunning = 0;
+
+std::string demangledTypeName(const std::type_info& info) {
+    int status = 0;
+    char* name = abi::__cxa_demangle(info.name(), nullptr, nullptr, &status);
+    std::string out = status == 0 && name ? name : info.name();
+    std::free(name);
+    return out;
+}
+
+// The message and the messages of every exception nested inside it, one per line.
+void appendDetails(std::string& out, const std::exception& e, int depth) {
+    if (depth > 0) out += "\nCaused by: ";
+    out += demangledTypeName(typeid(e)) + ": " + e.what();
+    if (depth > 16) return;
+    try {
+        std::rethrow_if_nested(e);
+    } catch (const std::exception& inner) {
+        appendDetails(out, inner, depth + 1);
+    } catch (...) {
+        out += "\nCaused by: a value that is not an exception";
+    }
+}
+
+std::string orNull(const SharedQorxUtils::Text& text) { return text ? *text : std::string("null"); }
+
+// One version part: the standard integer parse of the part's leading characters.
+std::optional<std::int64_t> versionPart(const std::vector<std::string>& parts, std::size_t index) {
+    if (index >= parts.size()) return std::nullopt;
+    return platform::runtime::parseInt(parts[index]);
+}
+
+std::vector<std::string> splitAt(const std::string& text, char separator) {
+    std::vector<std::string> parts;
+    std::size_t start = 0;
+    for (;;) {
+        auto pos = text.find(separator, start);
+        parts.push_back(text.substr(start, pos == std::string::npos ? std::string::npos : pos - start));
+        if (pos == std::string::npos) break;
+        start = pos + 1;
+    }
+    return parts;
+}
+
+std::optional<std::string> canonicalIfExists(const std::string& candidate) {
+    std::error_code ec;
+    if (!std::filesystem::exists(candidate, ec)) return std::nullopt;
+    auto canonical = std::filesystem::canonical(candidate, ec);
+    if (ec) return std::nullopt;
+    return canonical.string();
+}
+
+// The trace store keeps it only while debug mode is on.
+void trace(const std::string& candidate) {
+    shared::omniTracer::OmniTracer::getInstance()->setConnectionLog("--- Starts Validating Path to: " + candidate, true);
+}
+
+std::string removeAll(std::string text, const std::string& what) {
+    if (what.empty()) return text;
+    for (auto pos = text.find(what); pos != std::string::npos; pos = text.find(what, pos)) text.erase(pos, what.size());
+    return text;
+}
+
+SharedQorxUtils::Text validateBundlePath(const std::string& path) {
+    const auto parts = splitAt(path, '/');
+    // The test looks at the last letters only, without the dot, as the bundle rules always did.
+    const auto extCount = static_cast<std::size_t>(std::max(0, ConstantsCoreVO::APP_EXT_COUNT));
+    std::string candidate = path;
+    if (path.size() < extCount || path.substr(path.size() - extCount) != "app") candidate = path + ".app";
+    if (candidate.empty() || candidate.front() != '/') candidate = "/" + candidate;
+    const std::string bundle = candidate;
+    const std::string plistPath = bundle + ConstantsCoreVO::APP_INTERNAL_PATH_TO_PLIST.value_or("");
+    const std::string execFolder = bundle + ConstantsCoreVO::APP_INTERNAL_PATH_TO_EXEC.value_or("");
+    std::error_code ec;
+    if (std::filesystem::is_regular_file(plistPath, ec)) {
+        std::string executable;
+        std::shared_ptr<PList> plist;
+        try {
+            plist = PListUtil::readFromFile(plistPath);
+        } catch (const std::exception& e) {
+            Logger::warning(std::string("Cannot read the bundle's property list: ") + e.what(), {}, position("validatePath"));
+        }
+        if (plist && plist->exist("CFBundleExecutable")) {
+            executable = plist->getValue("CFBundleExecutable").toString();
+        } else {
+            executable = removeAll(parts.empty() ? std::string() : parts.back(), ".app");
+        }
+        candidate = execFolder + executable;
+        if (!std::filesystem::exists(candidate, ec)) {
+            const std::string wanted = toLowerSimple(candidate);
+            for (std::filesystem::directory_iterator it(execFolder, ec), end; !ec && it != end; it.increment(ec)) {
+                const std::string entry = it->path().string();
+                if (toLowerSimple(entry) == wanted) {
+                    candidate = entry;
+                    break;
+                }
+            }
+        }
+    }
+    trace(candidate);
+    return canonicalIfExists(candidate);
+}
+
+}  // namespace
+
+SharedQorxUtils::Text SharedQorxUtils::getApplicationFilePath(const std::string& relativePath) {
+    auto file = File::applicationDirectory()->resolvePath(relativePath);
+    if (!file->exists()) return std::nullopt;
+    return file->nativePath();
+}
+
+SharedQorxUtils::Text SharedQorxUtils::validatePath(const Text& path) {
+    if (!path) return std::nullopt;
+    if (ConstantsCoreVO::IS_MACOS) return validateBundlePath(*path);
+    // Linux: the program itself must be there and be executable; a folder is never a program.
+    std::error_code ec;
+    if (path->empty() || std::filesystem::is_directory(*path, ec)) return std::nullopt;
+    if (!std::filesystem::is_regular_file(*path, ec) || ::access(path->c_str(), X_OK) != 0) return std::nullopt;
+    trace(*path);
+    return canonicalIfExists(*path);
+}
+
+SharedQorxUtils::Text SharedQorxUtils::getProcessResult(const Arguments& argv, const Text& workingDirectory,
+                                                        double timeoutMs) {
+    return outcomeToResult(runChild(argv, workingDirectory, timeoutMs), argv, "getProcessResult");
+}
+
+void SharedQorxUtils::getProcessResultAsync(const Arguments& argv, const Text& workingDirectory,
+                                            ProcessCallback callback, double timeoutMs) {
+    std::weak_ptr<platform::runtime::FrameLoop> loop =
+        platform::runtime::FrameLoop::instance().sharedAs<platform::runtime::FrameLoop>();
+    {
+        std::lock_guard lock(gAsyncMutex);
+        ++gAsyncRunning;
+    }
+    std::thread([argv, workingDirectory, timeoutMs, loop, callback = std::move(callback)]() mutable {
+        ChildOutcome outcome = runChild(argv, workingDirectory, timeoutMs);
+        if (auto target = loop.lock()) {
+            target->post([outcome = std::move(outcome), argv, callback = std::move(callback)] {
+                Text result = outcomeToResult(outcome, argv, "getProcessResultAsync");
+                if (callback) callback(result);
+            });
+        }
+        {
+            std::lock_guard lock(gAsyncMutex);
+            --gAsyncRunning;
+        }
+        gAsyncIdle.notify_all();
+    }).detach();
+}
+
+bool SharedQorxUtils::waitForProcessesForTests(double timeoutMs) {
+    std::unique_lock lock(gAsyncMutex);
+    return gAsyncIdle.wait_for(lock, std::chrono::duration<double, std::milli>(timeoutMs), [] { return gAsyncRunning == 0; });
+}
+
+double SharedQorxUtils::floatToFixed(double value, int digits) {
+    if (!std::isfinite(value)) return value;
+    const double scale = std::pow(10.0, digits);
+    const double rounded = std::floor(value * scale + 0.5);
+    if (!std::isfinite(rounded)) return value;
+    if (rounded >= 2147483648.0 || rounded < -2147483648.0) {
+        // Beyond the 32-bit step the rounding still holds; only the narrowing would not.
+        return rounded / scale;
+    }
+    return static_cast<double>(static_cast<std::int32_t>(rounded)) / scale;
+}
+
+std::string SharedQorxUtils::getEncodedForShell(const std::string& value, bool macOSForm, bool windowsForm) {
+    const bool posix = ConstantsCoreVO::IS_MACOS || macOSForm || !windowsForm;
+    std::string out;
+    if (posix) {
+        out.reserve(value.size() + 2);
+        out.push_back('\'');
+        for (char c : value) {
+            if (c == '\'') {
+                out += "'\\''";
+            } else {
+                out.push_back(c);
+            }
+        }
+        out.push_back('\'');
+        return out;
+    }
+    // Caret before every character; a multi-byte character keeps its bytes together.
+    out.reserve(value.size() * 2);
+    for (std::size_t i = 0; i < value.size(); ++i) {
+        auto c = static_cast<unsigned char>(value[i]);
+        if ((c & 0xC0) != 0x80) out.push_back('^');
+        out.push_back(static_cast<char>(c));
+    }
+    return out;
+}
+
+std::string SharedQorxUtils::exceptionMessage(const std::exception& error, const Text& source) {
+    std::string details;
+    appendDetails(details, error, 0);
+    std::string message = "Fatal exception : ";
+    message += error.what();
+    message += "\nDetails : " + details;
+    message += "\nNative : " + demangledTypeName(typeid(error));
+    // C++ records no call stack with an exception.
+    message += "\nStack : ";
+    message += "\nSource: " + orNull(source);
+    return message;
+}
+
+std::string SharedQorxUtils::errorMessage(const Value& error, const Text& source) {
+    return "Fatal error: " + error.toString() + "\nSource: " + orNull(source);
+}
+
+void SharedQorxUtils::logException(const std::exception& error, const Text& source) {
+    Logger::fatal(exceptionMessage(error, source), {}, position("logException"));
+}
+
+void SharedQorxUtils::logException(const std::exception_ptr& error, const Text& source) {
+    if (!error) {
+        logException(Value(), source);
+        return;
+    }
+    try {
+        std::rethrow_exception(error);
+    } catch (const std::exception& e) {
+        logException(e, source);
+    } catch (const std::string& text) {
+        logException(Value(text), source);
+    } catch (const char* text) {
+        logException(Value(text), source);
+    } catch (...) {
+        logException(Value("a thrown value that is not an exception"), source);
+    }
+}
+
+void SharedQorxUtils::logException(const Value& error, const Text& source) {
+    Logger::fatal(errorMessage(error, source), {}, position("logException"));
+}
+
+bool SharedQorxUtils::isNewerVersion(const Text& runningVersion, const Text& candidateVersion) {
+    const auto running = splitAt(runningVersion.value_or(""), '.');
+    const auto candidate = splitAt(candidateVersion.value_or(""), '.');
+    auto less = [](const std::optional<std::int64_t>& a, const std::optional<std::int64_t>& b) {
+        return a && b && *a < *b;
+    };
+    auto equal = [](const std::optional<std::int64_t>& a, const std::optional<std::int64_t>& b) {
+        return a.has_value() == b.has_value() && (!a || *a == *b);
+    };
+    for (std::size_t i = 0; i < 3; ++i) {
+        const auto r = versionPart(running, i);
+        const auto c = versionPart(candidate, i);
+        if (less(r, c)) return true;
+        if (!equal(r, c)) return false;
+    }
+    return false;
+}
+
+void SharedQorxUtils::installPathCheck() {
+    valueObjects::ApplicationDescriptorVO::sharedPathCheck = [](const Text& path) { return validatePath(path); };
+}
+
+void SharedQorxUtils::createAppDirectories() {
+    auto storage = File::applicationStorageDirectory();
+    for (const char* relative : {"logs", "korvelUser/logs"}) {
+        auto folder = storage->resolvePath(relative);
+        if (!folder->exists()) folder->createDirectory();
+    }
+}
+
+}  // namespace shared::qorxScripts::utils

@@ -1,0 +1,86 @@
+#pragma once
+
+#include <cstdint>
+#include <exception>
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "platform/runtime/SourceLocation.hpp"
+#include "platform/runtime/Value.hpp"
+
+namespace shared::qorxScripts::utils {
+
+// Static helpers used throughout: FATAL logging of caught exceptions, the storage folders made
+// at start-up, version comparison, child-process output, the application path check and small
+// numeric and quoting helpers.
+//
+// Child processes run from an argument list through posix_spawn; nothing built from data ever
+// reaches a shell.
+class SharedQorxUtils {
+public:
+    using Text = std::optional<std::string>;
+    using Arguments = std::vector<std::string>;
+    using ProcessCallback = std::function<void(const Text& output)>;
+
+    // How long the synchronous process call waits before it ends the child.
+    static constexpr double kDefaultProcessTimeoutMs = 30'000;
+
+    SharedQorxUtils() = delete;
+
+    // Native path of the existing file or folder at the relative path in the program's own
+    // folder; absent when nothing is there.
+    static Text getApplicationFilePath(const std::string& relativePath);
+
+    // The native path of the program to start for an application path, or absent.
+    //   macOS rules (IS_MACOS): the ".app" bundle's executable, named by its Info.plist.
+    //   Linux: an existing, executable regular file; folders and other files are refused.
+    static Text validatePath(const Text& path);
+
+    // Runs the program (argv[0] looked up in PATH) with standard error discarded, in the working
+    // directory when one is given (the program's own current folder never changes). The child's
+    // standard output when it exits with 0; absent for any other exit, for a child that cannot
+    // be started (logged at FATAL) and for a child still running after the time-out (it is
+    // killed).
+    static Text getProcessResult(const Arguments& argv, const Text& workingDirectory = std::nullopt,
+                                 double timeoutMs = kDefaultProcessTimeoutMs);
+    // The same on a worker thread of its own; the callback runs on the main thread (through the
+    // frame loop current at the time of the call) with the output or absent.
+    static void getProcessResultAsync(const Arguments& argv, const Text& workingDirectory, ProcessCallback callback,
+                                      double timeoutMs = kDefaultProcessTimeoutMs);
+    // Tests: waits at most the time-out until no asynchronous call is still running its child
+    // (its callback is then posted); true when that point was reached.
+    static bool waitForProcessesForTests(double timeoutMs);
+
+    // Rounds half up (toward positive infinity) to the number of decimal digits (negative: tens,
+    // hundreds, ...). Values too large for that precision, and NaN or infinities, come back as
+    // they are instead of wrapping around.
+    static double floatToFixed(double value, int digits = 2);
+
+    // Quotes a text for a command line. The POSIX form (the default here; also with macOSForm)
+    // is one single-quoted word in which every apostrophe becomes '\'' ; the Windows form
+    // (windowsForm, without macOSForm) puts "^" before every character.
+    static std::string getEncodedForShell(const std::string& value, bool macOSForm = false, bool windowsForm = false);
+
+    // One FATAL entry for a caught exception ("Fatal exception : ... Details ... Native ...
+    // Stack ... Source") or for any other thrown value ("Fatal error: ... Source").
+    static void logException(const std::exception& error, const Text& source);
+    static void logException(const std::exception_ptr& error, const Text& source);
+    static void logException(const platform::runtime::Value& error, const Text& source);
+    // The message logException writes, for callers that need the text.
+    static std::string exceptionMessage(const std::exception& error, const Text& source);
+    static std::string errorMessage(const platform::runtime::Value& error, const Text& source);
+
+    // Whether the candidate version (major.minor.patch) is higher than the running one.
+    static bool isNewerVersion(const Text& runningVersion, const Text& candidateVersion);
+
+    // Creates "logs" and "korvelUser/logs" in the storage folder when missing. Throws IOError.
+    static void createAppDirectories();
+
+    // Makes validatePath the application records' shared path check. Start-up calls it after
+    // the statics have their start values (which clear the hook).
+    static void installPathCheck();
+};
+
+}  // namespace shared::qorxScripts::utils
