@@ -2,7 +2,7 @@
 # process limits, and the child-process runner family.
 korvel_library(korvel_system
   DIRS system/network system/network/native system/process
-  DEPS korvel_core korvel_platform_runtime Threads::Threads)
+  DEPS korvel_core korvel_platform_runtime korvel_platform_sys Threads::Threads)
 
 korvel_tests(test_system
   DIRS system/network system/process

@@ -2,22 +2,23 @@
 
 #include <functional>
 #include <memory>
-#include <stdexcept>
+#include <optional>
 #include <string>
 #include <vector>
 
+#include "platform/sys/ProcessError.hpp"
+#include "platform/sys/ProcessResult.hpp"
+
 namespace platform::sys {
 
-// A child process that could not be started (program missing, no resources, …).
-class ProcessError : public std::runtime_error {
-public:
-    using std::runtime_error::runtime_error;
-};
-
-struct ProcessResult {
-    // The exit status, or 128 + the signal number when a signal ended the child.
-    int exitCode = -1;
-    std::string output;  // everything the child wrote to standard output
+// How runAndWait starts its child; the defaults are those of run().
+struct RunOptions {
+    // The child's working directory; the caller's own never changes.
+    std::optional<std::string> workingDirectory;
+    // Standard error to /dev/null instead of this process's own.
+    bool discardErrors = false;
+    // A child still running after this long is killed; its result has timedOut set.
+    std::optional<double> timeoutMs;
 };
 
 // Starts child processes from an argument list; nothing ever goes through a shell. argv[0] is
@@ -47,7 +48,8 @@ public:
     void launchDetached(const Arguments& argv) override;
     void run(const Arguments& argv, Completion onDone) override;
     // Blocks the calling thread until the child ends; for callers that are workers themselves.
-    static ProcessResult runAndWait(const Arguments& argv);
+    // Throws ProcessError when the child cannot be started.
+    static ProcessResult runAndWait(const Arguments& argv, const RunOptions& options = {});
     // Waits at most the timeout until no run() is between its start and the posting of its
     // result; true when that point was reached. Tests use it before they run the next frame.
     static bool waitUntilIdle(double timeoutMs);

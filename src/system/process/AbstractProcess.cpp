@@ -3,23 +3,18 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
-#include <spawn.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <chrono>
 #include <condition_variable>
-#include <cstring>
-#include <stdexcept>
 #include <thread>
 
 #include "core/logging/Logger.hpp"
+#include "platform/sys/ChildProcess.hpp"
 #include "system/process/Message.hpp"
 #include "system/process/ProcessManager.hpp"
 #include "system/process/ProcessTools.hpp"
-
-extern char** environ;
 
 namespace korvel::system::process {
 
@@ -56,68 +51,40 @@ void sleepSeconds(double s) {
     if (s > 0) std::this_thread::sleep_for(std::chrono::duration<double>(s));
 }
 
-int decodeStatus(int status) {
-    if (WIFEXITED(status)) return WEXITSTATUS(status);
-    if (WIFSIGNALED(status)) return 128 + WTERMSIG(status);
-    return 0;
-}
-
 int waitChild(Core& c) {
-    int status = 0;
-    pid_t r;
-    do {
-        r = ::waitpid(c.pid, &status, 0);
-    } while (r < 0 && errno == EINTR);
-    return r < 0 ? 0 : decodeStatus(status);
+    const int code = platform::sys::ChildProcess::waitForExit(c.pid);
+    return code < 0 ? 0 : code;
 }
 
 // Creates the child with its three streams on pipes. A command that cannot be found gives no
 // child: the runner reports it as the child-process facility always has, on standard error
 // with status 1.
 void spawn(Core& c) {
-    int in[2], out[2], err[2];
-    if (::pipe2(in, O_CLOEXEC) != 0) throw std::runtime_error(std::string("pipe: ") + std::strerror(errno));
-    if (::pipe2(out, O_CLOEXEC) != 0) {
-        ::close(in[0]), ::close(in[1]);
-        throw std::runtime_error(std::string("pipe: ") + std::strerror(errno));
-    }
-    if (::pipe2(err, O_CLOEXEC) != 0) {
-        ::close(in[0]), ::close(in[1]), ::close(out[0]), ::close(out[1]);
-        throw std::runtime_error(std::string("pipe: ") + std::strerror(errno));
-    }
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_adddup2(&actions, in[0], 0);
-    posix_spawn_file_actions_adddup2(&actions, out[1], 1);
-    posix_spawn_file_actions_adddup2(&actions, err[1], 2);
-    if (c.workingDirectory) posix_spawn_file_actions_addchdir_np(&actions, c.workingDirectory->c_str());
-    std::vector<std::string> argvText = {c.cmd};
-    argvText.insert(argvText.end(), c.args.begin(), c.args.end());
-    std::vector<char*> argv;
-    for (auto& a : argvText) argv.push_back(a.data());
-    argv.push_back(nullptr);
-    pid_t pid = 0;
-    const int rc = ::posix_spawnp(&pid, c.cmd.c_str(), &actions, nullptr, argv.data(), environ);
-    posix_spawn_file_actions_destroy(&actions);
-    ::close(in[0]), ::close(out[1]), ::close(err[1]);
-    if (rc == ENOENT || rc == EACCES || rc == ENOEXEC || rc == ENOTDIR) {
-        ::close(in[1]), ::close(out[0]), ::close(err[0]);
+    using platform::sys::StreamMode;
+    platform::sys::SpawnOptions options;
+    options.input = options.output = options.error = StreamMode::Pipe;
+    options.workingDirectory = c.workingDirectory;
+    std::vector<std::string> argv = {c.cmd};
+    argv.insert(argv.end(), c.args.begin(), c.args.end());
+    platform::sys::ChildProcess child;
+    try {
+        child = platform::sys::ChildProcess::spawn(argv, options);
+    } catch (const platform::sys::ProcessError& e) {
+        const int rc = e.errorNumber();
+        if (rc != ENOENT && rc != EACCES && rc != ENOEXEC && rc != ENOTDIR) throw;
         c.childMissing = true;
         c.hasChild = true;
         c.reaped = true;
         c.pid = 0;
         return;
     }
-    if (rc != 0) {
-        ::close(in[1]), ::close(out[0]), ::close(err[0]);
-        throw std::runtime_error(c.cmd + ": " + std::strerror(rc));
-    }
-    c.stdinFd = in[1];
-    c.stdoutFd = out[0];
-    c.stderrFd = err[0];
+    // The readers and closeChild own these from here on.
+    c.stdinFd = child.input.release();
+    c.stdoutFd = child.output.release();
+    c.stderrFd = child.error.release();
     if (::pipe2(c.stopPipe, O_CLOEXEC) != 0) c.stopPipe[0] = c.stopPipe[1] = -1;
     c.hasChild = true;
-    c.pid = pid;
+    c.pid = child.pid;
 }
 
 // Releases the runner's ends of the child's streams. The readers own their descriptors and

@@ -13,8 +13,9 @@
 
 namespace korvel::system::process {
 
-// Runs one child program (posix_spawn with an argument list; never a shell) and collects its
-// standard output and error as text in two locked buffers, with its process id and exit code.
+// Runs one child program (platform::sys::ChildProcess: an argument list, never a shell) and
+// collects its standard output and error as text in two locked buffers, with its process id and
+// exit code.
 // Threaded (default): start() returns at once; two readers and an exit waiter report to a
 // message pump, each on a thread of its own. Inline: start(true) runs the child to its end on
 // the caller's thread.

@@ -1,21 +1,13 @@
 #include "shared/qorxScripts/utils/SharedQorxUtils.hpp"
 
 #include <cxxabi.h>
-#include <fcntl.h>
-#include <poll.h>
-#include <signal.h>
-#include <spawn.h>
-#include <sys/stat.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
-#include <cerrno>
 #include <chrono>
-#include <climits>
 #include <cmath>
 #include <condition_variable>
-#include <cstring>
+#include <cstdlib>
 #include <filesystem>
 #include <mutex>
 #include <thread>
@@ -24,13 +16,12 @@
 #include "core/logging/Logger.hpp"
 #include "platform/fs/File.hpp"
 #include "platform/runtime/FrameLoop.hpp"
+#include "platform/sys/ProcessLauncher.hpp"
 #include "shared/omniTracer/OmniTracer.hpp"
 #include "shared/qorxScripts/utils/PListUtil.hpp"
 #include "shared/qorxScripts/utils/TextCase.hpp"
 #include "shared/qorxScripts/valueObjects/ApplicationDescriptorVO.hpp"
 #include "shared/qorxScripts/valueObjects/ConstantsCoreVO.hpp"
-
-extern char** environ;
 
 namespace shared::qorxScripts::utils {
 
@@ -48,81 +39,23 @@ SourceLocation position(const char* method) { return SourceLocation::current(kCl
 
 struct ChildOutcome {
     bool started = false;
-    bool timedOut = false;
-    int exitCode = -1;
-    std::string output;
+    platform::sys::ProcessResult result;
     std::string startError;
 };
 
-// Starts the child with standard output on a pipe, standard input and standard error on
-// /dev/null, reads the output to its end and reaps the child; a child still running at the
-// deadline is killed.
+// Standard output is read to its end, standard input and standard error are /dev/null; a
+// child still running at the deadline is killed.
 ChildOutcome runChild(const SharedQorxUtils::Arguments& argv, const SharedQorxUtils::Text& cwd, double timeoutMs) {
+    platform::sys::RunOptions options;
+    if (cwd && !cwd->empty()) options.workingDirectory = *cwd;
+    options.discardErrors = true;
+    options.timeoutMs = timeoutMs;
     ChildOutcome outcome;
-    if (argv.empty() || argv.front().empty()) {
-        outcome.startError = "no program given";
-        return outcome;
-    }
-    int fds[2];
-    if (::pipe2(fds, O_CLOEXEC) != 0) {
-        outcome.startError = std::string("pipe: ") + std::strerror(errno);
-        return outcome;
-    }
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
-    posix_spawn_file_actions_adddup2(&actions, fds[1], 1);
-    posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
-    if (cwd && !cwd->empty()) posix_spawn_file_actions_addchdir_np(&actions, cwd->c_str());
-
-    std::vector<char*> args;
-    args.reserve(argv.size() + 1);
-    for (const auto& a : argv) args.push_back(const_cast<char*>(a.c_str()));
-    args.push_back(nullptr);
-
-    pid_t pid = -1;
-    int rc = ::posix_spawnp(&pid, args[0], &actions, nullptr, args.data(), environ);
-    posix_spawn_file_actions_destroy(&actions);
-    ::close(fds[1]);
-    if (rc != 0) {
-        ::close(fds[0]);
-        outcome.startError = argv.front() + ": " + std::strerror(rc);
-        return outcome;
-    }
-    outcome.started = true;
-
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double, std::milli>(timeoutMs);
-    char buffer[16 * 1024];
-    for (;;) {
-        auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
-        if (left.count() <= 0) {
-            outcome.timedOut = true;
-            break;
-        }
-        pollfd p{fds[0], POLLIN, 0};
-        int ready = ::poll(&p, 1, static_cast<int>(std::min<long long>(left.count(), INT_MAX)));
-        if (ready < 0) {
-            if (errno == EINTR) continue;
-            break;
-        }
-        if (ready == 0) continue;
-        ssize_t n = ::read(fds[0], buffer, sizeof buffer);
-        if (n < 0) {
-            if (errno == EINTR || errno == EAGAIN) continue;
-            break;
-        }
-        if (n == 0) break;
-        outcome.output.append(buffer, static_cast<std::size_t>(n));
-    }
-    ::close(fds[0]);
-    if (outcome.timedOut) ::kill(pid, SIGKILL);
-    int status = 0;
-    while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
-    }
-    if (WIFEXITED(status)) {
-        outcome.exitCode = WEXITSTATUS(status);
-    } else if (WIFSIGNALED(status)) {
-        outcome.exitCode = 128 + WTERMSIG(status);
+    try {
+        outcome.result = platform::sys::PosixProcessLauncher::runAndWait(argv, options);
+        outcome.started = true;
+    } catch (const platform::sys::ProcessError& e) {
+        outcome.startError = e.what();
     }
     return outcome;
 }
@@ -130,15 +63,15 @@ ChildOutcome runChild(const SharedQorxUtils::Arguments& argv, const SharedQorxUt
 SharedQorxUtils::Text outcomeToResult(const ChildOutcome& outcome, const SharedQorxUtils::Arguments& argv,
                                       const char* method) {
     if (!outcome.started) {
-        Logger::fatal("Cannot start child process " + outcome.startError, {}, position(method));
+        Logger::fatal(outcome.startError, {}, position(method));
         return std::nullopt;
     }
-    if (outcome.timedOut) {
+    if (outcome.result.timedOut) {
         Logger::error("Child process " + argv.front() + " did not finish in time and was ended", {}, position(method));
         return std::nullopt;
     }
-    if (outcome.exitCode != 0) return std::nullopt;
-    return outcome.output;
+    if (outcome.result.exitCode != 0) return std::nullopt;
+    return outcome.result.output;
 }
 
 std::mutex gAsyncMutex;
