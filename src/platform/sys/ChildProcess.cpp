@@ -51,7 +51,8 @@ void prepareStream(SpawnAttributes& sa, int target, StreamMode mode, const std::
         case StreamMode::Inherit:
             return;
         case StreamMode::Null:
-            check(posix_spawn_file_actions_addopen(&sa.actions, target, "/dev/null", childReads ? O_RDONLY : O_WRONLY, 0),
+            check(posix_spawn_file_actions_addopen(&sa.actions, target, "/dev/null",
+                                                   childReads ? O_RDONLY : O_WRONLY, 0),
                   program);
             return;
         case StreamMode::Pipe: {
@@ -131,7 +132,8 @@ ProcessResult ChildProcess::collectOutput(std::optional<double> timeoutMs) {
     // Beyond about thirty years the deadline would overflow the clock; such a wait, and NaN,
     // is no deadline at all.
     const bool bounded = timeoutMs && *timeoutMs < 1e12;
-    const auto deadline = Clock::now() + std::chrono::duration_cast<Clock::duration>(Millis(bounded ? std::max(*timeoutMs, 0.0) : 0.0));
+    const Millis allowed(bounded ? std::max(*timeoutMs, 0.0) : 0.0);
+    const auto deadline = Clock::now() + std::chrono::duration_cast<Clock::duration>(allowed);
 
     ProcessResult outcome;
     char buffer[16 * 1024];
