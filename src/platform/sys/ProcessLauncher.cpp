@@ -29,11 +29,12 @@ void endRun() {
 }
 
 // Standard input from /dev/null; standard output on a pipe when the caller reads it.
-SpawnOptions launchOptions(bool readOutput) {
+SpawnOptions launchOptions(bool readOutput, const RunOptions& run = {}) {
     SpawnOptions options;
     options.input = StreamMode::Null;
     options.output = readOutput ? StreamMode::Pipe : StreamMode::Inherit;
-    options.error = StreamMode::Inherit;
+    options.error = run.discardErrors ? StreamMode::Null : StreamMode::Inherit;
+    options.workingDirectory = run.workingDirectory;
     return options;
 }
 
@@ -57,21 +58,21 @@ void PosixProcessLauncher::launchDetached(const Arguments& argv) {
 }
 
 ProcessResult PosixProcessLauncher::runAndWait(const Arguments& argv, const RunOptions& options) {
-    SpawnOptions spawnOptions = launchOptions(true);
-    spawnOptions.workingDirectory = options.workingDirectory;
-    if (options.discardErrors) spawnOptions.error = StreamMode::Null;
-    return ChildProcess::spawn(argv, spawnOptions).collectOutput(options.timeoutMs);
+    return ChildProcess::spawn(argv, launchOptions(true, options)).collectOutput(options.timeoutMs);
 }
 
-void PosixProcessLauncher::run(const Arguments& argv, Completion onDone) {
-    auto child = std::make_shared<ChildProcess>(ChildProcess::spawn(argv, launchOptions(true)));
+void PosixProcessLauncher::run(const Arguments& argv, Completion onDone) { run(argv, RunOptions{}, std::move(onDone)); }
+
+void PosixProcessLauncher::run(const Arguments& argv, const RunOptions& options, Completion onDone) {
+    auto child = std::make_shared<ChildProcess>(ChildProcess::spawn(argv, launchOptions(true, options)));
+    const std::optional<double> timeoutMs = options.timeoutMs;
     std::weak_ptr<runtime::FrameLoop> loop = runtime::FrameLoop::instance().sharedAs<runtime::FrameLoop>();
     {
         std::lock_guard lock(gIdleMutex);
         ++gRunsInFlight;
     }
-    std::thread([child, loop, onDone = std::move(onDone)]() mutable {
-        ProcessResult result = child->collectOutput();
+    std::thread([child, timeoutMs, loop, onDone = std::move(onDone)]() mutable {
+        ProcessResult result = child->collectOutput(timeoutMs);
         if (auto target = loop.lock()) {
             target->post([onDone = std::move(onDone), result = std::move(result)]() mutable {
                 if (onDone) onDone(std::move(result));

@@ -11,7 +11,7 @@
 
 namespace platform::sys {
 
-// How runAndWait starts its child; the defaults are those of run().
+// How a child of PosixProcessLauncher starts; the defaults are those of the launcher interface.
 struct RunOptions {
     // The child's working directory; the caller's own never changes.
     std::optional<std::string> workingDirectory;
@@ -47,6 +47,8 @@ class PosixProcessLauncher final : public ProcessLauncher {
 public:
     void launchDetached(const Arguments& argv) override;
     void run(const Arguments& argv, Completion onDone) override;
+    // run() with a working directory, standard error and a time-out as runAndWait has them.
+    void run(const Arguments& argv, const RunOptions& options, Completion onDone);
     // Blocks the calling thread until the child ends; for callers that are workers themselves.
     // Throws ProcessError when the child cannot be started.
     static ProcessResult runAndWait(const Arguments& argv, const RunOptions& options = {});

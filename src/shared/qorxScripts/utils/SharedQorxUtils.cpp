@@ -4,13 +4,9 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <chrono>
 #include <cmath>
-#include <condition_variable>
 #include <cstdlib>
 #include <filesystem>
-#include <mutex>
-#include <thread>
 #include <typeinfo>
 
 #include "core/logging/Logger.hpp"
@@ -45,19 +41,12 @@ struct ChildOutcome {
 
 // Standard output is read to its end, standard input and standard error are /dev/null; a
 // child still running at the deadline is killed.
-ChildOutcome runChild(const SharedQorxUtils::Arguments& argv, const SharedQorxUtils::Text& cwd, double timeoutMs) {
+platform::sys::RunOptions runOptions(const SharedQorxUtils::Text& cwd, double timeoutMs) {
     platform::sys::RunOptions options;
     if (cwd && !cwd->empty()) options.workingDirectory = *cwd;
     options.discardErrors = true;
     options.timeoutMs = timeoutMs;
-    ChildOutcome outcome;
-    try {
-        outcome.result = platform::sys::PosixProcessLauncher::runAndWait(argv, options);
-        outcome.started = true;
-    } catch (const platform::sys::ProcessError& e) {
-        outcome.startError = e.what();
-    }
-    return outcome;
+    return options;
 }
 
 SharedQorxUtils::Text outcomeToResult(const ChildOutcome& outcome, const SharedQorxUtils::Arguments& argv,
@@ -73,10 +62,6 @@ SharedQorxUtils::Text outcomeToResult(const ChildOutcome& outcome, const SharedQ
     if (outcome.result.exitCode != 0) return std::nullopt;
     return outcome.result.output;
 }
-
-std::mutex gAsyncMutex;
-std::condition_variable gAsyncIdle;
-int gAsyncRunning = 0;
 
 std::string demangledTypeName(const std::type_info& info) {
     int status = 0;
@@ -200,36 +185,37 @@ SharedQorxUtils::Text SharedQorxUtils::validatePath(const Text& path) {
 
 SharedQorxUtils::Text SharedQorxUtils::getProcessResult(const Arguments& argv, const Text& workingDirectory,
                                                         double timeoutMs) {
-    return outcomeToResult(runChild(argv, workingDirectory, timeoutMs), argv, "getProcessResult");
+    ChildOutcome outcome;
+    try {
+        outcome.result = platform::sys::PosixProcessLauncher::runAndWait(argv, runOptions(workingDirectory, timeoutMs));
+        outcome.started = true;
+    } catch (const platform::sys::ProcessError& e) {
+        outcome.startError = e.what();
+    }
+    return outcomeToResult(outcome, argv, "getProcessResult");
 }
 
 void SharedQorxUtils::getProcessResultAsync(const Arguments& argv, const Text& workingDirectory,
                                             ProcessCallback callback, double timeoutMs) {
-    std::weak_ptr<platform::runtime::FrameLoop> loop =
-        platform::runtime::FrameLoop::instance().sharedAs<platform::runtime::FrameLoop>();
-    {
-        std::lock_guard lock(gAsyncMutex);
-        ++gAsyncRunning;
+    auto report = [argv, callback](const ChildOutcome& outcome) {
+        Text result = outcomeToResult(outcome, argv, "getProcessResultAsync");
+        if (callback) callback(result);
+    };
+    try {
+        platform::sys::PosixProcessLauncher().run(argv, runOptions(workingDirectory, timeoutMs),
+                                                  [report](platform::sys::ProcessResult result) {
+                                                      report(ChildOutcome{true, std::move(result), {}});
+                                                  });
+    } catch (const platform::sys::ProcessError& e) {
+        // A child that cannot start is reported like any other outcome: on the main thread,
+        // from the frame loop.
+        platform::runtime::FrameLoop::instance().post(
+            [report, error = std::string(e.what())] { report(ChildOutcome{false, {}, error}); });
     }
-    std::thread([argv, workingDirectory, timeoutMs, loop, callback = std::move(callback)]() mutable {
-        ChildOutcome outcome = runChild(argv, workingDirectory, timeoutMs);
-        if (auto target = loop.lock()) {
-            target->post([outcome = std::move(outcome), argv, callback = std::move(callback)] {
-                Text result = outcomeToResult(outcome, argv, "getProcessResultAsync");
-                if (callback) callback(result);
-            });
-        }
-        {
-            std::lock_guard lock(gAsyncMutex);
-            --gAsyncRunning;
-        }
-        gAsyncIdle.notify_all();
-    }).detach();
 }
 
 bool SharedQorxUtils::waitForProcessesForTests(double timeoutMs) {
-    std::unique_lock lock(gAsyncMutex);
-    return gAsyncIdle.wait_for(lock, std::chrono::duration<double, std::milli>(timeoutMs), [] { return gAsyncRunning == 0; });
+    return platform::sys::PosixProcessLauncher::waitUntilIdle(timeoutMs);
 }
 
 double SharedQorxUtils::floatToFixed(double value, int digits) {

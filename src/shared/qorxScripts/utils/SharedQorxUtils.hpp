@@ -45,12 +45,13 @@ public:
     // killed).
     static Text getProcessResult(const Arguments& argv, const Text& workingDirectory = std::nullopt,
                                  double timeoutMs = kDefaultProcessTimeoutMs);
-    // The same on a worker thread of its own; the callback runs on the main thread (through the
+    // The same on a worker thread; the callback runs on the main thread (through the
     // frame loop current at the time of the call) with the output or absent.
     static void getProcessResultAsync(const Arguments& argv, const Text& workingDirectory, ProcessCallback callback,
                                       double timeoutMs = kDefaultProcessTimeoutMs);
-    // Tests: waits at most the time-out until no asynchronous call is still running its child
-    // (its callback is then posted); true when that point was reached.
+    // Tests: waits at most the time-out until no asynchronous call (nor any other run of the
+    // platform's process launcher) is still running its child, its callback then posted; true
+    // when that point was reached.
     static bool waitForProcessesForTests(double timeoutMs);
 
     // Rounds half up (toward positive infinity) to the number of decimal digits (negative: tens,
