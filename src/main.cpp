@@ -7,6 +7,7 @@
 #include "platform/runtime/FrameLoop.hpp"
 #include "platform/sys/NativeApplication.hpp"
 #include "shared/omniTracer/OmniTracer.hpp"
+#include "shared/qorxScripts/utils/SharedQorxUtils.hpp"
 #include "shared/qorxScripts/valueObjects/ConstantsCoreVO.hpp"
 #include "shared/qorxScripts/valueObjects/Statics.hpp"
 #include "shared/qorxScripts/valueObjects/URLDescriptorVO.hpp"
@@ -17,6 +18,7 @@ namespace {
 void initialiseProgram() {
     using shared::qorxScripts::valueObjects::ConstantsCoreVO;
     shared::qorxScripts::valueObjects::initialiseStatics();
+    shared::qorxScripts::utils::SharedQorxUtils::installPathCheck();
     shared::omniTracer::OmniTracer::setDebugModeProvider([] { return ConstantsCoreVO::IS_DEBUG_MODE; });
 }
 

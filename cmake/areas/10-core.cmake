@@ -1,6 +1,6 @@
 korvel_library(korvel_core
   DIRS core/logging core/logging/targets core/interfaces core/primitives core/ds core/tools shared/omniTracer
-  DEPS korvel_platform_runtime korvel_platform_sys fmt::fmt nlohmann_json::nlohmann_json)
+  DEPS korvel_platform_runtime korvel_platform_fs korvel_platform_sys fmt::fmt nlohmann_json::nlohmann_json)
 
 korvel_tests(test_core
   DIRS core/logging core/logging/targets core/primitives core/ds core/tools shared/omniTracer

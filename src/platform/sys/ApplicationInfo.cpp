@@ -16,7 +16,7 @@ Value defaults() {
     return Value::map({
         {"build", "1"},
         {"file", "korvel"},
-        {"name", "Korvel"},
+        {"name", "Korvel 3"},
         {"packageName", KORVEL_APP_ID},
         {"version", KORVEL_VERSION},
     });

@@ -128,14 +128,14 @@ TEST_F(NativeApplicationTest, ResetRestoresThePreviousSignalHandlers) {
 
 TEST(ApplicationInfoTest, MetadataDefaultsComeFromTheBuildAndCanBeReplaced) {
     ApplicationInfo::resetForTests();
-    EXPECT_EQ(ApplicationInfo::name(), "Korvel");
-    EXPECT_FALSE(ApplicationInfo::version().empty());
+    EXPECT_EQ(ApplicationInfo::name(), "Korvel 3");
+    EXPECT_EQ(ApplicationInfo::version(), "3.6.0");
     EXPECT_EQ(ApplicationInfo::version(), ApplicationInfo::metadata().get("version").asString());
     EXPECT_FALSE(ApplicationInfo::id().empty());
-    ApplicationInfo::setMetadata("name", "Korvel 3");
-    EXPECT_EQ(ApplicationInfo::name(), "Korvel 3");
+    ApplicationInfo::setMetadata("name", "Korvel Client 2");
+    EXPECT_EQ(ApplicationInfo::name(), "Korvel Client 2");
     ApplicationInfo::resetForTests();
-    EXPECT_EQ(ApplicationInfo::name(), "Korvel");
+    EXPECT_EQ(ApplicationInfo::name(), "Korvel 3");
 }
 
 }  // namespace

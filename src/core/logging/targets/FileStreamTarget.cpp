@@ -1,9 +1,7 @@
 #include "core/logging/targets/FileStreamTarget.hpp"
 
-#include <cerrno>
-
-#include <fcntl.h>
-#include <unistd.h>
+#include "platform/fs/File.hpp"
+#include "platform/fs/FileStream.hpp"
 
 namespace core::logging::targets {
 
@@ -19,21 +17,16 @@ void FileStreamTarget::directoryMaintenance() { rotateCopies(); }
 
 bool FileStreamTarget::appendToFile(const std::string& bytes) {
     std::lock_guard lock(streamMutex_);
-    int fd = ::open(currentLogFilePath_.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0644);
-    if (fd < 0) return false;
-    std::string_view rest(bytes);
-    bool ok = true;
-    while (!rest.empty()) {
-        ssize_t n = ::write(fd, rest.data(), rest.size());
-        if (n < 0) {
-            if (errno == EINTR) continue;
-            ok = false;
-            break;
-        }
-        rest.remove_prefix(static_cast<std::size_t>(n));
+    try {
+        // Open, append and close per entry, so the file is whole on disk after every line.
+        platform::fs::FileStream stream;
+        stream.open(platform::fs::File(currentLogFilePath_), platform::fs::FileMode::APPEND);
+        stream.writeUTFBytes(bytes);
+        stream.close();
+        return true;
+    } catch (const std::exception&) {
+        return false;
     }
-    if (::close(fd) != 0) ok = false;
-    return ok;
 }
 
 void FileStreamTarget::loggerFunction(LogEntry& entry) {
