@@ -1,0 +1,31 @@
+# tools/sim: the local stand-in for the hosting service (web agents over HTTPS, RMC1 firewalls over
+# TLS). Test tooling only: these targets are plain add_library/add_executable so that nothing here
+# reaches the program's link list.
+
+find_package(OpenSSL REQUIRED)
+pkg_check_modules(CPPHTTPLIB REQUIRED IMPORTED_TARGET cpp-httplib)
+
+file(GLOB KORVEL_SIM_SOURCES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/tools/sim/*.cpp)
+list(FILTER KORVEL_SIM_SOURCES EXCLUDE REGEX "/main\\.cpp$")
+add_library(korvel_sim_core STATIC ${KORVEL_SIM_SOURCES})
+target_include_directories(korvel_sim_core PUBLIC ${CMAKE_SOURCE_DIR}/tools)
+target_link_libraries(korvel_sim_core PUBLIC
+  korvel_mbedtls PkgConfig::CPPHTTPLIB OpenSSL::SSL OpenSSL::Crypto
+  pugixml::pugixml nlohmann_json::nlohmann_json fmt::fmt Threads::Threads)
+
+add_executable(korvel-sim ${CMAKE_SOURCE_DIR}/tools/sim/main.cpp)
+target_link_libraries(korvel-sim PRIVATE korvel_sim_core)
+
+# Starts and stops the sim for integration tests and reads its record.
+file(GLOB KORVEL_SIM_TESTING_SOURCES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/tools/sim/testing/*.cpp)
+add_library(korvel_sim_testing STATIC ${KORVEL_SIM_TESTING_SOURCES})
+target_include_directories(korvel_sim_testing PUBLIC ${CMAKE_SOURCE_DIR}/tools)
+target_link_libraries(korvel_sim_testing PUBLIC nlohmann_json::nlohmann_json fmt::fmt)
+target_compile_definitions(korvel_sim_testing PRIVATE KORVEL_SIM_EXECUTABLE="$<TARGET_FILE:korvel-sim>")
+add_dependencies(korvel_sim_testing korvel-sim)
+
+korvel_tests(test_tools_sim DIRS tools/sim DEPS korvel_sim_core korvel_sim_testing)
+if(TARGET test_tools_sim)
+  target_include_directories(test_tools_sim PRIVATE ${CMAKE_SOURCE_DIR}/tools)
+  target_link_libraries(test_tools_sim PRIVATE PkgConfig::CURL)
+endif()
