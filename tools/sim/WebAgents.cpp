@@ -96,6 +96,16 @@ json fieldsJson(const Fields& fields, const std::vector<std::string>& secret = {
     return out;
 }
 
+// A stable 32-digit document id for entries the scenario gives none.
+std::string documentId(const std::string& seed) {
+    std::uint64_t a = 1469598103934665603ull, b = 1099511628211ull;
+    for (unsigned char c : seed) {
+        a = (a ^ c) * 1099511628211ull;
+        b = (b + c) * 6364136223846793005ull + 1442695040888963407ull;
+    }
+    return fmt::format("{:016X}{:016X}", a, b);
+}
+
 std::string newToken() {
     static std::mutex m;
     static std::random_device device;
@@ -382,7 +392,7 @@ WebResponse WebAgents::ownList(const WebRequest& request) {
         auto f = firewalls.append_child("firewall");
         f.append_attribute("host") = ep.address.c_str();
         f.append_attribute("port") = ep.port;
-        f.append_attribute("unid") = item.unid.value_or(fmt::format("{:0>32}", item.firewall)).c_str();
+        f.append_attribute("unid") = item.unid.value_or(documentId(item.firewall)).c_str();
         f.append_attribute("id") = item.user.c_str();
         f.append_attribute("password") = PasswordCipher::encrypt(item.user, item.password.value_or("")).c_str();
         if (!item.bindWith.empty()) f.append_attribute("bindWith") = item.bindWith.c_str();

@@ -1,0 +1,60 @@
+#include "sim/WebServer.hpp"
+
+#include <chrono>
+#include <stdexcept>
+
+#include <httplib.h>
+
+namespace tools::sim {
+
+WebServer::WebServer(const std::filesystem::path& certificateFile, const std::filesystem::path& keyFile)
+    : server_(std::make_unique<httplib::SSLServer>(certificateFile.c_str(), keyFile.c_str())) {
+    if (!server_->is_valid()) throw std::runtime_error("the web server cannot use its certificate or key");
+}
+
+WebServer::~WebServer() = default;
+
+int WebServer::bind(const std::string& address, int port) {
+    const int bound = port == 0 ? server_->bind_to_any_port(address) : (server_->bind_to_port(address, port) ? port : -1);
+    if (bound <= 0) throw std::runtime_error("the web server cannot listen on " + address + ":" + std::to_string(port));
+    return bound;
+}
+
+void WebServer::run(WebAgents& agents) {
+    auto handler = [this, &agents](const httplib::Request& req, httplib::Response& res) {
+        WebRequest request;
+        request.method = req.method;
+        request.path = req.path;
+        const std::size_t q = req.target.find('?');
+        if (q != std::string::npos) request.query = req.target.substr(q + 1);
+        for (const auto& [k, v] : req.headers) request.headers.emplace_back(k, v);
+        request.body = req.body;
+        request.remoteAddress = req.remote_addr;
+
+        const WebResponse response = agents.handle(request);
+        if (response.delayMs > 0) {
+            // A slow answer, cut short when the sim is asked to end.
+            std::unique_lock lock(mutex_);
+            wake_.wait_for(lock, std::chrono::milliseconds(response.delayMs), [this] { return stopping_; });
+        }
+        res.status = response.status;
+        for (const auto& [k, v] : response.headers) res.set_header(k, v);
+        res.set_content(response.body, response.contentType);
+    };
+    server_->Get(".*", handler);
+    server_->Post(".*", handler);
+    server_->listen_after_bind();
+}
+
+bool WebServer::running() const { return server_->is_running(); }
+
+void WebServer::stop() {
+    {
+        std::lock_guard lock(mutex_);
+        stopping_ = true;
+    }
+    wake_.notify_all();
+    server_->stop();
+}
+
+}  // namespace tools::sim
