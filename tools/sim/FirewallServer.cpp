@@ -165,6 +165,12 @@ struct FirewallServer::Impl {
             if (rc == 0) {
                 mbedtls_ssl_conf_rng(&id->conf, mbedtls_ctr_drbg_random, &drbg);
                 mbedtls_ssl_conf_authmode(&id->conf, MBEDTLS_SSL_VERIFY_NONE);
+                // The library's default order starts with the costliest curve, which would make a
+                // thousand handshakes take minutes; P-256 first, the others still on offer.
+                static const mbedtls_ecp_group_id curves[] = {
+                    MBEDTLS_ECP_DP_SECP256R1, MBEDTLS_ECP_DP_CURVE25519, MBEDTLS_ECP_DP_SECP384R1,
+                    MBEDTLS_ECP_DP_SECP521R1, MBEDTLS_ECP_DP_NONE};
+                mbedtls_ssl_conf_curves(&id->conf, curves);
                 rc = mbedtls_ssl_conf_own_cert(&id->conf, &id->chain, &key);
             }
             if (rc != 0) throw std::runtime_error(fmt::format("certificate for {}: {}", addresses[i], tlsError(rc)));
