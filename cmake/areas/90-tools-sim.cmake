@@ -29,3 +29,5 @@ if(TARGET test_tools_sim)
   target_include_directories(test_tools_sim PRIVATE ${CMAKE_SOURCE_DIR}/tools)
   target_link_libraries(test_tools_sim PRIVATE PkgConfig::CURL)
 endif()
+
+korvel_fuzz(fuzz_tools_sim_rmc1 SOURCES ${CMAKE_SOURCE_DIR}/tests/tools/sim/fuzz/SimRmc1Fuzz.cpp DEPS korvel_sim_core)
