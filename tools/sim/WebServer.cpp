@@ -21,14 +21,14 @@ int WebServer::bind(const std::string& address, int port) {
 }
 
 void WebServer::run(WebAgents& agents) {
-    auto handler = [this, &agents](const httplib::Request& req, httplib::Response& res) {
+    auto handle = [this, &agents](const httplib::Request& req, httplib::Response& res, std::string body) {
         WebRequest request;
         request.method = req.method;
         request.path = req.path;
         const std::size_t q = req.target.find('?');
         if (q != std::string::npos) request.query = req.target.substr(q + 1);
         for (const auto& [k, v] : req.headers) request.headers.emplace_back(k, v);
-        request.body = req.body;
+        request.body = std::move(body);
         request.remoteAddress = req.remote_addr;
 
         const WebResponse response = agents.handle(request);
@@ -41,8 +41,18 @@ void WebServer::run(WebAgents& agents) {
         for (const auto& [k, v] : response.headers) res.set_header(k, v);
         res.set_content(response.body, response.contentType);
     };
-    server_->Get(".*", handler);
-    server_->Post(".*", handler);
+    server_->Get(".*", [handle](const httplib::Request& req, httplib::Response& res) { handle(req, res, req.body); });
+    // Posts read their body themselves: the library's own form reading refuses bodies over a few
+    // kilobytes, and a crash report carries its whole log.
+    server_->Post(".*", [handle](const httplib::Request& req, httplib::Response& res,
+                                 const httplib::ContentReader& reader) {
+        std::string body;
+        reader([&](const char* data, std::size_t size) {
+            body.append(data, size);
+            return true;
+        });
+        handle(req, res, std::move(body));
+    });
     server_->listen_after_bind();
 }
 

@@ -174,8 +174,14 @@ TEST(SimWebSide, PublicIpUpdateAndCrashReport) {
                                   "App=Korvel&AppVersion=3.0.0&OS=Linux%206.1.0&OSVersion=Linux%206.1.0&User=&Log=boom");
     EXPECT_EQ(json::parse(report.body)["errorMessage"], "Report refused for testing");
 
+    // A crash log of any size is taken whole (libcurl asks "Expect: 100-continue" for it).
+    const std::string log(300000, 'x');
+    const auto big = http.post("CrashReports.nsf/CrashReportCreate?OpenAgent", "App=Korvel&Log=" + log);
+    EXPECT_EQ(big.status, 200);
+
     const auto lines = SimProcess::ofKind(sim.records(), "http");
-    ASSERT_EQ(lines.size(), 4u);
+    ASSERT_EQ(lines.size(), 5u);
+    EXPECT_EQ(lines[4]["form"][1][1].get<std::string>().size(), log.size());
     EXPECT_EQ(lines[0]["headers"]["Pragma"], "no-cache");
     EXPECT_EQ(lines[0]["query"][0], json::array({"_", "1702900000000"}));
     EXPECT_EQ(lines[3]["form"], json::parse(R"([["App","Korvel"],["AppVersion","3.0.0"],["OS","Linux 6.1.0"],
