@@ -1,26 +1,46 @@
-#include <csignal>
 #include <cstdio>
 #include <exception>
+#include <memory>
 
+#include "core/logging/Logger.hpp"
+#include "core/logging/targets/SysPrintTarget.hpp"
 #include "platform/runtime/FrameLoop.hpp"
+#include "platform/sys/NativeApplication.hpp"
+#include "shared/omniTracer/OmniTracer.hpp"
+#include "shared/qorxScripts/valueObjects/ConstantsCoreVO.hpp"
+#include "shared/qorxScripts/valueObjects/Statics.hpp"
+#include "shared/qorxScripts/valueObjects/URLDescriptorVO.hpp"
 
 namespace {
-volatile std::sig_atomic_t gStopSignal = 0;
-void onSignal(int signal) { gStopSignal = signal; }
+
+// Process-wide state gets its start values here, in dependency order, before anything reads it.
+void initialiseProgram() {
+    using shared::qorxScripts::valueObjects::ConstantsCoreVO;
+    shared::qorxScripts::valueObjects::initialiseStatics();
+    shared::omniTracer::OmniTracer::setDebugModeProvider([] { return ConstantsCoreVO::IS_DEBUG_MODE; });
+}
+
 }  // namespace
 
-int main() {
+int main(int argc, char** argv) {
     try {
-        std::signal(SIGINT, onSignal);
-        std::signal(SIGTERM, onSignal);
-        std::signal(SIGHUP, onSignal);
+        initialiseProgram();
+        core::logging::Logger::init(5);
+        core::logging::Logger::addTarget(std::make_shared<core::logging::targets::SysPrintTarget>(5));
+
         auto& loop = platform::runtime::FrameLoop::instance();
-        loop.addEventListener(platform::runtime::Event::ENTER_FRAME, [&loop](platform::runtime::Event&) {
-            if (gStopSignal) loop.stop(0);
-        });
-        std::printf("Korvel started (headless frame loop at %g fps); end it with Ctrl-C.\n", loop.frameRate());
-        std::fflush(stdout);
-        return loop.run();
+        auto app = platform::sys::NativeApplication::getInstance();
+        // SIGTERM and SIGHUP end the run cleanly; SIGINT asks to exit, which nothing refuses yet.
+        app->installSignalHandlers();
+        app->start(argc, argv);
+        core::logging::Logger::info("Korvel started: headless frame loop at " +
+                                    platform::runtime::numberToString(loop.frameRate()) +
+                                    " fps; end it with Ctrl-C.");
+        if (const auto& error = shared::qorxScripts::valueObjects::URLDescriptorVO::baseUrlSettingError())
+            core::logging::Logger::warning(*error);
+        const int code = loop.run();
+        core::logging::Logger::flush();
+        return code;
     } catch (const std::exception& e) {
         std::printf("Error : %s\n", e.what());
         return -1;

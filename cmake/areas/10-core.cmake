@@ -1,3 +1,9 @@
 korvel_library(korvel_core
-  DIRS core/logging
-  DEPS korvel_platform_runtime)
+  DIRS core/logging core/logging/targets core/interfaces core/primitives core/ds core/tools shared/omniTracer
+  DEPS korvel_platform_runtime korvel_platform_sys fmt::fmt nlohmann_json::nlohmann_json)
+
+korvel_tests(test_core
+  DIRS core/logging core/logging/targets core/primitives core/ds core/tools shared/omniTracer
+  DEPS korvel_core korvel_platform_sys)
+
+korvel_bench(bench_logging SOURCES ${CMAKE_SOURCE_DIR}/bench/LoggingBench.cpp DEPS korvel_core)

@@ -1,14 +1,142 @@
 #include "core/logging/Logger.hpp"
 
-// Placeholder until the logging subsystem lands: the facade is inert, as it is before init().
+#include <mutex>
+
+#include "core/logging/Trace.hpp"
+#include "core/logging/targets/FileTarget.hpp"
+#include "platform/runtime/FrameLoop.hpp"
+
 namespace core::logging {
 
-void Logger::init(int, bool) {}
-void Logger::fatal(const Value&, const Value&, Position) {}
-void Logger::error(const Value&, const Value&, Position) {}
-void Logger::warning(const Value&, const Value&, Position) {}
-void Logger::info(const Value&, const Value&, Position) {}
-void Logger::debug(const Value&, const Value&, Position) {}
-void Logger::verbose(const Value&, const Value&, Position) {}
+namespace {
+struct FacadeState {
+    std::mutex mutex;
+    std::shared_ptr<LoggerImpl> global;
+    bool initialized = false;
+};
+// Never destroyed: worker threads may log while the process ends, and the targets' buffered lines
+// are written by the exit hook, not by destructors.
+FacadeState& state() {
+    static auto* s = new FacadeState;
+    return *s;
+}
+}  // namespace
+
+void Logger::init(int level, bool redirectTrace) {
+    auto logger = std::make_shared<LoggerImpl>(level);
+    {
+        std::lock_guard lock(state().mutex);
+        state().global = logger;
+    }
+    if (redirectTrace) {
+        Trace::setHook([logger](const Value& value, CallerPosition& position) {
+            logger->loggerFunction(value, position);
+        });
+    }
+    platform::runtime::setUncaughtHandler([](const std::string& where, const std::string& what) {
+        Logger::fatal("Uncaught exception in " + where + ": " + what);
+    });
+    std::lock_guard lock(state().mutex);
+    state().initialized = true;
+}
+
+bool Logger::initialized() {
+    std::lock_guard lock(state().mutex);
+    return state().initialized;
+}
+
+std::shared_ptr<LoggerImpl> Logger::create(int level, std::optional<std::string> id) {
+    return std::make_shared<LoggerImpl>(level, std::move(id));
+}
+
+std::shared_ptr<LoggerImpl> Logger::global() {
+    std::lock_guard lock(state().mutex);
+    return state().initialized ? state().global : nullptr;
+}
+
+int Logger::addTarget(TargetPtr target) {
+    auto logger = global();
+    return logger ? logger->addTarget(std::move(target)) : -1;
+}
+
+bool Logger::removeTarget(const TargetPtr& target) {
+    auto logger = global();
+    if (!logger) return false;
+    bool found = logger->removeTarget(target);
+    if (target) target->dispose();
+    return found;
+}
+
+void Logger::enableAllTargets() {
+    if (auto logger = global()) logger->enableAllTargets();
+}
+
+void Logger::disableAllTargets() {
+    if (auto logger = global()) logger->disableAllTargets();
+}
+
+void Logger::logAt(std::int32_t level, const Value& message, const Value& custom, Position position) {
+    if (auto logger = global()) logger->log(message, level, custom, position);
+}
+
+void Logger::fatal(const Value& message, const Value& custom, Position position) {
+    logAt(LogLevel::FATAL, message, custom, position);
+}
+void Logger::error(const Value& message, const Value& custom, Position position) {
+    logAt(LogLevel::ERROR, message, custom, position);
+}
+void Logger::warning(const Value& message, const Value& custom, Position position) {
+    logAt(LogLevel::WARNING, message, custom, position);
+}
+void Logger::info(const Value& message, const Value& custom, Position position) {
+    logAt(LogLevel::INFO, message, custom, position);
+}
+void Logger::debug(const Value& message, const Value& custom, Position position) {
+    logAt(LogLevel::DEBUG, message, custom, position);
+}
+void Logger::verbose(const Value& message, const Value& custom, Position position) {
+    logAt(LogLevel::VERBOSE, message, custom, position);
+}
+
+int Logger::count(const std::string& id, Position position) {
+    auto logger = global();
+    return logger ? logger->count(id, position) : 0;
+}
+
+void Logger::countReset(const std::string& id) {
+    if (auto logger = global()) logger->countReset(id);
+}
+
+void Logger::timerStart(const std::string& id, Position position) {
+    if (auto logger = global()) logger->timerStart(id, position);
+}
+
+void Logger::timerLog(const std::string& id, Position position) {
+    if (auto logger = global()) logger->timerLog(id, position);
+}
+
+void Logger::timerStop(const std::string& id, Position position) {
+    if (auto logger = global()) logger->timerStop(id, position);
+}
+
+void Logger::callStack(Position position) {
+    if (auto logger = global()) logger->callStack(position);
+}
+
+void Logger::clear() {
+    if (auto logger = global()) logger->clear();
+}
+
+void Logger::flush() { targets::FileTarget::flushAll(); }
+
+void Logger::resetForTests() {
+    {
+        std::lock_guard lock(state().mutex);
+        state().global.reset();
+        state().initialized = false;
+    }
+    Trace::setHook({});
+    platform::runtime::setUncaughtHandler({});
+}
 
 }  // namespace core::logging

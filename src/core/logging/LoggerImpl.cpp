@@ -1,0 +1,257 @@
+#include "core/logging/LoggerImpl.hpp"
+
+#include <algorithm>
+#include <cstdlib>
+#include <stdexcept>
+
+#include <cxxabi.h>
+#include <execinfo.h>
+#include <fmt/format.h>
+
+#include "platform/runtime/FrameLoop.hpp"
+
+namespace core::logging {
+
+std::recursive_mutex& LoggerImpl::dispatchMutex() {
+    static auto* mutex = new std::recursive_mutex;
+    return *mutex;
+}
+
+LoggerImpl::LoggerImpl(std::int32_t level, std::optional<std::string> id)
+    : logLevel_(level), id_(std::move(id)), targets_(std::make_shared<const std::vector<TargetPtr>>()) {}
+
+void LoggerImpl::requireLive() const {
+    if (!targets_) throw std::logic_error(DISPOSED_MESSAGE);
+}
+
+int LoggerImpl::addTarget(TargetPtr target) {
+    std::lock_guard lock(dispatchMutex());
+    requireLive();
+    auto list = std::make_shared<std::vector<TargetPtr>>(*targets_);
+    list->push_back(std::move(target));
+    targets_ = list;
+    return static_cast<int>(list->size());
+}
+
+bool LoggerImpl::removeTarget(const TargetPtr& target) {
+    std::lock_guard lock(dispatchMutex());
+    requireLive();
+    auto list = std::make_shared<std::vector<TargetPtr>>(*targets_);
+    auto it = std::find(list->begin(), list->end(), target);
+    if (it == list->end()) return false;
+    list->erase(it);
+    targets_ = list;
+    return true;
+}
+
+void LoggerImpl::enableAllTargets() {
+    std::lock_guard lock(dispatchMutex());
+    requireLive();
+    for (auto& t : *targets_) t->setEnabled(true);
+}
+
+void LoggerImpl::disableAllTargets() {
+    std::lock_guard lock(dispatchMutex());
+    requireLive();
+    for (auto& t : *targets_) t->setEnabled(false);
+}
+
+std::vector<TargetPtr> LoggerImpl::getTargetsByType(const std::type_info& type) const {
+    std::lock_guard lock(dispatchMutex());
+    requireLive();
+    std::vector<TargetPtr> out;
+    for (const auto& t : *targets_) {
+        if (t && typeid(*t) == type) out.push_back(t);
+    }
+    return out;
+}
+
+std::vector<TargetPtr> LoggerImpl::targets() const {
+    std::lock_guard lock(dispatchMutex());
+    return targets_ ? *targets_ : std::vector<TargetPtr>{};
+}
+
+bool LoggerImpl::disposed() const {
+    std::lock_guard lock(dispatchMutex());
+    return !targets_;
+}
+
+void LoggerImpl::dispose(bool disposeTargets) {
+    std::lock_guard lock(dispatchMutex());
+    if (!targets_) return;
+    if (disposeTargets) {
+        for (auto& t : *targets_) t->dispose();
+    }
+    targets_.reset();
+    disposed_ = true;
+}
+
+void LoggerImpl::log(const Value& message, std::int32_t level, const Value& custom, Position) {
+    if (disposed_.load(std::memory_order_relaxed)) throw std::logic_error(DISPOSED_MESSAGE);
+    // A dropped message costs nothing more: no text, no entry, no clock reading.
+    if (level > logLevel_ || level == LogLevel::NONE) return;
+    if (message.isString()) {
+        dispatch(message.asString(), level, custom);
+    } else {
+        dispatch(message.toString(), level, custom);
+    }
+}
+
+void LoggerImpl::loggerFunction(const Value& value, CallerPosition& position) {
+    if (logLevel_ == LogLevel::NONE) return;
+    std::int32_t level = LogLevel::INFO;
+    Value custom;
+    if (position.customParams) {
+        auto& params = *position.customParams;
+        if (!params.empty() && params.front().isWholeNumber()) {
+            level = static_cast<std::int32_t>(params.front().toInt());
+            params.erase(params.begin());
+        }
+        if (!params.empty() && !params.front().isNull()) custom = params.front();
+    }
+    if (level > logLevel_) return;
+    if (value.isString()) {
+        dispatch(value.asString(), level, custom);
+    } else {
+        dispatch(value.toString(), level, custom);
+    }
+}
+
+namespace {
+// The entry of the dispatch running on this thread, reused so that a burst of lines allocates
+// nothing for it; a target that logs while handling an entry gets a fresh one.
+thread_local LogEntry tReusedEntry;
+thread_local int tDispatchDepth = 0;
+
+struct DepthGuard {
+    DepthGuard() { ++tDispatchDepth; }
+    ~DepthGuard() { --tDispatchDepth; }
+};
+
+void fillEntry(LogEntry& entry, std::string_view message, std::int32_t level,
+               const std::optional<std::string>& id, const platform::runtime::Value& custom) {
+    entry.message.assign(message);
+    // One clock reading for both, so that time and date always name the same second.
+    entry.time = epochMillisNow();
+    entry.date = formatLocalDate(entry.time);
+    entry.level = level;
+    entry.entity = id;
+    if (!custom.isNull() || !entry.custom.isNull()) entry.custom = custom;
+    entry.source.reset();
+}
+}  // namespace
+
+void LoggerImpl::dispatch(std::string_view message, std::int32_t level, const Value& custom) {
+    std::lock_guard lock(dispatchMutex());
+    requireLive();
+    auto walk = targets_;
+    DepthGuard depth;
+    if (tDispatchDepth == 1) {
+        // Custom data is not kept alive past the dispatch.
+        struct Release {
+            ~Release() { tReusedEntry.custom = platform::runtime::Value(); }
+        } release;
+        fillEntry(tReusedEntry, message, level, id_, custom);
+        for (auto& target : *walk) target->loggerFunction(tReusedEntry);
+    } else {
+        LogEntry entry;
+        fillEntry(entry, message, level, id_, custom);
+        for (auto& target : *walk) target->loggerFunction(entry);
+    }
+}
+
+int LoggerImpl::count(const std::string& id, Position position) {
+    std::int32_t value;
+    {
+        std::lock_guard lock(dispatchMutex());
+        value = ++counts_[id];
+    }
+    log(id + ": " + std::to_string(value), LogLevel::INFO, {}, position);
+    return value;
+}
+
+void LoggerImpl::countReset(const std::string& id) {
+    std::lock_guard lock(dispatchMutex());
+    counts_.erase(id);
+}
+
+double LoggerImpl::timerStamp() {
+    double ms = platform::runtime::getTimer();
+    return ms <= 0 ? 0 : ms / 1000.0;
+}
+
+std::string LoggerImpl::elapsedText(double startStamp) {
+    return fmt::format("{:.15g}", (timerStamp() - startStamp) * 1000.0);
+}
+
+void LoggerImpl::timerStart(const std::string& id, Position position) {
+    {
+        std::lock_guard lock(dispatchMutex());
+        if (timers_.contains(id)) return;
+        timers_[id] = timerStamp();
+    }
+    log("[Timer:" + id + "] Started", LogLevel::INFO, {}, position);
+}
+
+void LoggerImpl::timerLog(const std::string& id, Position position) {
+    double start;
+    {
+        std::lock_guard lock(dispatchMutex());
+        auto it = timers_.find(id);
+        if (it == timers_.end()) return;
+        start = it->second;
+    }
+    log("[Timer:" + id + "] Elapsed time: " + elapsedText(start) + " ms", LogLevel::INFO, {}, position);
+}
+
+void LoggerImpl::timerStop(const std::string& id, Position position) {
+    double start;
+    {
+        std::lock_guard lock(dispatchMutex());
+        auto it = timers_.find(id);
+        if (it == timers_.end()) return;
+        start = it->second;
+        timers_.erase(it);
+    }
+    log("[Timer:" + id + "] Stopped. Total elapsed time: " + elapsedText(start) + " ms", LogLevel::INFO, {},
+        position);
+}
+
+void LoggerImpl::callStack(Position position) { log(callStackText(), LogLevel::DEBUG, {}, position); }
+
+void LoggerImpl::clear() {
+    std::lock_guard lock(dispatchMutex());
+    requireLive();
+    for (auto& t : *targets_) t->clear();
+}
+
+std::string callStackText() {
+    std::string text = "--- CallStack ---\n";
+    void* frames[64];
+    int n = ::backtrace(frames, 64);
+    char** symbols = ::backtrace_symbols(frames, n);
+    if (!symbols) return text;
+    for (int i = 0; i < n; ++i) {
+        // "module(mangled+offset) [address]": only frames whose function is known are listed.
+        std::string_view line(symbols[i]);
+        auto open = line.find('(');
+        auto plus = line.find('+', open == std::string_view::npos ? 0 : open);
+        if (open == std::string_view::npos || plus == std::string_view::npos || plus == open + 1) continue;
+        std::string mangled(line.substr(open + 1, plus - open - 1));
+        int status = 0;
+        char* demangled = abi::__cxa_demangle(mangled.c_str(), nullptr, nullptr, &status);
+        std::string name = status == 0 && demangled ? demangled : mangled;
+        std::free(demangled);
+        if (name.find("core::logging::") != std::string::npos) continue;
+        auto paren = name.find('(');
+        std::string qualified = name.substr(0, paren);
+        auto sep = qualified.rfind("::");
+        std::string className = sep == std::string::npos ? "" : qualified.substr(0, sep);
+        std::string method = sep == std::string::npos ? qualified : qualified.substr(sep + 2);
+        text += "\t\t" + className + "." + method + "\n";
+    }
+    std::free(symbols);
+    return text;
+}
+
+}  // namespace core::logging

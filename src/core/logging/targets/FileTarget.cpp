@@ -1,0 +1,354 @@
+#include "core/logging/targets/FileTarget.hpp"
+
+#include <algorithm>
+#include <cerrno>
+#include <chrono>
+#include <condition_variable>
+#include <cstdlib>
+#include <ctime>
+#include <filesystem>
+#include <stdexcept>
+#include <thread>
+#include <vector>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include "platform/runtime/Regex.hpp"
+
+namespace fs = std::filesystem;
+
+namespace core::logging::targets {
+
+namespace {
+
+constexpr std::size_t kBufferCapacity = 64 * 1024;
+
+// Buffered lines of every file target reach their file within this time.
+constexpr auto kFlushInterval = std::chrono::milliseconds(200);
+
+// The file targets with buffered lines, flushed by one detached thread and at exit. Never
+// destroyed, so that neither the thread nor a late log call outlives it.
+class FlushRegistry {
+public:
+    static FlushRegistry& instance() {
+        static auto* registry = new FlushRegistry;
+        return *registry;
+    }
+
+    void add(std::weak_ptr<FileTarget> target) {
+        std::lock_guard lock(mutex_);
+        targets_.push_back(std::move(target));
+        if (!started_) {
+            started_ = true;
+            std::atexit([] { FileTarget::flushAll(); });
+            std::thread([this] { run(); }).detach();
+        }
+    }
+
+    std::vector<std::shared_ptr<FileTarget>> live() {
+        std::lock_guard lock(mutex_);
+        std::vector<std::shared_ptr<FileTarget>> out;
+        std::erase_if(targets_, [&](const std::weak_ptr<FileTarget>& weak) {
+            auto target = weak.lock();
+            if (!target) return true;
+            out.push_back(std::move(target));
+            return false;
+        });
+        return out;
+    }
+
+private:
+    void run() {
+        for (;;) {
+            std::this_thread::sleep_for(kFlushInterval);
+            for (auto& target : live()) target->flush();
+        }
+    }
+
+    std::mutex mutex_;
+    std::vector<std::weak_ptr<FileTarget>> targets_;
+    bool started_ = false;
+};
+
+std::string normaliseDirectory(const std::string& directory) {
+    std::string text = directory;
+    std::replace(text.begin(), text.end(), '\\', '/');
+    std::string normal = fs::path(text).lexically_normal().generic_string();
+    if (normal.empty()) normal = ".";
+    if (normal.back() != '/') normal += '/';
+    return normal;
+}
+
+}  // namespace
+
+void makeLogDirectories(const std::string& path) {
+    fs::path target(path);
+    fs::path built;
+    for (const auto& part : target) {
+        built /= part;
+        if (part.empty() || part == "/") continue;
+        if (::mkdir(built.c_str(), 0700) != 0 && errno != EEXIST) {
+            throw fs::filesystem_error("cannot create folder", built, std::error_code(errno, std::generic_category()));
+        }
+    }
+    if (!fs::is_directory(target)) {
+        throw fs::filesystem_error("not a folder", target, std::make_error_code(std::errc::not_a_directory));
+    }
+}
+
+FileTarget::FileTarget(NoRotation, const std::string& directory, std::optional<std::string> filename,
+                       std::optional<std::int32_t> numLogFiles, std::int32_t logLevel, bool printTime,
+                       bool machineReadable, bool clearLogFile, bool useThread)
+    : AbstractLoggerTarget(logLevel, printTime, machineReadable),
+      directory_(normaliseDirectory(directory)),
+      filename_(filename.value_or("current.txt")),
+      currentLogFilePath_(directory_ + filename_),
+      numLogFiles_(numLogFiles.value_or(9)),
+      clearLogFile_(clearLogFile),
+      useThread_(useThread) {
+    if (numLogFiles_ < 0) throw std::invalid_argument("numLogFiles must not be negative");
+    if (useThread_) writer().start();
+}
+
+FileTarget::FileTarget(const std::string& directory, std::optional<std::string> filename,
+                       std::optional<std::int32_t> numLogFiles, std::int32_t logLevel, bool printTime,
+                       bool machineReadable, bool clearLogFile, bool useThread)
+    : FileTarget(NoRotation{}, directory, std::move(filename), numLogFiles, logLevel, printTime, machineReadable,
+                 clearLogFile, useThread) {
+    FileTarget::directoryMaintenance();
+}
+
+FileTarget::~FileTarget() {
+    std::lock_guard lock(fileMutex_);
+    flushLocked();
+    closeLocked();
+}
+
+WriterThread& FileTarget::writer() {
+    static auto* thread = new WriterThread;
+    return *thread;
+}
+
+std::string FileTarget::stemOf(const std::string& filename) {
+    auto dot = filename.rfind('.');
+    auto slash = filename.rfind('/');
+    if (dot == std::string::npos || (slash != std::string::npos && dot < slash)) return filename;
+    return filename.substr(0, dot);
+}
+
+std::string FileTarget::stampOf(const std::string& path) {
+    auto fileTime = fs::last_write_time(path);
+    auto sys = std::chrono::file_clock::to_sys(fileTime);
+    std::time_t seconds = std::chrono::system_clock::to_time_t(
+        std::chrono::time_point_cast<std::chrono::system_clock::duration>(sys));
+    std::tm local{};
+    localtime_r(&seconds, &local);
+    char buf[32];
+    std::size_t n = std::strftime(buf, sizeof buf, "%Y-%m-%d %H:%M:%S", &local);
+    std::string stamp(buf, n);
+    std::replace(stamp.begin(), stamp.end(), ':', '-');
+    std::replace(stamp.begin(), stamp.end(), ' ', '-');
+    return stamp;
+}
+
+void FileTarget::rotateCopies() {
+    {
+        std::lock_guard lock(fileMutex_);
+        flushLocked();
+        closeLocked();
+    }
+    try {
+        makeLogDirectories(directory_);
+        const std::string stem = stemOf(filename_);
+        if (fs::exists(currentLogFilePath_)) {
+            std::string copyName = stem + "-" + stampOf(currentLogFilePath_) + ".txt";
+            std::replace(copyName.begin(), copyName.end(), ':', '-');
+            std::replace(copyName.begin(), copyName.end(), ' ', '-');
+            fs::copy_file(currentLogFilePath_, directory_ + copyName, fs::copy_options::overwrite_existing);
+            if (clearLogFile_) fs::remove(currentLogFilePath_);
+        }
+
+        // The stem is matched literally, and so is the dot before "txt": a stem or a neighbour's
+        // name that happens to look like a pattern must never select unrelated files for deletion.
+        platform::runtime::Regex pattern("^(?:" + platform::runtime::Regex::escape(stem) +
+                                         "){1}(?:-){1}(?:[a-zA-Z0-9-]+)(?:\\.)(?:txt)$");
+        struct Copy {
+            fs::file_time_type modified;
+            std::string name;
+        };
+        std::vector<Copy> copies;
+        for (const auto& item : fs::directory_iterator(directory_)) {
+            std::string name = item.path().filename().string();
+            bool matches = false;
+            try {
+                matches = pattern.test(name);
+            } catch (const platform::runtime::RegexMatchError&) {
+                matches = false;  // a name that is not UTF-8 is no copy of ours
+            }
+            if (matches) copies.push_back({fs::last_write_time(item.path()), std::move(name)});
+        }
+        // Oldest first; copies made within the same second still count one by one.
+        std::sort(copies.begin(), copies.end(), [](const Copy& a, const Copy& b) {
+            return a.modified != b.modified ? a.modified < b.modified : a.name < b.name;
+        });
+        auto surplus = static_cast<std::ptrdiff_t>(copies.size()) - numLogFiles_;
+        if (surplus > 0) {
+            for (std::ptrdiff_t i = 0; i < surplus; ++i) fs::remove(directory_ + copies[i].name);
+            copies.erase(copies.begin(), copies.begin() + surplus);
+        }
+        if (!copies.empty()) {
+            fs::copy_file(directory_ + copies.back().name, directory_ + "last.txt",
+                          fs::copy_options::overwrite_existing);
+        }
+    } catch (...) {
+        // Rotation is best effort: logging goes on without it.
+    }
+}
+
+void FileTarget::directoryMaintenance() {
+    rotateCopies();
+    if (clearLogFile_) {
+        int fd = ::open(currentLogFilePath_.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+        if (fd < 0) {
+            throw fs::filesystem_error("cannot start the log file", currentLogFilePath_,
+                                       std::error_code(errno, std::generic_category()));
+        }
+        ::close(fd);
+    }
+}
+
+void FileTarget::loggerFunction(LogEntry& entry) {
+    if (!accepts(entry)) return;
+    if (useThread_) {
+        if (auto self = sharedAs<FileTarget>()) {
+            // Filtering in place happens now, so the targets after this one see it as usual.
+            if (machineReadable()) filterMessage(entry);
+            writer().push(std::move(self), entry);
+            return;
+        }
+    }
+    printMessage(entry);
+}
+
+void FileTarget::printQueued(const LogEntry& entry) {
+    LogEntry copy = entry;
+    if (machineReadable()) {
+        try {
+            std::string line = copy.toJson();
+            line += LINE_ENDING;
+            std::lock_guard lock(fileMutex_);
+            appendLocked(line, true);
+        } catch (...) {
+        }
+        return;
+    }
+    printMessage(copy);
+    flush();
+}
+
+void FileTarget::printMessage(LogEntry& entry) {
+    if (machineReadable()) {
+        try {
+            std::string line = machineLine(entry);
+            line += LINE_ENDING;
+            std::lock_guard lock(fileMutex_);
+            appendLocked(line, true);
+        } catch (...) {
+            // A line that cannot be formed or written is dropped.
+        }
+        return;
+    }
+    // Building the line may raise (a custom value's text form); that reaches the caller.
+    std::string custom = customPart(entry);
+    std::lock_guard lock(fileMutex_);
+    if (!openLocked()) return;  // unwritable: this line is lost, the next one tries again
+    bool writeNow = entry.levelOrZero() <= LogLevel::WARNING || !registerLocked();
+    if (buffer_.size() + entry.message.size() + custom.size() + 64 > kBufferCapacity) flushLocked();
+    if (fd_ < 0) return;
+    // The line is laid out straight into the buffer; nothing of the caller's runs meanwhile.
+    appendLineHead(entry, buffer_);
+    buffer_ += custom;
+    buffer_ += LINE_ENDING;
+    if (writeNow || buffer_.size() >= kBufferCapacity) flushLocked();
+}
+
+bool FileTarget::openLocked() {
+    if (fd_ < 0) {
+        fd_ = ::open(currentLogFilePath_.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0644);
+        if (fd_ < 0) {
+            buffer_.clear();
+            return false;
+        }
+    }
+    return true;
+}
+
+bool FileTarget::registerLocked() {
+    if (registered_) return true;
+    auto self = sharedAs<FileTarget>();
+    // A target not held by a shared_ptr cannot be reached by the flusher: it writes at once.
+    if (!self) return false;
+    registered_ = true;
+    FlushRegistry::instance().add(self);
+    return true;
+}
+
+bool FileTarget::writeFd(std::string_view bytes) {
+    while (!bytes.empty()) {
+        ssize_t n = ::write(fd_, bytes.data(), bytes.size());
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            return false;
+        }
+        bytes.remove_prefix(static_cast<std::size_t>(n));
+    }
+    return true;
+}
+
+void FileTarget::appendLocked(std::string_view bytes, bool writeNow) {
+    if (!openLocked()) return;
+    if (!writeNow && !registerLocked()) writeNow = true;
+    if (buffer_.size() + bytes.size() > kBufferCapacity) flushLocked();
+    if (fd_ < 0) return;
+    buffer_.append(bytes);
+    if (writeNow) flushLocked();
+}
+
+void FileTarget::flushLocked() {
+    if (buffer_.empty() || fd_ < 0) {
+        buffer_.clear();
+        return;
+    }
+    bool ok = writeFd(buffer_);
+    buffer_.clear();
+    if (!ok) closeLocked();  // reopened by the next line
+}
+
+void FileTarget::closeLocked() {
+    if (fd_ >= 0) ::close(fd_);
+    fd_ = -1;
+}
+
+void FileTarget::flush() {
+    std::lock_guard lock(fileMutex_);
+    flushLocked();
+}
+
+void FileTarget::flushAll() {
+    writer().drain();
+    for (auto& target : FlushRegistry::instance().live()) target->flush();
+}
+
+void FileTarget::dispose() { flush(); }
+
+void FileTarget::clear() {
+    std::lock_guard lock(fileMutex_);
+    buffer_.clear();
+    closeLocked();
+    int fd = ::open(currentLogFilePath_.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    if (fd >= 0) ::close(fd);
+}
+
+}  // namespace core::logging::targets

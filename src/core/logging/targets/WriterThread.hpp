@@ -1,0 +1,45 @@
+#pragma once
+
+#include <condition_variable>
+#include <deque>
+#include <memory>
+#include <mutex>
+#include <thread>
+
+#include "core/logging/LogEntry.hpp"
+
+namespace core::logging::targets {
+
+// A target whose entries a writer thread can print.
+class QueuedPrinter {
+public:
+    virtual ~QueuedPrinter() = default;
+    virtual void printQueued(const LogEntry& entry) = 0;
+};
+
+// One class-wide writer thread fed by a queue. Each queued entry carries the target that
+// accepted it, so every target with the thread option writes with its own settings. The thread
+// is detached and never stopped, so it never holds up the end of the process; at exit the queue
+// is drained on the exiting thread (waiting at most briefly for the entry being written).
+class WriterThread {
+public:
+    // Starts the thread on first use; later calls return the same running writer.
+    void start();
+    bool started() const;
+    void push(std::shared_ptr<QueuedPrinter> target, LogEntry entry);
+    // Writes every queued entry on the calling thread.
+    void drain();
+
+private:
+    void run();
+    bool printNext(std::unique_lock<std::mutex>& lock);
+
+    mutable std::mutex mutex_;
+    std::condition_variable ready_;
+    std::deque<std::pair<std::shared_ptr<QueuedPrinter>, LogEntry>> queue_;
+    bool started_ = false;
+    // Held while one entry is being printed, so that draining at exit keeps the order.
+    std::timed_mutex printing_;
+};
+
+}  // namespace core::logging::targets

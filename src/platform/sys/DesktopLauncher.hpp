@@ -1,0 +1,26 @@
+#pragma once
+
+#include <stdexcept>
+#include <string>
+#include <string_view>
+
+namespace platform::sys {
+
+// Hands URLs, files and folders to the desktop's default application (xdg-open), always as one
+// argument of an argument list, never through a shell.
+class DesktopLauncher {
+public:
+    // Opens an http or https URL in the browser. Throws std::invalid_argument for any other
+    // scheme, a URL without a host, or one holding white space or control characters, and
+    // ProcessError when xdg-open cannot be started.
+    static void openURL(std::string_view url);
+    // Opens a file with its default application or shows a folder. The path is made absolute
+    // first, so that no name can be taken for an option. Throws std::invalid_argument when
+    // nothing exists at the path, ProcessError when xdg-open cannot be started.
+    static void openPath(const std::string& path);
+
+    // Whether openURL accepts the URL.
+    static bool isOpenableURL(std::string_view url);
+};
+
+}  // namespace platform::sys

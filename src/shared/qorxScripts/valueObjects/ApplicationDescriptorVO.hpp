@@ -1,0 +1,46 @@
+#pragma once
+
+#include <functional>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/runtime/Value.hpp"
+
+namespace shared::qorxScripts::valueObjects {
+
+// Application lists per platform, the default Windows installation area and two path helpers.
+// Nothing on Linux calls them: there is no Windows program folder to look in, so the existence
+// probe says no unless a caller installs one.
+class ApplicationDescriptorVO {
+public:
+    using Text = std::optional<std::string>;
+    using ExistsProbe = std::function<bool(const std::string& path)>;
+    using PathCheck = std::function<Text(const Text& path)>;
+
+    static inline std::vector<std::string> WINDOWS_INSTALL_DIRECTORIES;
+    static inline bool is64BitSupport = false;
+
+    // Whether anything exists at a Windows path. Unset here: nothing is ever found.
+    static inline ExistsProbe windowsPathExists;
+    // The shared application path check, installed by the utility library; unset, every path is
+    // refused.
+    static inline PathCheck sharedPathCheck;
+
+    static void initialise();
+
+    ApplicationDescriptorVO();
+
+    std::optional<platform::runtime::ValueList> APP_MAC;
+    std::optional<platform::runtime::ValueList> APP_WIN;
+    std::optional<platform::runtime::ValueList> APP_BROWSER;
+    Text applicationArea;
+
+    // The checked path of the program to start, or absent.
+    Text validatePath(const Text& path) const;
+    // The first program folder holding the path, or the default area's candidate untested.
+    std::string getValidOrPossibleWindowsInstallation(std::string_view path) const;
+};
+
+}  // namespace shared::qorxScripts::valueObjects

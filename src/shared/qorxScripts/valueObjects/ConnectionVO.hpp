@@ -1,0 +1,119 @@
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "platform/runtime/EventDispatcher.hpp"
+#include "shared/qorxScripts/valueObjects/FieldLookup.hpp"
+#include "shared/qorxScripts/valueObjects/FirewallStatus.hpp"
+#include "shared/qorxScripts/valueObjects/PingStateBuffer.hpp"
+
+namespace shared::qorxScripts::valueObjects {
+
+// One firewall connection of a loaded list: where the firewall is, how to authenticate on it,
+// how it is labelled, its connection state and its recent ping results. Observers listen for
+// EVENT_PROPERTY_UPDATED on the record, raised when a state flag or the ping state changes and
+// after every recorded ping result. Used on the main thread only.
+class ConnectionVO : public platform::runtime::EventDispatcher, public FieldLookup {
+public:
+    static inline const std::string EVENT_PROPERTY_UPDATED = "eventPropertyUpdated";
+    static constexpr std::int32_t PING_BUFFER_SIZE = 10;
+
+    ConnectionVO();
+
+    // The firewall socket serving this record, set by the connection manager and cleared when the
+    // socket is retired.
+    std::shared_ptr<platform::runtime::Object> authClass;
+    std::optional<std::string> bindedIP = std::string();
+    std::optional<std::string> description;
+    std::optional<std::string> hostIP;
+    std::int32_t hostPort = 0;
+    std::int32_t id = 0;
+    std::int32_t ipPart1 = 0;
+    std::int32_t ipPart2 = 0;
+    std::int32_t ipPart3 = 0;
+    std::int32_t ipPart4 = 0;
+    std::int32_t pingPacketsLost = 0;
+    std::int32_t pingPercentageLost = 0;
+    std::int32_t pingTotalPackets = 0;
+    std::optional<std::string> unid;
+    std::optional<std::string> userName;
+    // Never logged, shown or given out by name.
+    std::optional<std::string> userPass;
+    std::int32_t lastPingTime = 0;
+    std::optional<std::string> hostId;
+    std::optional<std::string> room;
+    std::optional<std::string> rack;
+    std::optional<std::string> vm;
+
+    // The three state flags: at most one is true after any write. A change raises the event once.
+    bool isConnected() const { return isConnected_; }
+    void setIsConnected(bool v) { setStateFlag(isConnected_, v); }
+    bool isConnecting() const { return isConnecting_; }
+    void setIsConnecting(bool v) { setStateFlag(isConnecting_, v); }
+    bool isDisconnectedManually() const { return isDisconnectedManually_; }
+    void setIsDisconnectedManually(bool v) { setStateFlag(isDisconnectedManually_, v); }
+
+    // Switches without an event.
+    bool isSelected() const { return isSelected_; }
+    void setIsSelected(bool v) { isSelected_ = v; }
+    bool isDebug() const { return isDebug_; }
+    void setIsDebug(bool v) { isDebug_ = v; }
+    bool isCoundReconnects() const { return isCoundReconnects_; }
+    void setIsCoundReconnects(bool v) { isCoundReconnects_ = v; }
+    std::int32_t timeReconnects() const { return timeReconnects_; }
+    void setTimeReconnects(std::int32_t v) { timeReconnects_ = v; }
+
+    // "Disabled", "Normal", "Packet-loss" or "X-failures"; a different text raises the event.
+    const std::optional<std::string>& pingState() const { return pingState_; }
+    void setPingState(std::optional<std::string> v);
+
+    // Records one ping result (repeated repeatCount times in the buffer, counted once), updates
+    // the counters and the lost percentage and raises the event. After dispose() the result is
+    // dropped and nothing changes.
+    void updatePingStateBuffer(bool success, std::int32_t repeatCount = 1);
+    // Clears the three state flags without raising the event.
+    void resetStates();
+
+    std::string location() const;
+    std::string fullLabel() const;
+    // The site code: unid up to its first "-"; empty when unid is absent or empty.
+    std::string site() const;
+    std::string firewallStatus() const;
+
+    // Ends ping recording; listeners and fields stay.
+    void dispose();
+    bool isDisposed() const { return !pingStateBuffer_; }
+    const PingStateBuffer* pingStateBuffer() const { return pingStateBuffer_.get(); }
+
+    // Every field, flag and label by its name (userPass excepted).
+    std::optional<platform::runtime::Value> fieldByName(std::string_view name) const override;
+
+    std::string className() const override { return "ConnectionVO"; }
+
+    // Ids restart at 0; tests only.
+    static void resetIdsForTests() { currentId_ = 0; }
+
+private:
+    void setStateFlag(bool& flag, bool v);
+    void raise();
+
+    static inline std::int32_t currentId_ = 0;
+
+    bool isConnecting_ = false;
+    bool isConnected_ = false;
+    bool isDisconnectedManually_ = false;
+    bool isDebug_ = false;
+    bool isSelected_ = false;
+    bool isCoundReconnects_ = false;
+    std::int32_t timeReconnects_ = 0;
+    std::optional<std::string> pingState_ = std::string("Disabled");
+    std::unique_ptr<PingStateBuffer> pingStateBuffer_;
+};
+
+using ConnectionVOPtr = std::shared_ptr<ConnectionVO>;
+
+}  // namespace shared::qorxScripts::valueObjects

@@ -1,0 +1,180 @@
+#pragma once
+
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "platform/runtime/Value.hpp"
+
+namespace shared::qorxScripts::valueObjects {
+
+class ApplicationVO;
+class ConnectionVO;
+
+// Process-wide shared constants and run-time flags. Users read and assign the statics directly;
+// nothing announces a change. The start values are assigned by initialise(), which the program's
+// static initialisation runs before the endpoint table's.
+class ConstantsCoreVO {
+public:
+    using Text = std::optional<std::string>;
+    using TextList = std::vector<std::string>;
+    using RecordTable = platform::runtime::ValueList;
+    using ApplicationList = std::shared_ptr<std::vector<std::shared_ptr<ApplicationVO>>>;
+
+    ConstantsCoreVO() = delete;
+
+    // Assigns every start value, in declaration order of the groups below; everything else goes
+    // back to its type's default.
+    static void initialise();
+    // Whether a platform label names macOS: "mac" anywhere, in any letter case.
+    static bool labelIsMac(const Text& label);
+
+    // Script templates, from embedded resources of these names; absent when the program carries
+    // none.
+    static inline Text APPFOCUS_SCRIPTLINES;
+    static inline Text ASCRIPTLINES;
+    static inline Text ASCRIPTLINESCORD;
+    static inline Text ASCRIPTLINESCYBERDUCK;
+    static inline Text ASCRIPTLINESCYBERDUCKSCP;
+    static inline Text ERICOMRDPMAC;
+    static inline Text EXPSCRIPTLINES;
+    static inline Text EXPSSHFORWARDING;
+    static inline Text EXPSSHFTERMINAL_LOGIN;
+    static inline Text OPEN_WITHAPPLICATION_SH;
+    static inline Text OPEN_WITHAPPLICATIONNOARGS_SH;
+    static inline Text BLAZE_FILE_TEMPLATE;
+    static inline Text MSRDP_FILE_TEMPLATE;
+    static inline Text MSRDP_CONNECT_TEMPLATE;
+
+    // Application-type codes.
+    static inline Text APPTYPE_SSH;
+    static inline Text APPTYPE_RDP;
+    static inline Text APPTYPE_FTP;
+    static inline Text APPTYPE_SCP;
+    static inline Text APPTYPE_VNC;
+    static inline Text APPTYPE_VRDP;
+    static inline Text APPTYPE_VRDP_VNC;
+    static inline Text APPTYPE_TELNET_SERIAL;
+    static inline Text APPTYPE_VMRC;
+    static inline Text APPTYPE_BROWSER;
+    static inline Text APPTYPE_JAVA;
+
+    // Session states as the server's replies name them.
+    static inline Text SESSION_UNAUTHENTICATED;
+    static inline Text SESSION_AUTHENTICATED;
+    static inline Text SESSION_AUTHLIMITEDACCESS;
+
+    // Option lists.
+    static inline TextList MYDETAILS_CATS_AL;
+    static inline TextList IMTYPES;
+    static inline TextList VM_GATEWAY_OPTIONS;
+    static inline TextList VM_DETAILS_OPTIONS;
+    static inline TextList VM_CONFIGDOMINO_OPTIONS;
+
+    // Service ports.
+    static inline std::int32_t SRV_PORT_DEFAULT = 0;
+    static inline std::int32_t SRV_PORT_RDP = 0;
+    static inline std::int32_t SRV_PORT_FTP = 0;
+    static inline std::int32_t SRV_PORT_VNC = 0;
+    static inline std::int32_t SRV_PORT_VRDP = 0;
+    static inline std::int32_t SRV_PORT_IPMI = 0;
+
+    // Codes and messages.
+    static inline Text SSHF_NO_ACCESS;
+    static inline Text APP_TYPE_NATIVE;
+    static inline Text APP_TYPE_VELMORA;
+    static inline Text FIREWALL_CONNECTED;
+    static inline Text FIREWALL_REFUSED;
+    static inline Text FIREWALL_UNAVAILABLE;
+    static inline Text RUNS_IN_NATIVE;
+    static inline Text RUNS_IN_HVL;
+
+    // Application bundle paths and other values.
+    static inline std::int32_t APP_EXT_COUNT = 0;
+    static inline Text APP_INTERNAL_PATH_TO_EXEC;
+    static inline Text APP_INTERNAL_PATH_TO_PLIST;
+    static inline std::int32_t NATIVE_STANDARD_WRAPPER_WIDTH = 0;
+    static inline std::int32_t NATIVE_STANDARD_WRAPPER_HEIGHT = 0;
+    static inline platform::runtime::Value FILE_CORE;
+    static inline Text APP_SO_VER;
+
+    // Platform and application. On Linux IS_MACOS is false.
+    static inline bool IS_MACOS = false;
+    // The application's metadata ("version", "build", "name", "packageName", "file"); absent until
+    // start-up stores it.
+    static inline std::optional<std::map<std::string, std::string>> APPLICATION_META;
+
+    // Application lists, absent: nothing fills them.
+    static inline ApplicationList APPS_MACOS;
+    static inline ApplicationList APPS_MACOS_VRDP;
+    static inline ApplicationList APPLS_WINDOWS;
+    static inline ApplicationList APPLS_WINDOWS_VRDP;
+    static inline ApplicationList APPLS_BROWSERS;
+
+    // Record tables: each entry a map with "itemName" and "isSelected" or "value".
+    static inline RecordTable APPLICATION_TYPES;
+    static inline RecordTable SCRSIZE_STARTRDP;
+    static inline RecordTable SCRSIZE_ERICOMBLAZE;
+    static inline RecordTable SCRSIZE_CORD;
+    static inline RecordTable SCRSIZE_MSRDP;
+    // Host sort options; each value names a host record field.
+    static inline RecordTable HOSTS_BY_VIEWS;
+    static inline RecordTable HOSTS_TYPES;
+    static inline std::optional<RecordTable> HOME_OPTIONS;
+    static inline std::optional<RecordTable> ACCOUNT_CREATE_SEC;
+
+    // Title and button labels.
+    static inline Text APP_TITLE;
+    static inline Text APP_LEFT_BUTTON_LABEL;
+    static inline Text APP_RGT_BUTTON_LABEL;
+    static inline platform::runtime::Value APP_RGT_BUTTON_FN;
+
+    // SSH-forwarding port range.
+    static inline std::int32_t SSHFORWD_PORT_MIN = 0;
+    static inline std::int32_t SSHFORWD_PORT_MAX = 0;
+    static inline std::int32_t SSHFORWD_PORT_PRESENT = 0;
+
+    static inline bool IS_SLIDE_ANIM_ENABLED = false;
+    static inline platform::runtime::ValueMap TAB_OPEN_COUNT_DICT;
+    // Connection records by unid; absent until the native connection manager needs it.
+    static inline std::shared_ptr<std::map<std::string, std::shared_ptr<ConnectionVO>>> KORVEL_DATA_DICT;
+
+    // Account and build values.
+    static inline Text LTPA_TOKEN;
+    static inline bool IS_SO_CLEAR_NOTIFY = false;
+    static inline Text APP_ID;
+    static inline Text APP_NAME;
+    static inline Text APP_COMPANY;
+    static inline Text APP_LOCAL_STORAGE_DIR;
+    // The configuration agent's version, independent of the application's own.
+    static inline Text BUILD_VERSION;
+    static inline Text CERTIFICATE_DETAILS;
+    static inline Text CHECKUNSAFEMODE;
+    static inline std::int32_t APP_INITIATED_COUNT = 0;
+
+    // Flags.
+    static inline bool IS_AIR = false;
+    static inline bool IS_DEVELOPMENT_MODE = false;
+    static inline bool IS_ACCOUNTS_PRESENT = false;
+    // Read by the trace store: the connection log grows only while it is true.
+    static inline bool IS_DEBUG_MODE = false;
+    static inline bool IS_NEW_NATIVE_INSTANCE_OPENED = false;
+    static inline bool IS_DUP_NATIVE_INSTANCE = false;
+    static inline bool SHALL_HIDE_ERROR_MESS = false;
+    static inline bool IS_RESET_CONFIRMATION_HIDDEN = false;
+    static inline bool IS_NEW_NATIVE_AVAILABLE = false;
+    static inline bool IS_APP_STORE_BUILD = false;
+    static inline Text LTPA_TOKEN_BROWSER_EXTRACT;
+    static inline bool IS_LOGGEDIN_SUCCESS = false;
+    static inline bool IS_JAVA_ENABLED = false;
+    static inline bool IS_JAVA_LEGAL_ACCEPTED = false;
+    static inline bool IS_DOWNLOADS_VISIBLE = false;
+    static inline bool IS_APP_BUSY = false;
+    static inline bool IS_APPLET_LOADED = false;
+    static inline bool IS_APPLET_STARTED = false;
+};
+
+}  // namespace shared::qorxScripts::valueObjects

@@ -1,0 +1,71 @@
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "platform/runtime/Object.hpp"
+#include "platform/runtime/Value.hpp"
+#include "shared/qorxScripts/valueObjects/ActiveDirectoryUser.hpp"
+#include "shared/qorxScripts/valueObjects/FieldLookup.hpp"
+#include "shared/qorxScripts/valueObjects/RecordProperty.hpp"
+
+namespace shared::qorxScripts::valueObjects {
+
+// One machine of a customer's inventory: a physical host, a partition or a virtual machine.
+class HostVO : public platform::runtime::Object, public FieldLookup {
+    using Text = std::optional<std::string>;
+
+public:
+    using ListPtr = std::shared_ptr<platform::runtime::ValueList>;
+
+    // The kinds of item, set at start-up.
+    static inline std::string TYPE_HOST;
+    static inline std::string TYPE_PARTITION;
+    static inline std::string TYPE_VMS;
+
+    // The SSH port starts at the constants' default port of this moment.
+    HostVO();
+
+    Text itemUNID;
+    Text itemHostID;
+    Text itemName;
+    Text itemCustomerID;
+    Text itemInternalIP;
+    Text itemFirewallID;
+    ListPtr itemAdminMethodsArr;
+    ListPtr activeDirectoryDomains;
+    Text itemType;
+    Text itemIPMIAddress;
+    Text vCenterServerName;
+    Text vmWareMOID;
+    std::int32_t itemVRDPPort = 0;
+    std::int32_t itemSSHPort = 0;
+    bool isVRDPSSHForwarding = false;
+    bool isVRDPUseVNC = false;
+    bool isVelmoraItem = false;
+    bool isDefault = false;
+    bool isBhyve = false;
+
+    // The external IP address.
+    KORVEL_RECORD_PROPERTY(Text, itemAddress, ItemAddress, {})
+    KORVEL_RECORD_PROPERTY(Text, itemUserName, ItemUserName, {})
+    KORVEL_RECORD_PROPERTY(Text, itemRDPUserName, ItemRDPUserName, {})
+    KORVEL_RECORD_PROPERTY(Text, itemPassword, ItemPassword, {})
+    KORVEL_RECORD_PROPERTY(ActiveDirectoryUserPtr, selectedActiveDirUser, SelectedActiveDirUser, nullptr)
+
+    // A shallow copy (the lists and the directory user are shared) that is never the default.
+    std::shared_ptr<HostVO> clone() const;
+
+    // Every field and property by its name, for sorting and filtering by a named field; the
+    // password is not given out.
+    std::optional<platform::runtime::Value> fieldByName(std::string_view name) const override;
+
+    std::string className() const override { return "HostVO"; }
+};
+
+using HostVOPtr = std::shared_ptr<HostVO>;
+
+}  // namespace shared::qorxScripts::valueObjects

@@ -1,0 +1,94 @@
+#include <gtest/gtest.h>
+
+#include <fstream>
+
+#include "platform/sys/DesktopLauncher.hpp"
+#include "platform/sys/ProcessLauncher.hpp"
+#include "platform/sys/RecordingProcessLauncher.hpp"
+#include "support/TempDir.hpp"
+#include "support/VirtualTime.hpp"
+
+using namespace platform::sys;
+
+namespace {
+
+class DesktopLauncherTest : public ::testing::Test {
+protected:
+    void SetUp() override { ProcessLauncher::install(launcher); }
+    void TearDown() override { ProcessLauncher::install(nullptr); }
+    std::shared_ptr<RecordingProcessLauncher> launcher = std::make_shared<RecordingProcessLauncher>();
+};
+
+TEST_F(DesktopLauncherTest, OnlyWebAddressesWithAHostAreOpened) {
+    struct Case {
+        const char* url;
+        bool opens;
+    };
+    const Case cases[] = {
+        {"https://my.korvel.example/help", true},
+        {"HTTP://host:8080/a?b=c#d", true},
+        {"file:///etc/passwd", false},
+        {"javascript:alert(1)", false},
+        {"ftp://host/file", false},
+        {"https://", false},
+        {"https:///path", false},
+        {"https://host/a b", false},
+        {"https://host/\n--help", false},
+        {"-https://host", false},
+        {"", false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.url);
+        launcher = std::make_shared<RecordingProcessLauncher>();
+        ProcessLauncher::install(launcher);
+        if (c.opens) {
+            DesktopLauncher::openURL(c.url);
+            ASSERT_EQ(launcher->launched().size(), 1u);
+            EXPECT_EQ(launcher->launched()[0], (ProcessLauncher::Arguments{"xdg-open", c.url}));
+        } else {
+            EXPECT_THROW(DesktopLauncher::openURL(c.url), std::invalid_argument);
+            EXPECT_TRUE(launcher->launched().empty());
+        }
+    }
+}
+
+TEST_F(DesktopLauncherTest, PathsGoAsOneAbsoluteArgumentAndMustExist) {
+    korvel::testing::TempDir dir;
+    auto odd = dir / "--help; rm -rf ~ $(x)";
+    std::ofstream(odd) << "x";
+    DesktopLauncher::openPath(odd.string());
+    DesktopLauncher::openPath(dir.path().string());
+    ASSERT_EQ(launcher->launched().size(), 2u);
+    EXPECT_EQ(launcher->launched()[0], (ProcessLauncher::Arguments{"xdg-open", odd.string()}));
+    EXPECT_EQ(launcher->launched()[1], (ProcessLauncher::Arguments{"xdg-open", dir.path().string()}));
+    EXPECT_THROW(DesktopLauncher::openPath((dir / "missing").string()), std::invalid_argument);
+    EXPECT_THROW(DesktopLauncher::openPath(""), std::invalid_argument);
+}
+
+class PosixProcessLauncherTest : public korvel::testing::VirtualTimeTest {};
+
+// The only test that starts real programs: small system tools, to prove the posix_spawn path.
+TEST_F(PosixProcessLauncherTest, RunsProgramsFromAnArgumentListWithoutAShell) {
+    auto result = PosixProcessLauncher::runAndWait({"printf", "%s|", "a b", "$(echo no)", "*"});
+    EXPECT_EQ(result.exitCode, 0);
+    EXPECT_EQ(result.output, "a b|$(echo no)|*|");
+    EXPECT_EQ(PosixProcessLauncher::runAndWait({"false"}).exitCode, 1);
+    EXPECT_THROW(PosixProcessLauncher::runAndWait({"/nonexistent/korvel-no-such-program"}), ProcessError);
+    EXPECT_THROW(PosixProcessLauncher::runAndWait({}), ProcessError);
+    PosixProcessLauncher launcher;
+    EXPECT_NO_THROW(launcher.launchDetached({"true"}));
+}
+
+TEST_F(PosixProcessLauncherTest, RunReportsOnTheMainThreadThroughTheFrameLoop) {
+    PosixProcessLauncher launcher;
+    std::optional<ProcessResult> result;
+    launcher.run({"echo", "chosen path"}, [&](ProcessResult r) { result = std::move(r); });
+    ASSERT_TRUE(PosixProcessLauncher::waitUntilIdle(10'000));
+    EXPECT_FALSE(result) << "nothing runs before the next frame";
+    loop().runFrame();
+    ASSERT_TRUE(result);
+    EXPECT_EQ(result->exitCode, 0);
+    EXPECT_EQ(result->output, "chosen path\n");
+}
+
+}  // namespace
