@@ -28,6 +28,7 @@ korvel_tests(test_tools_sim DIRS tools/sim DEPS korvel_sim_core korvel_sim_testi
 if(TARGET test_tools_sim)
   target_include_directories(test_tools_sim PRIVATE ${CMAKE_SOURCE_DIR}/tools)
   target_link_libraries(test_tools_sim PRIVATE PkgConfig::CURL)
+  target_compile_definitions(test_tools_sim PRIVATE KORVEL_SIM_SCENARIOS_DIR="${CMAKE_SOURCE_DIR}/tools/sim/scenarios")
 endif()
 
 korvel_fuzz(fuzz_tools_sim_rmc1 SOURCES ${CMAKE_SOURCE_DIR}/tests/tools/sim/fuzz/SimRmc1Fuzz.cpp DEPS korvel_sim_core)

@@ -313,7 +313,7 @@ namespace tools::sim {
 namespace {
 
 TEST(ScenarioLoading, TheExampleScenarioRuns) {
-    const Scenario s = Scenario::load(std::string(KORVEL_FIXTURES_DIR) + "/../../tools/sim/scenarios/example.json");
+    const Scenario s = Scenario::load(std::string(KORVEL_SIM_SCENARIOS_DIR) + "/example.json");
     EXPECT_EQ(s.accounts.size(), 2u);
     EXPECT_EQ(s.firewalls.size(), 5u);
     EXPECT_EQ(s.firewall("impostor")->mode, FirewallMode::WrongCertificate);
