@@ -10,6 +10,8 @@ namespace tools::sim {
 WebServer::WebServer(const std::filesystem::path& certificateFile, const std::filesystem::path& keyFile)
     : server_(std::make_unique<httplib::SSLServer>(certificateFile.c_str(), keyFile.c_str())) {
     if (!server_->is_valid()) throw std::runtime_error("the web server cannot use its certificate or key");
+    // An idle kept-alive connection holds up the end by this long.
+    server_->set_keep_alive_timeout(2);
 }
 
 WebServer::~WebServer() = default;
