@@ -29,7 +29,10 @@ public:
 //     ::setenv("SSL_CERT_FILE", sim.caBundle().c_str(), 1);
 //     ::setenv("KORVEL_BASE_URL", sim.baseUrl().c_str(), 1);
 //     ... drive the client ...
-//     auto lines = sim.waitForRecords([](const auto& r) { return countKind(r, "rmc1") >= 2; });
+//     auto lines = sim.waitForRecords([](const auto& r) { return SimProcess::ofKind(r, "rmc1").size() >= 2; });
+//
+// The sim ends by itself when the thread that started it ends (so a crashed test leaves nothing
+// running); start it from the thread that outlives it, normally the test's main thread.
 class SimProcess {
 public:
     struct Options {
