@@ -26,17 +26,21 @@ public:
     static inline const std::string CLOSING = "closing";
     static inline const std::string COMPLETE = "complete";
     static inline const std::string CONNECT = "connect";
+    static inline const std::string COPY = "copy";
+    static inline const std::string CUT = "cut";
     static inline const std::string DEACTIVATE = "deactivate";
     static inline const std::string ENTER_FRAME = "enterFrame";
     static inline const std::string EXITING = "exiting";
     static inline const std::string INIT = "init";
     static inline const std::string OPEN = "open";
+    static inline const std::string PASTE = "paste";
     static inline const std::string REMOVED = "removed";
     static inline const std::string REMOVED_FROM_STAGE = "removedFromStage";
     static inline const std::string RENDER = "render";
     static inline const std::string RESIZE = "resize";
     static inline const std::string SCROLL = "scroll";
     static inline const std::string SELECT = "select";
+    static inline const std::string SELECT_ALL = "selectAll";
 
     explicit Event(std::string type, bool bubbles = false, bool cancelable = false)
         : type_(std::move(type)), bubbles_(bubbles), cancelable_(cancelable) {}

@@ -1,0 +1,69 @@
+#pragma once
+
+#include <climits>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/display/InteractiveObject.hpp"
+
+namespace platform::display {
+
+// A display object with children, drawn in order (the last on top). Adding a child that has a
+// parent moves it; "added" (bubbling) and, when on the stage, "addedToStage" (to the child and
+// each of its descendants) follow; "removed" and "removedFromStage" come before a removal, while
+// the child is still in place.
+class DisplayObjectContainer : public InteractiveObject {
+public:
+    int numChildren() const { return static_cast<int>(children_.size()); }
+    // The child; ArgumentError for a null child, the container itself or one of its ancestors.
+    DisplayObjectPtr addChild(const DisplayObjectPtr& child);
+    // RangeError for an index outside 0 to numChildren.
+    DisplayObjectPtr addChildAt(const DisplayObjectPtr& child, int index);
+    // ArgumentError when child is not a child of this container.
+    DisplayObjectPtr removeChild(const DisplayObjectPtr& child);
+    DisplayObjectPtr removeChildAt(int index);
+    // Removes the children from begin to end inclusive (all by default).
+    void removeChildren(int beginIndex = 0, int endIndex = INT_MAX);
+    DisplayObjectPtr getChildAt(int index) const;
+    // The first child of that name, or null.
+    DisplayObjectPtr getChildByName(const std::string& name) const;
+    int getChildIndex(const DisplayObjectPtr& child) const;
+    void setChildIndex(const DisplayObjectPtr& child, int index);
+    void swapChildren(const DisplayObjectPtr& a, const DisplayObjectPtr& b);
+    // Whether the object is this container or one of its descendants.
+    bool contains(const DisplayObject* object) const;
+    bool contains(const DisplayObjectPtr& object) const { return contains(object.get()); }
+    const std::vector<DisplayObjectPtr>& children() const { return children_; }
+
+    // Whether pointer events reach the children; when false, a press on a child goes to the container.
+    bool mouseChildren() const { return mouseChildren_; }
+    void setMouseChildren(bool v) { mouseChildren_ = v; }
+    bool tabChildren() const { return tabChildren_; }
+    void setTabChildren(bool v) { tabChildren_ = v; }
+
+
+    bool hitTestLocal(double x, double y) const override;
+    std::shared_ptr<InteractiveObject> mouseTarget(const Point& parentPoint) override;
+
+    std::string className() const override { return "DisplayObjectContainer"; }
+
+protected:
+    void renderChildren(cairo_t* cr) const override;
+    Rectangle computeLocalBounds() const override;
+    // The target among the children (or this container) for a local point.
+    std::shared_ptr<InteractiveObject> mouseTargetLocal(const Point& local);
+
+private:
+    void checkChild(const DisplayObjectPtr& child, const char* what) const;
+    std::vector<DisplayObjectPtr> children_;
+    bool mouseChildren_ = true;
+    bool tabChildren_ = true;
+};
+
+using DisplayObjectContainerPtr = std::shared_ptr<DisplayObjectContainer>;
+
+// Raises an event on the object and on each of its descendants, parents first.
+void broadcastToSubtree(const DisplayObjectPtr& root, const std::string& type);
+
+}  // namespace platform::display

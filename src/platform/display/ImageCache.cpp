@@ -1,0 +1,66 @@
+#include "platform/display/ImageCache.hpp"
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+
+#include "core/logging/Logger.hpp"
+#include "platform/runtime/Resources.hpp"
+
+namespace platform::display {
+
+namespace {
+
+std::shared_ptr<ImageCache>& slot() {
+    static std::shared_ptr<ImageCache> cache;
+    return cache;
+}
+
+std::string programFolder() {
+    std::error_code ec;
+    auto exe = std::filesystem::read_symlink("/proc/self/exe", ec);
+    return ec ? std::string(".") : exe.parent_path().string();
+}
+
+}  // namespace
+
+ImageCache::ImageCache() : baseFolder_(programFolder()) {}
+
+std::shared_ptr<ImageCache> ImageCache::getInstance() {
+    if (!slot()) slot() = std::make_shared<ImageCache>();
+    return slot();
+}
+
+void ImageCache::resetForTests() { slot().reset(); }
+
+BitmapDataPtr ImageCache::file(const std::string& path) {
+    if (auto it = files_.find(path); it != files_.end()) return it->second;
+    std::filesystem::path p(path);
+    if (p.is_relative()) p = std::filesystem::path(baseFolder_) / p;
+    BitmapDataPtr bd;
+    std::ifstream in(p, std::ios::binary);
+    if (in) {
+        std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        bd = BitmapData::fromPngBytes(bytes);
+        if (!bd) core::logging::Logger::warning("Picture could not be decoded: " + p.string());
+    } else {
+        core::logging::Logger::warning("Picture not found: " + p.string());
+    }
+    files_[path] = bd;
+    return bd;
+}
+
+BitmapDataPtr ImageCache::resource(const std::string& name) {
+    if (auto it = resources_.find(name); it != resources_.end()) return it->second;
+    BitmapDataPtr bd;
+    if (auto bytes = runtime::Resources::get(name)) {
+        bd = BitmapData::fromPngBytes(*bytes);
+        if (!bd) core::logging::Logger::warning("Embedded picture could not be decoded: " + name);
+    } else {
+        core::logging::Logger::warning("Embedded picture not found: " + name);
+    }
+    resources_[name] = bd;
+    return bd;
+}
+
+}  // namespace platform::display

@@ -1,0 +1,37 @@
+#pragma once
+
+#include <string>
+
+namespace platform::display {
+
+// Cursor names.
+struct MouseCursor {
+    static inline const std::string AUTO = "auto";
+    static inline const std::string ARROW = "arrow";
+    static inline const std::string BUTTON = "button";
+    static inline const std::string HAND = "hand";
+    static inline const std::string IBEAM = "ibeam";
+};
+
+// The process's cursor choice. "auto" lets the stage pick from what is under the pointer (a hand
+// over buttons, an I-beam over text that can be selected or edited, else the arrow); any other
+// name forces that cursor until it is set back.
+class Mouse {
+public:
+    static const std::string& cursor() { return cursor_; }
+    // An unknown name counts as "auto".
+    static void setCursor(const std::string& name);
+    static bool isHidden() { return hidden_; }
+    static void hide() { hidden_ = true; }
+    static void show() { hidden_ = false; }
+    static void resetForTests() {
+        cursor_ = MouseCursor::AUTO;
+        hidden_ = false;
+    }
+
+private:
+    static inline std::string cursor_ = "auto";
+    static inline bool hidden_ = false;
+};
+
+}  // namespace platform::display

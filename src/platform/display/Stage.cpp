@@ -1,0 +1,347 @@
+#include "platform/display/Stage.hpp"
+
+#include <algorithm>
+#include <cmath>
+
+#include <cairo.h>
+
+#include "platform/display/FocusEvent.hpp"
+#include "platform/display/FocusManager.hpp"
+#include "platform/display/Keyboard.hpp"
+#include "platform/display/KeyboardEvent.hpp"
+#include "platform/display/Mouse.hpp"
+#include "platform/display/TextEvent.hpp"
+#include "platform/runtime/FrameLoop.hpp"
+
+namespace platform::display {
+
+namespace {
+
+// The interactive objects from o up to the stage, nearest first.
+std::vector<InteractiveObjectPtr> interactiveChain(const InteractiveObjectPtr& o) {
+    std::vector<InteractiveObjectPtr> out;
+    if (!o) return out;
+    out.push_back(o);
+    for (auto p = o->parent(); p; p = p->parent()) out.push_back(p);
+    return out;
+}
+
+bool inChain(const std::vector<InteractiveObjectPtr>& chain, const InteractiveObjectPtr& o) {
+    return std::find(chain.begin(), chain.end(), o) != chain.end();
+}
+
+void collectListening(const DisplayObjectPtr& o, const std::string& type, std::vector<DisplayObjectPtr>& out) {
+    if (o->hasEventListener(type)) out.push_back(o);
+    if (auto c = std::dynamic_pointer_cast<DisplayObjectContainer>(o))
+        for (const auto& child : c->children()) collectListening(child, type, out);
+}
+
+}  // namespace
+
+std::shared_ptr<Stage> Stage::create(int width, int height) { return std::shared_ptr<Stage>(new Stage(width, height)); }
+
+Stage::Stage(int width, int height) : width_(std::max(width, 0)), height_(std::max(height, 0)) {}
+
+Stage::~Stage() {
+    if (surface_) cairo_surface_destroy(surface_);
+}
+
+void Stage::setSize(int width, int height) {
+    width = std::max(width, 0);
+    height = std::max(height, 0);
+    if (width == width_ && height == height_) return;
+    width_ = width;
+    height_ = height;
+    markDirty();
+    dispatchEvent(std::make_shared<runtime::Event>(runtime::Event::RESIZE));
+}
+
+void Stage::setContentsScaleFactor(double s) {
+    if (!(s > 0) || s == scale_) return;
+    scale_ = s;
+    markDirty();
+}
+
+void Stage::setColor(std::uint32_t rgb) {
+    rgb &= 0xFFFFFF;
+    if (rgb == color_) return;
+    color_ = rgb;
+    markDirty();
+}
+
+double Stage::frameRate() const { return runtime::FrameLoop::instance().frameRate(); }
+void Stage::setFrameRate(double fps) { runtime::FrameLoop::instance().setFrameRate(fps); }
+
+void Stage::setFocus(const InteractiveObjectPtr& requested) {
+    InteractiveObjectPtr object = requested && requested->stage().get() == this ? requested : nullptr;
+    if (object.get() == this) object = nullptr;
+    InteractiveObjectPtr old = focus_.lock();
+    if (old == object) return;
+    focus_ = object;
+    if (auto w = window()) {
+        bool want = object && object->wantsTextInput();
+        if (w->textInputEnabled() != want) w->setTextInputEnabled(want);
+    }
+    if (old) {
+        auto e = std::make_shared<FocusEvent>(FocusEvent::FOCUS_OUT);
+        e->relatedObject = object;
+        old->dispatchEvent(e);
+    }
+    if (object && focus_.lock() == object) {
+        auto e = std::make_shared<FocusEvent>(FocusEvent::FOCUS_IN);
+        e->relatedObject = old;
+        object->dispatchEvent(e);
+    }
+}
+
+InteractiveObjectPtr Stage::keyTarget() {
+    auto f = focus_.lock();
+    if (f && f->stage().get() == this) return f;
+    return sharedAs<InteractiveObject>();
+}
+
+InteractiveObjectPtr Stage::hitTestStage(double x, double y) {
+    if (auto t = mouseTargetLocal({x, y})) return t;
+    return sharedAs<InteractiveObject>();
+}
+
+std::shared_ptr<MouseEvent> Stage::mouseEvent(const std::string& type, const InteractiveObjectPtr& target,
+                                              const InputModifiers& mods) const {
+    bool bubbles = type != MouseEvent::ROLL_OVER && type != MouseEvent::ROLL_OUT;
+    auto e = std::make_shared<MouseEvent>(type, bubbles);
+    e->stageX = mouseX_;
+    e->stageY = mouseY_;
+    Point local = target ? target->globalToLocal({mouseX_, mouseY_}) : Point(mouseX_, mouseY_);
+    e->localX = local.x;
+    e->localY = local.y;
+    e->buttonDown = buttonDown_;
+    e->shiftKey = mods.shift;
+    e->ctrlKey = mods.ctrl;
+    e->altKey = mods.alt;
+    e->commandKey = mods.command;
+    return e;
+}
+
+void Stage::updateHover(const InteractiveObjectPtr& target, const InputModifiers& mods) {
+    InteractiveObjectPtr old = hover_.lock();
+    if (old == target) return;
+    auto oldChain = interactiveChain(old);
+    auto newChain = interactiveChain(target);
+    hover_ = target;
+    if (old) {
+        auto e = mouseEvent(MouseEvent::MOUSE_OUT, old, mods);
+        e->relatedObject = target;
+        old->dispatchEvent(e);
+        for (const auto& o : oldChain) {
+            if (inChain(newChain, o)) break;
+            auto r = mouseEvent(MouseEvent::ROLL_OUT, o, mods);
+            r->relatedObject = target;
+            o->dispatchEvent(r);
+        }
+    }
+    if (target) {
+        for (auto it = newChain.rbegin(); it != newChain.rend(); ++it) {
+            if (inChain(oldChain, *it)) continue;
+            auto r = mouseEvent(MouseEvent::ROLL_OVER, *it, mods);
+            r->relatedObject = old;
+            (*it)->dispatchEvent(r);
+        }
+        auto e = mouseEvent(MouseEvent::MOUSE_OVER, target, mods);
+        e->relatedObject = old;
+        target->dispatchEvent(e);
+    }
+}
+
+void Stage::handleMouseMove(double x, double y, const InputModifiers& mods) {
+    mouseX_ = x;
+    mouseY_ = y;
+    auto target = hitTestStage(x, y);
+    updateHover(target, mods);
+    target->dispatchEvent(mouseEvent(MouseEvent::MOUSE_MOVE, target, mods));
+}
+
+void Stage::changeFocusByMouse(const InteractiveObjectPtr& target) {
+    InteractiveObjectPtr candidate;
+    for (auto o = target; o && o.get() != this; o = o->parent()) {
+        if (o->allowsMouseFocus()) {
+            candidate = o;
+            break;
+        }
+    }
+    if (candidate == focus_.lock()) return;
+    auto e = std::make_shared<FocusEvent>(FocusEvent::MOUSE_FOCUS_CHANGE, true, true);
+    e->relatedObject = candidate;
+    if (!keyTarget()->dispatchEvent(e)) return;
+    setFocus(candidate);
+}
+
+void Stage::handleMouseDown(double x, double y, int button, const InputModifiers& mods) {
+    if (x != mouseX_ || y != mouseY_) handleMouseMove(x, y, mods);
+    auto target = hitTestStage(x, y);
+    if (button == 1) {
+        buttonDown_ = true;
+        pressTarget_ = target;
+        changeFocusByMouse(target);
+        target->dispatchEvent(mouseEvent(MouseEvent::MOUSE_DOWN, target, mods));
+    } else if (button == 3) {
+        target->dispatchEvent(mouseEvent(MouseEvent::RIGHT_MOUSE_DOWN, target, mods));
+    }
+}
+
+void Stage::handleMouseUp(double x, double y, int button, const InputModifiers& mods) {
+    if (x != mouseX_ || y != mouseY_) handleMouseMove(x, y, mods);
+    auto target = hitTestStage(x, y);
+    if (button == 1) {
+        buttonDown_ = false;
+        target->dispatchEvent(mouseEvent(MouseEvent::MOUSE_UP, target, mods));
+        if (pressTarget_.lock() == target) {
+            double now = runtime::FrameLoop::instance().nowMs();
+            if (target->doubleClickEnabled() && lastClickTarget_.lock() == target &&
+                now - lastClickMs_ <= DOUBLE_CLICK_MS) {
+                lastClickTarget_.reset();
+                target->dispatchEvent(mouseEvent(MouseEvent::DOUBLE_CLICK, target, mods));
+            } else {
+                lastClickTarget_ = target;
+                lastClickMs_ = now;
+                target->dispatchEvent(mouseEvent(MouseEvent::CLICK, target, mods));
+            }
+        }
+        pressTarget_.reset();
+    } else if (button == 3) {
+        target->dispatchEvent(mouseEvent(MouseEvent::RIGHT_MOUSE_UP, target, mods));
+        target->dispatchEvent(mouseEvent(MouseEvent::RIGHT_CLICK, target, mods));
+    }
+}
+
+void Stage::handleMouseWheel(double x, double y, int delta, const InputModifiers& mods) {
+    if (x != mouseX_ || y != mouseY_) handleMouseMove(x, y, mods);
+    auto target = hitTestStage(x, y);
+    auto e = mouseEvent(MouseEvent::MOUSE_WHEEL, target, mods);
+    e->delta = delta;
+    target->dispatchEvent(e);
+}
+
+void Stage::handleMouseLeave() { updateHover(nullptr, {}); }
+
+void Stage::handleKeyDown(std::uint32_t keyCode, std::uint32_t charCode, const InputModifiers& mods,
+                          std::uint32_t location) {
+    auto e = std::make_shared<KeyboardEvent>(KeyboardEvent::KEY_DOWN);
+    e->keyCode = keyCode;
+    e->charCode = charCode;
+    e->keyLocation = location;
+    e->shiftKey = mods.shift;
+    e->ctrlKey = mods.ctrl;
+    e->controlKey = mods.ctrl;
+    e->altKey = mods.alt;
+    e->commandKey = mods.command;
+    auto target = keyTarget();
+    if (!target->dispatchEvent(e)) return;
+    if (target->keyDownDefault(*e)) return;
+
+    if (keyCode == Keyboard::TAB && !mods.ctrl && !mods.alt) {
+        auto current = focus_.lock();
+        auto next = FocusManager::next(*this, current.get(), mods.shift);
+        auto fe = std::make_shared<FocusEvent>(FocusEvent::KEY_FOCUS_CHANGE, true, true);
+        fe->relatedObject = next;
+        fe->shiftKey = mods.shift;
+        fe->keyCode = keyCode;
+        if (keyTarget()->dispatchEvent(fe) && next) setFocus(next);
+        return;
+    }
+    if (mods.ctrl && !mods.alt) {
+        const std::string* request = nullptr;
+        if (keyCode == Keyboard::C) request = &runtime::Event::COPY;
+        else if (keyCode == Keyboard::X) request = &runtime::Event::CUT;
+        else if (keyCode == Keyboard::V) request = &runtime::Event::PASTE;
+        else if (keyCode == Keyboard::A) request = &runtime::Event::SELECT_ALL;
+        if (request) {
+            auto to = keyTarget();
+            if (to->dispatchEvent(std::make_shared<runtime::Event>(*request, true, true))) to->editRequestDefault(*request);
+        }
+    }
+}
+
+void Stage::handleKeyUp(std::uint32_t keyCode, std::uint32_t charCode, const InputModifiers& mods,
+                        std::uint32_t location) {
+    auto e = std::make_shared<KeyboardEvent>(KeyboardEvent::KEY_UP);
+    e->keyCode = keyCode;
+    e->charCode = charCode;
+    e->keyLocation = location;
+    e->shiftKey = mods.shift;
+    e->ctrlKey = mods.ctrl;
+    e->controlKey = mods.ctrl;
+    e->altKey = mods.alt;
+    e->commandKey = mods.command;
+    keyTarget()->dispatchEvent(e);
+}
+
+void Stage::handleTextInput(const std::string& text) {
+    if (text.empty()) return;
+    auto target = keyTarget();
+    if (target->dispatchEvent(std::make_shared<TextEvent>(TextEvent::TEXT_INPUT, text))) target->textInputDefault(text);
+}
+
+std::string Stage::currentCursor() const {
+    if (Mouse::cursor() != MouseCursor::AUTO) return Mouse::cursor();
+    for (InteractiveObjectPtr o = hover_.lock(); o; o = o->parent()) {
+        auto c = o->autoCursor();
+        if (!c.empty()) return c;
+    }
+    return MouseCursor::ARROW;
+}
+
+void Stage::childLeftStage(const DisplayObject& object) {
+    auto within = [&](const InteractiveObjectPtr& o) {
+        for (std::shared_ptr<DisplayObject> p = o; p; p = p->parent())
+            if (p.get() == &object) return true;
+        return false;
+    };
+    if (within(hover_.lock())) hover_.reset();
+    if (within(pressTarget_.lock())) pressTarget_.reset();
+    if (within(focus_.lock())) setFocus(nullptr);
+}
+
+void Stage::dispatchFrame() {
+    auto self = sharedAs<DisplayObject>();
+    std::vector<DisplayObjectPtr> listening;
+    collectListening(self, runtime::Event::ENTER_FRAME, listening);
+    for (const auto& o : listening) o->dispatchEvent(std::make_shared<runtime::Event>(runtime::Event::ENTER_FRAME));
+    if (renderRequested_) {
+        renderRequested_ = false;
+        listening.clear();
+        collectListening(self, runtime::Event::RENDER, listening);
+        for (const auto& o : listening) o->dispatchEvent(std::make_shared<runtime::Event>(runtime::Event::RENDER));
+    }
+}
+
+bool Stage::renderIfNeeded() {
+    if (!dirty_ && surface_) return false;
+    renderNow();
+    return true;
+}
+
+void Stage::renderNow() {
+    int dw = std::max(1, int(std::ceil(width_ * scale_))), dh = std::max(1, int(std::ceil(height_ * scale_)));
+    if (!surface_ || cairo_image_surface_get_width(surface_) != dw || cairo_image_surface_get_height(surface_) != dh) {
+        if (surface_) cairo_surface_destroy(surface_);
+        surface_ = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, dw, dh);
+    }
+    cairo_t* cr = cairo_create(surface_);
+    cairo_set_operator(cr, CAIRO_OPERATOR_SOURCE);
+    cairo_set_source_rgb(cr, ((color_ >> 16) & 0xFF) / 255.0, ((color_ >> 8) & 0xFF) / 255.0, (color_ & 0xFF) / 255.0);
+    cairo_paint(cr);
+    cairo_set_operator(cr, CAIRO_OPERATOR_OVER);
+    cairo_scale(cr, scale_, scale_);
+    renderChildren(cr);
+    cairo_destroy(cr);
+    cairo_surface_flush(surface_);
+    dirty_ = false;
+    ++renderCount_;
+}
+
+bool Stage::savePng(const std::string& path) {
+    renderIfNeeded();
+    return surface_ && cairo_surface_write_to_png(surface_, path.c_str()) == CAIRO_STATUS_SUCCESS;
+}
+
+}  // namespace platform::display

@@ -1,0 +1,130 @@
+#include "platform/net/CurlEngine.hpp"
+
+#include <exception>
+#include <mutex>
+
+#include "core/logging/Logger.hpp"
+#include "platform/net/HttpTransfer.hpp"
+#include "platform/runtime/FrameLoop.hpp"
+
+namespace platform::net {
+
+using core::logging::Logger;
+
+void CurlEngine::globalInit() {
+    static std::once_flag once;
+    std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
+}
+
+CurlEngine& CurlEngine::instance() {
+    // Lives for the whole process: transfers may still be pending when static objects go.
+    static CurlEngine* engine = new CurlEngine();
+    return *engine;
+}
+
+CurlEngine::CurlEngine() : hook_([this] { pump(); }) {
+    globalInit();
+    multi_ = curl_multi_init();
+}
+
+CurlEngine::~CurlEngine() {
+    for (auto& [easy, t] : active_) curl_multi_remove_handle(multi_, easy);
+    active_.clear();
+    curl_multi_cleanup(multi_);
+}
+
+void CurlEngine::updateHook() {
+    if (pendingCount() > 0) {
+        hook_.attach();
+    } else {
+        hook_.detach();
+    }
+}
+
+void CurlEngine::addEasy(CURL* easy, const std::shared_ptr<HttpTransfer>& transfer) {
+    curl_multi_add_handle(multi_, easy);
+    active_[easy] = transfer;
+}
+
+void CurlEngine::removeEasy(CURL* easy) {
+    curl_multi_remove_handle(multi_, easy);
+    active_.erase(easy);
+}
+
+void CurlEngine::settle(const std::shared_ptr<HttpTransfer>& transfer) { settled_.push_back(transfer); }
+
+void CurlEngine::start(const std::shared_ptr<HttpTransfer>& transfer) {
+    transfer->deadlineMs_ = runtime::FrameLoop::instance().nowMs() + transfer->request_.timeoutMs;
+    if (auto fault = transfer->startHop()) {
+        transfer->fault_ = std::move(fault);
+        transfer->finished_ = true;
+        settle(transfer);
+    } else {
+        addEasy(transfer->easy_, transfer);
+    }
+    updateHook();
+}
+
+void CurlEngine::cancel(const std::shared_ptr<HttpTransfer>& transfer) {
+    if (!transfer) return;
+    if (transfer->easy_ && active_.contains(transfer->easy_)) removeEasy(transfer->easy_);
+    transfer->releaseEasy();
+    std::erase(settled_, transfer);
+    transfer->finished_ = true;
+    transfer->callbacks_ = {};
+    updateHook();
+}
+
+void CurlEngine::pump() {
+    int running = 0;
+    curl_multi_perform(multi_, &running);
+
+    std::vector<std::pair<CURL*, CURLcode>> done;
+    int left = 0;
+    while (CURLMsg* msg = curl_multi_info_read(multi_, &left)) {
+        if (msg->msg == CURLMSG_DONE) done.emplace_back(msg->easy_handle, msg->data.result);
+    }
+    for (auto [easy, code] : done) {
+        auto it = active_.find(easy);
+        if (it == active_.end()) continue;
+        auto transfer = it->second;
+        removeEasy(easy);
+        transfer->hopDone(code);
+    }
+
+    const double now = runtime::FrameLoop::instance().nowMs();
+    std::vector<std::shared_ptr<HttpTransfer>> live;
+    for (auto& [easy, t] : active_) live.push_back(t);
+    for (auto& t : live) {
+        if (now >= t->deadlineMs_) {
+            removeEasy(t->easy_);
+            t->releaseEasy();
+            t->fault_ = Fault::make(Fault::Kind::Timeout, std::to_string(static_cast<long long>(t->request_.timeoutMs / 1000)) + " s");
+            t->finished_ = true;
+            settle(t);
+        }
+    }
+    // Progress, then outcomes: listeners may start or cancel calls, so each is checked anew.
+    for (auto& t : live) {
+        if (t->finished_ || !t->easy_ || !active_.contains(t->easy_)) continue;
+        try {
+            t->reportProgress();
+        } catch (const std::exception& e) {
+            Logger::error(std::string("HTTP progress listener failed: ") + e.what());
+        }
+    }
+    std::vector<std::shared_ptr<HttpTransfer>> settled;
+    settled.swap(settled_);
+    for (auto& t : settled) {
+        try {
+            t->deliver();
+        } catch (const std::exception& e) {
+            Logger::error(std::string("HTTP result listener failed: ") + e.what());
+        } catch (...) {
+            Logger::error("HTTP result listener failed");
+        }
+    }
+    updateHook();
+}
+
+}  // namespace platform::net

@@ -1,0 +1,40 @@
+#include "platform/net/Fault.hpp"
+
+namespace platform::net {
+
+Fault Fault::make(Kind kind, std::optional<std::string> detail) {
+    Fault f;
+    f.kind = kind;
+    f.faultDetail = std::move(detail);
+    switch (kind) {
+        case Kind::Transport:
+            f.faultCode = "Server.Error.Request";
+            f.faultString = "HTTP request error";
+            break;
+        case Kind::HttpStatus:
+            f.faultCode = "Server.Error.Status";
+            f.faultString = "HTTP status error";
+            break;
+        case Kind::Timeout:
+            f.faultCode = "Client.Error.RequestTimeout";
+            f.faultString = "Request timed out";
+            break;
+        case Kind::Tls:
+            f.faultCode = "Channel.TLS.Error";
+            f.faultString = "Secure connection failed";
+            break;
+        case Kind::Redirect:
+            f.faultCode = "Channel.Redirect.Refused";
+            f.faultString = "Redirect refused";
+            break;
+        case Kind::Cancelled:
+            f.faultCode = "User cancelled";
+            f.faultString = "Service cancelled.";
+            break;
+    }
+    return f;
+}
+
+std::string Fault::text() const { return faultDetail ? faultString + ": " + *faultDetail : faultString; }
+
+}  // namespace platform::net

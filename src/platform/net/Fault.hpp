@@ -1,0 +1,39 @@
+#pragma once
+
+#include <optional>
+#include <string>
+
+namespace platform::net {
+
+// Why an HTTP call failed. Every failure of HttpService and URLLoader is one of these; the codes
+// and texts are fixed so that callers can tell them apart:
+//
+//   kind        faultCode                       faultString               faultDetail
+//   Transport   "Server.Error.Request"          "HTTP request error"      the transport's reason
+//   HttpStatus  "Server.Error.Status"           "HTTP status error"       "HTTP status N"
+//   Timeout     "Client.Error.RequestTimeout"   "Request timed out"       the time-out in seconds
+//   Tls         "Channel.TLS.Error"             "Secure connection failed" the TLS layer's reason
+//   Redirect    "Channel.Redirect.Refused"      "Redirect refused"        the refused location
+//   Cancelled   "User cancelled"                "Service cancelled."      none
+//
+// A call that is cancelled hears nothing from the service; Cancelled is what a caller reports on
+// its own behalf (the request delegate does).
+struct Fault {
+    enum class Kind { Transport, HttpStatus, Timeout, Tls, Redirect, Cancelled };
+
+    Kind kind = Kind::Transport;
+    std::string faultCode;
+    std::string faultString;
+    std::optional<std::string> faultDetail;
+    // For HttpStatus: the status and the body of the answer.
+    int statusCode = 0;
+    std::string content;
+
+    static Fault make(Kind kind, std::optional<std::string> detail = std::nullopt);
+    static Fault cancelled() { return make(Kind::Cancelled); }
+
+    // faultString, followed by ": " and the detail when there is one.
+    std::string text() const;
+};
+
+}  // namespace platform::net

@@ -1,0 +1,268 @@
+#include "platform/net/HttpTransfer.hpp"
+
+#include <algorithm>
+#include <cctype>
+
+#include "core/logging/Logger.hpp"
+#include "platform/net/CurlEngine.hpp"
+#include "platform/net/TrustStore.hpp"
+
+namespace platform::net {
+
+using core::logging::Logger;
+
+namespace {
+
+std::string lower(std::string s) {
+    for (auto& c : s) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return s;
+}
+
+std::string schemeOf(const std::string& url) {
+    auto colon = url.find(':');
+    if (colon == std::string::npos) return {};
+    return lower(url.substr(0, colon));
+}
+
+bool isTlsFailure(CURLcode code) {
+    switch (code) {
+        case CURLE_SSL_CONNECT_ERROR:
+        case CURLE_PEER_FAILED_VERIFICATION:
+        case CURLE_SSL_CERTPROBLEM:
+        case CURLE_SSL_CIPHER:
+        case CURLE_SSL_CACERT_BADFILE:
+        case CURLE_SSL_ISSUER_ERROR:
+        case CURLE_SSL_PINNEDPUBKEYNOTMATCH:
+        case CURLE_SSL_INVALIDCERTSTATUS:
+        case CURLE_SSL_ENGINE_NOTFOUND:
+        case CURLE_SSL_ENGINE_SETFAILED:
+        case CURLE_SSL_ENGINE_INITFAILED:
+        case CURLE_SSL_CRL_BADFILE:
+        case CURLE_USE_SSL_FAILED:
+            return true;
+        default:
+            return false;
+    }
+}
+
+}  // namespace
+
+std::string encodeFormFields(const FormFields& fields) {
+    CurlEngine::globalInit();
+    std::string out;
+    for (const auto& [name, value] : fields) {
+        if (!out.empty()) out += '&';
+        char* n = curl_easy_escape(nullptr, name.data(), static_cast<int>(name.size()));
+        char* v = curl_easy_escape(nullptr, value.data(), static_cast<int>(value.size()));
+        out += n ? n : "";
+        out += '=';
+        out += v ? v : "";
+        curl_free(n);
+        curl_free(v);
+    }
+    return out;
+}
+
+HttpTransfer::HttpTransfer(HttpRequest request, std::shared_ptr<CookieJar> jar, Callbacks callbacks)
+    : request_(std::move(request)), jar_(std::move(jar)), callbacks_(std::move(callbacks)) {
+    currentUrl_ = request_.url;
+    currentMethod_ = request_.method.empty() ? "GET" : request_.method;
+    for (auto& c : currentMethod_) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    if (currentMethod_ == "GET" || currentMethod_ == "HEAD") {
+        if (request_.fields && !request_.fields->empty()) {
+            currentUrl_ += (currentUrl_.find('?') == std::string::npos ? '?' : '&') + encodeFormFields(*request_.fields);
+        }
+    } else if (request_.fields) {
+        postData_ = encodeFormFields(*request_.fields);
+        sendBody_ = true;
+    } else if (request_.body) {
+        postData_ = *request_.body;
+        sendBody_ = true;
+    }
+}
+
+HttpTransfer::~HttpTransfer() { releaseEasy(); }
+
+void HttpTransfer::releaseEasy() {
+    if (easy_) curl_easy_cleanup(easy_);
+    easy_ = nullptr;
+    if (headerList_) curl_slist_free_all(headerList_);
+    headerList_ = nullptr;
+}
+
+std::size_t HttpTransfer::onBody(char* data, std::size_t size, std::size_t count, void* self) {
+    auto* t = static_cast<HttpTransfer*>(self);
+    t->response_.body.append(data, size * count);
+    return size * count;
+}
+
+std::size_t HttpTransfer::onHeader(char* data, std::size_t size, std::size_t count, void* self) {
+    auto* t = static_cast<HttpTransfer*>(self);
+    std::string line(data, size * count);
+    while (!line.empty() && (line.back() == '\r' || line.back() == '\n')) line.pop_back();
+    if (line.rfind("HTTP/", 0) == 0) {
+        t->response_.headers.clear();
+    } else if (auto colon = line.find(':'); colon != std::string::npos) {
+        std::string value = line.substr(colon + 1);
+        value.erase(0, value.find_first_not_of(" \t"));
+        t->response_.headers.push_back({line.substr(0, colon), value});
+    }
+    return size * count;
+}
+
+std::optional<Fault> HttpTransfer::startHop() {
+    const std::string scheme = schemeOf(currentUrl_);
+    if (scheme != "http" && scheme != "https") {
+        return Fault::make(Fault::Kind::Transport, "unsupported URL: " + currentUrl_);
+    }
+    releaseEasy();
+    response_ = HttpResponse{};
+    lastProgress_ = UINT64_MAX;
+    easy_ = curl_easy_init();
+    if (!easy_) return Fault::make(Fault::Kind::Transport, "out of memory");
+    errorBuffer_[0] = 0;
+    curl_easy_setopt(easy_, CURLOPT_URL, currentUrl_.c_str());
+    curl_easy_setopt(easy_, CURLOPT_PROTOCOLS_STR, "http,https");
+    curl_easy_setopt(easy_, CURLOPT_FOLLOWLOCATION, 0L);
+    curl_easy_setopt(easy_, CURLOPT_NOSIGNAL, 1L);
+    curl_easy_setopt(easy_, CURLOPT_ERRORBUFFER, errorBuffer_);
+    curl_easy_setopt(easy_, CURLOPT_PRIVATE, this);
+    curl_easy_setopt(easy_, CURLOPT_WRITEFUNCTION, &HttpTransfer::onBody);
+    curl_easy_setopt(easy_, CURLOPT_WRITEDATA, this);
+    curl_easy_setopt(easy_, CURLOPT_HEADERFUNCTION, &HttpTransfer::onHeader);
+    curl_easy_setopt(easy_, CURLOPT_HEADERDATA, this);
+    curl_easy_setopt(easy_, CURLOPT_ACCEPT_ENCODING, "");
+    curl_easy_setopt(easy_, CURLOPT_USERAGENT, "Korvel");
+    // Only the trusted roots of the program count, and verification is never switched off.
+    const std::string roots = TrustStore::trustedRootsPath();
+    curl_easy_setopt(easy_, CURLOPT_CAINFO, roots.c_str());
+    curl_easy_setopt(easy_, CURLOPT_CAPATH, nullptr);
+    curl_easy_setopt(easy_, CURLOPT_SSL_VERIFYPEER, 1L);
+    curl_easy_setopt(easy_, CURLOPT_SSL_VERIFYHOST, 2L);
+    if (jar_) {
+        curl_easy_setopt(easy_, CURLOPT_SHARE, jar_->share());
+        // An empty name turns the cookie engine on without reading any file; no jar file is set,
+        // so nothing is ever written.
+        curl_easy_setopt(easy_, CURLOPT_COOKIEFILE, "");
+    }
+
+    bool hasContentType = false;
+    for (const auto& h : request_.headers) {
+        if (lower(h.name) == "content-type") hasContentType = true;
+        headerList_ = curl_slist_append(headerList_, (h.name + ": " + h.value).c_str());
+    }
+    headerList_ = curl_slist_append(headerList_, "Expect:");
+
+    if (currentMethod_ == "GET") {
+        curl_easy_setopt(easy_, CURLOPT_HTTPGET, 1L);
+    } else if (currentMethod_ == "HEAD") {
+        curl_easy_setopt(easy_, CURLOPT_NOBODY, 1L);
+    } else {
+        if (currentMethod_ != "POST") curl_easy_setopt(easy_, CURLOPT_CUSTOMREQUEST, currentMethod_.c_str());
+        if (sendBody_ || currentMethod_ == "POST") {
+            curl_easy_setopt(easy_, CURLOPT_POST, 1L);
+            curl_easy_setopt(easy_, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(postData_.size()));
+            curl_easy_setopt(easy_, CURLOPT_POSTFIELDS, postData_.data());
+            if (!hasContentType) {
+                headerList_ = curl_slist_append(headerList_, ("Content-Type: " + request_.contentType).c_str());
+            }
+        }
+    }
+    curl_easy_setopt(easy_, CURLOPT_HTTPHEADER, headerList_);
+    return std::nullopt;
+}
+
+void HttpTransfer::hopDone(CURLcode code) {
+    auto& engine = CurlEngine::instance();
+    auto settleWith = [&](std::optional<Fault> fault) {
+        fault_ = std::move(fault);
+        finished_ = true;
+        releaseEasy();
+        engine.settle(shared_from_this());
+    };
+    if (code != CURLE_OK) {
+        std::string detail = errorBuffer_[0] ? errorBuffer_ : curl_easy_strerror(code);
+        Logger::debug("HTTP call to " + currentUrl_ + " failed: " + detail);
+        if (code == CURLE_OPERATION_TIMEDOUT) {
+            settleWith(Fault::make(Fault::Kind::Timeout, detail));
+        } else {
+            settleWith(Fault::make(isTlsFailure(code) ? Fault::Kind::Tls : Fault::Kind::Transport, detail));
+        }
+        return;
+    }
+    long status = 0;
+    curl_easy_getinfo(easy_, CURLINFO_RESPONSE_CODE, &status);
+    response_.status = static_cast<int>(status);
+    response_.url = currentUrl_;
+    const char* location = nullptr;
+    curl_easy_getinfo(easy_, CURLINFO_REDIRECT_URL, &location);
+    const bool redirect = status == 301 || status == 302 || status == 303 || status == 307 || status == 308;
+    if (redirect && location && *location) {
+        const std::string target = location;
+        const std::string from = schemeOf(currentUrl_), to = schemeOf(target);
+        if ((to != "http" && to != "https") || (from == "https" && to == "http")) {
+            Logger::warning("Refused redirect from " + currentUrl_ + " to " + target);
+            settleWith(Fault::make(Fault::Kind::Redirect, target));
+            return;
+        }
+        if (++redirects_ > MAX_REDIRECTS) {
+            settleWith(Fault::make(Fault::Kind::Transport, "too many redirects"));
+            return;
+        }
+        // As browsers do: 303 always, and 301 or 302 after a POST, continue as GET without body.
+        if ((status == 303 && currentMethod_ != "HEAD") || ((status == 301 || status == 302) && currentMethod_ == "POST")) {
+            currentMethod_ = "GET";
+            sendBody_ = false;
+            postData_.clear();
+        }
+        currentUrl_ = target;
+        if (auto fault = startHop()) {
+            settleWith(std::move(fault));
+            return;
+        }
+        engine.addEasy(easy_, shared_from_this());
+        return;
+    }
+    if (status >= 400) {
+        Fault fault = Fault::make(Fault::Kind::HttpStatus, "HTTP status " + std::to_string(status));
+        fault.statusCode = static_cast<int>(status);
+        fault.content = response_.body;
+        settleWith(std::move(fault));
+        return;
+    }
+    settleWith(std::nullopt);
+}
+
+void HttpTransfer::reportProgress() {
+    if (!easy_ || !callbacks_.onProgress) return;
+    curl_off_t loaded = 0, total = -1;
+    curl_easy_getinfo(easy_, CURLINFO_SIZE_DOWNLOAD_T, &loaded);
+    curl_easy_getinfo(easy_, CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &total);
+    if (loaded <= 0 || static_cast<std::uint64_t>(loaded) == lastProgress_) return;
+    lastProgress_ = static_cast<std::uint64_t>(loaded);
+    callbacks_.onProgress(lastProgress_, total > 0 ? static_cast<std::uint64_t>(total) : 0);
+}
+
+void HttpTransfer::deliver() {
+    auto callbacks = std::move(callbacks_);
+    callbacks_ = {};
+    if (fault_) {
+        if (callbacks.onFault) callbacks.onFault(*fault_);
+        return;
+    }
+    if (callbacks.onProgress && response_.body.size() != lastProgress_ && !response_.body.empty()) {
+        std::uint64_t total = response_.body.size();
+        for (const auto& h : response_.headers) {
+            if (lower(h.name) == "content-length") {
+                try {
+                    total = std::stoull(h.value);
+                } catch (...) {
+                }
+            }
+        }
+        callbacks.onProgress(response_.body.size(), total);
+    }
+    if (callbacks.onResult) callbacks.onResult(response_);
+}
+
+}  // namespace platform::net

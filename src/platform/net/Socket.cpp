@@ -1,0 +1,323 @@
+#include "platform/net/Socket.hpp"
+
+#include <fcntl.h>
+#include <netdb.h>
+#include <netinet/in.h>
+#include <netinet/tcp.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+#include <exception>
+#include <vector>
+
+#include "core/logging/Logger.hpp"
+#include "platform/net/NetErrors.hpp"
+#include "platform/net/NetEvents.hpp"
+#include "platform/runtime/FrameLoop.hpp"
+
+namespace platform::net {
+
+namespace {
+using core::logging::Logger;
+
+// Bounds one poll's reading so that a peer that sends without pause cannot hold the frame.
+constexpr std::size_t MAX_READ_PER_POLL = 1 << 20;
+
+double nowMs() { return runtime::FrameLoop::instance().nowMs(); }
+}  // namespace
+
+Socket::Socket() : hook_([this] { onEnterFrame(); }) {}
+
+Socket::~Socket() {
+    hook_.detach();
+    if (fd_ >= 0) {
+        endTransport(false);
+        ::close(fd_);
+    }
+}
+
+void Socket::connect(const std::string& host, int port) {
+    if (port < 0 || port > 65535) throw SecurityError(TEXT_INVALID_PORT);
+    if (fd_ >= 0) cleanUp();
+    host_ = host;
+    port_ = port;
+    ++generation_;
+
+    addrinfo hints{};
+    hints.ai_family = AF_UNSPEC;
+    hints.ai_socktype = SOCK_STREAM;
+    addrinfo* found = nullptr;
+    const std::string service = std::to_string(port);
+    if (host.empty() || ::getaddrinfo(host.c_str(), service.c_str(), &hints, &found) != 0 || !found) {
+        dispatchIoError(TEXT_INVALID_HOST);
+        return;
+    }
+    const addrinfo* target = found;
+    for (const addrinfo* a = found; a; a = a->ai_next) {
+        if (a->ai_family == AF_INET) {
+            target = a;
+            break;
+        }
+    }
+
+    connectTimeMs_ = nowMs();
+    input_ = runtime::ByteArray();
+    output_ = runtime::ByteArray();
+    connected_ = false;
+    handshakeDone_ = false;
+
+    fd_ = ::socket(target->ai_family, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
+    if (fd_ >= 0) {
+        int one = 1;
+        ::setsockopt(fd_, IPPROTO_TCP, TCP_NODELAY, &one, sizeof one);
+        if (::connect(fd_, target->ai_addr, target->ai_addrlen) != 0 && errno != EINPROGRESS) {
+            // Refused at once (or unroutable): the next poll finds the socket's error and
+            // reports the attempt as failed.
+            Logger::debug("connect to " + host + ":" + service + " failed: " + std::strerror(errno));
+        }
+    } else {
+        Logger::warning(std::string("socket() failed: ") + std::strerror(errno));
+    }
+    ::freeaddrinfo(found);
+    if (fd_ < 0) {
+        // Without a descriptor there is nothing to poll; report the failure from the next frame.
+        auto life = std::weak_ptr<void>(lifeToken());
+        const auto generation = generation_;
+        runtime::FrameLoop::instance().post([this, life, generation] {
+            if (life.expired() || generation != generation_) return;
+            dispatchIoError(TEXT_CONNECTION_FAILED);
+        });
+        return;
+    }
+    beginTransport();
+    startPollingHook();
+}
+
+void Socket::startPollingHook() { hook_.attach(); }
+
+void Socket::close() {
+    if (fd_ < 0) throw IOError(TEXT_INVALID_SOCKET);
+    cleanUp();
+}
+
+void Socket::cleanUp(bool orderly) {
+    ++generation_;
+    hook_.detach();
+    if (fd_ >= 0) {
+        endTransport(orderly);
+        ::close(fd_);
+    }
+    fd_ = -1;
+    connected_ = false;
+    handshakeDone_ = false;
+}
+
+void Socket::dispatchIoError(const std::string& text) {
+    dispatchEvent(std::make_shared<IOErrorEvent>(text, true, false));
+}
+
+void Socket::requireOpen() const {
+    if (fd_ < 0) throw IOError(TEXT_INVALID_SOCKET);
+}
+
+void Socket::writeByte(int v) {
+    requireOpen();
+    output_.writeByte(v);
+}
+void Socket::writeShort(int v) {
+    requireOpen();
+    output_.writeShort(v);
+}
+void Socket::writeInt(std::int32_t v) {
+    requireOpen();
+    output_.writeInt(v);
+}
+void Socket::writeUnsignedInt(std::uint32_t v) {
+    requireOpen();
+    output_.writeUnsignedInt(v);
+}
+void Socket::writeUTFBytes(const std::string& text) {
+    requireOpen();
+    output_.writeUTFBytes(text);
+}
+void Socket::writeBytes(const runtime::ByteArray& bytes, std::size_t offset, std::size_t length) {
+    requireOpen();
+    output_.writeBytes(bytes, offset, length);
+}
+
+std::string Socket::readUTFBytes(std::size_t length) { return input_.readUTFBytes(length); }
+
+void Socket::readBytes(runtime::ByteArray& target, std::size_t offset, std::size_t length) {
+    if (length > input_.bytesAvailable()) throw runtime::EOFError();
+    input_.readBytes(target, offset, length);
+}
+
+bool Socket::sendPending(std::string& error) {
+    auto& bytes = output_.bytes();
+    std::size_t sent = 0;
+    while (sent < bytes.size()) {
+        IoResult r = send(bytes.data() + sent, bytes.size() - sent);
+        if (r.io == Io::Data) {
+            sent += r.count;
+            continue;
+        }
+        if (r.io == Io::WouldBlock) break;
+        error = r.text.empty() ? TEXT_CONNECTION_FAILED : r.text;
+        bytes.erase(bytes.begin(), bytes.begin() + static_cast<std::ptrdiff_t>(sent));
+        output_.setPosition(bytes.size());
+        return false;
+    }
+    bytes.erase(bytes.begin(), bytes.begin() + static_cast<std::ptrdiff_t>(sent));
+    output_.setPosition(bytes.size());
+    return true;
+}
+
+void Socket::flush() {
+    requireOpen();
+    // Until the connection is reported the bytes wait in the buffer; the poll sends them.
+    if (!handshakeDone_) return;
+    std::string error;
+    if (!sendPending(error)) throw IOError(error);
+}
+
+Socket::IoResult Socket::receive(std::uint8_t* buffer, std::size_t size) {
+    ssize_t n = ::recv(fd_, buffer, size, 0);
+    if (n > 0) return {Io::Data, static_cast<std::size_t>(n), {}};
+    if (n == 0) return {Io::End, 0, {}};
+    if (errno == EAGAIN || errno == EWOULDBLOCK || errno == EINTR) return {Io::WouldBlock, 0, {}};
+    return {Io::Broken, 0, std::strerror(errno)};
+}
+
+Socket::IoResult Socket::send(const std::uint8_t* data, std::size_t size) {
+    ssize_t n = ::send(fd_, data, size, MSG_NOSIGNAL);
+    if (n >= 0) return {Io::Data, static_cast<std::size_t>(n), {}};
+    if (errno == EAGAIN || errno == EWOULDBLOCK || errno == EINTR) return {Io::WouldBlock, 0, {}};
+    return {Io::Broken, 0, std::strerror(errno)};
+}
+
+void Socket::onEnterFrame() {
+    try {
+        poll();
+    } catch (const std::exception& e) {
+        Logger::error(std::string("Socket poll failed: ") + e.what());
+    } catch (...) {
+        Logger::error("Socket poll failed");
+    }
+}
+
+void Socket::poll() {
+    if (fd_ < 0) return;
+    const auto generation = generation_;
+    const bool timedOut = nowMs() - connectTimeMs_ > timeoutMs_;
+    bool report = false;
+
+    if (!connected_) {
+        if (!handshakeDone_) {
+            pollfd p{fd_, POLLOUT, 0};
+            int ready = ::poll(&p, 1, 0);
+            if (ready < 0) throw IOError(std::string("readiness test failed: ") + std::strerror(errno));
+            bool writable = ready > 0 && (p.revents & (POLLOUT | POLLERR | POLLHUP));
+            if (writable) {
+                int soError = 0;
+                socklen_t len = sizeof soError;
+                ::getsockopt(fd_, SOL_SOCKET, SO_ERROR, &soError, &len);
+                if (soError != 0 || (p.revents & (POLLERR | POLLHUP)) != 0) {
+                    Logger::debug("connection to " + host_ + " failed: " + std::strerror(soError));
+                    cleanUp();
+                    dispatchIoError(TEXT_CONNECTION_FAILED);
+                    return;
+                }
+            }
+            if (!writable) {
+                if (timedOut) {
+                    cleanUp();
+                    dispatchIoError(TEXT_CONNECTION_FAILED);
+                }
+                return;
+            }
+            StepResult step = handshakeStep();
+            if (step.step == Step::WouldBlock) {
+                // A peer that accepts and never finishes the handshake is bounded by the
+                // connect time-out.
+                if (timedOut) {
+                    cleanUp();
+                    dispatchIoError(TEXT_CONNECTION_FAILED);
+                }
+                return;
+            }
+            if (step.step == Step::Failed) {
+                cleanUp();
+                dispatchIoError(step.text);
+                return;
+            }
+            handshakeDone_ = true;
+        }
+        if (timedOut) {
+            cleanUp();
+            dispatchIoError(TEXT_CONNECTION_FAILED);
+            return;
+        }
+        report = true;
+    }
+
+    // Reading, when connected or about to be reported as connected.
+    std::vector<std::uint8_t> collected;
+    bool toClose = false;
+    bool orderly = false;
+    std::uint8_t chunk[READ_CHUNK];
+    while (collected.size() < MAX_READ_PER_POLL) {
+        IoResult r = receive(chunk, sizeof chunk);
+        if (r.io == Io::Data) {
+            collected.insert(collected.end(), chunk, chunk + r.count);
+            continue;
+        }
+        if (r.io == Io::End) {
+            toClose = true;
+            orderly = true;
+        } else if (r.io == Io::Broken) {
+            Logger::debug("connection to " + host_ + " broke: " + r.text);
+            toClose = true;
+        }
+        break;
+    }
+
+    // A peer that ends the stream in the poll that completes the connection still had a working
+    // connection: it is reported, then its data, then the close.
+    if (report && (!toClose || orderly)) {
+        connected_ = true;
+        dispatchEvent(CONNECT);
+        if (generation != generation_) return;  // a listener closed or reconnected the socket
+    }
+
+    if (!collected.empty()) {
+        runtime::ByteArray fresh;
+        const auto& old = input_.bytes();
+        fresh.bytes().assign(old.begin() + static_cast<std::ptrdiff_t>(std::min(input_.position(), old.size())), old.end());
+        fresh.bytes().insert(fresh.bytes().end(), collected.begin(), collected.end());
+        fresh.setPosition(0);
+        input_ = std::move(fresh);
+        dispatchEvent(std::make_shared<ProgressEvent>(SOCKET_DATA, collected.size(), collected.size()));
+        if (generation != generation_) return;
+    }
+
+    if (toClose) {
+        const bool wasConnected = connected_;
+        cleanUp(orderly);
+        if (wasConnected) {
+            dispatchEvent(CLOSE);
+        } else {
+            dispatchIoError(TEXT_CONNECTION_FAILED);
+        }
+        return;
+    }
+
+    if (fd_ >= 0 && handshakeDone_) {
+        std::string error;
+        if (!sendPending(error)) dispatchIoError(error);
+    }
+}
+
+}  // namespace platform::net

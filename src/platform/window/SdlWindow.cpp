@@ -1,0 +1,268 @@
+#include "platform/window/SdlWindow.hpp"
+
+#include <cmath>
+#include <stdexcept>
+
+#include <SDL.h>
+#include <SDL_syswm.h>
+#include <cairo.h>
+
+#include "core/logging/Logger.hpp"
+#include "platform/display/Clipboard.hpp"
+#include "platform/display/Mouse.hpp"
+#include "platform/window/SdlKeyMap.hpp"
+
+namespace platform::window {
+
+using display::InputModifiers;
+
+namespace {
+
+InputModifiers modifiers(Uint16 mod) {
+    InputModifiers m;
+    m.shift = (mod & KMOD_SHIFT) != 0;
+    m.ctrl = (mod & KMOD_CTRL) != 0;
+    m.alt = (mod & KMOD_ALT) != 0;
+    m.command = (mod & KMOD_GUI) != 0;
+    return m;
+}
+
+int buttonOf(Uint8 sdlButton) {
+    switch (sdlButton) {
+        case SDL_BUTTON_LEFT: return 1;
+        case SDL_BUTTON_MIDDLE: return 2;
+        case SDL_BUTTON_RIGHT: return 3;
+        default: return 0;
+    }
+}
+
+}  // namespace
+
+SdlWindow::SdlWindow(const WindowOptions& options) : NativeWindow(options) {}
+
+std::shared_ptr<SdlWindow> SdlWindow::create(const WindowOptions& options) {
+    auto w = std::shared_ptr<SdlWindow>(new SdlWindow(options));
+    w->open(options);
+    w->init();
+    return w;
+}
+
+void SdlWindow::open(const WindowOptions& options) {
+    // SDL keeps the screen saver off by default while video runs; here it stays on unless the
+    // program asks to inhibit it.
+    SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "1");
+    SDL_SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0)
+        throw std::runtime_error(std::string("Cannot start the video system: ") + SDL_GetError());
+    Uint32 flags = SDL_WINDOW_SHOWN;
+    if (options.resizable) flags |= SDL_WINDOW_RESIZABLE;
+    if (options.allowHighDpi) flags |= SDL_WINDOW_ALLOW_HIGHDPI;
+    window_ = SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED, options.width,
+                               options.height, flags);
+    if (!window_) {
+        std::string why = SDL_GetError();
+        SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
+        throw std::runtime_error("Cannot open the window: " + why);
+    }
+    renderer_ = SDL_CreateRenderer(window_, -1, 0);
+    if (!renderer_) renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
+    if (!renderer_) {
+        std::string why = SDL_GetError();
+        release();
+        throw std::runtime_error("Cannot draw into the window: " + why);
+    }
+    if (options.minWidth > 0 || options.minHeight > 0)
+        SDL_SetWindowMinimumSize(window_, options.minWidth, options.minHeight);
+    SDL_StopTextInput();
+    updateScale();
+
+    display::Clipboard::generalClipboard()->setBackend(display::Clipboard::Backend{
+        []() -> std::optional<std::string> {
+            char* text = SDL_GetClipboardText();
+            if (!text) return std::nullopt;
+            std::string out(text);
+            SDL_free(text);
+            return out;
+        },
+        [](const std::string& text) { SDL_SetClipboardText(text.c_str()); }});
+    exposed_ = true;
+}
+
+SdlWindow::~SdlWindow() { release(); }
+
+void SdlWindow::release() {
+    if (!window_) return;
+    display::Clipboard::generalClipboard()->setBackend(std::nullopt);
+    if (cursor_) SDL_FreeCursor(cursor_);
+    cursor_ = nullptr;
+    if (texture_) SDL_DestroyTexture(texture_);
+    texture_ = nullptr;
+    if (renderer_) SDL_DestroyRenderer(renderer_);
+    renderer_ = nullptr;
+    SDL_DestroyWindow(window_);
+    window_ = nullptr;
+    SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
+}
+
+void SdlWindow::updateScale() {
+    int w = 0, h = 0, pw = 0, ph = 0;
+    SDL_GetWindowSize(window_, &w, &h);
+    SDL_GetRendererOutputSize(renderer_, &pw, &ph);
+    stage_->setSize(w, h);
+    if (w > 0) stage_->setContentsScaleFactor(double(pw) / w);
+}
+
+void SdlWindow::pumpEvents() {
+    SDL_Event ev;
+    std::exception_ptr failure;
+    while (window_ && SDL_PollEvent(&ev)) {
+        try {
+            switch (ev.type) {
+                case SDL_QUIT:
+                    requestClose();
+                    break;
+                case SDL_WINDOWEVENT:
+                    if (ev.window.windowID != SDL_GetWindowID(window_)) break;
+                    switch (ev.window.event) {
+                        case SDL_WINDOWEVENT_CLOSE: requestClose(); break;
+                        case SDL_WINDOWEVENT_SIZE_CHANGED: updateScale(); break;
+                        case SDL_WINDOWEVENT_MINIMIZED: windowMinimized(); break;
+                        case SDL_WINDOWEVENT_RESTORED:
+                        case SDL_WINDOWEVENT_SHOWN: windowShown(); break;
+                        case SDL_WINDOWEVENT_EXPOSED: exposed_ = true; break;
+                        case SDL_WINDOWEVENT_FOCUS_GAINED:
+                            dispatchEvent(std::make_shared<runtime::Event>(runtime::Event::ACTIVATE));
+                            break;
+                        case SDL_WINDOWEVENT_FOCUS_LOST:
+                            dispatchEvent(std::make_shared<runtime::Event>(runtime::Event::DEACTIVATE));
+                            break;
+                        case SDL_WINDOWEVENT_LEAVE: stage_->handleMouseLeave(); break;
+                        default: break;
+                    }
+                    break;
+                case SDL_MOUSEMOTION:
+                    stage_->handleMouseMove(ev.motion.x, ev.motion.y, modifiers(SDL_GetModState()));
+                    break;
+                case SDL_MOUSEBUTTONDOWN:
+                    if (int b = buttonOf(ev.button.button))
+                        stage_->handleMouseDown(ev.button.x, ev.button.y, b, modifiers(SDL_GetModState()));
+                    break;
+                case SDL_MOUSEBUTTONUP:
+                    if (int b = buttonOf(ev.button.button))
+                        stage_->handleMouseUp(ev.button.x, ev.button.y, b, modifiers(SDL_GetModState()));
+                    break;
+                case SDL_MOUSEWHEEL: {
+                    int steps = ev.wheel.y;
+                    if (ev.wheel.direction == SDL_MOUSEWHEEL_FLIPPED) steps = -steps;
+                    if (steps != 0)
+                        stage_->handleMouseWheel(stage_->mouseX(), stage_->mouseY(), steps, modifiers(SDL_GetModState()));
+                    break;
+                }
+                case SDL_KEYDOWN:
+                case SDL_KEYUP: {
+                    auto mods = modifiers(ev.key.keysym.mod);
+                    auto key = SdlKeyMap::map(ev.key.keysym.sym, mods.shift);
+                    if (!key.keyCode) break;
+                    if (ev.type == SDL_KEYDOWN) stage_->handleKeyDown(key.keyCode, key.charCode, mods, key.location);
+                    else stage_->handleKeyUp(key.keyCode, key.charCode, mods, key.location);
+                    break;
+                }
+                case SDL_TEXTINPUT:
+                    stage_->handleTextInput(ev.text.text);
+                    break;
+                default: break;
+            }
+        } catch (...) {
+            // One failing listener must not lose the rest of the input; the first failure goes on
+            // to the frame loop's boundary, which reports it, once the queue is drained.
+            if (!failure) failure = std::current_exception();
+        }
+    }
+    if (window_) updateCursor();
+    if (failure) std::rethrow_exception(failure);
+}
+
+void SdlWindow::updateCursor() {
+    bool hide = display::Mouse::isHidden();
+    if (hide != cursorHidden_) {
+        SDL_ShowCursor(hide ? SDL_DISABLE : SDL_ENABLE);
+        cursorHidden_ = hide;
+    }
+    std::string name = stage_->currentCursor();
+    if (name == cursorName_) return;
+    cursorName_ = name;
+    SDL_SystemCursor id = SDL_SYSTEM_CURSOR_ARROW;
+    if (name == display::MouseCursor::HAND || name == display::MouseCursor::BUTTON) id = SDL_SYSTEM_CURSOR_HAND;
+    else if (name == display::MouseCursor::IBEAM) id = SDL_SYSTEM_CURSOR_IBEAM;
+    SDL_Cursor* c = SDL_CreateSystemCursor(id);
+    if (!c) return;
+    SDL_SetCursor(c);
+    if (cursor_) SDL_FreeCursor(cursor_);
+    cursor_ = c;
+}
+
+void SdlWindow::present() {
+    if (!renderer_) return;
+    cairo_surface_t* s = stage_->surface();
+    if (!s) return;
+    int w = cairo_image_surface_get_width(s), h = cairo_image_surface_get_height(s);
+    if (!texture_ || w != textureW_ || h != textureH_) {
+        if (texture_) SDL_DestroyTexture(texture_);
+        // Cairo's ARGB32 is SDL's ARGB8888 in native byte order.
+        texture_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING, w, h);
+        textureW_ = w;
+        textureH_ = h;
+        if (!texture_) {
+            core::logging::Logger::error(std::string("Cannot make the window's texture: ") + SDL_GetError());
+            return;
+        }
+    }
+    SDL_UpdateTexture(texture_, nullptr, cairo_image_surface_get_data(s), cairo_image_surface_get_stride(s));
+    SDL_RenderClear(renderer_);
+    SDL_RenderCopy(renderer_, texture_, nullptr, nullptr);
+    SDL_RenderPresent(renderer_);
+}
+
+void SdlWindow::requestAttention(bool critical) {
+    if (window_) SDL_FlashWindow(window_, critical ? SDL_FLASH_UNTIL_FOCUSED : SDL_FLASH_BRIEFLY);
+}
+
+void SdlWindow::setScreenSaverInhibited(bool inhibit) {
+    NativeWindow::setScreenSaverInhibited(inhibit);
+    if (inhibit) SDL_DisableScreenSaver();
+    else SDL_EnableScreenSaver();
+}
+
+unsigned long SdlWindow::x11WindowId() const {
+    if (!window_) return 0;
+    SDL_SysWMinfo info;
+    SDL_VERSION(&info.version);
+    if (!SDL_GetWindowWMInfo(window_, &info)) return 0;
+#if defined(SDL_VIDEO_DRIVER_X11)
+    if (info.subsystem == SDL_SYSWM_X11) return static_cast<unsigned long>(info.info.x11.window);
+#endif
+    return 0;
+}
+
+void SdlWindow::nativeSetTitle(const std::string& title) {
+    if (window_) SDL_SetWindowTitle(window_, title.c_str());
+}
+void SdlWindow::nativeSetMinimumSize(int width, int height) {
+    if (window_) SDL_SetWindowMinimumSize(window_, width, height);
+}
+void SdlWindow::nativeMinimize() {
+    if (window_) SDL_MinimizeWindow(window_);
+}
+void SdlWindow::nativeRestore() {
+    if (window_) {
+        SDL_RestoreWindow(window_);
+        SDL_RaiseWindow(window_);
+    }
+}
+void SdlWindow::nativeClose() { release(); }
+void SdlWindow::nativeTextInput(bool on) {
+    if (on) SDL_StartTextInput();
+    else SDL_StopTextInput();
+}
+
+}  // namespace platform::window

@@ -1,0 +1,29 @@
+#pragma once
+
+#include <cstdint>
+
+namespace korvel::system::process {
+
+// Process-wide settings of this program (not a child process).
+class Process {
+public:
+    // Whether the effective user id is 0.
+    static bool isUserRoot();
+    // The soft limit on open files, -1 when the system refuses to tell.
+    static std::int32_t getFileResourceLimit();
+    // Asks for n open files (0 counts as 1). The hard limit is raised to n where allowed and never
+    // lowered; where it cannot be raised, the soft limit goes up to the hard one. True when the
+    // soft limit is now n.
+    static bool setFileResourceLimit(std::int32_t n);
+
+    // The limits to ask for, given the current ones; `raiseHard` false plans the fall-back
+    // after a refusal. Limits use the system's type; `infinite` is its "no limit" value.
+    struct LimitPlan {
+        std::uint64_t soft;
+        std::uint64_t hard;
+    };
+    static LimitPlan planFileLimit(std::uint64_t curSoft, std::uint64_t curHard, std::uint64_t n, bool raiseHard,
+                                   std::uint64_t infinite);
+};
+
+}  // namespace korvel::system::process

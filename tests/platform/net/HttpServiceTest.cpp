@@ -1,0 +1,391 @@
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "platform/net/HttpService.hpp"
+#include "platform/net/NetEvents.hpp"
+#include "platform/net/Responder.hpp"
+#include "platform/net/URLLoader.hpp"
+#include "support/net/PumpUntil.hpp"
+#include "support/TempDir.hpp"
+#include "support/VirtualTime.hpp"
+#include "support/net/HttpsTestServer.hpp"
+#include "support/net/TestPki.hpp"
+
+namespace {
+
+using namespace platform::net;
+using korvel::testing::CertificateNames;
+using korvel::testing::HttpsTestServer;
+using korvel::testing::pumpFrames;
+using korvel::testing::pumpUntil;
+using korvel::testing::TempDir;
+using korvel::testing::TestPki;
+
+// What one call ended with.
+struct Outcome {
+    std::optional<std::string> result;
+    std::optional<Fault> fault;
+    platform::runtime::ByteArray bytes;
+    int calls = 0;
+    bool done() const { return calls > 0; }
+};
+
+std::shared_ptr<Outcome> watch(const std::shared_ptr<AsyncToken>& token) {
+    auto out = std::make_shared<Outcome>();
+    token->addResponder(std::make_shared<Responder>(
+        [out](ResultEvent& e) {
+            ++out->calls;
+            out->result = e.result();
+            out->bytes = e.bytes();
+        },
+        [out](FaultEvent& e) {
+            ++out->calls;
+            out->fault = e.fault();
+        }));
+    return out;
+}
+
+class HttpServiceTest : public korvel::testing::VirtualTimeTest {
+protected:
+    static void SetUpTestSuite() {
+        dir_ = new TempDir();
+        pki_ = new TestPki(dir_->path());
+        auto cert = pki_->issue("web", CertificateNames{"Korvel Test Web", {"127.0.0.1"}, {"localhost"}});
+        auto rogue = pki_->selfSigned("rogue", CertificateNames{"Korvel Test Web", {"127.0.0.1"}, {"localhost"}});
+        env_ = new korvel::testing::ScopedEnv("SSL_CERT_FILE", pki_->ca().certFile.string());
+        // A proxy set in the environment must not carry the loopback calls.
+        noProxy_ = new korvel::testing::ScopedEnv("no_proxy", "127.0.0.1,localhost");
+        https_ = new HttpsTestServer({true, cert.certFile, cert.keyFile});
+        http_ = new HttpsTestServer({false, {}, {}});
+        untrusted_ = new HttpsTestServer({true, rogue.certFile, rogue.keyFile});
+        for (auto* s : {https_, http_, untrusted_}) s->start();
+    }
+    static void TearDownTestSuite() {
+        delete untrusted_;
+        delete http_;
+        delete https_;
+        delete noProxy_;
+        delete env_;
+        delete pki_;
+        delete dir_;
+    }
+    void TearDown() override {
+        https_->releaseSlow();
+        VirtualTimeTest::TearDown();
+    }
+
+    // Sends one call and waits for its outcome.
+    static std::shared_ptr<Outcome> call(HttpService& service, const std::string& url, const std::string& method = "GET",
+                                         const FormFields& fields = {}) {
+        service.setUrl(url);
+        service.setMethod(method);
+        auto out = watch(service.send(fields));
+        EXPECT_TRUE(pumpUntil([&] { return out->done(); })) << url;
+        return out;
+    }
+
+    static TempDir* dir_;
+    static TestPki* pki_;
+    static korvel::testing::ScopedEnv* env_;
+    static korvel::testing::ScopedEnv* noProxy_;
+    static HttpsTestServer* https_;
+    static HttpsTestServer* http_;
+    static HttpsTestServer* untrusted_;
+};
+TempDir* HttpServiceTest::dir_ = nullptr;
+TestPki* HttpServiceTest::pki_ = nullptr;
+korvel::testing::ScopedEnv* HttpServiceTest::env_ = nullptr;
+korvel::testing::ScopedEnv* HttpServiceTest::noProxy_ = nullptr;
+HttpsTestServer* HttpServiceTest::https_ = nullptr;
+HttpsTestServer* HttpServiceTest::http_ = nullptr;
+HttpsTestServer* HttpServiceTest::untrusted_ = nullptr;
+
+TEST_F(HttpServiceTest, FormFieldsKeepTheirOrderInPostBodyAndQuery) {
+    HttpService service;
+    const FormFields fields = {{"username", "a b@x.example"}, {"redirectto", "Flex.nsf/X?app=1&v=2"}, {"password", "p&=w"}};
+    auto post = call(service, https_->url("/echo"), "POST", fields);
+    ASSERT_TRUE(post->result) << post->fault->text();
+    EXPECT_EQ(*post->result,
+              "POST /echo\napplication/x-www-form-urlencoded\n"
+              "username=a%20b%40x.example&redirectto=Flex.nsf%2FX%3Fapp%3D1%26v%3D2&password=p%26%3Dw");
+    auto get = call(service, https_->url("/echo?first=1"), "GET", {{"z", "1"}, {"a", "2"}});
+    ASSERT_TRUE(get->result);
+    EXPECT_EQ(get->result->substr(0, get->result->find('\n')), "GET /echo?first=1&z=1&a=2");
+    EXPECT_EQ(post->calls, 1);
+}
+
+TEST_F(HttpServiceTest, RawBodyHeadersAndBytes) {
+    HttpService service;
+    service.setUrl(https_->url("/echo"));
+    service.setMethod("POST");
+    service.setContentType("application/json");
+    auto out = watch(service.sendBody(R"({"k":1})"));
+    ASSERT_TRUE(pumpUntil([&] { return out->done(); }));
+    ASSERT_TRUE(out->result);
+    EXPECT_EQ(*out->result, "POST /echo\napplication/json\n{\"k\":1}");
+
+    service.setHeaders({{"Pragma", "no-cache"}, {"If-Modified-Since", "Thu, 01 Jan 1970 00:00:00 GMT"}});
+    auto header = call(service, https_->url("/header?name=If-Modified-Since"));
+    ASSERT_TRUE(header->result);
+    EXPECT_EQ(*header->result, "Thu, 01 Jan 1970 00:00:00 GMT");
+
+    service.setHeaders({});
+    service.setResultFormat(HttpService::ResultFormat::Bytes);
+    auto bytes = call(service, https_->url("/bytes"));
+    ASSERT_TRUE(bytes->result);
+    ASSERT_EQ(bytes->bytes.length(), 256u);
+    EXPECT_EQ(bytes->bytes[255], 255);
+    EXPECT_EQ(bytes->bytes[0], 0);
+}
+
+TEST_F(HttpServiceTest, CookieIsKeptAcrossCallsOfOneServiceAndCleared) {
+    HttpService service;
+    ASSERT_TRUE(call(service, https_->url("/cookie/set?v=s3ss10n"))->result);
+    auto kept = call(service, https_->url("/cookie/get"));
+    ASSERT_TRUE(kept->result);
+    EXPECT_EQ(*kept->result, "sid=s3ss10n");
+
+    HttpService other;
+    auto separate = call(other, https_->url("/cookie/get"));
+    ASSERT_TRUE(separate->result);
+    EXPECT_EQ(*separate->result, "");
+
+    service.clearCookies();
+    EXPECT_EQ(service.cookieJar()->size(), 0u);
+    auto cleared = call(service, https_->url("/cookie/get"));
+    ASSERT_TRUE(cleared->result);
+    EXPECT_EQ(*cleared->result, "");
+}
+
+struct RedirectCase {
+    const char* label;
+    std::string method;
+    std::string from;  // server path of the redirect
+    bool toPlain;      // target on the http server
+    std::string code;
+    std::optional<std::string> firstLine;  // of the echo, when followed
+    std::optional<Fault::Kind> fault;
+};
+
+TEST_F(HttpServiceTest, RedirectRules) {
+    const std::vector<RedirectCase> cases = {
+        {"POST answered by 302 continues as GET", "POST", "https", false, "302", "GET /echo", std::nullopt},
+        {"POST answered by 303 continues as GET", "POST", "https", false, "303", "GET /echo", std::nullopt},
+        {"POST answered by 307 stays POST", "POST", "https", false, "307", "POST /echo", std::nullopt},
+        {"GET followed across a 301", "GET", "https", false, "301", "GET /echo", std::nullopt},
+        {"http to https is followed", "GET", "http", false, "302", "GET /echo", std::nullopt},
+        {"https to http is refused", "GET", "https", true, "302", std::nullopt, Fault::Kind::Redirect},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.label);
+        HttpService service;
+        const std::string target = c.toPlain ? http_->url("/echo") : https_->url("/echo");
+        auto* origin = c.from == "http" ? http_ : https_;
+        auto out = call(service, origin->url("/redirect?code=" + c.code + "&to=" + target), c.method, {{"f", "1"}});
+        if (c.firstLine) {
+            ASSERT_TRUE(out->result) << out->fault->text();
+            EXPECT_EQ(out->result->substr(0, out->result->find('\n')), *c.firstLine);
+            if (c.method == "POST") {
+                EXPECT_EQ(out->result->ends_with("\nf=1"), *c.firstLine == "POST /echo");
+            }
+        } else {
+            ASSERT_TRUE(out->fault);
+            EXPECT_EQ(out->fault->kind, *c.fault);
+            EXPECT_EQ(out->fault->faultCode, "Channel.Redirect.Refused");
+        }
+    }
+    HttpService service;
+    auto other = call(service, https_->url("/redirect?to=file:///etc/passwd"));
+    ASSERT_TRUE(other->fault);
+    EXPECT_EQ(other->fault->kind, Fault::Kind::Redirect);
+}
+
+TEST_F(HttpServiceTest, FaultsAreMappedToTheirCodes) {
+    HttpService service;
+    auto status = call(service, https_->url("/status/404"));
+    ASSERT_TRUE(status->fault);
+    EXPECT_EQ(status->fault->faultCode, "Server.Error.Status");
+    EXPECT_EQ(status->fault->statusCode, 404);
+    EXPECT_EQ(status->fault->content, "status 404");
+
+    auto tls = call(service, untrusted_->url("/echo"));
+    ASSERT_TRUE(tls->fault);
+    EXPECT_EQ(tls->fault->faultCode, "Channel.TLS.Error");
+    EXPECT_EQ(tls->fault->faultString, "Secure connection failed");
+    EXPECT_EQ(https_->requestCount() >= 0, true);
+
+    // Nobody listens on the stopped port any more.
+    HttpsTestServer gone({false, {}, {}});
+    gone.start();
+    const std::string goneUrl = gone.url("/echo");
+    gone.stop();
+    auto transport = call(service, goneUrl);
+    ASSERT_TRUE(transport->fault);
+    EXPECT_EQ(transport->fault->faultCode, "Server.Error.Request");
+    EXPECT_EQ(transport->fault->faultString, "HTTP request error");
+
+    auto scheme = call(service, "ftp://127.0.0.1/x");
+    ASSERT_TRUE(scheme->fault);
+    EXPECT_EQ(scheme->fault->faultCode, "Server.Error.Request");
+
+    EXPECT_EQ(Fault::cancelled().faultCode, "User cancelled");
+    EXPECT_EQ(Fault::cancelled().faultString, "Service cancelled.");
+}
+
+TEST_F(HttpServiceTest, TimeOutRunsOnTheFrameLoopClock) {
+    HttpService service;
+    service.setUrl(https_->url("/slow"));
+    service.setRequestTimeout(30);
+    auto out = watch(service.send());
+    ASSERT_TRUE(pumpUntil([&] { return https_->slowWaiting() == 1; }));
+    advance(29000);
+    EXPECT_FALSE(out->done());
+    advance(1100);
+    ASSERT_TRUE(out->done());
+    ASSERT_TRUE(out->fault);
+    EXPECT_EQ(out->fault->faultCode, "Client.Error.RequestTimeout");
+    EXPECT_EQ(service.pendingCalls(), 0u);
+
+    // Without a time-out of its own a call waits 120 seconds.
+    service.setRequestTimeout(0);
+    auto defaulted = watch(service.send());
+    advance(119000);
+    EXPECT_FALSE(defaulted->done());
+    advance(1100);
+    EXPECT_TRUE(defaulted->fault);
+}
+
+TEST_F(HttpServiceTest, CancellingOneOfTwoPendingCallsLeavesTheOther) {
+    HttpService service;
+    service.setUrl(https_->url("/slow"));
+    auto first = service.send();
+    auto firstOut = watch(first);
+    auto secondOut = watch(service.send());
+    ASSERT_TRUE(pumpUntil([&] { return https_->slowWaiting() == 2; }));
+    EXPECT_EQ(service.pendingCalls(), 2u);
+    first->cancel();
+    first->cancel();  // again: nothing
+    EXPECT_EQ(service.pendingCalls(), 1u);
+    https_->releaseSlow();
+    ASSERT_TRUE(pumpUntil([&] { return secondOut->done(); }));
+    EXPECT_EQ(*secondOut->result, "slow");
+    pumpFrames(5);
+    EXPECT_FALSE(firstOut->done());
+
+    // cancel() with no id abandons the most recent call; with nothing pending it is harmless.
+    auto a = watch(service.send());
+    auto b = service.send();
+    auto bOut = watch(b);
+    service.cancel();
+    EXPECT_EQ(service.pendingCalls(), 1u);
+    EXPECT_FALSE(b->pending());
+    ASSERT_TRUE(pumpUntil([&] { return https_->slowWaiting() >= 1; }));
+    https_->releaseSlow();
+    ASSERT_TRUE(pumpUntil([&] { return a->done(); }));
+    pumpFrames(3);
+    EXPECT_FALSE(bOut->done());
+    service.cancel();
+    service.cancel(std::string("no such id"));
+}
+
+TEST_F(HttpServiceTest, RepliesReachTheirOwnTokensAndTheServiceEvent) {
+    HttpService service;
+    std::vector<std::string> serviceEvents;
+    service.addEventListener(ResultEvent::RESULT, [&](platform::runtime::Event& e) {
+        serviceEvents.push_back(static_cast<ResultEvent&>(e).result());
+    });
+    service.setUrl(https_->url("/echo"));
+    service.setMethod("POST");
+    auto oneToken = service.send({{"n", "1"}});
+    auto one = watch(oneToken);
+    auto two = watch(service.send({{"n", "2"}}));
+    ASSERT_TRUE(pumpUntil([&] { return one->done() && two->done(); }));
+    EXPECT_TRUE(one->result->ends_with("n=1"));
+    EXPECT_TRUE(two->result->ends_with("n=2"));
+    EXPECT_EQ(serviceEvents.size(), 2u);
+    // Cancelling a call that has ended changes nothing.
+    oneToken->cancel();
+    service.cancel(oneToken->messageId());
+    EXPECT_EQ(one->calls, 1);
+    EXPECT_EQ(service.pendingCalls(), 0u);
+}
+
+TEST_F(HttpServiceTest, UrlLoaderTextBinaryProgressAndErrors) {
+    URLLoader loader;
+    std::vector<std::string> events;
+    std::string errorText;
+    std::uint64_t lastTotal = 0;
+    int status = 0;
+    loader.addEventListener(URLLoader::COMPLETE, [&](platform::runtime::Event& e) { events.push_back(e.type()); });
+    loader.addEventListener(URLLoader::HTTP_STATUS, [&](platform::runtime::Event& e) {
+        events.push_back(e.type());
+        status = static_cast<HTTPStatusEvent&>(e).status();
+    });
+    loader.addEventListener(URLLoader::PROGRESS, [&](platform::runtime::Event& e) {
+        if (events.empty() || events.back() != "progress") events.push_back(e.type());
+        lastTotal = static_cast<ProgressEvent&>(e).bytesTotal();
+    });
+    for (const auto& type : {URLLoader::IO_ERROR, URLLoader::SECURITY_ERROR}) {
+        loader.addEventListener(type, [&](platform::runtime::Event& e) {
+            events.push_back(e.type());
+            errorText = static_cast<ErrorEvent&>(e).text();
+        });
+    }
+    auto finished = [&] {
+        return !events.empty() && (events.back() == "complete" || events.back() == "ioError" || events.back() == "securityError");
+    };
+
+    URLRequest large(https_->url("/large"));
+    large.requestHeaders = {{"Cache-Control", "no-cache, no-store, must-revalidate"}, {"Pragma", "no-cache"}};
+    loader.load(large);
+    ASSERT_TRUE(pumpUntil(finished));
+    EXPECT_EQ(events, (std::vector<std::string>{"progress", "httpStatus", "complete"}));
+    EXPECT_EQ(loader.data().size(), 200000u);
+    EXPECT_EQ(lastTotal, 200000u);
+
+    events.clear();
+    loader.setDataFormat(URLLoaderDataFormat::BINARY);
+    loader.load(URLRequest(https_->url("/bytes")));
+    ASSERT_TRUE(pumpUntil(finished));
+    EXPECT_EQ(loader.bytes().length(), 256u);
+
+    events.clear();
+    loader.load(URLRequest(https_->url("/status/500")));
+    ASSERT_TRUE(pumpUntil(finished));
+    EXPECT_EQ(events, (std::vector<std::string>{"httpStatus", "ioError"}));
+    EXPECT_EQ(status, 500);
+    EXPECT_EQ(errorText, "HTTP status error: HTTP status 500");
+
+    events.clear();
+    loader.load(URLRequest(untrusted_->url("/bytes")));
+    ASSERT_TRUE(pumpUntil(finished));
+    EXPECT_EQ(events.back(), "securityError");
+
+    // A form post keeps its order.
+    events.clear();
+    URLRequest post(https_->url("/echo"));
+    post.method = "POST";
+    URLVariables vars;
+    vars.set("Log", "line1\nline2");
+    vars.set("App", "Korvel");
+    post.data = vars;
+    loader.setDataFormat(URLLoaderDataFormat::TEXT);
+    loader.load(post);
+    ASSERT_TRUE(pumpUntil(finished));
+    EXPECT_TRUE(loader.data().ends_with("\nLog=line1%0Aline2&App=Korvel")) << loader.data();
+
+    // close() silences a load.
+    events.clear();
+    loader.load(URLRequest(https_->url("/slow")));
+    ASSERT_TRUE(pumpUntil([&] { return https_->slowWaiting() == 1; }));
+    loader.close();
+    https_->releaseSlow();
+    pumpFrames(10);
+    EXPECT_TRUE(events.empty());
+}
+
+}  // namespace

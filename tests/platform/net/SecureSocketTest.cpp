@@ -1,0 +1,355 @@
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/net/NetErrors.hpp"
+#include "platform/net/NetEvents.hpp"
+#include "platform/net/SecureSocket.hpp"
+#include "platform/net/Socket.hpp"
+#include "platform/runtime/ByteArray.hpp"
+#include "support/net/PumpUntil.hpp"
+#include "support/TempDir.hpp"
+#include "support/VirtualTime.hpp"
+#include "support/net/TestPki.hpp"
+#include "support/net/TlsTestServer.hpp"
+
+namespace {
+
+using namespace platform::net;
+using korvel::testing::CertificateNames;
+using korvel::testing::pumpFrames;
+using korvel::testing::pumpUntil;
+using korvel::testing::TempDir;
+using korvel::testing::TestCertificate;
+using korvel::testing::TestPki;
+using korvel::testing::TlsTestServer;
+
+// Records the socket's events in order, with their texts and data sizes.
+struct Recorder {
+    std::vector<std::string> events;
+    std::string lastError;
+    std::uint64_t dataBytes = 0;
+
+    void attach(Socket& s) {
+        for (const auto& type : {Socket::CONNECT, Socket::CLOSE}) {
+            s.addEventListener(type, [this](platform::runtime::Event& e) { events.push_back(e.type()); });
+        }
+        s.addEventListener(Socket::IO_ERROR, [this](platform::runtime::Event& e) {
+            events.push_back(e.type());
+            if (auto* err = dynamic_cast<ErrorEvent*>(&e)) lastError = err->text();
+        });
+        s.addEventListener(Socket::SOCKET_DATA, [this](platform::runtime::Event& e) {
+            events.push_back(e.type());
+            if (auto* p = dynamic_cast<ProgressEvent*>(&e)) dataBytes += p->bytesLoaded();
+        });
+    }
+    bool has(const std::string& type) const { return std::find(events.begin(), events.end(), type) != events.end(); }
+    bool ended() const { return has(Socket::CLOSE) || has(Socket::IO_ERROR); }
+};
+
+class SecureSocketTest : public korvel::testing::VirtualTimeTest {
+protected:
+    static void SetUpTestSuite() {
+        dir_ = new TempDir();
+        pki_ = new TestPki(dir_->path());
+        ipCert_ = new TestCertificate(pki_->issue("ip", CertificateNames{"Korvel Test Server", {"127.0.0.1"}, {}}));
+        env_ = new korvel::testing::ScopedEnv("SSL_CERT_FILE", pki_->ca().certFile.string());
+    }
+    static void TearDownTestSuite() {
+        delete env_;
+        delete ipCert_;
+        delete pki_;
+        delete dir_;
+    }
+
+    static std::unique_ptr<TlsTestServer> server(const TestCertificate& cert, TlsTestServer::Mode mode,
+                                                 const std::string& address = "127.0.0.1", std::string reply = {}) {
+        TlsTestServer::Options o;
+        o.address = address;
+        o.mode = mode;
+        o.certPem = cert.certPem;
+        o.keyPem = cert.keyPem;
+        o.reply = std::move(reply);
+        return std::make_unique<TlsTestServer>(o);
+    }
+
+    static TempDir* dir_;
+    static TestPki* pki_;
+    static TestCertificate* ipCert_;
+    static korvel::testing::ScopedEnv* env_;
+};
+TempDir* SecureSocketTest::dir_ = nullptr;
+TestPki* SecureSocketTest::pki_ = nullptr;
+TestCertificate* SecureSocketTest::ipCert_ = nullptr;
+korvel::testing::ScopedEnv* SecureSocketTest::env_ = nullptr;
+
+TEST_F(SecureSocketTest, IpAddressNameIsTrustedAndEchoReadsAreBigEndianAndSigned) {
+    auto srv = server(*ipCert_, TlsTestServer::Mode::Echo);
+    auto socket = std::make_shared<SecureSocket>();
+    Recorder rec;
+    rec.attach(*socket);
+    socket->connect("127.0.0.1", srv->port());
+    EXPECT_EQ(socket->serverCertificateStatus(), "unknown");
+    ASSERT_TRUE(pumpUntil([&] { return rec.has(Socket::CONNECT) || rec.ended(); }));
+    ASSERT_EQ(rec.events, std::vector<std::string>{"connect"}) << rec.lastError;
+    EXPECT_TRUE(socket->connected());
+    EXPECT_EQ(socket->serverCertificateStatus(), "trusted");
+    ASSERT_TRUE(socket->serverCertificate().has_value());
+
+    socket->writeInt(-2);
+    socket->writeShort(0xFFFE);
+    socket->writeByte(0x80);
+    socket->writeUTFBytes("ok");
+    socket->flush();
+    ASSERT_TRUE(pumpUntil([&] { return socket->bytesAvailable() >= 9; }));
+    EXPECT_EQ(socket->readInt(), -2);
+    EXPECT_EQ(socket->readShort(), -2);
+    EXPECT_EQ(socket->readByte(), -128);
+    EXPECT_EQ(socket->readUTFBytes(2), "ok");
+    EXPECT_EQ(socket->bytesAvailable(), 0u);
+
+    // More than one read chunk in one go.
+    platform::runtime::ByteArray big;
+    for (int i = 0; i < 10000; ++i) big.writeByte(i & 0x7F);
+    socket->writeBytes(big);
+    socket->flush();
+    ASSERT_TRUE(pumpUntil([&] { return socket->bytesAvailable() >= 10000; }));
+    platform::runtime::ByteArray back;
+    socket->readBytes(back, 0, 10000);
+    EXPECT_EQ(back.bytes(), big.bytes());
+
+    socket->close();
+    EXPECT_FALSE(socket->connected());
+    EXPECT_THROW(socket->close(), IOError);
+}
+
+struct CertCase {
+    const char* label;
+    std::string serverAddress;
+    bool selfSigned;
+    CertificateNames names;
+    bool accepted;
+};
+
+TEST_F(SecureSocketTest, CertificateNamesAreMatchedAgainstTheAddress) {
+    const std::vector<CertCase> cases = {
+        {"iPAddress of another address", "127.0.0.1", false, {"Korvel Test Server", {"127.0.0.2"}, {}}, false},
+        {"self-signed for the right address", "127.0.0.1", true, {"Korvel Test Server", {"127.0.0.1"}, {}}, false},
+        {"CN with the dotted text", "127.0.0.1", false, {"127.0.0.1", {}, {}}, true},
+        {"dNSName with the dotted text", "127.0.0.1", false, {"Korvel Test Server", {}, {"127.0.0.1"}}, true},
+        {"dNSName of a name only", "127.0.0.1", false, {"Korvel Test Server", {}, {"firewall.example"}}, false},
+        {"iPAddress on another loopback address", "127.0.0.2", false, {"Korvel Test Server", {"127.0.0.2"}, {}}, true},
+    };
+    int n = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.label);
+        const std::string name = "case" + std::to_string(n++);
+        TestCertificate cert = c.selfSigned ? pki_->selfSigned(name, c.names) : pki_->issue(name, c.names);
+        auto srv = server(cert, TlsTestServer::Mode::Echo, c.serverAddress);
+        SecureSocket socket;
+        Recorder rec;
+        rec.attach(socket);
+        socket.connect(c.serverAddress, srv->port());
+        ASSERT_TRUE(pumpUntil([&] { return rec.has(Socket::CONNECT) || rec.ended(); }));
+        if (c.accepted) {
+            EXPECT_EQ(rec.events, std::vector<std::string>{"connect"}) << rec.lastError;
+            EXPECT_EQ(socket.serverCertificateStatus(), "trusted");
+            socket.close();
+        } else {
+            EXPECT_EQ(rec.events, std::vector<std::string>{"ioError"});
+            EXPECT_EQ(rec.lastError, "Invalid certificate");
+            EXPECT_EQ(socket.serverCertificateStatus(), "invalid");
+            EXPECT_FALSE(socket.connected());
+            EXPECT_FALSE(socket.isOpen());
+        }
+    }
+}
+
+TEST_F(SecureSocketTest, UntrustedWhenTheRootsAreAnotherAuthority) {
+    TempDir other;
+    TestPki otherPki(other.path());
+    korvel::testing::ScopedEnv roots("SSL_CERT_FILE", otherPki.ca().certFile.string());
+    auto srv = server(*ipCert_, TlsTestServer::Mode::Echo);
+    SecureSocket socket;
+    Recorder rec;
+    rec.attach(socket);
+    socket.connect("127.0.0.1", srv->port());
+    ASSERT_TRUE(pumpUntil([&] { return rec.ended(); }));
+    EXPECT_EQ(rec.lastError, "Invalid certificate");
+}
+
+TEST_F(SecureSocketTest, HandshakeThatNeverEndsIsBoundedByTheConnectTimeout) {
+    auto srv = server(*ipCert_, TlsTestServer::Mode::NoHandshake);
+    SecureSocket socket;
+    Recorder rec;
+    rec.attach(socket);
+    socket.connect("127.0.0.1", srv->port());
+    ASSERT_TRUE(pumpUntil([&] { return srv->connectionsAccepted() == 1; }));
+    pumpFrames(20);
+    EXPECT_TRUE(rec.events.empty());
+    advance(Socket::DEFAULT_TIMEOUT_MS - 100);
+    EXPECT_TRUE(rec.events.empty());
+    advance(200);
+    EXPECT_EQ(rec.events, std::vector<std::string>{"ioError"});
+    EXPECT_EQ(rec.lastError, "Connection failed");
+    EXPECT_FALSE(socket.isOpen());
+}
+
+TEST_F(SecureSocketTest, SplitAndCoalescedRecordsReadWithoutLoss) {
+    auto srv = server(*ipCert_, TlsTestServer::Mode::Hold);
+    SecureSocket socket;
+    Recorder rec;
+    rec.attach(socket);
+    socket.connect("127.0.0.1", srv->port());
+    ASSERT_TRUE(pumpUntil([&] { return rec.has(Socket::CONNECT) && srv->handshakesCompleted() == 1; }));
+
+    // Half of a 32-bit field: the read fails and consumes nothing.
+    srv->sendToClients(std::string("\x00\x00", 2));
+    ASSERT_TRUE(pumpUntil([&] { return socket.bytesAvailable() == 2; }));
+    EXPECT_THROW(socket.readInt(), platform::runtime::EOFError);
+    EXPECT_EQ(socket.bytesAvailable(), 2u);
+    platform::runtime::ByteArray sink;
+    EXPECT_THROW(socket.readBytes(sink, 0, 3), platform::runtime::EOFError);
+    EXPECT_EQ(socket.bytesAvailable(), 2u);
+    srv->sendToClients(std::string("\x01\x2C", 2));
+    ASSERT_TRUE(pumpUntil([&] { return socket.bytesAvailable() == 4; }));
+    EXPECT_EQ(socket.readInt(), 300);
+
+    // Two messages sent back to back arrive as one stream.
+    srv->sendToClients(std::string("\xFF\xFF\xFF\xFF", 4));
+    srv->sendToClients(std::string("\x00\x07tail", 6));
+    ASSERT_TRUE(pumpUntil([&] { return socket.bytesAvailable() == 10; }));
+    EXPECT_EQ(socket.readInt(), -1);
+    EXPECT_EQ(socket.readShort(), 7);
+    EXPECT_EQ(socket.readUTFBytes(4), "tail");
+
+    // What the client writes reaches the server.
+    socket.writeUTFBytes("RMC1");
+    socket.flush();
+    ASSERT_TRUE(pumpUntil([&] { return srv->received() == "RMC1"; }));
+}
+
+TEST_F(SecureSocketTest, PeerThatRepliesAndClosesIsHeardAfterItsData) {
+    auto srv = server(*ipCert_, TlsTestServer::Mode::ReplyThenClose, "127.0.0.1", "HELLO");
+    SecureSocket socket;
+    Recorder rec;
+    rec.attach(socket);
+    socket.connect("127.0.0.1", srv->port());
+    ASSERT_TRUE(pumpUntil([&] { return rec.ended(); }));
+    EXPECT_EQ(rec.events.front(), "connect");
+    EXPECT_EQ(rec.events.back(), "close");
+    EXPECT_TRUE(rec.has(Socket::SOCKET_DATA));
+    EXPECT_EQ(rec.dataBytes, 5u);
+    EXPECT_FALSE(socket.connected());
+    // The data stays readable after the close.
+    EXPECT_EQ(socket.readUTFBytes(5), "HELLO");
+}
+
+TEST_F(SecureSocketTest, PeerThatClosesOrResetsAfterTheHandshakeIsReportedAsClose) {
+    for (auto mode : {TlsTestServer::Mode::CloseAfterHandshake, TlsTestServer::Mode::AbortAfterHandshake}) {
+        auto srv = server(*ipCert_, mode);
+        SecureSocket socket;
+        Recorder rec;
+        rec.attach(socket);
+        socket.connect("127.0.0.1", srv->port());
+        ASSERT_TRUE(pumpUntil([&] { return rec.ended(); }));
+        // A reset that lands before the connection was reported is a failed connection.
+        if (rec.has(Socket::CONNECT)) {
+            EXPECT_EQ(rec.events, (std::vector<std::string>{"connect", "close"}));
+        } else {
+            EXPECT_EQ(rec.events, std::vector<std::string>{"ioError"});
+        }
+        EXPECT_FALSE(socket.isOpen());
+    }
+}
+
+TEST_F(SecureSocketTest, CallerErrorsAndBadTargets) {
+    SecureSocket socket;
+    try {
+        socket.connect("127.0.0.1", 70000);
+        FAIL() << "no error";
+    } catch (const SecurityError& e) {
+        EXPECT_STREQ(e.what(), "Invalid socket port number specified.");
+    }
+    try {
+        socket.close();
+        FAIL() << "no error";
+    } catch (const IOError& e) {
+        EXPECT_STREQ(e.what(), "Operation attempted on invalid socket.");
+    }
+    EXPECT_THROW(socket.flush(), IOError);
+    EXPECT_THROW(socket.readShort(), platform::runtime::EOFError);
+
+    Recorder rec;
+    rec.attach(socket);
+    socket.connect("no-such-host.invalid", 443);
+    EXPECT_EQ(rec.events, std::vector<std::string>{"ioError"});
+    EXPECT_EQ(rec.lastError, "Invalid host");
+
+    // A port nobody listens on.
+    int probe = ::socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in addr{};
+    addr.sin_family = AF_INET;
+    addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    ASSERT_EQ(::bind(probe, reinterpret_cast<sockaddr*>(&addr), sizeof addr), 0);
+    socklen_t len = sizeof addr;
+    ::getsockname(probe, reinterpret_cast<sockaddr*>(&addr), &len);
+    ::close(probe);
+    rec.events.clear();
+    socket.connect("127.0.0.1", ntohs(addr.sin_port));
+    ASSERT_TRUE(pumpUntil([&] { return rec.ended(); }));
+    EXPECT_EQ(rec.events, std::vector<std::string>{"ioError"});
+    EXPECT_EQ(rec.lastError, "Connection failed");
+}
+
+TEST_F(SecureSocketTest, ReconnectFromAListenerStartsAFreshConnection) {
+    auto srv = server(*ipCert_, TlsTestServer::Mode::ReplyThenClose, "127.0.0.1", "AB");
+    auto socket = std::make_shared<SecureSocket>();
+    int connects = 0;
+    socket->addEventListener(Socket::CONNECT, [&](platform::runtime::Event&) {
+        if (++connects == 1) socket->connect("127.0.0.1", srv->port());
+    });
+    ASSERT_NO_THROW(socket->connect("127.0.0.1", srv->port()));
+    ASSERT_TRUE(pumpUntil([&] { return connects == 2; }));
+    ASSERT_TRUE(pumpUntil([&] { return socket->bytesAvailable() == 2; }));
+    EXPECT_EQ(socket->readUTFBytes(2), "AB");
+}
+
+// Plain TCP: the reachability probes use the same interface.
+TEST_F(SecureSocketTest, PlainSocketConnectsReadsAndHearsTheClose) {
+    int listener = ::socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in addr{};
+    addr.sin_family = AF_INET;
+    addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    ASSERT_EQ(::bind(listener, reinterpret_cast<sockaddr*>(&addr), sizeof addr), 0);
+    ASSERT_EQ(::listen(listener, 4), 0);
+    socklen_t len = sizeof addr;
+    ::getsockname(listener, reinterpret_cast<sockaddr*>(&addr), &len);
+
+    Socket socket;
+    Recorder rec;
+    rec.attach(socket);
+    socket.connect("127.0.0.1", ntohs(addr.sin_port));
+    int peer = ::accept(listener, nullptr, nullptr);
+    ASSERT_GE(peer, 0);
+    ASSERT_TRUE(pumpUntil([&] { return rec.has(Socket::CONNECT); }));
+    socket.writeShort(-3);
+    socket.flush();
+    char buf[2];
+    ASSERT_EQ(::recv(peer, buf, 2, MSG_WAITALL), 2);
+    EXPECT_EQ(std::string(buf, 2), std::string("\xFF\xFD", 2));
+    ASSERT_EQ(::send(peer, "\x80\x00\x00\x01", 4, 0), 4);
+    ::close(peer);
+    ASSERT_TRUE(pumpUntil([&] { return rec.ended(); }));
+    EXPECT_EQ(rec.events, (std::vector<std::string>{"connect", "socketData", "close"}));
+    EXPECT_EQ(socket.readInt(), static_cast<std::int32_t>(0x80000001u));
+    ::close(listener);
+}
+
+}  // namespace

@@ -1,0 +1,172 @@
+// A real window on a virtual X display: the test starts Xvfb itself, clicks into the window and
+// presses a key with xdotool, checks that the stage saw both, and saves a screenshot beside the
+// build's other test output.
+#include <poll.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include <SDL.h>
+#include <gtest/gtest.h>
+
+#include "platform/display/KeyboardEvent.hpp"
+#include "platform/display/MouseEvent.hpp"
+#include "platform/display/Sprite.hpp"
+#include "platform/window/SdlWindow.hpp"
+#include "support/VirtualTime.hpp"
+
+extern char** environ;
+
+using namespace platform::display;
+using namespace platform::window;
+using platform::runtime::Event;
+
+namespace {
+
+std::string findProgram(const std::string& name) {
+    const char* path = std::getenv("PATH");
+    std::string dirs = path ? path : "/usr/bin:/bin";
+    std::size_t start = 0;
+    while (start <= dirs.size()) {
+        std::size_t end = dirs.find(':', start);
+        if (end == std::string::npos) end = dirs.size();
+        std::filesystem::path candidate = std::filesystem::path(dirs.substr(start, end - start)) / name;
+        if (::access(candidate.c_str(), X_OK) == 0) return candidate.string();
+        start = end + 1;
+    }
+    return {};
+}
+
+pid_t spawn(const std::vector<std::string>& args) {
+    std::vector<char*> argv;
+    for (const auto& a : args) argv.push_back(const_cast<char*>(a.c_str()));
+    argv.push_back(nullptr);
+    pid_t pid = -1;
+    if (posix_spawn(&pid, args[0].c_str(), nullptr, nullptr, argv.data(), environ) != 0) return -1;
+    return pid;
+}
+
+int runToEnd(const std::vector<std::string>& args) {
+    pid_t pid = spawn(args);
+    if (pid < 0) return -1;
+    int status = 0;
+    waitpid(pid, &status, 0);
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+// An Xvfb on a display number it picks itself; gone with the object.
+class VirtualDisplay {
+public:
+    explicit VirtualDisplay(const std::string& xvfb) {
+        int fds[2];
+        if (pipe(fds) != 0) return;
+        pid_ = spawn({xvfb, "-displayfd", std::to_string(fds[1]), "-screen", "0", "800x600x24", "-nolisten", "tcp"});
+        close(fds[1]);
+        if (pid_ < 0) {
+            close(fds[0]);
+            return;
+        }
+        // Xvfb writes the number once it accepts clients.
+        std::string number;
+        pollfd p{fds[0], POLLIN, 0};
+        while (poll(&p, 1, 15000) > 0) {
+            char c;
+            if (read(fds[0], &c, 1) != 1 || c == '\n') break;
+            number += c;
+        }
+        close(fds[0]);
+        if (!number.empty()) display_ = ":" + number;
+    }
+    ~VirtualDisplay() {
+        if (pid_ > 0) {
+            kill(pid_, SIGTERM);
+            waitpid(pid_, nullptr, 0);
+        }
+    }
+    const std::string& display() const { return display_; }
+
+private:
+    pid_t pid_ = -1;
+    std::string display_;
+};
+
+}  // namespace
+
+class XvfbSmokeTest : public korvel::testing::VirtualTimeTest {};
+
+TEST_F(XvfbSmokeTest, RealWindowSeesAClickAndAKeyFromOutside) {
+    std::string xvfb = findProgram("Xvfb"), xdotool = findProgram("xdotool"), import = findProgram("import");
+    if (xvfb.empty()) GTEST_SKIP() << "Xvfb is not installed (package xvfb); the real-window smoke test cannot run";
+    if (xdotool.empty()) GTEST_SKIP() << "xdotool is not installed; nothing can click into the window";
+
+    VirtualDisplay x(xvfb);
+    ASSERT_FALSE(x.display().empty()) << "Xvfb did not start";
+    setenv("DISPLAY", x.display().c_str(), 1);
+    unsetenv("WAYLAND_DISPLAY");
+    setenv("SDL_VIDEODRIVER", "x11", 1);
+
+    WindowOptions options;
+    options.title = "Korvel smoke";
+    options.width = 400;
+    options.height = 300;
+    options.stopLoopOnClose = false;
+    auto window = SdlWindow::create(options);
+    ASSERT_NE(window->x11WindowId(), 0u);
+
+    auto target = std::make_shared<Sprite>();
+    target->graphics().beginFill(0x27A5EC);
+    target->graphics().drawRect(0, 0, 400, 300);
+    target->graphics().beginFill(0xFFFFFF);
+    target->graphics().drawRoundRect(150, 110, 100, 80, 16);
+    target->setName("target");
+    window->stage()->addChild(target);
+    bool clicked = false, keyed = false;
+    double clickX = -1, clickY = -1;
+    target->on<MouseEvent>(MouseEvent::CLICK, [&](MouseEvent& e) {
+        clicked = true;
+        clickX = e.stageX;
+        clickY = e.stageY;
+    });
+    window->stage()->on<KeyboardEvent>(KeyboardEvent::KEY_DOWN, [&](KeyboardEvent& e) {
+        if (e.keyCode == 65) keyed = true;
+    });
+
+    // Frames until the window has shown the stage once.
+    for (int i = 0; i < 50 && window->presentedFrames() == 0; ++i) window->frame();
+    ASSERT_GT(window->presentedFrames(), 0u);
+
+    std::string id = std::to_string(window->x11WindowId());
+    ASSERT_EQ(runToEnd({xdotool, "mousemove", "--window", id, "200", "150"}), 0);
+    ASSERT_EQ(runToEnd({xdotool, "click", "1"}), 0);
+    ASSERT_EQ(runToEnd({xdotool, "key", "a"}), 0);
+    // The X server delivers asynchronously: wait for its events (not for time), a bounded number of times.
+    for (int i = 0; i < 100 && !(clicked && keyed); ++i) {
+        SDL_WaitEventTimeout(nullptr, 100);
+        window->frame();
+    }
+    EXPECT_TRUE(clicked) << "the click did not reach the stage";
+    EXPECT_NEAR(clickX, 200, 1);
+    EXPECT_NEAR(clickY, 150, 1);
+    EXPECT_TRUE(keyed) << "the key did not reach the stage";
+
+    if (!import.empty()) {
+        auto shot = std::filesystem::path(KORVEL_BINARY_DIR) / "window-smoke.png";
+        EXPECT_EQ(runToEnd({import, "-window", "root", shot.string()}), 0);
+        EXPECT_TRUE(std::filesystem::exists(shot));
+    } else {
+        std::cout << "imagemagick's import is missing: no screenshot taken\n";
+    }
+
+    // A cancelled close keeps the window; an allowed one closes it.
+    auto token = window->addEventListener(Event::CLOSING, [](Event& e) { e.preventDefault(); });
+    EXPECT_FALSE(window->requestClose());
+    window->removeEventListener(token);
+    EXPECT_TRUE(window->requestClose());
+    EXPECT_TRUE(window->closed());
+}

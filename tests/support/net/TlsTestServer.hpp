@@ -1,0 +1,64 @@
+#pragma once
+
+#include <atomic>
+#include <memory>
+#include <string>
+#include <thread>
+
+namespace korvel::testing {
+
+// A TLS server on a loopback address (127.0.0.1 or another 127.0.0.x) for tests and benches,
+// run by one thread that polls every connection. Port 0 picks a free port.
+class TlsTestServer {
+public:
+    enum class Mode {
+        Echo,                 // sends back what it receives
+        Hold,                 // completes the handshake, then sends only what sendToClients() gives
+        NoHandshake,          // accepts the TCP connection and never answers
+        CloseAfterHandshake,  // ends the stream right after the handshake
+        ReplyThenClose,       // sends `reply` after the handshake, then ends the stream
+        AbortAfterHandshake,  // resets the TCP connection right after the handshake
+    };
+    struct Options {
+        std::string address = "127.0.0.1";
+        int port = 0;
+        Mode mode = Mode::Echo;
+        std::string certPem;
+        std::string keyPem;
+        std::string reply;
+    };
+
+    explicit TlsTestServer(Options options);
+    ~TlsTestServer();
+    TlsTestServer(const TlsTestServer&) = delete;
+    TlsTestServer& operator=(const TlsTestServer&) = delete;
+
+    const std::string& address() const { return options_.address; }
+    int port() const { return port_; }
+
+    // Each call becomes its own TLS record(s), written to every client whose handshake is done.
+    void sendToClients(const std::string& bytes);
+    // Ends every client's stream in order (close_notify, then close).
+    void closeClients();
+
+    int connectionsAccepted() const { return accepted_.load(); }
+    int handshakesCompleted() const { return handshakes_.load(); }
+    int clientsOpen() const { return open_.load(); }
+    // Bytes received from all clients so far (Hold mode keeps them).
+    std::string received() const;
+
+private:
+    struct Impl;
+    void run();
+
+    Options options_;
+    int port_ = 0;
+    std::unique_ptr<Impl> impl_;
+    std::atomic<bool> stop_{false};
+    std::atomic<int> accepted_{0};
+    std::atomic<int> handshakes_{0};
+    std::atomic<int> open_{0};
+    std::thread thread_;
+};
+
+}  // namespace korvel::testing
