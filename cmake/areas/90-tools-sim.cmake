@@ -1,16 +1,20 @@
 # tools/sim: the local stand-in for the hosting service (web agents over HTTPS, RMC1 firewalls over
 # TLS). Test tooling only: these targets are plain add_library/add_executable so that nothing here
-# reaches the program's link list.
+# reaches the program's link list. Its certificates come from the test PKI of the network test
+# support, which also brings the HTTP server library (built with CPPHTTPLIB_OPENSSL_SUPPORT) and
+# OpenSSL; so the sim exists whenever that support does.
 
+if(NOT TARGET korvel_test_net_support)
+  return()
+endif()
 find_package(OpenSSL REQUIRED)
-pkg_check_modules(CPPHTTPLIB REQUIRED IMPORTED_TARGET cpp-httplib)
 
 file(GLOB KORVEL_SIM_SOURCES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/tools/sim/*.cpp)
 list(FILTER KORVEL_SIM_SOURCES EXCLUDE REGEX "/main\\.cpp$")
 add_library(korvel_sim_core STATIC ${KORVEL_SIM_SOURCES})
 target_include_directories(korvel_sim_core PUBLIC ${CMAKE_SOURCE_DIR}/tools)
 target_link_libraries(korvel_sim_core PUBLIC
-  korvel_mbedtls PkgConfig::CPPHTTPLIB OpenSSL::SSL OpenSSL::Crypto
+  korvel_test_net_support korvel_mbedtls OpenSSL::SSL OpenSSL::Crypto
   pugixml::pugixml nlohmann_json::nlohmann_json fmt::fmt Threads::Threads)
 
 add_executable(korvel-sim ${CMAKE_SOURCE_DIR}/tools/sim/main.cpp)
@@ -32,3 +36,6 @@ if(TARGET test_tools_sim)
 endif()
 
 korvel_fuzz(fuzz_tools_sim_rmc1 SOURCES ${CMAKE_SOURCE_DIR}/tests/tools/sim/fuzz/SimRmc1Fuzz.cpp DEPS korvel_sim_core)
+if(TARGET fuzz_tools_sim_rmc1)
+  target_include_directories(fuzz_tools_sim_rmc1 PRIVATE ${CMAKE_SOURCE_DIR}/tools)
+endif()

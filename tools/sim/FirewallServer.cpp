@@ -13,7 +13,6 @@
 #include <chrono>
 #include <cstring>
 #include <deque>
-#include <thread>
 
 #include <fmt/format.h>
 #include <mbedtls/ctr_drbg.h>
@@ -25,6 +24,7 @@
 #include <mbedtls/x509_crt.h>
 
 #include "sim/FirewallSession.hpp"
+#include "support/net/TestPki.hpp"
 
 namespace tools::sim {
 
@@ -39,16 +39,19 @@ std::string tlsError(int rc) {
     return fmt::format("{} (-0x{:04x})", buf, -rc);
 }
 
-// A certificate and the TLS configuration that presents it.
+// A certificate, its key and the TLS configuration that presents them.
 struct TlsIdentity {
     mbedtls_x509_crt chain;
+    mbedtls_pk_context key;
     mbedtls_ssl_config conf;
     TlsIdentity() {
         mbedtls_x509_crt_init(&chain);
+        mbedtls_pk_init(&key);
         mbedtls_ssl_config_init(&conf);
     }
     ~TlsIdentity() {
         mbedtls_ssl_config_free(&conf);
+        mbedtls_pk_free(&key);
         mbedtls_x509_crt_free(&chain);
     }
     TlsIdentity(const TlsIdentity&) = delete;
@@ -101,21 +104,19 @@ void raiseDescriptorLimit() {
 struct FirewallServer::Impl {
     const Scenario& scenario;
     Recorder& recorder;
-    SimPki& pki;
+    korvel::testing::TestPki& pki;
 
     mbedtls_entropy_context entropy;
     mbedtls_ctr_drbg_context drbg;
-    mbedtls_pk_context key;
     std::map<std::string, std::unique_ptr<TlsIdentity>> identities;  // by certificate address
     std::vector<Listener> listeners;
     std::vector<std::unique_ptr<Connection>> connections;
     int wake[2] = {-1, -1};
     std::atomic<bool> stopping{false};
 
-    Impl(const Scenario& s, Recorder& r, SimPki& p) : scenario(s), recorder(r), pki(p) {
+    Impl(const Scenario& s, Recorder& r, korvel::testing::TestPki& p) : scenario(s), recorder(r), pki(p) {
         mbedtls_entropy_init(&entropy);
         mbedtls_ctr_drbg_init(&drbg);
-        mbedtls_pk_init(&key);
         if (::pipe2(wake, O_NONBLOCK | O_CLOEXEC) != 0) throw std::runtime_error("pipe failed");
     }
     ~Impl() {
@@ -124,7 +125,6 @@ struct FirewallServer::Impl {
             if (l.fd >= 0) ::close(l.fd);
         }
         identities.clear();
-        mbedtls_pk_free(&key);
         mbedtls_ctr_drbg_free(&drbg);
         mbedtls_entropy_free(&entropy);
         ::close(wake[0]);
@@ -136,27 +136,25 @@ struct FirewallServer::Impl {
         int rc = mbedtls_ctr_drbg_seed(&drbg, mbedtls_entropy_func, &entropy,
                                        reinterpret_cast<const unsigned char*>(personal), sizeof personal);
         if (rc != 0) throw std::runtime_error("random generator: " + tlsError(rc));
-        const std::string& keyPem = pki.serverKeyPem();
-        rc = mbedtls_pk_parse_key(&key, reinterpret_cast<const unsigned char*>(keyPem.c_str()), keyPem.size() + 1,
-                                  nullptr, 0);
-        if (rc != 0) throw std::runtime_error("server key: " + tlsError(rc));
-
-        std::vector<std::string> addresses;
         for (const auto& f : scenario.firewalls) {
-            const std::string& a = f.mode == FirewallMode::WrongCertificate ? f.certificateAddress : f.address;
-            if (!identities.count(a)) {
-                identities[a] = nullptr;
-                addresses.push_back(a);
-            }
-        }
-        const auto pems = pki.issueServerCertificates(addresses, std::max(1u, std::thread::hardware_concurrency()));
-        for (std::size_t i = 0; i < addresses.size(); ++i) {
+            const std::string& address = f.mode == FirewallMode::WrongCertificate ? f.certificateAddress : f.address;
+            if (identities.count(address)) continue;
+            // Made out for the address in every form a client may compare: iPAddress, dNSName, CN.
+            korvel::testing::CertificateNames names;
+            names.commonName = address;
+            names.ipAddresses = {address};
+            names.dnsNames = {address};
+            const auto issued = pki.issue("firewall-" + address, names);
             auto id = std::make_unique<TlsIdentity>();
-            rc = mbedtls_x509_crt_parse(&id->chain, reinterpret_cast<const unsigned char*>(pems[i].c_str()),
-                                        pems[i].size() + 1);
+            const auto parse = [&](const std::string& pem) {
+                return mbedtls_x509_crt_parse(&id->chain, reinterpret_cast<const unsigned char*>(pem.c_str()),
+                                              pem.size() + 1);
+            };
+            rc = parse(issued.certPem);
+            if (rc == 0) rc = parse(pki.ca().certPem);
             if (rc == 0) {
-                const std::string& ca = pki.caCertificatePem();
-                rc = mbedtls_x509_crt_parse(&id->chain, reinterpret_cast<const unsigned char*>(ca.c_str()), ca.size() + 1);
+                rc = mbedtls_pk_parse_key(&id->key, reinterpret_cast<const unsigned char*>(issued.keyPem.c_str()),
+                                          issued.keyPem.size() + 1, nullptr, 0);
             }
             if (rc == 0) {
                 rc = mbedtls_ssl_config_defaults(&id->conf, MBEDTLS_SSL_IS_SERVER, MBEDTLS_SSL_TRANSPORT_STREAM,
@@ -171,10 +169,10 @@ struct FirewallServer::Impl {
                     MBEDTLS_ECP_DP_SECP256R1, MBEDTLS_ECP_DP_CURVE25519, MBEDTLS_ECP_DP_SECP384R1,
                     MBEDTLS_ECP_DP_SECP521R1, MBEDTLS_ECP_DP_NONE};
                 mbedtls_ssl_conf_curves(&id->conf, curves);
-                rc = mbedtls_ssl_conf_own_cert(&id->conf, &id->chain, &key);
+                rc = mbedtls_ssl_conf_own_cert(&id->conf, &id->chain, &id->key);
             }
-            if (rc != 0) throw std::runtime_error(fmt::format("certificate for {}: {}", addresses[i], tlsError(rc)));
-            identities[addresses[i]] = std::move(id);
+            if (rc != 0) throw std::runtime_error(fmt::format("certificate for {}: {}", address, tlsError(rc)));
+            identities[address] = std::move(id);
         }
     }
 
@@ -349,7 +347,7 @@ struct FirewallServer::Impl {
     }
 };
 
-FirewallServer::FirewallServer(const Scenario& scenario, Recorder& recorder, SimPki& pki)
+FirewallServer::FirewallServer(const Scenario& scenario, Recorder& recorder, korvel::testing::TestPki& pki)
     : impl_(std::make_unique<Impl>(scenario, recorder, pki)) {}
 
 FirewallServer::~FirewallServer() = default;

@@ -8,8 +8,11 @@
 
 #include "sim/Recorder.hpp"
 #include "sim/Scenario.hpp"
-#include "sim/SimPki.hpp"
 #include "sim/WebAgents.hpp"
+
+namespace korvel::testing {
+class TestPki;
+}
 
 namespace tools::sim {
 
@@ -18,7 +21,7 @@ namespace tools::sim {
 // thousand firewalls cost a thousand descriptors and nothing more.
 class FirewallServer {
 public:
-    FirewallServer(const Scenario& scenario, Recorder& recorder, SimPki& pki);
+    FirewallServer(const Scenario& scenario, Recorder& recorder, korvel::testing::TestPki& pki);
     ~FirewallServer();
     FirewallServer(const FirewallServer&) = delete;
     FirewallServer& operator=(const FirewallServer&) = delete;

@@ -23,9 +23,9 @@
 #include "sim/FirewallServer.hpp"
 #include "sim/Recorder.hpp"
 #include "sim/Scenario.hpp"
-#include "sim/SimPki.hpp"
 #include "sim/WebAgents.hpp"
 #include "sim/WebServer.hpp"
+#include "support/net/TestPki.hpp"
 
 namespace fs = std::filesystem;
 using namespace tools::sim;
@@ -108,19 +108,22 @@ int serve(const Options& o) {
         }
     } cleanup{dir, ownDir};
 
-    SimPki pki;
-    const fs::path caFile = dir / "ca.pem";
-    const fs::path webCert = dir / "web-cert.pem";
-    const fs::path webKey = dir / "web-key.pem";
-    writeFile(caFile, pki.caCertificatePem(), 0644);
-    writeFile(webCert, pki.issueServerCertificate(o.address), 0644);
-    writeFile(webKey, pki.serverKeyPem(), 0600);
+    // The CA (ca.pem) and every certificate go into the folder as files.
+    korvel::testing::TestPki pki(dir);
+    const fs::path caFile = pki.ca().certFile;
+    korvel::testing::CertificateNames webNames;
+    webNames.commonName = o.address;
+    webNames.ipAddresses = {o.address};
+    webNames.dnsNames = {o.address};
+    const auto web = pki.issue("web", webNames);
+    ::chmod(web.keyFile.c_str(), 0600);
+    ::chmod(pki.ca().keyFile.c_str(), 0600);
 
     const fs::path recordFile = dir / "record.jsonl";
     Recorder recorder(recordFile);
 
-    WebServer web(webCert, webKey);
-    const int port = web.bind(o.address, o.port);
+    WebServer webServer(web.certFile, web.keyFile);
+    const int port = webServer.bind(o.address, o.port);
     const std::string baseUrl = fmt::format("https://{}:{}/", o.address, port);
 
     FirewallServer firewalls(scenario, recorder, pki);
@@ -134,9 +137,9 @@ int serve(const Options& o) {
     writeFile(firewallFile, table.dump(1), 0644);
 
     WebAgents agents(scenario, baseUrl, firewalls.endpoints(), recorder);
-    std::thread webThread([&] { web.run(agents); });
+    std::thread webThread([&] { webServer.run(agents); });
     std::thread firewallThread([&] { firewalls.run(); });
-    while (!web.running()) std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    while (!webServer.running()) std::this_thread::sleep_for(std::chrono::milliseconds(2));
 
     std::cout << "SSL_CERT_FILE=" << caFile.string() << "\n"
               << "KORVEL_BASE_URL=" << baseUrl << "\n"
@@ -150,7 +153,7 @@ int serve(const Options& o) {
     int signal = 0;
     sigwait(&set, &signal);
 
-    web.stop();
+    webServer.stop();
     firewalls.stop();
     webThread.join();
     firewallThread.join();
