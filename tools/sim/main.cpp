@@ -92,7 +92,8 @@ int serve(const Options& o) {
     bool ownDir = false;
     if (o.dir) {
         dir = *o.dir;
-        fs::create_directories(dir);
+        // It holds private keys: a folder the sim makes is for its owner alone.
+        if (fs::create_directories(dir)) fs::permissions(dir, fs::perms::owner_all);
     } else {
         std::string pattern = (fs::temp_directory_path() / "korvel-sim-XXXXXX").string();
         if (!::mkdtemp(pattern.data())) throw std::runtime_error("cannot make a temporary folder");
@@ -116,8 +117,6 @@ int serve(const Options& o) {
     webNames.ipAddresses = {o.address};
     webNames.dnsNames = {o.address};
     const auto web = pki.issue("web", webNames);
-    ::chmod(web.keyFile.c_str(), 0600);
-    ::chmod(pki.ca().keyFile.c_str(), 0600);
 
     const fs::path recordFile = dir / "record.jsonl";
     Recorder recorder(recordFile);
