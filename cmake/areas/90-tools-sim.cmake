@@ -28,7 +28,7 @@ target_link_libraries(korvel_sim_testing PUBLIC nlohmann_json::nlohmann_json fmt
 target_compile_definitions(korvel_sim_testing PRIVATE KORVEL_SIM_EXECUTABLE="$<TARGET_FILE:korvel-sim>")
 add_dependencies(korvel_sim_testing korvel-sim)
 
-korvel_tests(test_tools_sim DIRS tools/sim DEPS korvel_sim_core korvel_sim_testing)
+korvel_tests(test_tools_sim DIRS tools/sim DEPS korvel_sim_core korvel_sim_testing korvel_platform_net)
 if(TARGET test_tools_sim)
   target_include_directories(test_tools_sim PRIVATE ${CMAKE_SOURCE_DIR}/tools)
   target_link_libraries(test_tools_sim PRIVATE PkgConfig::CURL)
