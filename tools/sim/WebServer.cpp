@@ -11,7 +11,7 @@ WebServer::WebServer(const std::filesystem::path& certificateFile, const std::fi
     : server_(std::make_unique<httplib::SSLServer>(certificateFile.c_str(), keyFile.c_str())) {
     if (!server_->is_valid()) throw std::runtime_error("the web server cannot use its certificate or key");
     // An idle kept-alive connection holds up the end by this long.
-    server_->set_keep_alive_timeout(2);
+    server_->set_keep_alive_timeout(1);
 }
 
 WebServer::~WebServer() = default;

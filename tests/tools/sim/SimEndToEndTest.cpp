@@ -40,6 +40,7 @@ public:
         curl_easy_setopt(curl_, CURLOPT_SSL_VERIFYPEER, 1L);
         curl_easy_setopt(curl_, CURLOPT_SSL_VERIFYHOST, 2L);
         curl_easy_setopt(curl_, CURLOPT_COOKIEFILE, "");
+        curl_easy_setopt(curl_, CURLOPT_NOPROXY, "*");  // a proxy of the environment must not carry loopback calls
         curl_easy_setopt(curl_, CURLOPT_FOLLOWLOCATION, 1L);
         curl_easy_setopt(curl_, CURLOPT_WRITEFUNCTION, &Http::collect);
     }

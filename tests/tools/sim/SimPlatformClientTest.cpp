@@ -4,8 +4,13 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <optional>
 
+#include <pugixml.hpp>
+
+#include "platform/net/HttpService.hpp"
 #include "platform/net/NetEvents.hpp"
+#include "platform/net/Responder.hpp"
 #include "platform/net/SecureSocket.hpp"
 #include "platform/runtime/ByteArray.hpp"
 #include "sim/Rmc1Frame.hpp"
@@ -64,6 +69,43 @@ TEST_F(SimPlatformClient, SecureSocketTrustsTheFirewallAndRefusesTheImpostor) {
     ASSERT_TRUE(korvel::testing::pumpUntil([&] { return !refused.empty(); }));
     EXPECT_EQ(refused, Socket::TEXT_INVALID_CERTIFICATE);
     EXPECT_EQ(impostor->serverCertificateStatus(), SecureSocket::STATUS_INVALID);
+}
+
+// Signs in and fetches the own list as the program's HTTP layer does: ordered form fields, the
+// redirect followed, the session kept in the service's cookie jar.
+TEST_F(SimPlatformClient, HttpServiceSignsInAndKeepsTheSession) {
+    testing::SimProcess sim(nlohmann::json::parse(R"({
+        "firewalls": [{"id": "office", "address": "127.0.0.2", "accounts": [{"user": "alice", "password": "p"}]}],
+        "accounts": [{"user": "alice@example.com", "password": "web-secret", "firewalls": ["office"]}]})"));
+    korvel::testing::ScopedEnv trust("SSL_CERT_FILE", sim.caBundle().string());
+    korvel::testing::ScopedEnv noProxy("no_proxy", "127.0.0.1,localhost");
+
+    platform::net::HttpService service;
+    auto call = [&](const std::string& path, const std::string& method, const platform::net::FormFields& fields) {
+        std::optional<std::string> result, fault;
+        service.setUrl(sim.baseUrl() + path);
+        service.setMethod(method);
+        service.send(fields)->addResponder(std::make_shared<platform::net::Responder>(
+            [&](platform::net::ResultEvent& e) { result = e.result(); },
+            [&](platform::net::FaultEvent& e) { fault = e.fault().text(); }));
+        EXPECT_TRUE(korvel::testing::pumpUntil([&] { return result || fault; })) << path;
+        EXPECT_FALSE(fault) << *fault;
+        pugi::xml_document doc;
+        doc.load_string(result.value_or("").c_str());
+        return std::string(doc.child("root").child_value("status"));
+    };
+    EXPECT_EQ(call("names.nsf?login", "POST",
+                   {{"username", "alice@example.com"},
+                    {"redirectto", "Flex.nsf/XMLAuthenticationTest?app=Korvel"},
+                    {"password", "web-secret"}}),
+              "authenticated");
+    EXPECT_EQ(call("Flex.nsf/XMLKorvelGetAppletConfig_v2_0?OpenAgent", "GET", {}), "authenticated");
+    service.clearCookies();
+    EXPECT_EQ(call("Flex.nsf/XMLKorvelGetAppletConfig_v2_0?OpenAgent", "GET", {}), "session-not-authenticated");
+
+    const auto signIn = testing::SimProcess::ofKind(sim.records(), "http").front();
+    EXPECT_EQ(signIn["form"], nlohmann::json::parse(R"([["username","alice@example.com"],
+        ["redirectto","Flex.nsf/XMLAuthenticationTest?app=Korvel"],["password","***"]])"));
 }
 
 }  // namespace
