@@ -75,6 +75,8 @@ void SimProcess::start(const json& scenario, const Options& options) {
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_adddup2(&actions, out[1], STDOUT_FILENO);
     posix_spawn_file_actions_adddup2(&actions, err[1], STDERR_FILENO);
+    // Nothing else of the test's (its sockets above all) stays open in the sim.
+    posix_spawn_file_actions_addclosefrom_np(&actions, 3);
     const std::string executable = KORVEL_SIM_EXECUTABLE;
     const std::string dirText = (dir_ / "sim").string();
     std::vector<std::string> args{executable, "--scenario", scenarioFile.string(), "--dir", dirText,
