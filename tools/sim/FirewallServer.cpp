@@ -60,7 +60,7 @@ struct TlsIdentity {
 
 struct Listener {
     int fd = -1;
-    const FirewallSpec* spec = nullptr;
+    const FirewallSpec* firewall = nullptr;
     std::string endpoint;
     TlsIdentity* identity = nullptr;
 };
@@ -178,7 +178,7 @@ struct FirewallServer::Impl {
 
     FirewallEndpoint listen(const FirewallSpec& f) {
         Listener l;
-        l.spec = &f;
+        l.firewall = &f;
         l.identity = identities.at(f.mode == FirewallMode::WrongCertificate ? f.certificateAddress : f.address).get();
         l.fd = ::socket(AF_INET, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
         if (l.fd < 0) throw std::runtime_error(fmt::format("firewall {}: socket: {}", f.id, std::strerror(errno)));
@@ -202,7 +202,7 @@ struct FirewallServer::Impl {
     }
 
     void record(const Connection& c, const char* event, const std::string& detail = {}) {
-        json entry{{"kind", "tls"}, {"event", event}, {"firewall", c.listener->spec->id},
+        json entry{{"kind", "tls"}, {"event", event}, {"firewall", c.listener->firewall->id},
                    {"endpoint", c.listener->endpoint}, {"peer", c.peer}};
         if (!detail.empty()) entry["detail"] = detail;
         recorder.record(std::move(entry));
@@ -225,7 +225,7 @@ struct FirewallServer::Impl {
             c->peer = fmt::format("{}:{}", text, ntohs(peer.sin_port));
             if (mbedtls_ssl_setup(&c->ssl, &l.identity->conf) != 0) continue;
             mbedtls_ssl_set_bio(&c->ssl, &c->net, mbedtls_net_send, mbedtls_net_recv, nullptr);
-            c->session = std::make_unique<FirewallSession>(*l.spec, recorder, l.endpoint, c->peer);
+            c->session = std::make_unique<FirewallSession>(*l.firewall, recorder, l.endpoint, c->peer);
             connections.push_back(std::move(c));
         }
     }

@@ -4,8 +4,8 @@ namespace tools::sim {
 
 using nlohmann::json;
 
-FirewallSession::FirewallSession(const FirewallSpec& spec, Recorder& recorder, std::string endpoint, std::string peer)
-    : spec_(spec), recorder_(recorder), endpoint_(std::move(endpoint)), peer_(std::move(peer)) {}
+FirewallSession::FirewallSession(const FirewallSpec& firewall, Recorder& recorder, std::string endpoint, std::string peer)
+    : spec_(firewall), recorder_(recorder), endpoint_(std::move(endpoint)), peer_(std::move(peer)) {}
 
 bool FirewallSession::credentialsMatch(const Rmc1Request& r) const {
     for (const auto& a : spec_.accounts) {

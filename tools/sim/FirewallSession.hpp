@@ -26,12 +26,12 @@ struct FirewallAction {
 // back according to the firewall's mode and accounts.
 class FirewallSession {
 public:
-    FirewallSession(const FirewallSpec& spec, Recorder& recorder, std::string endpoint, std::string peer);
+    FirewallSession(const FirewallSpec& firewall, Recorder& recorder, std::string endpoint, std::string peer);
 
     std::vector<FirewallAction> onData(const std::uint8_t* data, std::size_t size);
     // The connection is over from the firewall's side (after Close or Drop).
     bool finished() const { return finished_; }
-    const FirewallSpec& spec() const { return spec_; }
+    const FirewallSpec& firewall() const { return spec_; }
 
 private:
     bool credentialsMatch(const Rmc1Request& r) const;

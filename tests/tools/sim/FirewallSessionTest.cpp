@@ -19,7 +19,7 @@ std::vector<nlohmann::json> readRecord(const std::filesystem::path& file) {
 
 class FirewallSessionTest : public ::testing::Test {
 protected:
-    FirewallSpec spec(FirewallMode mode) {
+    FirewallSpec firewall(FirewallMode mode) {
         FirewallSpec s;
         s.id = "fw1";
         s.address = "127.0.0.2";
@@ -71,7 +71,7 @@ TEST_F(FirewallSessionTest, AnswersFollowModeAndAccounts) {
         {"behind a wrong certificate", FirewallMode::WrongCertificate, "secret", 0, 0},
     };
     for (const auto& c : cases) {
-        const auto out = exchange(spec(c.mode), c.password);
+        const auto out = exchange(firewall(c.mode), c.password);
         ASSERT_EQ(out.actions.size(), 2u) << c.name;
         EXPECT_EQ(authReplyStatus(out.actions[0].bytes), c.status) << c.name;
         EXPECT_EQ(verifyReplyCode(out.actions[1].bytes), c.code) << c.name;
@@ -80,7 +80,7 @@ TEST_F(FirewallSessionTest, AnswersFollowModeAndAccounts) {
 }
 
 TEST_F(FirewallSessionTest, ForcedStatusAndCodeOverrideTheAccounts) {
-    auto s = spec(FirewallMode::Accept);
+    auto s = firewall(FirewallMode::Accept);
     s.authStatus = -1;
     s.verifyCode = 32767;
     const auto out = exchange(s, "wrong");
@@ -89,18 +89,18 @@ TEST_F(FirewallSessionTest, ForcedStatusAndCodeOverrideTheAccounts) {
 }
 
 TEST_F(FirewallSessionTest, SilentAndClosingFirewallsSendNothing) {
-    const auto silent = exchange(spec(FirewallMode::Silent), "secret", 2);
+    const auto silent = exchange(firewall(FirewallMode::Silent), "secret", 2);
     EXPECT_TRUE(silent.actions.empty());
     EXPECT_FALSE(silent.finished);
 
-    const auto closing = exchange(spec(FirewallMode::CloseAfterRequest), "secret");
+    const auto closing = exchange(firewall(FirewallMode::CloseAfterRequest), "secret");
     ASSERT_EQ(closing.actions.size(), 1u);
     EXPECT_EQ(closing.actions[0].kind, Kind::Close);
     EXPECT_TRUE(closing.finished);
 }
 
 TEST_F(FirewallSessionTest, SplitRepliesAreTheSameBytesInSpacedChunks) {
-    auto s = spec(FirewallMode::Split);
+    auto s = firewall(FirewallMode::Split);
     s.chunkSize = 64;
     s.chunkDelayMs = 15;
     const auto out = exchange(s, "secret");
@@ -115,7 +115,7 @@ TEST_F(FirewallSessionTest, SplitRepliesAreTheSameBytesInSpacedChunks) {
 
 TEST_F(FirewallSessionTest, DropsAfterTheGivenNumberOfKeepAlives) {
     for (int n : {0, 2}) {
-        auto s = spec(FirewallMode::DropAfterKeepAlives);
+        auto s = firewall(FirewallMode::DropAfterKeepAlives);
         s.keepAlives = n;
         const auto out = exchange(s, "secret", 5);
         ASSERT_EQ(out.actions.size(), std::size_t(2 + n + 1)) << n;
@@ -126,8 +126,8 @@ TEST_F(FirewallSessionTest, DropsAfterTheGivenNumberOfKeepAlives) {
 }
 
 TEST_F(FirewallSessionTest, RecordsEveryMessageWithoutThePassword) {
-    exchange(spec(FirewallMode::Accept), "secret", 1);
-    FirewallSession garbage(spec(FirewallMode::Accept), recorder_, "127.0.0.2:4000", "127.0.0.1:5001");
+    exchange(firewall(FirewallMode::Accept), "secret", 1);
+    FirewallSession garbage(firewall(FirewallMode::Accept), recorder_, "127.0.0.2:4000", "127.0.0.1:5001");
     const Bytes junk{'G', 'E', 'T', ' ', '/'};
     const auto actions = garbage.onData(junk.data(), junk.size());
     ASSERT_EQ(actions.size(), 1u);

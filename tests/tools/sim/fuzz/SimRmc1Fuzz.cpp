@@ -9,7 +9,7 @@
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     using namespace tools::sim;
     static Recorder recorder{std::filesystem::path()};
-    static const FirewallSpec spec = [] {
+    static const FirewallSpec firewall = [] {
         FirewallSpec s;
         s.id = "fuzz";
         s.address = "127.0.0.2";
@@ -18,7 +18,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         s.accounts = {{"alice", "secret"}};
         return s;
     }();
-    FirewallSession session(spec, recorder, "127.0.0.2:1", "127.0.0.1:2");
+    FirewallSession session(firewall, recorder, "127.0.0.2:1", "127.0.0.1:2");
     // A real exchange first, so that the input also lands mid-conversation; and mostly behind a
     // genuine magic, so that it reaches the header and body parsing rather than the magic check.
     const Bytes auth = encodeRequest(rmc1::COMMAND_AUTH, "alice", "secret");
