@@ -109,8 +109,9 @@ int serve(const Options& o) {
         }
     } cleanup{dir, ownDir};
 
-    // The CA (ca.pem) and every certificate go into the folder as files.
-    korvel::testing::TestPki pki(dir);
+    // The CA (ca.pem) and every certificate go into the folder as files. One server key serves
+    // every certificate: with a thousand firewalls, making a key each would dominate the start.
+    korvel::testing::TestPki pki(dir, korvel::testing::TestPki::ServerKeys::Shared);
     const fs::path caFile = pki.ca().certFile;
     korvel::testing::CertificateNames webNames;
     webNames.commonName = o.address;

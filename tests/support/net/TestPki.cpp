@@ -70,6 +70,8 @@ struct TestPki::Impl {
     mbedtls_entropy_context entropy;
     mbedtls_ctr_drbg_context drbg;
     mbedtls_pk_context caKey;
+    mbedtls_pk_context sharedServerKey;
+    bool shareServerKey = false;
     std::string caSubject = "CN=Korvel Test CA,O=Korvel Tests";
     int serial = 1;
 
@@ -77,10 +79,12 @@ struct TestPki::Impl {
         mbedtls_entropy_init(&entropy);
         mbedtls_ctr_drbg_init(&drbg);
         mbedtls_pk_init(&caKey);
+        mbedtls_pk_init(&sharedServerKey);
         check(mbedtls_ctr_drbg_seed(&drbg, mbedtls_entropy_func, &entropy, nullptr, 0), "seed");
         makeKey(caKey);
     }
     ~Impl() {
+        mbedtls_pk_free(&sharedServerKey);
         mbedtls_pk_free(&caKey);
         mbedtls_ctr_drbg_free(&drbg);
         mbedtls_entropy_free(&entropy);
@@ -147,7 +151,12 @@ namespace {
 std::string subjectFor(const CertificateNames& names) { return "CN=" + names.commonName + ",O=Korvel Tests"; }
 }  // namespace
 
-TestPki::TestPki(std::filesystem::path folder) : impl_(std::make_unique<Impl>()), folder_(std::move(folder)) {
+TestPki::TestPki(std::filesystem::path folder, ServerKeys serverKeys)
+    : impl_(std::make_unique<Impl>()), folder_(std::move(folder)) {
+    if (serverKeys == ServerKeys::Shared) {
+        impl_->shareServerKey = true;
+        impl_->makeKey(impl_->sharedServerKey);
+    }
     ca_.certPem = impl_->certificate(impl_->caKey, impl_->caSubject, nullptr, impl_->caSubject, true, nullptr);
     ca_.keyPem = impl_->keyPem(impl_->caKey);
     ca_.certFile = folder_ / "ca.pem";
@@ -159,18 +168,19 @@ TestPki::TestPki(std::filesystem::path folder) : impl_(std::make_unique<Impl>())
 TestPki::~TestPki() = default;
 
 TestCertificate TestPki::issue(const std::string& name, const CertificateNames& names) {
-    mbedtls_pk_context key;
-    mbedtls_pk_init(&key);
+    mbedtls_pk_context ownKey;
+    mbedtls_pk_init(&ownKey);
     TestCertificate out;
     try {
-        impl_->makeKey(key);
+        mbedtls_pk_context& key = impl_->shareServerKey ? impl_->sharedServerKey : ownKey;
+        if (!impl_->shareServerKey) impl_->makeKey(key);
         out.certPem = impl_->certificate(key, subjectFor(names), &impl_->caKey, impl_->caSubject, false, &names);
         out.keyPem = impl_->keyPem(key);
     } catch (...) {
-        mbedtls_pk_free(&key);
+        mbedtls_pk_free(&ownKey);
         throw;
     }
-    mbedtls_pk_free(&key);
+    mbedtls_pk_free(&ownKey);
     out.certFile = folder_ / (name + ".pem");
     out.keyFile = folder_ / (name + ".key");
     writeFile(out.certFile, out.certPem);

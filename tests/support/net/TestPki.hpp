@@ -27,7 +27,11 @@ struct CertificateNames {
 // (ScopedEnv) so that the program trusts the authority.
 class TestPki {
 public:
-    explicit TestPki(std::filesystem::path folder);
+    // Whether each issued certificate gets a key of its own, or all share one server key. A
+    // stand-in that serves a thousand firewalls shares one: key generation is most of the cost.
+    enum class ServerKeys { PerCertificate, Shared };
+
+    explicit TestPki(std::filesystem::path folder, ServerKeys serverKeys = ServerKeys::PerCertificate);
     ~TestPki();
     TestPki(const TestPki&) = delete;
     TestPki& operator=(const TestPki&) = delete;
