@@ -5,25 +5,6 @@
 
 namespace platform::runtime {
 
-std::size_t codePointCount(std::string_view utf8, std::size_t byteEnd) {
-    if (byteEnd > utf8.size()) byteEnd = utf8.size();
-    std::size_t n = 0;
-    for (std::size_t i = 0; i < byteEnd; ++i)
-        if ((static_cast<unsigned char>(utf8[i]) & 0xC0) != 0x80) ++n;
-    return n;
-}
-
-std::size_t byteOffsetOfCodePoint(std::string_view utf8, std::size_t codePoint) {
-    std::size_t n = 0;
-    for (std::size_t i = 0; i < utf8.size(); ++i) {
-        if ((static_cast<unsigned char>(utf8[i]) & 0xC0) != 0x80) {
-            if (n == codePoint) return i;
-            ++n;
-        }
-    }
-    return utf8.size();
-}
-
 struct Regex::Impl {
     pcre2_code* code = nullptr;
     pcre2_match_context* context = nullptr;

@@ -8,6 +8,8 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/runtime/Utf8.hpp"
+
 namespace platform::runtime {
 
 // A pattern that does not compile; the message names the offset and PCRE2's reason.
@@ -74,10 +76,5 @@ private:
     std::string pattern_;
     bool global_ = false;
 };
-
-// Code points in the UTF-8 text before the byte offset.
-std::size_t codePointCount(std::string_view utf8, std::size_t byteEnd = std::string_view::npos);
-// The byte offset of the code point index (the text's length when past its end).
-std::size_t byteOffsetOfCodePoint(std::string_view utf8, std::size_t codePoint);
 
 }  // namespace platform::runtime

@@ -6,7 +6,7 @@
 
 #include <fmt/format.h>
 
-#include "platform/text/Utf8.hpp"
+#include "platform/runtime/Utf8.hpp"
 
 namespace platform::text {
 
@@ -263,13 +263,13 @@ private:
         else if (tag.name == "font") {
             if (const auto* v = tag.attribute("color"); v)
                 if (auto color = parseColor(*v)) next.color = *color;
-            if (const auto* v = tag.attribute("face"); v) next.font = encodeUtf8(*v);
+            if (const auto* v = tag.attribute("face"); v) next.font = runtime::encodeUtf8(*v);
             if (const auto* v = tag.attribute("size"); v)
                 if (auto size = parseSize(*v, next.size.value_or(TextFormat::builtInDefaults().size.value_or(12))))
                     next.size = *size;
         } else if (tag.name == "p") {
             if (const auto* v = tag.attribute("align"); v)
-                if (auto align = textFormatAlignFromName(encodeUtf8(*v))) next.align = *align;
+                if (auto align = textFormatAlignFromName(runtime::encodeUtf8(*v))) next.align = *align;
         }
         if (tag.selfClosing) {
             if (tag.name == "p" || tag.name == "li") paragraphEnded_ = true;
@@ -314,7 +314,7 @@ void appendEscaped(std::string& out, std::u32string_view text, bool breaksAsTags
                 if (breaksAsTags) out += "<br>";
                 else out += '\n';
                 break;
-            default: appendUtf8(out, c);
+            default: runtime::appendUtf8(out, c);
         }
     }
 }
@@ -346,12 +346,12 @@ void appendRun(std::string& out, std::u32string_view text, const TextFormat& f, 
 }  // namespace
 
 FormattedText HtmlText::parse(std::string_view html, const TextFormat& base) {
-    return Parser(base).run(decodeUtf8(html));
+    return Parser(base).run(runtime::decodeUtf8(html));
 }
 
 std::string HtmlText::escape(std::string_view plain) {
     std::string out;
-    appendEscaped(out, decodeUtf8(plain), false);
+    appendEscaped(out, runtime::decodeUtf8(plain), false);
     return out;
 }
 

@@ -5,8 +5,8 @@
 
 #include <pango/pangocairo.h>
 
+#include "platform/runtime/Utf8.hpp"
 #include "platform/text/LineTableLayout.hpp"
-#include "platform/text/Utf8.hpp"
 
 namespace platform::text {
 
@@ -32,7 +32,7 @@ public:
         // Pango refuses NUL inside a text and would replace it, shifting every offset after it.
         std::u32string shown = input.text;
         std::replace(shown.begin(), shown.end(), U'\0', char32_t(0xFFFD));
-        const std::string utf8 = encodeUtf8WithOffsets(shown, byteOffsets_);
+        const std::string utf8 = runtime::encodeUtf8WithOffsets(shown, byteOffsets_);
 
         layout_ = pango_layout_new(context);
         pango_layout_set_auto_dir(layout_, FALSE);

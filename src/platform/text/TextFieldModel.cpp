@@ -2,9 +2,9 @@
 
 #include <cmath>
 
+#include "platform/runtime/Utf8.hpp"
 #include "platform/text/HtmlText.hpp"
 #include "platform/text/PangoTextLayoutEngine.hpp"
-#include "platform/text/Utf8.hpp"
 
 namespace platform::text {
 
@@ -53,10 +53,10 @@ TextFieldModel::TextFieldModel(std::shared_ptr<const TextLayoutEngine> engine)
 
 TextFormat TextFieldModel::resolvedDefault() const { return defaultTextFormat_.resolved(); }
 
-std::string TextFieldModel::text() const { return encodeUtf8(content_.text()); }
+std::string TextFieldModel::text() const { return runtime::encodeUtf8(content_.text()); }
 
 void TextFieldModel::setText(const std::string& text) {
-    std::u32string t = normaliseBreaks(decodeUtf8(text));
+    std::u32string t = normaliseBreaks(runtime::decodeUtf8(text));
     if (t == content_.text() && content_.runs().size() <= 1 &&
         (content_.runs().empty() || content_.runs()[0].format == resolvedDefault()))
         return;
@@ -74,18 +74,18 @@ void TextFieldModel::setHtmlText(const std::string& html) {
 }
 
 void TextFieldModel::appendText(const std::string& text) {
-    const std::u32string t = normaliseBreaks(decodeUtf8(text));
+    const std::u32string t = normaliseBreaks(runtime::decodeUtf8(text));
     if (t.empty()) return;
     content_.append(t, formatForInsertion(length(), length()));
     contentChanged();
 }
 
 void TextFieldModel::replaceText(int beginIndex, int endIndex, const std::string& text) {
-    replace(beginIndex, endIndex, normaliseBreaks(decodeUtf8(text)));
+    replace(beginIndex, endIndex, normaliseBreaks(runtime::decodeUtf8(text)));
 }
 
 void TextFieldModel::replaceSelectedText(const std::string& text) {
-    replace(selectionBeginIndex(), selectionEndIndex(), normaliseBreaks(decodeUtf8(text)));
+    replace(selectionBeginIndex(), selectionEndIndex(), normaliseBreaks(runtime::decodeUtf8(text)));
 }
 
 TextFormat TextFieldModel::formatForInsertion(int begin, int end) const {
@@ -291,7 +291,7 @@ TextLineMetrics TextFieldModel::getLineMetrics(int lineIndex) const { return lay
 
 std::string TextFieldModel::getLineText(int lineIndex) const {
     const int offset = getLineOffset(lineIndex);
-    return encodeUtf8(std::u32string_view(content_.text()).substr(offset, getLineLength(lineIndex)));
+    return runtime::encodeUtf8(std::u32string_view(content_.text()).substr(offset, getLineLength(lineIndex)));
 }
 
 // --- Scrolling -----------------------------------------------------------------------------
@@ -386,7 +386,7 @@ void TextFieldModel::selectAll() { setSelection(0, length()); }
 
 std::string TextFieldModel::selectedText() const {
     const int b = selectionBeginIndex();
-    return encodeUtf8(std::u32string_view(content_.text()).substr(b, selectionEndIndex() - b));
+    return runtime::encodeUtf8(std::u32string_view(content_.text()).substr(b, selectionEndIndex() - b));
 }
 
 void TextFieldModel::moveCaret(int index, bool extend) {
@@ -442,7 +442,7 @@ bool TextFieldModel::insertUserText(std::u32string t, bool applyRestriction) {
     return true;
 }
 
-bool TextFieldModel::inputText(const std::string& text) { return insertUserText(decodeUtf8(text), true); }
+bool TextFieldModel::inputText(const std::string& text) { return insertUserText(runtime::decodeUtf8(text), true); }
 
 std::optional<std::string> TextFieldModel::cutSelection() {
     if (!canCopy() || selectionBeginIndex() == selectionEndIndex()) return std::nullopt;

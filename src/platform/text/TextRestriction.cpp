@@ -1,11 +1,11 @@
 #include "platform/text/TextRestriction.hpp"
 
-#include "platform/text/Utf8.hpp"
+#include "platform/runtime/Utf8.hpp"
 
 namespace platform::text {
 
 TextRestriction::TextRestriction(std::string_view pattern) : pattern_(pattern) {
-    const std::u32string p = decodeUtf8(pattern);
+    const std::u32string p = runtime::decodeUtf8(pattern);
     bool excluding = false;
     bool sawAdmitted = false;
     std::size_t i = 0;

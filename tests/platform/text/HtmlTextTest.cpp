@@ -1,9 +1,11 @@
 #include <gtest/gtest.h>
 
+#include "platform/runtime/Utf8.hpp"
 #include "platform/text/HtmlText.hpp"
-#include "platform/text/Utf8.hpp"
 
 using namespace platform::text;
+using platform::runtime::decodeUtf8;
+using platform::runtime::encodeUtf8;
 
 namespace {
 

@@ -1,10 +1,10 @@
 #include <gtest/gtest.h>
 
+#include "platform/runtime/Utf8.hpp"
 #include "platform/text/TextRestriction.hpp"
-#include "platform/text/Utf8.hpp"
 
-using platform::text::decodeUtf8;
-using platform::text::encodeUtf8;
+using platform::runtime::decodeUtf8;
+using platform::runtime::encodeUtf8;
 using platform::text::TextRestriction;
 
 TEST(TextRestriction, PatternsAdmitTheirCharacters) {

@@ -3,6 +3,8 @@
 #include <cwctype>
 #include <locale>
 
+#include "platform/runtime/Utf8.hpp"
+
 namespace shared::qorxScripts::utils {
 
 namespace {
@@ -19,24 +21,6 @@ const std::ctype<wchar_t>* unicodeCtype() {
         }
     }();
     return facet;
-}
-
-void appendUtf8(std::string& out, char32_t cp) {
-    if (cp < 0x80) {
-        out.push_back(static_cast<char>(cp));
-    } else if (cp < 0x800) {
-        out.push_back(static_cast<char>(0xC0 | (cp >> 6)));
-        out.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
-    } else if (cp < 0x10000) {
-        out.push_back(static_cast<char>(0xE0 | (cp >> 12)));
-        out.push_back(static_cast<char>(0x80 | ((cp >> 6) & 0x3F)));
-        out.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
-    } else {
-        out.push_back(static_cast<char>(0xF0 | (cp >> 18)));
-        out.push_back(static_cast<char>(0x80 | ((cp >> 12) & 0x3F)));
-        out.push_back(static_cast<char>(0x80 | ((cp >> 6) & 0x3F)));
-        out.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
-    }
 }
 
 }  // namespace
@@ -90,7 +74,7 @@ std::string toLowerSimple(std::string_view text) {
             continue;
         }
         char32_t lower = facet ? static_cast<char32_t>(facet->tolower(static_cast<wchar_t>(cp))) : cp;
-        appendUtf8(out, lower);
+        platform::runtime::appendUtf8(out, lower);
         i += len;
     }
     return out;

@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 
-#include "platform/text/Utf8.hpp"
+#include "platform/runtime/Utf8.hpp"
 
-using namespace platform::text;
+using namespace platform::runtime;
 
 TEST(Utf8, BrokenSequencesBecomeOneReplacementPerBadByte) {
     struct Case {

@@ -1,9 +1,28 @@
-#include "platform/text/Utf8.hpp"
+#include "platform/runtime/Utf8.hpp"
 
-namespace platform::text {
+namespace platform::runtime {
 
 namespace {
 constexpr char32_t kReplacement = 0xFFFD;
+}
+
+std::size_t codePointCount(std::string_view utf8, std::size_t byteEnd) {
+    if (byteEnd > utf8.size()) byteEnd = utf8.size();
+    std::size_t n = 0;
+    for (std::size_t i = 0; i < byteEnd; ++i)
+        if ((static_cast<unsigned char>(utf8[i]) & 0xC0) != 0x80) ++n;
+    return n;
+}
+
+std::size_t byteOffsetOfCodePoint(std::string_view utf8, std::size_t codePoint) {
+    std::size_t n = 0;
+    for (std::size_t i = 0; i < utf8.size(); ++i) {
+        if ((static_cast<unsigned char>(utf8[i]) & 0xC0) != 0x80) {
+            if (n == codePoint) return i;
+            ++n;
+        }
+    }
+    return utf8.size();
 }
 
 std::u32string decodeUtf8(std::string_view s) {
@@ -93,4 +112,4 @@ std::string encodeUtf8WithOffsets(std::u32string_view text, std::vector<int>& by
     return out;
 }
 
-}  // namespace platform::text
+}  // namespace platform::runtime
