@@ -1,8 +1,5 @@
 #pragma once
 
-#include <optional>
-#include <string>
-
 #include "platform/runtime/Value.hpp"
 #include "shared/qorxScripts/utils/SortKey.hpp"
 
@@ -11,23 +8,10 @@ namespace shared::qorxScripts::utils {
 // Orders items by a text key, ignoring case: the lower-cased texts compared by code point
 // (no locale, no natural numbers: "item10" before "item9"). A null key counts as the empty
 // text; a key that is not a text by its text form.
-// sortCompareFunction is -1 when the first item goes first, 1 when the second does, 0 when
-// their keys are equal; with it a stable sort keeps equal items in their order.
-class StringSorter {
+class StringSorter : public BasicSorter<StringSorter> {
 public:
-    explicit StringSorter(std::optional<std::string> sortField = std::nullopt, std::optional<bool> isDescending = std::nullopt)
-        : sortField(std::move(sortField)), isDescending(isDescending.value_or(false)) {}
-
+    using BasicSorter::BasicSorter;
     int sortCompareFunction(const platform::runtime::Value& first, const platform::runtime::Value& second) const;
-    // The comparison as a function value that keeps a copy of this sorter.
-    SortCompare compareFunction() const {
-        return [self = *this](const platform::runtime::Value& a, const platform::runtime::Value& b) {
-            return self.sortCompareFunction(a, b);
-        };
-    }
-
-    std::optional<std::string> sortField;
-    bool isDescending;
 };
 
 }  // namespace shared::qorxScripts::utils
