@@ -60,8 +60,10 @@ Figures pingerRound(const std::vector<std::string>& addresses) {
     return f;
 }
 
-Figures fpingRound(const std::vector<std::string>& addresses) {
+// fping paces its sends (10 ms apart unless -i says otherwise); extraArgs can lift that.
+Figures fpingRound(const std::vector<std::string>& addresses, const std::vector<std::string>& extraArgs = {}) {
     std::vector<std::string> args = {"fping", "-c", "1", "-q"};
+    args.insert(args.end(), extraArgs.begin(), extraArgs.end());
     args.insert(args.end(), addresses.begin(), addresses.end());
     std::vector<char*> argv;
     for (auto& a : args) argv.push_back(a.data());
@@ -99,8 +101,8 @@ int main() {
     for (int i = 1; i <= 1000; ++i)
         addresses.push_back("127.0." + std::to_string(i / 256) + "." + std::to_string(i % 256));
 
-    Figures bestP, bestF;
-    bestP.wallMs = bestF.wallMs = 1e18;
+    Figures bestP, bestF, bestUnpaced;
+    bestP.wallMs = bestF.wallMs = bestUnpaced.wallMs = 1e18;
     for (int round = 1; round <= 3; ++round) {
         const Figures p = pingerRound(addresses);
         const Figures f = fpingRound(addresses);
@@ -109,10 +111,16 @@ int main() {
                     round, p.wallMs, p.cpuMs, p.answered, f.wallMs, f.cpuMs, f.answered < 0 ? " (not all answered)" : "");
         if (p.wallMs < bestP.wallMs) bestP = p;
         if (f.wallMs < bestF.wallMs) bestF = f;
+        const Figures u = fpingRound(addresses, {"-i", "0"});
+        if (u.wallMs < bestUnpaced.wallMs) bestUnpaced = u;
     }
     std::printf("best     Pinger: %.1f ms wall, %.1f ms CPU   fping: %.1f ms wall, %.1f ms CPU\n", bestP.wallMs,
                 bestP.cpuMs, bestF.wallMs, bestF.cpuMs);
     std::printf("ratio fping/Pinger: wall %.2f, CPU %.2f\n", bestF.wallMs / bestP.wallMs,
                 bestP.cpuMs > 0 ? bestF.cpuMs / bestP.cpuMs : 0.0);
+    // The Pinger runs with the connection manager's pacing (10 ms between passes of 50 sends);
+    // fping without any pacing shows what the wire allows.
+    std::printf("fping -c 1 -i 0 (no pacing): %.1f ms wall, %.1f ms CPU; ratio to Pinger: wall %.2f\n",
+                bestUnpaced.wallMs, bestUnpaced.cpuMs, bestUnpaced.wallMs / bestP.wallMs);
     return 0;
 }
