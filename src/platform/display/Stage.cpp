@@ -223,9 +223,10 @@ void Stage::handleMouseWheel(double x, double y, int delta, const InputModifiers
 
 void Stage::handleMouseLeave() { updateHover(nullptr, {}); }
 
-void Stage::handleKeyDown(std::uint32_t keyCode, std::uint32_t charCode, const InputModifiers& mods,
-                          std::uint32_t location) {
-    auto e = std::make_shared<KeyboardEvent>(KeyboardEvent::KEY_DOWN);
+namespace {
+std::shared_ptr<KeyboardEvent> makeKeyboardEvent(const std::string& type, std::uint32_t keyCode, std::uint32_t charCode,
+                                                 const InputModifiers& mods, std::uint32_t location) {
+    auto e = std::make_shared<KeyboardEvent>(type);
     e->keyCode = keyCode;
     e->charCode = charCode;
     e->keyLocation = location;
@@ -234,6 +235,13 @@ void Stage::handleKeyDown(std::uint32_t keyCode, std::uint32_t charCode, const I
     e->controlKey = mods.ctrl;
     e->altKey = mods.alt;
     e->commandKey = mods.command;
+    return e;
+}
+}  // namespace
+
+void Stage::handleKeyDown(std::uint32_t keyCode, std::uint32_t charCode, const InputModifiers& mods,
+                          std::uint32_t location) {
+    auto e = makeKeyboardEvent(KeyboardEvent::KEY_DOWN, keyCode, charCode, mods, location);
     auto target = keyTarget();
     if (!target->dispatchEvent(e)) return;
     if (target->keyDownDefault(*e)) return;
@@ -263,15 +271,7 @@ void Stage::handleKeyDown(std::uint32_t keyCode, std::uint32_t charCode, const I
 
 void Stage::handleKeyUp(std::uint32_t keyCode, std::uint32_t charCode, const InputModifiers& mods,
                         std::uint32_t location) {
-    auto e = std::make_shared<KeyboardEvent>(KeyboardEvent::KEY_UP);
-    e->keyCode = keyCode;
-    e->charCode = charCode;
-    e->keyLocation = location;
-    e->shiftKey = mods.shift;
-    e->ctrlKey = mods.ctrl;
-    e->controlKey = mods.ctrl;
-    e->altKey = mods.alt;
-    e->commandKey = mods.command;
+    auto e = makeKeyboardEvent(KeyboardEvent::KEY_UP, keyCode, charCode, mods, location);
     keyTarget()->dispatchEvent(e);
 }
 

@@ -40,6 +40,15 @@ int openForReading(const std::string& path, std::uint64_t& size) {
     return fd;
 }
 
+// Creates the missing folders and the file (private to the user) and opens it for appending.
+int openForAppending(const std::string& path) {
+    auto folder = std::filesystem::path(path).parent_path();
+    if (!folder.empty()) makeFolders(folder.string());
+    int fd = ::open(path.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, kPrivateFileMode);
+    if (fd < 0) throw IOError("Cannot open " + path + " for writing: " + reason());
+    return fd;
+}
+
 // Reads up to count bytes; 0 at the end of the file. Throws IOError.
 std::size_t readSome(int fd, char* into, std::size_t count, const std::string& path) {
     for (;;) {
@@ -119,13 +128,9 @@ void FileStream::open(const File& file, FileMode mode) {
         case FileMode::WRITE:
             shared->replacement = std::make_unique<AtomicFile>(path_);
             break;
-        case FileMode::APPEND: {
-            auto folder = std::filesystem::path(path_).parent_path();
-            if (!folder.empty()) makeFolders(folder.string());
-            shared->fd = ::open(path_.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, kPrivateFileMode);
-            if (shared->fd < 0) throw IOError("Cannot open " + path_ + " for writing: " + reason());
+        case FileMode::APPEND:
+            shared->fd = openForAppending(path_);
             break;
-        }
     }
     shared_ = std::move(shared);
     state_ = State::Sync;
@@ -152,13 +157,9 @@ void FileStream::openAsync(const File& file, FileMode mode) {
         case FileMode::WRITE:
             shared->replacement = std::make_unique<AtomicFile>(path_);
             break;
-        case FileMode::APPEND: {
-            auto folder = std::filesystem::path(path_).parent_path();
-            if (!folder.empty()) makeFolders(folder.string());
-            shared->fd = ::open(path_.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, kPrivateFileMode);
-            if (shared->fd < 0) throw IOError("Cannot open " + path_ + " for writing: " + reason());
+        case FileMode::APPEND:
+            shared->fd = openForAppending(path_);
             break;
-        }
     }
     shared_ = shared;
     state_ = State::Async;
