@@ -61,7 +61,9 @@ std::vector<TargetPtr> LoggerImpl::getTargetsByType(const std::type_info& type) 
     requireLive();
     std::vector<TargetPtr> out;
     for (const auto& t : *targets_) {
-        if (t && typeid(*t) == type) out.push_back(t);
+        if (!t) continue;
+        const targets::AbstractLoggerTarget& target = *t;
+        if (typeid(target) == type) out.push_back(t);
     }
     return out;
 }
