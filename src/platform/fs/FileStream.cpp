@@ -104,7 +104,7 @@ struct FileStream::Shared {
 FileStream::FileStream() = default;
 FileStream::~FileStream() = default;
 
-void FileStream::open(const File& file, FileMode mode) {
+std::shared_ptr<FileStream::Shared> FileStream::beginOpen(const File& file, FileMode mode) {
     if (isOpen()) close();
     ++generation_;
     path_ = file.nativePath();
@@ -115,6 +115,11 @@ void FileStream::open(const File& file, FileMode mode) {
     bytesPending_ = bytesQueued_ = 0;
     auto shared = std::make_shared<Shared>();
     shared->path = path_;
+    return shared;
+}
+
+void FileStream::open(const File& file, FileMode mode) {
+    auto shared = beginOpen(file, mode);
     switch (mode) {
         case FileMode::READ: {
             std::uint64_t size = 0;
@@ -139,16 +144,7 @@ void FileStream::open(const File& file, FileMode mode) {
 void FileStream::openAsync(const File& file, FileMode mode) {
     auto self = sharedAs<FileStream>();
     if (!self) throw IllegalOperationError("openAsync needs a stream held by a shared_ptr");
-    if (isOpen()) close();
-    ++generation_;
-    path_ = file.nativePath();
-    if (path_.empty()) throw IllegalOperationError("Cannot open a file object that has no path");
-    mode_ = mode;
-    buffer_.clear();
-    readPosition_ = 0;
-    bytesPending_ = bytesQueued_ = 0;
-    auto shared = std::make_shared<Shared>();
-    shared->path = path_;
+    auto shared = beginOpen(file, mode);
     std::uint64_t size = 0;
     switch (mode) {
         case FileMode::READ:

@@ -64,6 +64,8 @@ public:
 private:
     enum class State { Closed, Sync, Async };
     struct Shared;
+    // Closes what is open and resets the stream for a new file; the new shared state to fill.
+    std::shared_ptr<Shared> beginOpen(const File& file, FileMode mode);
 
     void writeRaw(const char* bytes, std::size_t count);
     void requireReadable() const;

@@ -266,23 +266,31 @@ void PingerEngine::joinThreads(bool notifyStop) {
     }
     ready_.clear();
     if (wasRunning && notifyStop) {
-        std::vector<StopListener> stops;
-        {
-            std::lock_guard lock(listenersMutex_);
-            for (auto& [id, fn] : stopListeners_) stops.push_back(fn);
-        }
-        for (auto& fn : stops) {
-            try {
-                fn();
-            } catch (const std::exception& e) {
-                Logger::error(std::string("Pinger stop listener failed: ") + e.what());
-            }
-        }
+        notifyStopListeners();
         if (socket) {
             try {
                 layer_->close(socket);
             } catch (const std::exception&) {
             }
+        }
+    }
+}
+
+// Each listener is called outside the lock, and one that throws does not keep the others from
+// hearing that the engine stopped.
+void PingerEngine::notifyStopListeners() {
+    std::vector<StopListener> stops;
+    {
+        std::lock_guard lock(listenersMutex_);
+        for (auto& [id, fn] : stopListeners_) stops.push_back(fn);
+    }
+    for (auto& fn : stops) {
+        try {
+            fn();
+        } catch (const std::exception& e) {
+            Logger::error(std::string("Pinger stop listener failed: ") + e.what());
+        } catch (...) {
+            Logger::error("Pinger stop listener failed");
         }
     }
 }
@@ -305,20 +313,7 @@ void PingerEngine::threadFinished(ThreadKind kind) {
         shuttingDown_ = false;
         socket = std::move(socket_);
     }
-    std::vector<StopListener> stops;
-    {
-        std::lock_guard lock(listenersMutex_);
-        for (auto& [id, fn] : stopListeners_) stops.push_back(fn);
-    }
-    for (auto& fn : stops) {
-        try {
-            fn();
-        } catch (const std::exception& e) {
-            Logger::error(std::string("Pinger stop listener failed: ") + e.what());
-        } catch (...) {
-            Logger::error("Pinger stop listener failed");
-        }
-    }
+    notifyStopListeners();
     if (socket) {
         try {
             layer_->close(socket);

@@ -128,6 +128,7 @@ private:
     void stopReadLoop() { canLoopRead_ = false; }
     void destroyThreads();
     void threadFinished(ThreadKind kind);
+    void notifyStopListeners();
     void sleepMs(int ms);
     bool waitOnQueues() const;
     PingObjectPtr makeTarget(const std::string& address, int count, int timeout, int delay,
