@@ -1,6 +1,7 @@
 // Full TLS handshakes of SecureSocket against a loopback TLS server, beside the openssl s_time
-// client (new sessions only) against the same server in the same run: handshakes per second,
-// client CPU per handshake, and the ratio of the rates.
+// client (new sessions only; as it comes, and verifying the chain against the same roots) against
+// the same server in the same run: handshakes per second, client CPU per handshake, and the
+// ratios.
 //
 //   build/bench_secure_socket [seconds]
 
@@ -15,6 +16,7 @@
 #include <memory>
 #include <regex>
 #include <string>
+#include <utility>
 
 #include "platform/net/SecureSocket.hpp"
 #include "platform/runtime/Clock.hpp"
@@ -86,13 +88,13 @@ Figures secureSocket(int port, double duration) {
     return f;
 }
 
-// With the same roots and verification as SecureSocket, so that both do the same work: without
-// them the tool stops looking at the chain as soon as it finds no issuer, and skips a signature
-// check per handshake.
-Figures opensslSTime(int port, int duration, const std::string& caFile) {
+// The tool as it comes, and with the same roots and verification as SecureSocket: without them it
+// stops looking at the chain as soon as it finds no issuer, and so skips a signature check per
+// handshake that SecureSocket does.
+Figures opensslSTime(int port, int duration, const std::string& extra) {
     Figures f;
     const std::string command = "openssl s_time -connect 127.0.0.1:" + std::to_string(port) + " -new -time " +
-                                std::to_string(duration) + " -CAfile " + caFile + " -verify 1 2>&1";
+                                std::to_string(duration) + extra + " 2>&1";
     const double cpuStart = childrenCpuSeconds();
     const auto start = Clock::now();
     FILE* pipe = ::popen(command.c_str(), "r");
@@ -139,18 +141,24 @@ int main(int argc, char** argv) {
 
     std::printf("Full TLS handshakes against a loopback server (EC P-256 certificate, %d s each)\n", duration);
     const Figures ours = secureSocket(server.port(), duration);
-    std::printf("  SecureSocket:     %8.1f handshakes/s  %6.3f ms client CPU per handshake%s  (%s)\n", ours.rate,
+    std::printf("  %-22s %8.1f handshakes/s  %6.3f ms client CPU per handshake%s  (%s)\n", "SecureSocket", ours.rate,
                 ours.cpuPerMs,
                 ours.failures ? (" (" + std::to_string(ours.failures) + " failed)").c_str() : "",
                 server.lastVersion().c_str());
-    const Figures baseline = opensslSTime(server.port(), duration, pki.ca().certFile.string());
-    if (baseline.rate > 0) {
-        std::printf("  openssl s_time:   %8.1f handshakes/s  %6.3f ms client CPU per handshake  (%s)\n", baseline.rate,
+    const std::pair<const char*, std::string> baselines[] = {
+        {"openssl s_time -new", ""},
+        {"s_time -new, verifying", " -CAfile " + pki.ca().certFile.string() + " -verify 1"},
+    };
+    for (const auto& [label, extra] : baselines) {
+        const Figures baseline = opensslSTime(server.port(), duration, extra);
+        if (baseline.rate <= 0) {
+            std::printf("  %-22s not available (%s)\n", label, baseline.note.c_str());
+            continue;
+        }
+        std::printf("  %-22s %8.1f handshakes/s  %6.3f ms client CPU per handshake  (%s)\n", label, baseline.rate,
                     baseline.cpuPerMs, baseline.note.c_str());
-        std::printf("  ratio SecureSocket / openssl s_time: %.2f handshakes/s, %.2f CPU per handshake\n",
+        std::printf("    ratio SecureSocket / that: %.2f handshakes/s, %.2f client CPU per handshake\n",
                     ours.rate / baseline.rate, baseline.cpuPerMs > 0 ? ours.cpuPerMs / baseline.cpuPerMs : 0.0);
-    } else {
-        std::printf("  openssl s_time:   not available (%s)\n", baseline.note.c_str());
     }
     return ours.failures == 0 ? 0 : 1;
 }
