@@ -15,14 +15,11 @@
 #include <deque>
 
 #include <fmt/format.h>
-#include <mbedtls/ctr_drbg.h>
-#include <mbedtls/entropy.h>
-#include <mbedtls/error.h>
-#include <mbedtls/net_sockets.h>
-#include <mbedtls/pk.h>
-#include <mbedtls/ssl.h>
-#include <mbedtls/x509_crt.h>
+#include <openssl/err.h>
+#include <openssl/pem.h>
+#include <openssl/ssl.h>
 
+#include "platform/net/OpenSsl.hpp"
 #include "sim/FirewallSession.hpp"
 #include "support/net/TestPki.hpp"
 
@@ -33,30 +30,34 @@ using nlohmann::json;
 
 namespace {
 
-std::string tlsError(int rc) {
-    char buf[160];
-    mbedtls_strerror(rc, buf, sizeof buf);
-    return fmt::format("{} (-0x{:04x})", buf, -rc);
-}
+namespace openssl = platform::net::openssl;
 
-// A certificate, its key and the TLS configuration that presents them.
+// A certificate and its key, presented by every firewall of one address.
 struct TlsIdentity {
-    mbedtls_x509_crt chain;
-    mbedtls_pk_context key;
-    mbedtls_ssl_config conf;
-    TlsIdentity() {
-        mbedtls_x509_crt_init(&chain);
-        mbedtls_pk_init(&key);
-        mbedtls_ssl_config_init(&conf);
-    }
+    X509* certificate = nullptr;
+    EVP_PKEY* key = nullptr;
+    TlsIdentity() = default;
     ~TlsIdentity() {
-        mbedtls_ssl_config_free(&conf);
-        mbedtls_pk_free(&key);
-        mbedtls_x509_crt_free(&chain);
+        X509_free(certificate);
+        EVP_PKEY_free(key);
     }
     TlsIdentity(const TlsIdentity&) = delete;
     TlsIdentity& operator=(const TlsIdentity&) = delete;
 };
+
+X509* readCertificate(const std::string& pem) {
+    BIO* bio = BIO_new_mem_buf(pem.data(), static_cast<int>(pem.size()));
+    X509* cert = bio ? PEM_read_bio_X509(bio, nullptr, nullptr, nullptr) : nullptr;
+    BIO_free(bio);
+    return cert;
+}
+
+EVP_PKEY* readKey(const std::string& pem) {
+    BIO* bio = BIO_new_mem_buf(pem.data(), static_cast<int>(pem.size()));
+    EVP_PKEY* key = bio ? PEM_read_bio_PrivateKey(bio, nullptr, nullptr, nullptr) : nullptr;
+    BIO_free(bio);
+    return key;
+}
 
 struct Listener {
     int fd = -1;
@@ -72,8 +73,7 @@ struct Pending {
 
 struct Connection {
     int fd = -1;
-    mbedtls_net_context net{};
-    mbedtls_ssl_context ssl;
+    openssl::SslPtr ssl;
     Listener* listener = nullptr;
     std::string peer;
     bool handshaken = false;
@@ -82,9 +82,9 @@ struct Connection {
     std::unique_ptr<FirewallSession> session;
     std::deque<Pending> out;
     std::size_t written = 0;  // of out.front() while a Send is half done
-    Connection() { mbedtls_ssl_init(&ssl); }
+    Connection() = default;
     ~Connection() {
-        mbedtls_ssl_free(&ssl);
+        ssl.reset();
         if (fd >= 0) ::close(fd);
     }
     Connection(const Connection&) = delete;
@@ -106,8 +106,9 @@ struct FirewallServer::Impl {
     Recorder& recorder;
     korvel::testing::TestPki& pki;
 
-    mbedtls_entropy_context entropy;
-    mbedtls_ctr_drbg_context drbg;
+    // One server set-up for every firewall; each connection presents its firewall's certificate.
+    openssl::SslCtxPtr context;
+    STACK_OF(X509)* chain = nullptr;  // the CA, sent after each firewall's certificate
     std::map<std::string, std::unique_ptr<TlsIdentity>> identities;  // by certificate address
     std::vector<Listener> listeners;
     std::vector<std::unique_ptr<Connection>> connections;
@@ -115,8 +116,6 @@ struct FirewallServer::Impl {
     std::atomic<bool> stopping{false};
 
     Impl(const Scenario& s, Recorder& r, korvel::testing::TestPki& p) : scenario(s), recorder(r), pki(p) {
-        mbedtls_entropy_init(&entropy);
-        mbedtls_ctr_drbg_init(&drbg);
         if (::pipe2(wake, O_NONBLOCK | O_CLOEXEC) != 0) throw std::runtime_error("pipe failed");
     }
     ~Impl() {
@@ -125,17 +124,26 @@ struct FirewallServer::Impl {
             if (l.fd >= 0) ::close(l.fd);
         }
         identities.clear();
-        mbedtls_ctr_drbg_free(&drbg);
-        mbedtls_entropy_free(&entropy);
+        sk_X509_pop_free(chain, X509_free);
         ::close(wake[0]);
         ::close(wake[1]);
     }
 
     void makeIdentities() {
-        static const char personal[] = "korvel-sim-firewalls";
-        int rc = mbedtls_ctr_drbg_seed(&drbg, mbedtls_entropy_func, &entropy,
-                                       reinterpret_cast<const unsigned char*>(personal), sizeof personal);
-        if (rc != 0) throw std::runtime_error("random generator: " + tlsError(rc));
+        context.reset(SSL_CTX_new(TLS_server_method()));
+        if (!context) throw std::runtime_error("TLS server set-up: " + openssl::errorText("failed"));
+        SSL_CTX_set_min_proto_version(context.get(), TLS1_2_VERSION);
+        // A client that goes without close_notify has closed all the same.
+        SSL_CTX_set_options(context.get(), SSL_OP_IGNORE_UNEXPECTED_EOF);
+        SSL_CTX_set_mode(context.get(), SSL_MODE_ENABLE_PARTIAL_WRITE | SSL_MODE_ACCEPT_MOVING_WRITE_BUFFER);
+        chain = sk_X509_new_null();
+        X509* ca = readCertificate(pki.ca().certPem);
+        if (!chain || !ca || !sk_X509_push(chain, ca)) {
+            X509_free(ca);
+            throw std::runtime_error("CA certificate: " + openssl::errorText("unreadable"));
+        }
+        std::string lastKeyPem;
+        std::unique_ptr<EVP_PKEY, decltype(&EVP_PKEY_free)> lastKey(nullptr, EVP_PKEY_free);
         for (const auto& f : scenario.firewalls) {
             const std::string& address = f.mode == FirewallMode::WrongCertificate ? f.certificateAddress : f.address;
             if (identities.count(address)) continue;
@@ -146,32 +154,17 @@ struct FirewallServer::Impl {
             names.dnsNames = {address};
             const auto issued = pki.issue("firewall-" + address, names);
             auto id = std::make_unique<TlsIdentity>();
-            const auto parse = [&](const std::string& pem) {
-                return mbedtls_x509_crt_parse(&id->chain, reinterpret_cast<const unsigned char*>(pem.c_str()),
-                                              pem.size() + 1);
-            };
-            rc = parse(issued.certPem);
-            if (rc == 0) rc = parse(pki.ca().certPem);
-            if (rc == 0) {
-                rc = mbedtls_pk_parse_key(&id->key, reinterpret_cast<const unsigned char*>(issued.keyPem.c_str()),
-                                          issued.keyPem.size() + 1, nullptr, 0);
+            id->certificate = readCertificate(issued.certPem);
+            // The firewalls share one key: it is read once, since reading a key costs the library
+            // more than a handshake.
+            if (issued.keyPem != lastKeyPem || !lastKey) {
+                lastKey.reset(readKey(issued.keyPem));
+                lastKeyPem = issued.keyPem;
             }
-            if (rc == 0) {
-                rc = mbedtls_ssl_config_defaults(&id->conf, MBEDTLS_SSL_IS_SERVER, MBEDTLS_SSL_TRANSPORT_STREAM,
-                                                 MBEDTLS_SSL_PRESET_DEFAULT);
+            if (lastKey && EVP_PKEY_up_ref(lastKey.get()) == 1) id->key = lastKey.get();
+            if (!id->certificate || !id->key) {
+                throw std::runtime_error(fmt::format("certificate for {}: {}", address, openssl::errorText("unreadable")));
             }
-            if (rc == 0) {
-                mbedtls_ssl_conf_rng(&id->conf, mbedtls_ctr_drbg_random, &drbg);
-                mbedtls_ssl_conf_authmode(&id->conf, MBEDTLS_SSL_VERIFY_NONE);
-                // The library's default order starts with the costliest curve, which would make a
-                // thousand handshakes take minutes; P-256 first, the others still on offer.
-                static const mbedtls_ecp_group_id curves[] = {
-                    MBEDTLS_ECP_DP_SECP256R1, MBEDTLS_ECP_DP_CURVE25519, MBEDTLS_ECP_DP_SECP384R1,
-                    MBEDTLS_ECP_DP_SECP521R1, MBEDTLS_ECP_DP_NONE};
-                mbedtls_ssl_conf_curves(&id->conf, curves);
-                rc = mbedtls_ssl_conf_own_cert(&id->conf, &id->chain, &id->key);
-            }
-            if (rc != 0) throw std::runtime_error(fmt::format("certificate for {}: {}", address, tlsError(rc)));
             identities[address] = std::move(id);
         }
     }
@@ -218,13 +211,20 @@ struct FirewallServer::Impl {
             ::setsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &one, sizeof one);
             auto c = std::make_unique<Connection>();
             c->fd = fd;
-            c->net.fd = fd;
             c->listener = &l;
             char text[INET_ADDRSTRLEN] = {};
             ::inet_ntop(AF_INET, &peer.sin_addr, text, sizeof text);
             c->peer = fmt::format("{}:{}", text, ntohs(peer.sin_port));
-            if (mbedtls_ssl_setup(&c->ssl, &l.identity->conf) != 0) continue;
-            mbedtls_ssl_set_bio(&c->ssl, &c->net, mbedtls_net_send, mbedtls_net_recv, nullptr);
+            c->ssl.reset(SSL_new(context.get()));
+            if (!c->ssl ||
+                SSL_use_cert_and_key(c->ssl.get(), l.identity->certificate, l.identity->key, chain, 1) != 1) {
+                ERR_clear_error();
+                continue;
+            }
+            BIO* bio = openssl::newSocketBio(fd);
+            if (!bio) continue;
+            SSL_set_bio(c->ssl.get(), bio, bio);
+            SSL_set_accept_state(c->ssl.get());
             c->session = std::make_unique<FirewallSession>(*l.firewall, recorder, l.endpoint, c->peer);
             connections.push_back(std::move(c));
         }
@@ -238,17 +238,22 @@ struct FirewallServer::Impl {
         }
     }
 
+    // Whether an SSL call that returned rc must be repeated later; it notes a wish to write.
+    static bool retry(Connection& c, int rc) {
+        const int error = SSL_get_error(c.ssl.get(), rc);
+        if (error == SSL_ERROR_WANT_WRITE) c.wantWrite = true;
+        return error == SSL_ERROR_WANT_READ || error == SSL_ERROR_WANT_WRITE;
+    }
+
     void step(Connection& c) {
         c.wantWrite = false;
+        SSL* ssl = c.ssl.get();
         if (!c.handshaken) {
-            const int rc = mbedtls_ssl_handshake(&c.ssl);
-            if (rc == MBEDTLS_ERR_SSL_WANT_READ) return;
-            if (rc == MBEDTLS_ERR_SSL_WANT_WRITE) {
-                c.wantWrite = true;
-                return;
-            }
-            if (rc != 0) {
-                record(c, "handshake-failed", tlsError(rc));
+            ERR_clear_error();
+            const int rc = SSL_do_handshake(ssl);
+            if (rc != 1) {
+                if (retry(c, rc)) return;
+                record(c, "handshake-failed", openssl::errorText("connection ended"));
                 c.dead = true;
                 return;
             }
@@ -257,18 +262,17 @@ struct FirewallServer::Impl {
         }
         unsigned char buf[4096];
         for (;;) {
-            const int rc = mbedtls_ssl_read(&c.ssl, buf, sizeof buf);
-            if (rc > 0) {
-                schedule(c, c.session->onData(buf, std::size_t(rc)));
+            ERR_clear_error();
+            std::size_t n = 0;
+            const int rc = SSL_read_ex(ssl, buf, sizeof buf, &n);
+            if (rc == 1) {
+                schedule(c, c.session->onData(buf, n));
                 if (c.session->finished()) break;
                 continue;
             }
-            if (rc == MBEDTLS_ERR_SSL_WANT_READ) break;
-            if (rc == MBEDTLS_ERR_SSL_WANT_WRITE) {
-                c.wantWrite = true;
-                break;
-            }
-            record(c, "closed", rc == 0 || rc == MBEDTLS_ERR_SSL_PEER_CLOSE_NOTIFY ? "by client" : tlsError(rc));
+            if (retry(c, rc)) break;
+            const bool byClient = SSL_get_error(ssl, rc) == SSL_ERROR_ZERO_RETURN;
+            record(c, "closed", byClient ? "by client" : openssl::errorText("connection ended"));
             c.dead = true;
             return;
         }
@@ -281,21 +285,20 @@ struct FirewallServer::Impl {
             FirewallAction& a = c.out.front().action;
             if (a.kind == FirewallAction::Kind::Send) {
                 while (c.written < a.bytes.size()) {
-                    const int rc = mbedtls_ssl_write(&c.ssl, a.bytes.data() + c.written, a.bytes.size() - c.written);
-                    if (rc == MBEDTLS_ERR_SSL_WANT_WRITE || rc == MBEDTLS_ERR_SSL_WANT_READ) {
-                        c.wantWrite = rc == MBEDTLS_ERR_SSL_WANT_WRITE;
-                        return;
-                    }
-                    if (rc < 0) {
-                        record(c, "closed", tlsError(rc));
+                    ERR_clear_error();
+                    std::size_t n = 0;
+                    const int rc = SSL_write_ex(c.ssl.get(), a.bytes.data() + c.written, a.bytes.size() - c.written, &n);
+                    if (rc != 1) {
+                        if (retry(c, rc)) return;
+                        record(c, "closed", openssl::errorText("connection ended"));
                         c.dead = true;
                         return;
                     }
-                    c.written += std::size_t(rc);
+                    c.written += n;
                 }
                 c.written = 0;
             } else {
-                if (a.kind == FirewallAction::Kind::Close) mbedtls_ssl_close_notify(&c.ssl);
+                if (a.kind == FirewallAction::Kind::Close) SSL_shutdown(c.ssl.get());
                 record(c, "closed", a.kind == FirewallAction::Kind::Close ? "by firewall" : "dropped by firewall");
                 c.dead = true;
             }
@@ -341,7 +344,7 @@ struct FirewallServer::Impl {
             std::erase_if(connections, [](const auto& c) { return c->dead; });
         }
         for (auto& c : connections) {
-            if (c->handshaken) mbedtls_ssl_close_notify(&c->ssl);
+            if (c->handshaken) SSL_shutdown(c->ssl.get());
         }
         connections.clear();
     }

@@ -16,7 +16,7 @@ class TestPki;
 
 namespace tools::sim {
 
-// Every firewall of the scenario on its own address and port, served over TLS (Mbed TLS) by one
+// Every firewall of the scenario on its own address and port, served over TLS (OpenSSL) by one
 // thread: non-blocking sockets and one poll over all listeners and connections, so that a
 // thousand firewalls cost a thousand descriptors and nothing more.
 class FirewallServer {

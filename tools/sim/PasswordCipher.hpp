@@ -9,7 +9,9 @@ namespace tools::sim {
 // The cipher that list files use for their passwords: DES in ECB mode over the UTF-8 bytes with
 // PKCS#7 padding, written as standard Base64. The key is the entry's user name, padded with blanks
 // to 8 UTF-16 code units; its first 8 UTF-8 bytes are the DES key. A missing name counts as "null".
-// The sim needs it to serve list files the client can read; the product has its own.
+// The sim needs it to serve list files the client can read. The product has its own; both stand on
+// the platform's DES and Base64, and the key formation is written again here, so that the sim
+// checks the product's instead of sharing its mistakes.
 class PasswordCipher {
 public:
     static std::string encrypt(const std::optional<std::string>& userName, const std::string& password);

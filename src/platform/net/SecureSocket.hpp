@@ -1,11 +1,10 @@
 #pragma once
 
+#include <cstdint>
 #include <memory>
 #include <optional>
 #include <string>
 #include <vector>
-
-#include <mbedtls/ssl.h>
 
 #include "platform/net/Socket.hpp"
 
@@ -13,12 +12,13 @@ namespace platform::net {
 
 class TrustStore;
 
-// A TLS client over the non-blocking Socket. The handshake runs step by step in the polls and is
-// bounded by the connect time-out. The server's chain is verified against the trusted roots
-// (TrustStore) for the host given to connect(); an IP address matches an iPAddress name of the
-// certificate, or a dNSName or CN equal to its dotted text. A chain or name that does not verify,
-// or no certificate at all, raises "ioError" "Invalid certificate"; other handshake failures raise
-// "ioError" with the TLS layer's text. Verification cannot be switched off.
+// A TLS client (TLS 1.2 or 1.3) over the non-blocking Socket. The handshake runs step by step in
+// the polls and is bounded by the connect time-out. The server's chain is verified against the
+// trusted roots (TrustStore) for the host given to connect(): an IP address must be an iPAddress
+// name of the certificate, a host name a dNSName (or the CN of a certificate without any
+// subjectAltName). A chain or name that does not verify, or no certificate at all, raises
+// "ioError" "Invalid certificate"; other handshake failures raise "ioError" with the TLS layer's
+// text. Verification cannot be switched off.
 class SecureSocket : public Socket {
 public:
     static inline const std::string STATUS_UNKNOWN = "unknown";
@@ -45,17 +45,12 @@ protected:
     void endTransport(bool orderly) override;
 
 private:
-    static int bioSend(void* ctx, const unsigned char* buf, std::size_t len);
-    static int bioRecv(void* ctx, unsigned char* buf, std::size_t len);
-    void freeSsl();
+    // The TLS layer's state for one connection; its types stay out of this header.
+    struct Tls;
+    void endTls(bool notifyPeer);
 
     std::shared_ptr<TrustStore> store_;
-    mbedtls_ssl_context ssl_;
-    bool sslActive_ = false;
-    bool handshakeComplete_ = false;
-    // A record that the TLS layer has begun to send must be retried with the same length.
-    std::size_t pendingWrite_ = 0;
-    int fdHandle_ = -1;
+    std::unique_ptr<Tls> tls_;
     std::string certificateStatus_ = STATUS_UNKNOWN;
     std::optional<std::vector<std::uint8_t>> serverCertificate_;
 };

@@ -1,35 +1,20 @@
 #include "platform/net/TrustStore.hpp"
 
-#include <arpa/inet.h>
 #include <sys/stat.h>
 
 #include <cstdlib>
 #include <cstring>
-#include <map>
+#include <mutex>
+#include <stdexcept>
 
-#include <mbedtls/asn1.h>
-#include <mbedtls/oid.h>
+#include <openssl/x509v3.h>
 
-#include "core/logging/Logger.hpp"
+#include "platform/net/OpenSsl.hpp"
+#include "platform/runtime/Diagnostics.hpp"
 
 namespace platform::net {
 
 namespace {
-
-std::string lower(std::string s) {
-    for (auto& c : s) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    return s;
-}
-
-bool nameMatches(const std::string& pattern, const std::string& host) {
-    const std::string p = lower(pattern), h = lower(host);
-    if (p == h) return true;
-    if (p.size() > 2 && p.compare(0, 2, "*.") == 0) {
-        auto dot = h.find('.');
-        return dot != std::string::npos && dot > 0 && h.substr(dot) == p.substr(1);
-    }
-    return false;
-}
 
 struct FileVersion {
     std::string path;
@@ -48,7 +33,28 @@ FileVersion versionOf(const std::string& path) {
     return v;
 }
 
+// The library matches the host set on each connection (iPAddress names for an address, dNSName
+// names for a host name). For a host name it falls back to the subject's CN whenever there is no
+// dNSName; the CN may stand in only when the certificate has no subjectAltName at all, so a
+// certificate whose subjectAltName names something else is checked again here without the CN.
+int verifyPeer(int preverified, X509_STORE_CTX* store) {
+    if (!preverified || X509_STORE_CTX_get_error_depth(store) != 0) return preverified;
+    const char* host = X509_VERIFY_PARAM_get0_host(X509_STORE_CTX_get0_param(store), 0);
+    X509* leaf = X509_STORE_CTX_get_current_cert(store);
+    if (!host || !leaf || X509_get_ext_by_NID(leaf, NID_subject_alt_name, -1) < 0) return preverified;
+    const unsigned flags = X509_CHECK_FLAG_NEVER_CHECK_SUBJECT | X509_CHECK_FLAG_NO_PARTIAL_WILDCARDS;
+    if (X509_check_host(leaf, host, std::strlen(host), flags, nullptr) == 1) return preverified;
+    X509_STORE_CTX_set_error(store, X509_V_ERR_HOSTNAME_MISMATCH);
+    return 0;
+}
+
 }  // namespace
+
+struct TrustStore::Native {
+    openssl::SslCtxPtr context;
+};
+
+SSL_CTX* openssl::TrustStoreAccess::clientContext(const TrustStore& store) { return store.native_->context.get(); }
 
 std::string TrustStore::trustedRootsPath() {
     const char* env = std::getenv("SSL_CERT_FILE");
@@ -57,9 +63,11 @@ std::string TrustStore::trustedRootsPath() {
 }
 
 std::shared_ptr<TrustStore> TrustStore::current() {
+    static std::mutex mutex;
     static std::shared_ptr<TrustStore> store;
     static FileVersion version;
     FileVersion now = versionOf(trustedRootsPath());
+    std::lock_guard lock(mutex);
     if (!store || !(now == version)) {
         store.reset(new TrustStore(now.path));
         version = now;
@@ -67,60 +75,22 @@ std::shared_ptr<TrustStore> TrustStore::current() {
     return store;
 }
 
-TrustStore::TrustStore(std::string path) : path_(std::move(path)) {
-    mbedtls_entropy_init(&entropy_);
-    mbedtls_ctr_drbg_init(&drbg_);
-    mbedtls_x509_crt_init(&roots_);
-    mbedtls_ssl_config_init(&config_);
-    static const char personal[] = "korvel-secure-socket";
-    if (mbedtls_ctr_drbg_seed(&drbg_, mbedtls_entropy_func, &entropy_,
-                              reinterpret_cast<const unsigned char*>(personal), sizeof personal - 1) != 0) {
-        core::logging::Logger::error("TLS random generator could not be seeded");
+TrustStore::TrustStore(std::string path) : path_(std::move(path)), native_(std::make_unique<Native>()) {
+    SSL_CTX* ctx = SSL_CTX_new(TLS_client_method());
+    if (!ctx) throw std::runtime_error("TLS client set-up failed: " + openssl::errorText("no context"));
+    native_->context.reset(ctx);
+    // TLS 1.2 and 1.3, at the system's default security level.
+    SSL_CTX_set_min_proto_version(ctx, TLS1_2_VERSION);
+    SSL_CTX_set_verify(ctx, SSL_VERIFY_PEER, verifyPeer);
+    // The socket retries a write from its output buffer, which may have moved or grown since.
+    SSL_CTX_set_mode(ctx, SSL_MODE_ENABLE_PARTIAL_WRITE | SSL_MODE_ACCEPT_MOVING_WRITE_BUFFER);
+    loaded_ = SSL_CTX_load_verify_locations(ctx, path_.c_str(), nullptr) == 1;
+    if (!loaded_) {
+        runtime::diagnosticWarning("No trusted root certificates could be read from " + path_ + ": " +
+                                   openssl::errorText("unreadable"));
     }
-    int parsed = mbedtls_x509_crt_parse_file(&roots_, path_.c_str());
-    // A positive result counts certificates that failed to parse; the rest are usable.
-    loaded_ = parsed >= 0 && roots_.version != 0;
-    if (!loaded_) core::logging::Logger::warning("No trusted root certificates could be read from " + path_);
-    mbedtls_ssl_config_defaults(&config_, MBEDTLS_SSL_IS_CLIENT, MBEDTLS_SSL_TRANSPORT_STREAM,
-                                MBEDTLS_SSL_PRESET_DEFAULT);
-    mbedtls_ssl_conf_rng(&config_, mbedtls_ctr_drbg_random, &drbg_);
-    // The chain is verified during the handshake; the result is read afterwards so that an IP
-    // address can be matched against the iPAddress names, which the library does not do.
-    mbedtls_ssl_conf_authmode(&config_, MBEDTLS_SSL_VERIFY_OPTIONAL);
-    mbedtls_ssl_conf_ca_chain(&config_, &roots_, nullptr);
 }
 
-TrustStore::~TrustStore() {
-    mbedtls_ssl_config_free(&config_);
-    mbedtls_x509_crt_free(&roots_);
-    mbedtls_ctr_drbg_free(&drbg_);
-    mbedtls_entropy_free(&entropy_);
-}
-
-bool certificateMatchesHost(const mbedtls_x509_crt& certificate, const std::string& host) {
-    unsigned char ip[16];
-    std::size_t ipLength = 0;
-    if (::inet_pton(AF_INET, host.c_str(), ip) == 1) {
-        ipLength = 4;
-    } else if (::inet_pton(AF_INET6, host.c_str(), ip) == 1) {
-        ipLength = 16;
-    }
-    for (const mbedtls_x509_sequence* san = &certificate.subject_alt_names; san && san->buf.p; san = san->next) {
-        const int tag = san->buf.tag;
-        if (tag == (MBEDTLS_ASN1_CONTEXT_SPECIFIC | 7)) {
-            if (ipLength && san->buf.len == ipLength && std::memcmp(san->buf.p, ip, ipLength) == 0) return true;
-        } else if (tag == (MBEDTLS_ASN1_CONTEXT_SPECIFIC | 2)) {
-            std::string name(reinterpret_cast<const char*>(san->buf.p), san->buf.len);
-            if (ipLength ? lower(name) == lower(host) : nameMatches(name, host)) return true;
-        }
-    }
-    for (const mbedtls_x509_name* n = &certificate.subject; n; n = n->next) {
-        if (n->oid.p && MBEDTLS_OID_CMP(MBEDTLS_OID_AT_CN, &n->oid) == 0) {
-            std::string cn(reinterpret_cast<const char*>(n->val.p), n->val.len);
-            if (ipLength ? cn == host : nameMatches(cn, host)) return true;
-        }
-    }
-    return false;
-}
+TrustStore::~TrustStore() = default;
 
 }  // namespace platform::net

@@ -3,17 +3,22 @@
 #include <memory>
 #include <string>
 
-#include <mbedtls/ctr_drbg.h>
-#include <mbedtls/entropy.h>
-#include <mbedtls/ssl.h>
-#include <mbedtls/x509_crt.h>
-
 namespace platform::net {
 
-// The trusted root certificates of the program and the TLS client set-up built on them. The roots
-// are the file named by SSL_CERT_FILE when it is set, otherwise the system bundle. Verification is
-// never switched off; a root file that cannot be read leaves the store empty, so that every peer
-// is refused.
+namespace openssl {
+struct TrustStoreAccess;
+}
+
+// The trusted root certificates of the program and the one TLS client set-up built on them,
+// which every secure socket shares, so that the roots are read once and not once per firewall.
+// The roots are the file named by SSL_CERT_FILE when it is set, otherwise the system bundle.
+// Verification is never switched off; a root file that cannot be read leaves the store empty, so
+// that every peer is refused.
+//
+// A peer's certificate must chain to one of the roots and name the host: an IP address only
+// through an iPAddress entry of its subjectAltName; a host name through a dNSName entry (a
+// leading "*." stands for one whole label), or through the subject's CN when the certificate has
+// no subjectAltName at all.
 class TrustStore {
 public:
     static constexpr const char* SYSTEM_BUNDLE = "/etc/ssl/certs/ca-certificates.crt";
@@ -21,32 +26,27 @@ public:
     // The path in force now (SSL_CERT_FILE or the system bundle).
     static std::string trustedRootsPath();
 
-    // The client set-up for the roots in force now; loaded once per path and file version and
-    // shared by every secure socket (main thread only).
+    // The set-up for the roots in force now. It is made again only when the path or the file's
+    // size or modification time changed (so a test that points SSL_CERT_FILE elsewhere gets its
+    // own roots); otherwise every caller shares the same one. Safe from any thread.
     static std::shared_ptr<TrustStore> current();
 
     ~TrustStore();
     TrustStore(const TrustStore&) = delete;
     TrustStore& operator=(const TrustStore&) = delete;
 
-    const mbedtls_ssl_config* config() const { return &config_; }
     bool loaded() const { return loaded_; }
     const std::string& path() const { return path_; }
 
 private:
+    friend struct openssl::TrustStoreAccess;
+    struct Native;
+
     explicit TrustStore(std::string path);
 
     std::string path_;
     bool loaded_ = false;
-    mbedtls_entropy_context entropy_;
-    mbedtls_ctr_drbg_context drbg_;
-    mbedtls_x509_crt roots_;
-    mbedtls_ssl_config config_;
+    std::unique_ptr<Native> native_;
 };
-
-// Whether the certificate names the host: for an IP address, an iPAddress entry of its
-// subjectAltName equal to the address, or a dNSName entry or the subject's CN equal to the dotted
-// text; for a name, a dNSName entry (with a leading "*." wildcard of one label) or the CN.
-bool certificateMatchesHost(const mbedtls_x509_crt& certificate, const std::string& host);
 
 }  // namespace platform::net

@@ -12,6 +12,7 @@
 #include "platform/net/NetEvents.hpp"
 #include "platform/net/SecureSocket.hpp"
 #include "platform/net/Socket.hpp"
+#include "platform/net/TrustStore.hpp"
 #include "platform/runtime/ByteArray.hpp"
 #include "support/net/PumpUntil.hpp"
 #include "support/TempDir.hpp"
@@ -129,38 +130,61 @@ TEST_F(SecureSocketTest, IpAddressNameIsTrustedAndEchoReadsAreBigEndianAndSigned
     EXPECT_THROW(socket->close(), IOError);
 }
 
+enum class Issuer { TrustedCa, Expired, SelfSigned, UntrustedCa };
+
 struct CertCase {
-    const char* label;
-    std::string serverAddress;
-    bool selfSigned;
+    const char* story;
+    std::string host;  // what the socket connects to
+    Issuer issuer;
     CertificateNames names;
     bool accepted;
 };
 
-TEST_F(SecureSocketTest, CertificateNamesAreMatchedAgainstTheAddress) {
+TEST_F(SecureSocketTest, CertificateMustChainToTheRootsAndNameTheHost) {
+    TempDir strangerDir;
+    TestPki stranger(strangerDir.path());
     const std::vector<CertCase> cases = {
-        {"iPAddress of another address", "127.0.0.1", false, {"Korvel Test Server", {"127.0.0.2"}, {}}, false},
-        {"self-signed for the right address", "127.0.0.1", true, {"Korvel Test Server", {"127.0.0.1"}, {}}, false},
-        {"CN with the dotted text", "127.0.0.1", false, {"127.0.0.1", {}, {}}, true},
-        {"dNSName with the dotted text", "127.0.0.1", false, {"Korvel Test Server", {}, {"127.0.0.1"}}, true},
-        {"dNSName of a name only", "127.0.0.1", false, {"Korvel Test Server", {}, {"firewall.example"}}, false},
-        {"iPAddress on another loopback address", "127.0.0.2", false, {"Korvel Test Server", {"127.0.0.2"}, {}}, true},
+        {"iPAddress of another address", "127.0.0.1", Issuer::TrustedCa, {"Korvel Test Server", {"127.0.0.2"}, {}}, false},
+        {"iPAddress on another loopback address", "127.0.0.2", Issuer::TrustedCa, {"Korvel Test Server", {"127.0.0.2"}, {}},
+         true},
+        {"SANs name another address, only the CN is the host", "127.0.0.1", Issuer::TrustedCa,
+         {"127.0.0.1", {"127.0.0.2"}, {}}, false},
+        {"an address is never matched against the CN", "127.0.0.1", Issuer::TrustedCa, {"127.0.0.1", {}, {}}, false},
+        {"an address is never matched against a dNSName", "127.0.0.1", Issuer::TrustedCa,
+         {"Korvel Test Server", {}, {"127.0.0.1"}}, false},
+        {"dNSName of a name only", "127.0.0.1", Issuer::TrustedCa, {"Korvel Test Server", {}, {"firewall.example"}}, false},
+        {"self-signed for the right address", "127.0.0.1", Issuer::SelfSigned, {"Korvel Test Server", {"127.0.0.1"}, {}},
+         false},
+        {"expired, for the right address", "127.0.0.1", Issuer::Expired, {"Korvel Test Server", {"127.0.0.1"}, {}}, false},
+        {"issued by an authority that is not trusted", "127.0.0.1", Issuer::UntrustedCa,
+         {"Korvel Test Server", {"127.0.0.1"}, {}}, false},
+        {"a host name matches its dNSName", "localhost", Issuer::TrustedCa, {"Korvel Test Server", {}, {"localhost"}}, true},
+        {"a host name matches the CN when there is no subjectAltName", "localhost", Issuer::TrustedCa,
+         {"localhost", {}, {}}, true},
+        {"a host name ignores the CN beside a subjectAltName without dNSName", "localhost", Issuer::TrustedCa,
+         {"localhost", {"127.0.0.1"}, {}}, false},
+        {"a host name ignores the CN beside other dNSNames", "localhost", Issuer::TrustedCa,
+         {"localhost", {}, {"firewall.example"}}, false},
     };
     int n = 0;
     for (const auto& c : cases) {
-        SCOPED_TRACE(c.label);
+        SCOPED_TRACE(c.story);
         const std::string name = "case" + std::to_string(n++);
-        TestCertificate cert = c.selfSigned ? pki_->selfSigned(name, c.names) : pki_->issue(name, c.names);
-        auto srv = server(cert, TlsTestServer::Mode::Echo, c.serverAddress);
+        TestCertificate cert = c.issuer == Issuer::SelfSigned    ? pki_->selfSigned(name, c.names)
+                               : c.issuer == Issuer::Expired     ? pki_->issue(name, c.names, TestPki::Validity::Expired)
+                               : c.issuer == Issuer::UntrustedCa ? stranger.issue(name, c.names)
+                                                                 : pki_->issue(name, c.names);
+        const std::string address = c.host == "localhost" ? "127.0.0.1" : c.host;
+        auto srv = server(cert, TlsTestServer::Mode::Echo, address);
         SecureSocket socket;
         Recorder rec;
         rec.attach(socket);
-        socket.connect(c.serverAddress, srv->port());
+        socket.connect(c.host, srv->port());
         ASSERT_TRUE(pumpUntil([&] { return rec.has(Socket::CONNECT) || rec.ended(); }));
         if (c.accepted) {
             EXPECT_EQ(rec.events, std::vector<std::string>{"connect"}) << rec.lastError;
             EXPECT_EQ(socket.serverCertificateStatus(), "trusted");
-            socket.close();
+            if (socket.isOpen()) socket.close();
         } else {
             EXPECT_EQ(rec.events, std::vector<std::string>{"ioError"});
             EXPECT_EQ(rec.lastError, "Invalid certificate");
@@ -169,6 +193,53 @@ TEST_F(SecureSocketTest, CertificateNamesAreMatchedAgainstTheAddress) {
             EXPECT_FALSE(socket.isOpen());
         }
     }
+}
+
+TEST_F(SecureSocketTest, BothVersionsAreOfferedAndTheServerPicks) {
+    const std::vector<std::pair<TlsTestServer::Versions, std::string>> cases = {
+        {TlsTestServer::Versions::Tls12AndTls13, "TLSv1.3"},
+        {TlsTestServer::Versions::Tls13Only, "TLSv1.3"},
+        {TlsTestServer::Versions::Tls12Only, "TLSv1.2"},
+    };
+    for (const auto& [versions, negotiated] : cases) {
+        TlsTestServer::Options o;
+        o.mode = TlsTestServer::Mode::Echo;
+        o.versions = versions;
+        o.certPem = ipCert_->certPem;
+        o.keyPem = ipCert_->keyPem;
+        TlsTestServer srv(o);
+        SecureSocket socket;
+        Recorder rec;
+        rec.attach(socket);
+        socket.connect("127.0.0.1", srv.port());
+        ASSERT_TRUE(pumpUntil([&] { return rec.has(Socket::CONNECT) || rec.ended(); }));
+        EXPECT_EQ(rec.events, std::vector<std::string>{"connect"}) << negotiated << ": " << rec.lastError;
+        // The client is done before the server has read its last flight; the echo waits for both.
+        socket.writeUTFBytes("ping");
+        socket.flush();
+        ASSERT_TRUE(pumpUntil([&] { return socket.bytesAvailable() >= 4; })) << negotiated;
+        EXPECT_EQ(socket.readUTFBytes(4), "ping");
+        EXPECT_EQ(srv.lastVersion(), negotiated);
+        socket.close();
+    }
+}
+
+TEST_F(SecureSocketTest, SocketsShareOneSetUpUntilTheRootsChange) {
+    // The roots are read once for every socket, not once per firewall; pointing SSL_CERT_FILE
+    // at other roots makes a new set-up.
+    auto first = TrustStore::current();
+    EXPECT_EQ(TrustStore::current(), first);
+    EXPECT_TRUE(first->loaded());
+    TempDir other;
+    TestPki otherPki(other.path());
+    {
+        korvel::testing::ScopedEnv roots("SSL_CERT_FILE", otherPki.ca().certFile.string());
+        auto second = TrustStore::current();
+        EXPECT_NE(second, first);
+        EXPECT_EQ(second->path(), otherPki.ca().certFile.string());
+    }
+    korvel::testing::ScopedEnv missing("SSL_CERT_FILE", (other.path() / "none.pem").string());
+    EXPECT_FALSE(TrustStore::current()->loaded()) << "an unreadable root file leaves the store empty";
 }
 
 TEST_F(SecureSocketTest, UntrustedWhenTheRootsAreAnotherAuthority) {

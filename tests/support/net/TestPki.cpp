@@ -1,26 +1,41 @@
 #include "support/net/TestPki.hpp"
 
-#include <arpa/inet.h>
-
 #include <cstdlib>
 #include <fstream>
 #include <stdexcept>
 
-#include <mbedtls/asn1write.h>
-#include <mbedtls/bignum.h>
-#include <mbedtls/ctr_drbg.h>
-#include <mbedtls/ecp.h>
-#include <mbedtls/entropy.h>
-#include <mbedtls/oid.h>
-#include <mbedtls/pk.h>
-#include <mbedtls/x509_crt.h>
+#include <openssl/ec.h>
+#include <openssl/err.h>
+#include <openssl/evp.h>
+#include <openssl/pem.h>
+#include <openssl/x509.h>
+#include <openssl/x509v3.h>
 
 namespace korvel::testing {
 
 namespace {
 
+struct KeyFree {
+    void operator()(EVP_PKEY* key) const { EVP_PKEY_free(key); }
+};
+struct CertFree {
+    void operator()(X509* cert) const { X509_free(cert); }
+};
+struct BioFree {
+    void operator()(BIO* bio) const { BIO_free(bio); }
+};
+using Key = std::unique_ptr<EVP_PKEY, KeyFree>;
+using Cert = std::unique_ptr<X509, CertFree>;
+
+[[noreturn]] void fail(const char* what) {
+    char text[256] = "no detail";
+    if (const unsigned long code = ERR_get_error()) ERR_error_string_n(code, text, sizeof text);
+    ERR_clear_error();
+    throw std::runtime_error(std::string("test PKI: ") + what + " failed (" + text + ")");
+}
+
 void check(int rc, const char* what) {
-    if (rc < 0) throw std::runtime_error(std::string("test PKI: ") + what + " failed (" + std::to_string(rc) + ")");
+    if (rc <= 0) fail(what);
 }
 
 void writeFile(const std::filesystem::path& path, const std::string& text) {
@@ -29,136 +44,129 @@ void writeFile(const std::filesystem::path& path, const std::string& text) {
     if (!out) throw std::runtime_error("test PKI: cannot write " + path.string());
 }
 
-// subjectAltName: SEQUENCE OF GeneralName, with iPAddress [7] and dNSName [2], written back to
-// front as the ASN.1 writer does.
-std::vector<unsigned char> encodeSubjectAltName(const CertificateNames& names) {
-    std::vector<unsigned char> buffer(4096);
-    unsigned char* start = buffer.data();
-    unsigned char* p = start + buffer.size();
-    int total = 0;
-    auto add = [&](const unsigned char* data, std::size_t length, unsigned char tag) {
-        int len = 0;
-        check(len += mbedtls_asn1_write_raw_buffer(&p, start, data, length), "SAN write");
-        check(len += mbedtls_asn1_write_len(&p, start, length), "SAN write");
-        check(len += mbedtls_asn1_write_tag(&p, start, tag), "SAN write");
-        total += len;
+template <typename Write>
+std::string pem(Write write, const char* what) {
+    std::unique_ptr<BIO, BioFree> bio(BIO_new(BIO_s_mem()));
+    if (!bio) fail(what);
+    check(write(bio.get()), what);
+    char* data = nullptr;
+    const long length = BIO_get_mem_data(bio.get(), &data);
+    return std::string(data, static_cast<std::size_t>(length));
+}
+
+Key makeKey() {
+    Key key(EVP_EC_gen("P-256"));
+    if (!key) fail("key generation");
+    return key;
+}
+
+std::string keyPem(EVP_PKEY* key) {
+    return pem([&](BIO* b) { return PEM_write_bio_PrivateKey(b, key, nullptr, nullptr, 0, nullptr, nullptr); },
+               "key PEM");
+}
+
+void addExtension(X509* cert, X509V3_CTX& ctx, int nid, const char* value) {
+    X509_EXTENSION* ext = X509V3_EXT_conf_nid(nullptr, &ctx, nid, value);
+    if (!ext) fail(value);
+    const int rc = X509_add_ext(cert, ext, -1);
+    X509_EXTENSION_free(ext);
+    check(rc, value);
+}
+
+// subjectAltName with the iPAddress entries first, then the dNSName entries.
+void addSubjectAltName(X509* cert, const CertificateNames& names) {
+    GENERAL_NAMES* all = GENERAL_NAMES_new();
+    struct Free {
+        GENERAL_NAMES* g;
+        ~Free() { GENERAL_NAMES_free(g); }
+    } free{all};
+    for (const auto& ip : names.ipAddresses) {
+        ASN1_OCTET_STRING* bytes = a2i_IPADDRESS(ip.c_str());
+        if (!bytes) throw std::runtime_error("test PKI: not an IP address: " + ip);
+        GENERAL_NAME* name = GENERAL_NAME_new();
+        GENERAL_NAME_set0_value(name, GEN_IPADD, bytes);
+        sk_GENERAL_NAME_push(all, name);
+    }
+    for (const auto& dns : names.dnsNames) {
+        ASN1_IA5STRING* text = ASN1_IA5STRING_new();
+        check(ASN1_STRING_set(text, dns.data(), static_cast<int>(dns.size())), "dNSName");
+        GENERAL_NAME* name = GENERAL_NAME_new();
+        GENERAL_NAME_set0_value(name, GEN_DNS, text);
+        sk_GENERAL_NAME_push(all, name);
+    }
+    check(X509_add1_ext_i2d(cert, NID_subject_alt_name, all, 0, X509V3_ADD_DEFAULT), "subjectAltName");
+}
+
+X509_NAME* subjectName(const std::string& commonName) {
+    X509_NAME* name = X509_NAME_new();
+    const auto add = [&](const char* field, const std::string& value) {
+        check(X509_NAME_add_entry_by_txt(name, field, MBSTRING_UTF8, reinterpret_cast<const unsigned char*>(value.c_str()),
+                                         -1, -1, 0),
+              "subject");
     };
-    for (auto it = names.dnsNames.rbegin(); it != names.dnsNames.rend(); ++it) {
-        add(reinterpret_cast<const unsigned char*>(it->data()), it->size(), MBEDTLS_ASN1_CONTEXT_SPECIFIC | 2);
-    }
-    for (auto it = names.ipAddresses.rbegin(); it != names.ipAddresses.rend(); ++it) {
-        unsigned char ip[16];
-        std::size_t length = 0;
-        if (::inet_pton(AF_INET, it->c_str(), ip) == 1) {
-            length = 4;
-        } else if (::inet_pton(AF_INET6, it->c_str(), ip) == 1) {
-            length = 16;
-        } else {
-            throw std::runtime_error("test PKI: not an IP address: " + *it);
-        }
-        add(ip, length, MBEDTLS_ASN1_CONTEXT_SPECIFIC | 7);
-    }
-    int len = total;
-    check(len += mbedtls_asn1_write_len(&p, start, static_cast<std::size_t>(total)), "SAN write");
-    check(len += mbedtls_asn1_write_tag(&p, start, MBEDTLS_ASN1_CONSTRUCTED | MBEDTLS_ASN1_SEQUENCE), "SAN write");
-    return std::vector<unsigned char>(p, p + len);
+    add("CN", commonName);
+    add("O", "Korvel Tests");
+    return name;
 }
 
 }  // namespace
 
 struct TestPki::Impl {
-    mbedtls_entropy_context entropy;
-    mbedtls_ctr_drbg_context drbg;
-    mbedtls_pk_context caKey;
-    mbedtls_pk_context sharedServerKey;
-    bool shareServerKey = false;
-    std::string caSubject = "CN=Korvel Test CA,O=Korvel Tests";
+    Key caKey;
+    Cert caCert;
+    Key sharedServerKey;
+    // Written once: the library's key encoder costs more than signing a certificate.
+    std::string sharedServerKeyPem;
     int serial = 1;
 
-    Impl() {
-        mbedtls_entropy_init(&entropy);
-        mbedtls_ctr_drbg_init(&drbg);
-        mbedtls_pk_init(&caKey);
-        mbedtls_pk_init(&sharedServerKey);
-        check(mbedtls_ctr_drbg_seed(&drbg, mbedtls_entropy_func, &entropy, nullptr, 0), "seed");
-        makeKey(caKey);
-    }
-    ~Impl() {
-        mbedtls_pk_free(&sharedServerKey);
-        mbedtls_pk_free(&caKey);
-        mbedtls_ctr_drbg_free(&drbg);
-        mbedtls_entropy_free(&entropy);
-    }
+    // issuer null: self-signed with the subject key.
+    Cert certificate(EVP_PKEY* subjectKey, const std::string& commonName, EVP_PKEY* issuerKey, X509* issuer, bool isCa,
+                     const CertificateNames* names, Validity validity) {
+        Cert cert(X509_new());
+        if (!cert) fail("certificate");
+        X509* x = cert.get();
+        check(X509_set_version(x, X509_VERSION_3), "version");
+        check(ASN1_INTEGER_set(X509_get_serialNumber(x), serial++), "serial");
+        X509_NAME* subject = subjectName(commonName);
+        const int named = X509_set_subject_name(x, subject) &&
+                          X509_set_issuer_name(x, issuer ? X509_get_subject_name(issuer) : subject);
+        X509_NAME_free(subject);
+        check(named, "names");
+        const bool expired = validity == Validity::Expired;
+        check(ASN1_TIME_set_string_X509(X509_getm_notBefore(x), "20200101000000Z"), "validity");
+        check(ASN1_TIME_set_string_X509(X509_getm_notAfter(x), expired ? "20210101000000Z" : "20491231235959Z"),
+              "validity");
+        check(X509_set_pubkey(x, subjectKey), "public key");
 
-    void makeKey(mbedtls_pk_context& key) {
-        check(mbedtls_pk_setup(&key, mbedtls_pk_info_from_type(MBEDTLS_PK_ECKEY)), "key set-up");
-        check(mbedtls_ecp_gen_key(MBEDTLS_ECP_DP_SECP256R1, mbedtls_pk_ec(key), mbedtls_ctr_drbg_random, &drbg),
-              "key generation");
-    }
-
-    std::string keyPem(mbedtls_pk_context& key) {
-        std::vector<unsigned char> buf(4096);
-        check(mbedtls_pk_write_key_pem(&key, buf.data(), buf.size()), "key PEM");
-        return reinterpret_cast<const char*>(buf.data());
-    }
-
-    // issuerKey null: self-signed with the subject key.
-    std::string certificate(mbedtls_pk_context& subjectKey, const std::string& subject, mbedtls_pk_context* issuerKey,
-                            const std::string& issuer, bool isCa, const CertificateNames* names) {
-        mbedtls_x509write_cert crt;
-        mbedtls_x509write_crt_init(&crt);
-        mbedtls_mpi serialNumber;
-        mbedtls_mpi_init(&serialNumber);
-        struct Cleanup {
-            mbedtls_x509write_cert* c;
-            mbedtls_mpi* m;
-            ~Cleanup() {
-                mbedtls_x509write_crt_free(c);
-                mbedtls_mpi_free(m);
-            }
-        } cleanup{&crt, &serialNumber};
-        mbedtls_x509write_crt_set_version(&crt, MBEDTLS_X509_CRT_VERSION_3);
-        mbedtls_x509write_crt_set_md_alg(&crt, MBEDTLS_MD_SHA256);
-        mbedtls_x509write_crt_set_subject_key(&crt, &subjectKey);
-        mbedtls_x509write_crt_set_issuer_key(&crt, issuerKey ? issuerKey : &subjectKey);
-        check(mbedtls_x509write_crt_set_subject_name(&crt, subject.c_str()), "subject");
-        check(mbedtls_x509write_crt_set_issuer_name(&crt, issuer.c_str()), "issuer");
-        check(mbedtls_mpi_lset(&serialNumber, serial++), "serial");
-        check(mbedtls_x509write_crt_set_serial(&crt, &serialNumber), "serial");
-        check(mbedtls_x509write_crt_set_validity(&crt, "20200101000000", "20491231235959"), "validity");
-        check(mbedtls_x509write_crt_set_basic_constraints(&crt, isCa ? 1 : 0, -1), "basic constraints");
-        check(mbedtls_x509write_crt_set_subject_key_identifier(&crt), "key identifier");
-        check(mbedtls_x509write_crt_set_authority_key_identifier(&crt), "authority key identifier");
-        check(mbedtls_x509write_crt_set_key_usage(
-                  &crt, isCa ? (MBEDTLS_X509_KU_KEY_CERT_SIGN | MBEDTLS_X509_KU_CRL_SIGN)
-                             : (MBEDTLS_X509_KU_DIGITAL_SIGNATURE | MBEDTLS_X509_KU_KEY_AGREEMENT)),
-              "key usage");
-        std::vector<unsigned char> san;
-        if (names && (!names->ipAddresses.empty() || !names->dnsNames.empty())) {
-            san = encodeSubjectAltName(*names);
-            check(mbedtls_x509write_crt_set_extension(&crt, MBEDTLS_OID_SUBJECT_ALT_NAME,
-                                                      MBEDTLS_OID_SIZE(MBEDTLS_OID_SUBJECT_ALT_NAME), 0, san.data(),
-                                                      san.size()),
-                  "subjectAltName");
-        }
-        std::vector<unsigned char> buf(8192);
-        check(mbedtls_x509write_crt_pem(&crt, buf.data(), buf.size(), mbedtls_ctr_drbg_random, &drbg), "certificate PEM");
-        return reinterpret_cast<const char*>(buf.data());
+        X509V3_CTX ctx;
+        X509V3_set_ctx(&ctx, issuer ? issuer : x, x, nullptr, nullptr, 0);
+        addExtension(x, ctx, NID_basic_constraints, isCa ? "critical,CA:TRUE" : "critical,CA:FALSE");
+        addExtension(x, ctx, NID_key_usage, isCa ? "keyCertSign,cRLSign" : "digitalSignature,keyAgreement");
+        addExtension(x, ctx, NID_subject_key_identifier, "hash");
+        if (issuer) addExtension(x, ctx, NID_authority_key_identifier, "keyid");
+        if (names && (!names->ipAddresses.empty() || !names->dnsNames.empty())) addSubjectAltName(x, *names);
+        check(X509_sign(x, issuerKey ? issuerKey : subjectKey, EVP_sha256()), "signature");
+        return cert;
     }
 };
 
 namespace {
-std::string subjectFor(const CertificateNames& names) { return "CN=" + names.commonName + ",O=Korvel Tests"; }
+std::string certPem(X509* cert) {
+    return pem([&](BIO* b) { return PEM_write_bio_X509(b, cert); }, "certificate PEM");
+}
 }  // namespace
 
 TestPki::TestPki(std::filesystem::path folder, ServerKeys serverKeys)
     : impl_(std::make_unique<Impl>()), folder_(std::move(folder)) {
+    impl_->caKey = makeKey();
     if (serverKeys == ServerKeys::Shared) {
-        impl_->shareServerKey = true;
-        impl_->makeKey(impl_->sharedServerKey);
+        impl_->sharedServerKey = makeKey();
+        impl_->sharedServerKeyPem = keyPem(impl_->sharedServerKey.get());
     }
-    ca_.certPem = impl_->certificate(impl_->caKey, impl_->caSubject, nullptr, impl_->caSubject, true, nullptr);
-    ca_.keyPem = impl_->keyPem(impl_->caKey);
+    impl_->caCert = impl_->certificate(impl_->caKey.get(), "Korvel Test CA", nullptr, nullptr, true, nullptr,
+                                       Validity::Current);
+    ca_.certPem = certPem(impl_->caCert.get());
+    ca_.keyPem = keyPem(impl_->caKey.get());
     ca_.certFile = folder_ / "ca.pem";
     ca_.keyFile = folder_ / "ca.key";
     writeFile(ca_.certFile, ca_.certPem);
@@ -167,20 +175,17 @@ TestPki::TestPki(std::filesystem::path folder, ServerKeys serverKeys)
 
 TestPki::~TestPki() = default;
 
-TestCertificate TestPki::issue(const std::string& name, const CertificateNames& names) {
-    mbedtls_pk_context ownKey;
-    mbedtls_pk_init(&ownKey);
-    TestCertificate out;
-    try {
-        mbedtls_pk_context& key = impl_->shareServerKey ? impl_->sharedServerKey : ownKey;
-        if (!impl_->shareServerKey) impl_->makeKey(key);
-        out.certPem = impl_->certificate(key, subjectFor(names), &impl_->caKey, impl_->caSubject, false, &names);
-        out.keyPem = impl_->keyPem(key);
-    } catch (...) {
-        mbedtls_pk_free(&ownKey);
-        throw;
+TestCertificate TestPki::issue(const std::string& name, const CertificateNames& names, Validity validity) {
+    Key own;
+    EVP_PKEY* key = impl_->sharedServerKey.get();
+    if (!key) {
+        own = makeKey();
+        key = own.get();
     }
-    mbedtls_pk_free(&ownKey);
+    TestCertificate out;
+    Cert cert = impl_->certificate(key, names.commonName, impl_->caKey.get(), impl_->caCert.get(), false, &names, validity);
+    out.certPem = certPem(cert.get());
+    out.keyPem = own ? keyPem(key) : impl_->sharedServerKeyPem;
     out.certFile = folder_ / (name + ".pem");
     out.keyFile = folder_ / (name + ".key");
     writeFile(out.certFile, out.certPem);
@@ -189,19 +194,11 @@ TestCertificate TestPki::issue(const std::string& name, const CertificateNames& 
 }
 
 TestCertificate TestPki::selfSigned(const std::string& name, const CertificateNames& names) {
-    mbedtls_pk_context key;
-    mbedtls_pk_init(&key);
+    Key key = makeKey();
     TestCertificate out;
-    try {
-        impl_->makeKey(key);
-        const std::string subject = subjectFor(names);
-        out.certPem = impl_->certificate(key, subject, nullptr, subject, false, &names);
-        out.keyPem = impl_->keyPem(key);
-    } catch (...) {
-        mbedtls_pk_free(&key);
-        throw;
-    }
-    mbedtls_pk_free(&key);
+    Cert cert = impl_->certificate(key.get(), names.commonName, nullptr, nullptr, false, &names, Validity::Current);
+    out.certPem = certPem(cert.get());
+    out.keyPem = keyPem(key.get());
     out.certFile = folder_ / (name + ".pem");
     out.keyFile = folder_ / (name + ".key");
     writeFile(out.certFile, out.certPem);

@@ -31,6 +31,9 @@ public:
     // stand-in that serves a thousand firewalls shares one: key generation is most of the cost.
     enum class ServerKeys { PerCertificate, Shared };
 
+    // Current: valid from 2020 to the end of 2049. Expired: its validity ended in 2021.
+    enum class Validity { Current, Expired };
+
     explicit TestPki(std::filesystem::path folder, ServerKeys serverKeys = ServerKeys::PerCertificate);
     ~TestPki();
     TestPki(const TestPki&) = delete;
@@ -38,7 +41,7 @@ public:
 
     const TestCertificate& ca() const { return ca_; }
     // file names are derived from the given name
-    TestCertificate issue(const std::string& name, const CertificateNames& names);
+    TestCertificate issue(const std::string& name, const CertificateNames& names, Validity validity = Validity::Current);
     TestCertificate selfSigned(const std::string& name, const CertificateNames& names);
 
 private:

@@ -15,83 +15,62 @@
 #include <stdexcept>
 #include <vector>
 
-#include <mbedtls/ctr_drbg.h>
-#include <mbedtls/entropy.h>
-#include <mbedtls/net_sockets.h>
-#include <mbedtls/pk.h>
-#include <mbedtls/ssl.h>
-#include <mbedtls/x509_crt.h>
+#include <openssl/err.h>
+#include <openssl/pem.h>
+#include <openssl/ssl.h>
+
+#include "platform/net/OpenSsl.hpp"
 
 namespace korvel::testing {
 
 namespace {
 
-int bioSend(void* ctx, const unsigned char* buf, std::size_t len) {
-    int fd = *static_cast<int*>(ctx);
-    ssize_t n = ::send(fd, buf, len, MSG_NOSIGNAL);
-    if (n >= 0) return static_cast<int>(n);
-    if (errno == EAGAIN || errno == EWOULDBLOCK || errno == EINTR) return MBEDTLS_ERR_SSL_WANT_WRITE;
-    return MBEDTLS_ERR_NET_SEND_FAILED;
-}
-
-int bioRecv(void* ctx, unsigned char* buf, std::size_t len) {
-    int fd = *static_cast<int*>(ctx);
-    ssize_t n = ::recv(fd, buf, len, 0);
-    if (n >= 0) return static_cast<int>(n);
-    if (errno == EAGAIN || errno == EWOULDBLOCK || errno == EINTR) return MBEDTLS_ERR_SSL_WANT_READ;
-    return MBEDTLS_ERR_NET_RECV_FAILED;
-}
+namespace openssl = platform::net::openssl;
 
 struct Client {
     int fd = -1;
-    mbedtls_ssl_context ssl;
+    openssl::SslPtr ssl;
     bool handshaken = false;
     bool dead = false;
     std::string pending;  // bytes still to write
 };
+
+bool retry(SSL* ssl, int rc) {
+    const int error = SSL_get_error(ssl, rc);
+    return error == SSL_ERROR_WANT_READ || error == SSL_ERROR_WANT_WRITE;
+}
 
 }  // namespace
 
 struct TlsTestServer::Impl {
     int listenFd = -1;
     int wakeRead = -1, wakeWrite = -1;
-    mbedtls_entropy_context entropy;
-    mbedtls_ctr_drbg_context drbg;
-    mbedtls_x509_crt cert;
-    mbedtls_pk_context key;
-    mbedtls_ssl_config config;
+    openssl::SslCtxPtr context;
     std::list<Client> clients;
 
     mutable std::mutex mutex;
     std::deque<std::string> toSend;
     bool closeRequested = false;
     std::string received;
+    std::string lastVersion;
 
-    Impl() {
-        mbedtls_entropy_init(&entropy);
-        mbedtls_ctr_drbg_init(&drbg);
-        mbedtls_x509_crt_init(&cert);
-        mbedtls_pk_init(&key);
-        mbedtls_ssl_config_init(&config);
-    }
     ~Impl() {
         for (auto& c : clients) drop(c);
         if (listenFd >= 0) ::close(listenFd);
         if (wakeRead >= 0) ::close(wakeRead);
         if (wakeWrite >= 0) ::close(wakeWrite);
-        mbedtls_ssl_config_free(&config);
-        mbedtls_pk_free(&key);
-        mbedtls_x509_crt_free(&cert);
-        mbedtls_ctr_drbg_free(&drbg);
-        mbedtls_entropy_free(&entropy);
     }
     void drop(Client& c) {
-        if (c.fd >= 0) {
-            mbedtls_ssl_free(&c.ssl);
-            ::close(c.fd);
-        }
+        c.ssl.reset();
+        if (c.fd >= 0) ::close(c.fd);
         c.fd = -1;
         c.dead = true;
+    }
+    // close_notify, then close.
+    void endStream(Client& c) {
+        ERR_clear_error();
+        SSL_shutdown(c.ssl.get());
+        drop(c);
     }
     void wake() const {
         char b = 1;
@@ -101,18 +80,22 @@ struct TlsTestServer::Impl {
 
 TlsTestServer::TlsTestServer(Options options) : options_(std::move(options)), impl_(std::make_unique<Impl>()) {
     auto& m = *impl_;
-    if (mbedtls_ctr_drbg_seed(&m.drbg, mbedtls_entropy_func, &m.entropy, nullptr, 0) != 0 ||
-        mbedtls_x509_crt_parse(&m.cert, reinterpret_cast<const unsigned char*>(options_.certPem.c_str()),
-                               options_.certPem.size() + 1) != 0 ||
-        mbedtls_pk_parse_key(&m.key, reinterpret_cast<const unsigned char*>(options_.keyPem.c_str()),
-                             options_.keyPem.size() + 1, nullptr, 0) != 0 ||
-        mbedtls_ssl_config_defaults(&m.config, MBEDTLS_SSL_IS_SERVER, MBEDTLS_SSL_TRANSPORT_STREAM,
-                                    MBEDTLS_SSL_PRESET_DEFAULT) != 0) {
-        throw std::runtime_error("TLS test server: bad certificate or key");
-    }
-    mbedtls_ssl_conf_rng(&m.config, mbedtls_ctr_drbg_random, &m.drbg);
-    mbedtls_ssl_conf_authmode(&m.config, MBEDTLS_SSL_VERIFY_NONE);
-    if (mbedtls_ssl_conf_own_cert(&m.config, &m.cert, &m.key) != 0) throw std::runtime_error("TLS test server: own cert");
+    m.context.reset(SSL_CTX_new(TLS_server_method()));
+    BIO* certBio = BIO_new_mem_buf(options_.certPem.data(), static_cast<int>(options_.certPem.size()));
+    BIO* keyBio = BIO_new_mem_buf(options_.keyPem.data(), static_cast<int>(options_.keyPem.size()));
+    X509* cert = certBio ? PEM_read_bio_X509(certBio, nullptr, nullptr, nullptr) : nullptr;
+    EVP_PKEY* key = keyBio ? PEM_read_bio_PrivateKey(keyBio, nullptr, nullptr, nullptr) : nullptr;
+    const bool ok = m.context && cert && key && SSL_CTX_use_certificate(m.context.get(), cert) == 1 &&
+                    SSL_CTX_use_PrivateKey(m.context.get(), key) == 1;
+    X509_free(cert);
+    EVP_PKEY_free(key);
+    BIO_free(certBio);
+    BIO_free(keyBio);
+    if (!ok) throw std::runtime_error("TLS test server: bad certificate or key");
+    SSL_CTX* ctx = m.context.get();
+    SSL_CTX_set_min_proto_version(ctx, options_.versions == Versions::Tls13Only ? TLS1_3_VERSION : TLS1_2_VERSION);
+    SSL_CTX_set_max_proto_version(ctx, options_.versions == Versions::Tls12Only ? TLS1_2_VERSION : TLS1_3_VERSION);
+    SSL_CTX_set_mode(ctx, SSL_MODE_ENABLE_PARTIAL_WRITE | SSL_MODE_ACCEPT_MOVING_WRITE_BUFFER);
 
     m.listenFd = ::socket(AF_INET, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
     int one = 1;
@@ -161,23 +144,26 @@ std::string TlsTestServer::received() const {
     return impl_->received;
 }
 
+std::string TlsTestServer::lastVersion() const {
+    std::lock_guard lock(impl_->mutex);
+    return impl_->lastVersion;
+}
+
 void TlsTestServer::run() {
     auto& m = *impl_;
     auto writeAll = [&](Client& c) {
         while (!c.pending.empty() && !c.dead) {
-            int rc = mbedtls_ssl_write(&c.ssl, reinterpret_cast<const unsigned char*>(c.pending.data()), c.pending.size());
-            if (rc > 0) {
-                c.pending.erase(0, static_cast<std::size_t>(rc));
-            } else if (rc == MBEDTLS_ERR_SSL_WANT_WRITE || rc == MBEDTLS_ERR_SSL_WANT_READ) {
+            ERR_clear_error();
+            std::size_t written = 0;
+            const int rc = SSL_write_ex(c.ssl.get(), c.pending.data(), c.pending.size(), &written);
+            if (rc == 1) {
+                c.pending.erase(0, written);
+            } else if (retry(c.ssl.get(), rc)) {
                 break;
             } else {
                 m.drop(c);
             }
         }
-    };
-    auto endStream = [&](Client& c) {
-        mbedtls_ssl_close_notify(&c.ssl);
-        m.drop(c);
     };
 
     while (!stop_) {
@@ -204,9 +190,14 @@ void TlsTestServer::run() {
             ++open_;
             auto& c = m.clients.emplace_back();
             c.fd = fd;
-            mbedtls_ssl_init(&c.ssl);
-            mbedtls_ssl_setup(&c.ssl, &m.config);
-            mbedtls_ssl_set_bio(&c.ssl, &c.fd, bioSend, bioRecv, nullptr);
+            c.ssl.reset(SSL_new(m.context.get()));
+            BIO* bio = c.ssl ? openssl::newSocketBio(fd) : nullptr;
+            if (!bio) {
+                m.drop(c);
+                continue;
+            }
+            SSL_set_bio(c.ssl.get(), bio, bio);
+            SSL_set_accept_state(c.ssl.get());
         }
 
         std::deque<std::string> sends;
@@ -227,17 +218,22 @@ void TlsTestServer::run() {
                 if (closeAll && !c.dead) m.drop(c);
                 continue;
             }
+            SSL* ssl = c.ssl.get();
             if (!c.handshaken) {
-                int rc = mbedtls_ssl_handshake(&c.ssl);
-                if (rc == MBEDTLS_ERR_SSL_WANT_READ || rc == MBEDTLS_ERR_SSL_WANT_WRITE) continue;
-                if (rc != 0) {
-                    m.drop(c);
+                ERR_clear_error();
+                const int rc = SSL_do_handshake(ssl);
+                if (rc != 1) {
+                    if (!retry(ssl, rc)) m.drop(c);
                     continue;
                 }
                 c.handshaken = true;
                 ++handshakes_;
+                {
+                    std::lock_guard lock(m.mutex);
+                    m.lastVersion = SSL_get_version(ssl);
+                }
                 if (options_.mode == Mode::CloseAfterHandshake) {
-                    endStream(c);
+                    m.endStream(c);
                     continue;
                 }
                 if (options_.mode == Mode::AbortAfterHandshake) {
@@ -249,30 +245,33 @@ void TlsTestServer::run() {
                 if (options_.mode == Mode::ReplyThenClose) {
                     c.pending = options_.reply;
                     writeAll(c);
-                    if (!c.dead) endStream(c);
+                    if (!c.dead) m.endStream(c);
                     continue;
                 }
             }
             for (const auto& s : sends) {
+                // Separate sends must reach the client separately; give each its own write.
                 c.pending += s;
                 writeAll(c);
-                // Separate sends must reach the client separately; give each its own write.
             }
-            unsigned char buf[4096];
+            if (c.dead) continue;
+            char buf[4096];
             for (;;) {
-                int rc = mbedtls_ssl_read(&c.ssl, buf, sizeof buf);
-                if (rc > 0) {
+                ERR_clear_error();
+                std::size_t n = 0;
+                const int rc = SSL_read_ex(ssl, buf, sizeof buf, &n);
+                if (rc == 1) {
                     if (options_.mode == Mode::Echo) {
-                        c.pending.append(reinterpret_cast<const char*>(buf), static_cast<std::size_t>(rc));
+                        c.pending.append(buf, n);
                     } else {
                         std::lock_guard lock(m.mutex);
-                        m.received.append(reinterpret_cast<const char*>(buf), static_cast<std::size_t>(rc));
+                        m.received.append(buf, n);
                     }
                     continue;
                 }
-                if (rc == MBEDTLS_ERR_SSL_WANT_READ || rc == MBEDTLS_ERR_SSL_WANT_WRITE) break;
-                if (rc == MBEDTLS_ERR_SSL_PEER_CLOSE_NOTIFY) {
-                    endStream(c);
+                if (retry(ssl, rc)) break;
+                if (SSL_get_error(ssl, rc) == SSL_ERROR_ZERO_RETURN) {
+                    m.endStream(c);
                 } else {
                     m.drop(c);
                 }
@@ -280,7 +279,7 @@ void TlsTestServer::run() {
             }
             if (c.dead) continue;
             writeAll(c);
-            if (closeAll && !c.dead) endStream(c);
+            if (closeAll && !c.dead) m.endStream(c);
         }
         for (auto it = m.clients.begin(); it != m.clients.end();) {
             if (it->dead) {

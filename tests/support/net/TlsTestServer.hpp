@@ -19,10 +19,13 @@ public:
         ReplyThenClose,       // sends `reply` after the handshake, then ends the stream
         AbortAfterHandshake,  // resets the TCP connection right after the handshake
     };
+    // The TLS versions the server accepts.
+    enum class Versions { Tls12AndTls13, Tls12Only, Tls13Only };
     struct Options {
         std::string address = "127.0.0.1";
         int port = 0;
         Mode mode = Mode::Echo;
+        Versions versions = Versions::Tls12AndTls13;
         std::string certPem;
         std::string keyPem;
         std::string reply;
@@ -46,6 +49,8 @@ public:
     int clientsOpen() const { return open_.load(); }
     // Bytes received from all clients so far (Hold mode keeps them).
     std::string received() const;
+    // The version of the latest completed handshake ("TLSv1.2", "TLSv1.3"), empty before one.
+    std::string lastVersion() const;
 
 private:
     struct Impl;

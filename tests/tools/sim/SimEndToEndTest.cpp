@@ -1,5 +1,5 @@
 // The sim as a client meets it: korvel-sim started by the test helper, the web agents over HTTPS
-// with libcurl, the firewalls over TLS with a plain Mbed TLS client.
+// with libcurl, the firewalls over TLS with a plain OpenSSL client.
 
 #include <gtest/gtest.h>
 
@@ -12,6 +12,7 @@
 #include <thread>
 
 #include <fmt/format.h>
+#include <openssl/x509_vfy.h>
 #include <pugixml.hpp>
 
 #include "TlsTestClient.hpp"
@@ -245,7 +246,7 @@ protected:
     std::unique_ptr<TlsTestClient> connect(const std::string& id) {
         const auto& ep = sim_->firewall(id);
         auto c = std::make_unique<TlsTestClient>(sim_->caBundle().string(), ep.address, ep.port);
-        EXPECT_EQ(c->handshake(), 0) << id;
+        EXPECT_TRUE(c->handshake()) << id;
         return c;
     }
     static Bytes request(std::int16_t command, const std::string& password = "fw-secret") {
@@ -349,9 +350,9 @@ TEST_F(SimFirewallSide, SplitFirewallAnswersInSeveralArrivals) {
 TEST_F(SimFirewallSide, WrongCertificateIsSignedByTheCaForAnotherAddress) {
     const auto& ep = sim_->firewall("wrong-certificate");
     TlsTestClient client(sim_->caBundle().string(), ep.address, ep.port);
-    EXPECT_EQ(client.handshake(), MBEDTLS_ERR_X509_CERT_VERIFY_FAILED);
-    EXPECT_TRUE(client.verifyFlags() & MBEDTLS_X509_BADCERT_CN_MISMATCH);
-    EXPECT_FALSE(client.verifyFlags() & MBEDTLS_X509_BADCERT_NOT_TRUSTED);
+    EXPECT_FALSE(client.handshake());
+    // The chain is trusted; only the address is wrong.
+    EXPECT_EQ(client.verifyResult(), X509_V_ERR_IP_ADDRESS_MISMATCH);
 }
 
 TEST_F(SimFirewallSide, ClientMessagesSplitAcrossWritesAreReassembled) {
@@ -404,7 +405,7 @@ TEST(SimScale, ThousandFirewallsFromOneProcess) {
         workers.emplace_back([&, t] {
             for (std::size_t i = t; i < endpoints.size(); i += THREADS) {
                 auto c = std::make_unique<TlsTestClient>(sim.caBundle().string(), endpoints[i].address, endpoints[i].port);
-                if (c->handshake() != 0) continue;
+                if (!c->handshake()) continue;
                 c->write(auth);
                 const auto reply = c->read(rmc1::AUTH_REPLY_SIZE);
                 accepted[t] += reply.bytes.size() == rmc1::AUTH_REPLY_SIZE && authReplyStatus(reply.bytes) == 0;

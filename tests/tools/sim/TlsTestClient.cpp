@@ -1,53 +1,69 @@
 #include "TlsTestClient.hpp"
 
+#include <arpa/inet.h>
+#include <fcntl.h>
 #include <netinet/in.h>
 #include <netinet/tcp.h>
 #include <poll.h>
 #include <sys/socket.h>
+#include <unistd.h>
 
+#include <cerrno>
+#include <cstring>
 #include <stdexcept>
-#include <thread>
 
 #include <fmt/format.h>
+#include <openssl/err.h>
+#include <openssl/ssl.h>
+#include <openssl/x509v3.h>
+
+#include "platform/net/OpenSsl.hpp"
 
 namespace tools::sim::testing {
 
+namespace openssl = platform::net::openssl;
 using Clock = std::chrono::steady_clock;
 
-TlsTestClient::TlsTestClient(const std::string& caFile, const std::string& address, int port) {
-    mbedtls_net_init(&net_);
-    mbedtls_ssl_init(&ssl_);
-    mbedtls_ssl_config_init(&conf_);
-    mbedtls_x509_crt_init(&ca_);
-    mbedtls_entropy_init(&entropy_);
-    mbedtls_ctr_drbg_init(&drbg_);
-    if (mbedtls_ctr_drbg_seed(&drbg_, mbedtls_entropy_func, &entropy_, nullptr, 0) != 0 ||
-        mbedtls_x509_crt_parse_file(&ca_, caFile.c_str()) != 0 ||
-        mbedtls_ssl_config_defaults(&conf_, MBEDTLS_SSL_IS_CLIENT, MBEDTLS_SSL_TRANSPORT_STREAM,
-                                    MBEDTLS_SSL_PRESET_DEFAULT) != 0) {
-        throw std::runtime_error("TLS client setup failed");
+struct TlsTestClient::Tls {
+    openssl::SslCtxPtr context;
+    openssl::SslPtr ssl;
+};
+
+TlsTestClient::TlsTestClient(const std::string& caFile, const std::string& address, int port)
+    : tls_(std::make_unique<Tls>()) {
+    tls_->context.reset(SSL_CTX_new(TLS_client_method()));
+    SSL_CTX* ctx = tls_->context.get();
+    if (!ctx || SSL_CTX_load_verify_locations(ctx, caFile.c_str(), nullptr) != 1) {
+        throw std::runtime_error("TLS client setup failed: " + openssl::errorText("no context"));
     }
-    mbedtls_ssl_conf_authmode(&conf_, MBEDTLS_SSL_VERIFY_REQUIRED);
-    mbedtls_ssl_conf_ca_chain(&conf_, &ca_, nullptr);
-    mbedtls_ssl_conf_rng(&conf_, mbedtls_ctr_drbg_random, &drbg_);
-    if (mbedtls_ssl_setup(&ssl_, &conf_) != 0 || mbedtls_ssl_set_hostname(&ssl_, address.c_str()) != 0) {
-        throw std::runtime_error("TLS client setup failed");
+    SSL_CTX_set_verify(ctx, SSL_VERIFY_PEER, nullptr);
+    tls_->ssl.reset(SSL_new(ctx));
+    if (!tls_->ssl || X509_VERIFY_PARAM_set1_ip_asc(SSL_get0_param(tls_->ssl.get()), address.c_str()) != 1) {
+        throw std::runtime_error("TLS client setup failed: " + openssl::errorText("no connection"));
     }
-    const int rc = mbedtls_net_connect(&net_, address.c_str(), std::to_string(port).c_str(), MBEDTLS_NET_PROTO_TCP);
-    if (rc != 0) throw std::runtime_error(fmt::format("connect to {}:{} failed (-0x{:04x})", address, port, -rc));
+
+    sockaddr_in sa{};
+    sa.sin_family = AF_INET;
+    sa.sin_port = htons(static_cast<std::uint16_t>(port));
+    fd_ = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    if (fd_ < 0 || ::inet_pton(AF_INET, address.c_str(), &sa.sin_addr) != 1 ||
+        ::connect(fd_, reinterpret_cast<sockaddr*>(&sa), sizeof sa) != 0) {
+        const std::string why = std::strerror(errno);
+        if (fd_ >= 0) ::close(fd_);
+        throw std::runtime_error(fmt::format("connect to {}:{} failed: {}", address, port, why));
+    }
     const int one = 1;
-    ::setsockopt(net_.fd, IPPROTO_TCP, TCP_NODELAY, &one, sizeof one);
-    mbedtls_net_set_nonblock(&net_);
-    mbedtls_ssl_set_bio(&ssl_, &net_, mbedtls_net_send, mbedtls_net_recv, nullptr);
+    ::setsockopt(fd_, IPPROTO_TCP, TCP_NODELAY, &one, sizeof one);
+    const int flags = ::fcntl(fd_, F_GETFL);
+    ::fcntl(fd_, F_SETFL, flags | O_NONBLOCK);
+    BIO* bio = openssl::newSocketBio(fd_);
+    SSL_set_bio(tls_->ssl.get(), bio, bio);
+    SSL_set_connect_state(tls_->ssl.get());
 }
 
 TlsTestClient::~TlsTestClient() {
-    mbedtls_ssl_free(&ssl_);
-    mbedtls_ssl_config_free(&conf_);
-    mbedtls_x509_crt_free(&ca_);
-    mbedtls_ctr_drbg_free(&drbg_);
-    mbedtls_entropy_free(&entropy_);
-    mbedtls_net_free(&net_);
+    tls_.reset();
+    if (fd_ >= 0) ::close(fd_);
 }
 
 namespace {
@@ -58,53 +74,69 @@ void waitFor(int fd, short events, Clock::time_point deadline) {
 }
 }  // namespace
 
-int TlsTestClient::handshake(std::chrono::milliseconds timeout) {
+bool TlsTestClient::handshake(std::chrono::milliseconds timeout) {
     const auto deadline = Clock::now() + timeout;
+    SSL* ssl = tls_->ssl.get();
     for (;;) {
-        const int rc = mbedtls_ssl_handshake(&ssl_);
-        if (rc != MBEDTLS_ERR_SSL_WANT_READ && rc != MBEDTLS_ERR_SSL_WANT_WRITE) return rc;
-        if (Clock::now() > deadline) return MBEDTLS_ERR_SSL_TIMEOUT;
-        waitFor(net_.fd, rc == MBEDTLS_ERR_SSL_WANT_READ ? POLLIN : POLLOUT, deadline);
+        ERR_clear_error();
+        const int rc = SSL_do_handshake(ssl);
+        if (rc == 1) return true;
+        const int error = SSL_get_error(ssl, rc);
+        if (error != SSL_ERROR_WANT_READ && error != SSL_ERROR_WANT_WRITE) return false;
+        if (Clock::now() > deadline) return false;
+        waitFor(fd_, error == SSL_ERROR_WANT_READ ? POLLIN : POLLOUT, deadline);
     }
 }
 
-std::uint32_t TlsTestClient::verifyFlags() const { return mbedtls_ssl_get_verify_result(&ssl_); }
+long TlsTestClient::verifyResult() const { return SSL_get_verify_result(tls_->ssl.get()); }
 
 void TlsTestClient::write(const std::vector<std::uint8_t>& bytes) {
-    std::size_t done = 0;
+    SSL* ssl = tls_->ssl.get();
     const auto deadline = Clock::now() + std::chrono::seconds(20);
-    while (done < bytes.size()) {
-        const int rc = mbedtls_ssl_write(&ssl_, bytes.data() + done, bytes.size() - done);
-        if (rc > 0) {
-            done += std::size_t(rc);
-        } else if (rc == MBEDTLS_ERR_SSL_WANT_WRITE || rc == MBEDTLS_ERR_SSL_WANT_READ) {
-            if (Clock::now() > deadline) throw std::runtime_error("TLS write timed out");
-            waitFor(net_.fd, POLLOUT, deadline);
-        } else {
-            throw std::runtime_error(fmt::format("TLS write failed (-0x{:04x})", -rc));
+    for (;;) {
+        ERR_clear_error();
+        std::size_t written = 0;
+        // Without partial writes the whole buffer goes in one call, once it succeeds.
+        const int rc = SSL_write_ex(ssl, bytes.data(), bytes.size(), &written);
+        if (rc == 1) return;
+        const int error = SSL_get_error(ssl, rc);
+        if (error != SSL_ERROR_WANT_READ && error != SSL_ERROR_WANT_WRITE) {
+            throw std::runtime_error("TLS write failed: " + openssl::errorText("connection ended"));
         }
+        if (Clock::now() > deadline) throw std::runtime_error("TLS write timed out");
+        waitFor(fd_, error == SSL_ERROR_WANT_READ ? POLLIN : POLLOUT, deadline);
     }
 }
 
 TlsTestClient::ReadResult TlsTestClient::read(std::size_t count, std::chrono::milliseconds timeout) {
     ReadResult r;
+    SSL* ssl = tls_->ssl.get();
     const auto deadline = Clock::now() + timeout;
     unsigned char buf[4096];
     while (r.bytes.size() < count) {
-        const int rc = mbedtls_ssl_read(&ssl_, buf, sizeof buf);
-        if (rc > 0) {
-            r.bytes.insert(r.bytes.end(), buf, buf + rc);
+        ERR_clear_error();
+        std::size_t n = 0;
+        const int rc = SSL_read_ex(ssl, buf, sizeof buf, &n);
+        if (rc == 1) {
+            r.bytes.insert(r.bytes.end(), buf, buf + n);
             ++r.reads;
             continue;
         }
-        if (rc == MBEDTLS_ERR_SSL_WANT_READ) {
+        const int error = SSL_get_error(ssl, rc);
+        if (error == SSL_ERROR_WANT_READ) {
             if (Clock::now() > deadline) break;
-            waitFor(net_.fd, POLLIN, deadline);
+            waitFor(fd_, POLLIN, deadline);
             continue;
         }
-        r.end = rc == MBEDTLS_ERR_SSL_PEER_CLOSE_NOTIFY ? End::CloseNotify
-                : rc == 0 || rc == MBEDTLS_ERR_SSL_CONN_EOF || rc == MBEDTLS_ERR_NET_CONN_RESET ? End::Eof
-                                                                                               : End::Error;
+        if (error == SSL_ERROR_ZERO_RETURN) {
+            r.end = End::CloseNotify;
+        } else if (error == SSL_ERROR_SYSCALL ||
+                   (error == SSL_ERROR_SSL && ERR_GET_REASON(ERR_peek_error()) == SSL_R_UNEXPECTED_EOF_WHILE_READING)) {
+            r.end = End::Eof;  // the stream ended, or was reset, without close_notify
+        } else {
+            r.end = End::Error;
+        }
+        ERR_clear_error();
         break;
     }
     return r;

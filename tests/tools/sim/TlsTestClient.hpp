@@ -2,19 +2,14 @@
 
 #include <chrono>
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
-#include <mbedtls/ctr_drbg.h>
-#include <mbedtls/entropy.h>
-#include <mbedtls/net_sockets.h>
-#include <mbedtls/ssl.h>
-#include <mbedtls/x509_crt.h>
-
 namespace tools::sim::testing {
 
-// A plain Mbed TLS client for driving the sim's firewalls byte by byte. It verifies the server
-// against the sim's CA and the address it connected to.
+// A plain OpenSSL client for driving the sim's firewalls byte by byte. It verifies the server
+// against the sim's CA and the address it connected to (an iPAddress name).
 class TlsTestClient {
 public:
     TlsTestClient(const std::string& caFile, const std::string& address, int port);
@@ -22,9 +17,10 @@ public:
     TlsTestClient(const TlsTestClient&) = delete;
     TlsTestClient& operator=(const TlsTestClient&) = delete;
 
-    // 0 on success, else the Mbed TLS error; verifyFlags() tells why a certificate was refused.
-    int handshake(std::chrono::milliseconds timeout = std::chrono::seconds(20));
-    std::uint32_t verifyFlags() const;
+    // True once the handshake is done; verifyResult() tells why a certificate was refused
+    // (an X509_V_ERR_ code, X509_V_OK when it was not).
+    bool handshake(std::chrono::milliseconds timeout = std::chrono::seconds(20));
+    long verifyResult() const;
 
     // One TLS record per call.
     void write(const std::vector<std::uint8_t>& bytes);
@@ -41,12 +37,9 @@ public:
     ReadResult readNow();
 
 private:
-    mbedtls_net_context net_;
-    mbedtls_ssl_context ssl_;
-    mbedtls_ssl_config conf_;
-    mbedtls_x509_crt ca_;
-    mbedtls_entropy_context entropy_;
-    mbedtls_ctr_drbg_context drbg_;
+    struct Tls;
+    int fd_ = -1;
+    std::unique_ptr<Tls> tls_;
 };
 
 }  // namespace tools::sim::testing

@@ -1,0 +1,42 @@
+#pragma once
+
+// Internal to the TLS code of platform/net and to the test servers built on the same library:
+// product code never includes this header, so that no OpenSSL type reaches it.
+
+#include <memory>
+#include <string>
+
+#include <openssl/bio.h>
+#include <openssl/ssl.h>
+
+namespace platform::net {
+
+class TrustStore;
+
+namespace openssl {
+
+// A BIO over a non-blocking socket it does not own. Writes use send() with MSG_NOSIGNAL, so a
+// peer that has gone away gives EPIPE instead of a SIGPIPE that would end the process; a would-
+// block is a retry, which the SSL layer reports as SSL_ERROR_WANT_READ or _WANT_WRITE.
+BIO* newSocketBio(int fd);
+
+// The text of the oldest error queued by the library on this thread (clearing the queue), else
+// the system's text for errno after a failed socket call, else `fallback`.
+std::string errorText(const std::string& fallback);
+
+struct SslFree {
+    void operator()(SSL* ssl) const { SSL_free(ssl); }
+};
+struct SslCtxFree {
+    void operator()(SSL_CTX* ctx) const { SSL_CTX_free(ctx); }
+};
+using SslPtr = std::unique_ptr<SSL, SslFree>;
+using SslCtxPtr = std::unique_ptr<SSL_CTX, SslCtxFree>;
+
+// The client context of a trust store: every secure socket's SSL is made from it.
+struct TrustStoreAccess {
+    static SSL_CTX* clientContext(const TrustStore& store);
+};
+
+}  // namespace openssl
+}  // namespace platform::net
