@@ -9,3 +9,8 @@ korvel_library(korvel_shared_framework
   DEPS korvel_shared_utils korvel_shared_events korvel_shared_errorConsole korvel_frontline
        korvel_shared_valueObjects korvel_platform_collections korvel_platform_net korvel_platform_fs
        korvel_platform_sys korvel_core)
+
+# The XML reader and the answer parsers take what the server sends.
+korvel_fuzz(fuzz_server_answers
+  SOURCES ${PROJECT_SOURCE_DIR}/tests/fuzz/ServerAnswersFuzz.cpp
+  DEPS korvel_shared_framework)
