@@ -191,6 +191,21 @@ TEST_F(FrameworkAgainstSim, ARequestThatExpiresAgainAfterItsReplayEndsInItsError
     EXPECT_EQ(sq::controllers::GenericCoreControls::busyState(), nullptr);
 }
 
+TEST_F(FrameworkAgainstSim, AFailedNewSignInFailsTheStoredRequest) {
+    startSim({{"sessionExpiresAfterCalls", 1},
+              {"faults", {{{"path", AUTH_TEST}, {"kind", "answer"}, {"skip", 1}, {"count", 1},
+                           {"body", "<root><status>session-not-authenticated</status><username>Anonymous</username></root>"}}}}});
+    signInAndWait();
+    wait(request(ownListUrl()));
+    auto outcome = request(ownListUrl());
+    wait(outcome);
+    linger();
+    EXPECT_EQ(outcome->calls, std::vector<std::string>{"error:null"});
+    EXPECT_EQ(httpRecords(OWN_LIST).size(), 2u) << "not sent again";
+    EXPECT_EQ(sq::controllers::GenericCoreControls::busyState(), nullptr);
+    EXPECT_EQ(alerts.take(), std::vector<std::string>{FAILED});
+}
+
 TEST_F(FrameworkAgainstSim, CancelEndsOnlyTheRequestItBelongsTo) {
     startSim({{"faults", {{{"path", OWN_LIST}, {"kind", "slow"}, {"delayMs", 1200}, {"count", 2}}}}});
     signInAndWait();

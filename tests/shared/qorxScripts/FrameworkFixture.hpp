@@ -161,7 +161,10 @@ protected:
         auto attempt = std::make_shared<SignIn>();
         for (const auto& type : {sq::controllers::LoginManager::EVENT_AUTHENTICATED,
                                  sq::controllers::LoginManager::EVENT_AUTHENTICATION_FAILED}) {
-            attempt->manager->addEventListener(type, [attempt](platform::runtime::Event& e) { attempt->events.push_back(e.type()); });
+            std::weak_ptr<SignIn> weak = attempt;
+            attempt->manager->addEventListener(type, [weak](platform::runtime::Event& e) {
+                if (auto a = weak.lock()) a->events.push_back(e.type());
+            });
         }
         attempt->manager->loginUser(user, platform::runtime::Secret(password));
         return attempt;
