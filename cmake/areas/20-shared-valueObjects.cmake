@@ -8,7 +8,7 @@ endif()
 
 korvel_library(korvel_shared_valueObjects
   DIRS shared/qorxScripts/valueObjects
-  DEPS korvel_core korvel_platform_runtime korvel_platform_sys)
+  DEPS korvel_core korvel_platform_runtime korvel_platform_sys korvel_platform_collections)
 # The service's base URL compiled in as the default of BASE_URL_DESKTOP; KORVEL_BASE_URL in the
 # environment overrides it at run time.
 target_compile_definitions(korvel_shared_valueObjects PRIVATE

@@ -267,12 +267,14 @@ Scenario Scenario::fromJson(const json& root) {
         if (kind == "slow") f.kind = FaultKind::Slow;
         else if (kind == "html") f.kind = FaultKind::Html;
         else if (kind == "malformed") f.kind = FaultKind::Malformed;
+        else if (kind == "answer") f.kind = FaultKind::Answer;
         else throw ScenarioError(fmt::format("{}.kind: unknown fault '{}'", w, kind));
         f.delayMs = std::max(0, opt<int>(faults[i], "delayMs", w).value_or(f.kind == FaultKind::Slow ? 5000 : 0));
         f.status = opt<int>(faults[i], "status", w).value_or(200);
         if (f.status < 100 || f.status > 599) throw ScenarioError(w + ".status: not an HTTP status");
         f.skip = std::max(0, opt<int>(faults[i], "skip", w).value_or(0));
         f.count = opt<int>(faults[i], "count", w);
+        if (f.kind == FaultKind::Answer) f.body = req<std::string>(faults[i], "body", w);
         s.faults.push_back(f);
     }
 

@@ -83,14 +83,15 @@ struct WebAccount {
     std::vector<ServiceEntry> services;
 };
 
-enum class FaultKind { Slow, Html, Malformed };
+enum class FaultKind { Slow, Html, Malformed, Answer };
 
 // A fault injected into the answers of one agent path ("servlet/GetIPAddress").
 struct WebFault {
     std::string path;
     FaultKind kind = FaultKind::Html;
     int delayMs = 0;   // Slow
-    int status = 200;  // Html: the HTTP status sent with the page
+    int status = 200;  // Html, Answer: the HTTP status sent with the page
+    std::string body;  // Answer: sent in place of the agent's answer, as XML
     int skip = 0;      // requests to that path answered normally before the fault starts
     std::optional<int> count;  // requests it applies to; all when absent
 };

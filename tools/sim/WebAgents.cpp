@@ -212,6 +212,7 @@ WebResponse WebAgents::handle(const WebRequest& request) {
 
     WebResponse response;
     std::optional<FaultKind> fault;
+    std::string faultBody;
     int delay = 0;
     for (std::size_t i = 0; i < scenario_.faults.size(); ++i) {
         const WebFault& f = scenario_.faults[i];
@@ -223,10 +224,16 @@ WebResponse WebAgents::handle(const WebRequest& request) {
         } else if (!fault) {
             fault = f.kind;
             response.status = f.status;
+            faultBody = f.body;
         }
     }
 
-    if (fault == FaultKind::Html) {
+    if (fault == FaultKind::Answer) {
+        // The scenario's own answer stands in for the agent, which does not run (no session is made
+        // or used, no call is counted).
+        response.body = faultBody;
+        entry["fault"] = "answer";
+    } else if (fault == FaultKind::Html) {
         response = htmlPage(response.status, "Error", "<h1>Error</h1><p>The server could not run the agent.");
         entry["fault"] = "html";
     } else {

@@ -270,6 +270,29 @@ TEST(WebAgentsFaults, SessionExpiryFaultsAndChangingAddress) {
     EXPECT_EQ(get("/qorx/Korvel3/Korvel-3.1.0.pkg").body.size(), 4096u);
 }
 
+// A scenario's own answer replaces the agent for the faulted calls, without running it: the
+// session's call budget stays whole.
+TEST(WebAgentsFaults, AnswerFaultStandsInForTheAgent) {
+    korvel::testing::TempDir dir;
+    json j = scenarioJson();
+    j["sessionExpiresAfterCalls"] = 1;
+    j["faults"] = json::parse(R"([{"path": "Flex.nsf/XMLKorvelConfig_v2", "kind": "answer", "count": 1,
+                                   "body": "<root><errorMessage>Agent disabled</errorMessage></root>"}])");
+    const Scenario scenario = Scenario::fromJson(j);
+    Recorder recorder(dir / "record.jsonl");
+    WebAgents agents(scenario, BASE, {{"fw1", {"127.0.0.2", 4001}}, {"fw2", {"127.0.0.3", 4100}}}, recorder);
+    WebRequest login{"POST", "/names.nsf", "login", {}, "username=alice%40example.com&password=webpass", "127.0.0.1"};
+    std::string cookie;
+    for (const auto& [k, v] : agents.handle(login).headers) {
+        if (k == "Set-Cookie") cookie = v.substr(0, v.find(';'));
+    }
+    WebRequest config{"GET", "/Flex.nsf/XMLKorvelConfig_v2", "OpenAgent", {{"Cookie", cookie}}, "", "127.0.0.1"};
+    EXPECT_EQ(agents.handle(config).body, "<root><errorMessage>Agent disabled</errorMessage></root>");
+    pugi::xml_document doc;
+    doc.load_string(agents.handle(config).body.c_str());
+    EXPECT_STREQ(doc.child("root").child_value("status"), "authenticated") << "the faulted call used no session call";
+}
+
 TEST(ScenarioLoading, RefusesWhatCannotBeRun) {
     struct Case {
         const char* json;

@@ -39,8 +39,8 @@ PasswordStrengthCheck::PasswordStrengthCheck(const valueObjects::ContactDataMode
         nameFirst = contact->nameFirst().value_or("");
         nameMiddle = contact->nameMiddle().value_or("");
         nameLast = contact->nameLast().value_or("");
-        if (contact->emailListAC && !contact->emailListAC->empty() && contact->emailListAC->front()) {
-            primaryEmail = contact->emailListAC->front()->email().value_or("");
+        if (contact->emailListAC && contact->emailListAC->length() > 0 && contact->emailListAC->get(0)) {
+            primaryEmail = contact->emailListAC->get(0)->email().value_or("");
         }
     }
     pEmail = toLowerSimple(primaryEmail);

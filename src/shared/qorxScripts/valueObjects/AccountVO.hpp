@@ -5,6 +5,8 @@
 #include <optional>
 #include <string>
 
+#include "platform/collections/ArrayCollection.hpp"
+#include "platform/runtime/Object.hpp"
 #include "platform/runtime/Value.hpp"
 #include "shared/qorxScripts/valueObjects/BillingVO.hpp"
 #include "shared/qorxScripts/valueObjects/RecordProperty.hpp"
@@ -13,11 +15,11 @@ namespace shared::qorxScripts::valueObjects {
 
 // One customer account of the signed-in contact. The card data is kept as text, as it was
 // given, and never logged.
-class AccountVO {
+class AccountVO : public platform::runtime::Object {
     using Text = std::optional<std::string>;
 
 public:
-    using Contracts = platform::runtime::ValueList;
+    using Contracts = platform::collections::ArrayCollection<platform::runtime::Value>;
     using ContractsPtr = std::shared_ptr<Contracts>;
 
     AccountVO(std::int32_t itemID, Text customerID, Text nickName, Text companyName, Text companyURL)
@@ -51,6 +53,8 @@ public:
     KORVEL_RECORD_PROPERTY(Text, expYear, ExpYear, {})
     // Every account starts with an empty list of its own; a setter may clear it.
     KORVEL_RECORD_PROPERTY(ContractsPtr, contracts, Contracts, std::make_shared<Contracts>())
+
+    std::string className() const override { return "AccountVO"; }
 };
 
 using AccountVOPtr = std::shared_ptr<AccountVO>;

@@ -84,6 +84,8 @@ void ConstantsCoreVO::initialise() {
     APPTYPE_VMRC = "VMRC";
     APPTYPE_BROWSER = "BROWSER";
     APPTYPE_JAVA = "JAVA";
+    SUPPORT_EMAIL = "support@korvel.example";
+    ACCOUNT_PORTAL_ADDRESS = "my.korvel.example";
     SESSION_UNAUTHENTICATED = "session-not-authenticated";
     SESSION_AUTHENTICATED = "authenticated";
     SESSION_AUTHLIMITEDACCESS = "authenticated-with-insufficient-access";
@@ -169,6 +171,7 @@ void ConstantsCoreVO::initialise() {
 
     // 14.
     LTPA_TOKEN.reset();
+    KORVELAPPLET_LEGAL_NOTICE.reset();
     IS_SO_CLEAR_NOTIFY = false;
     APP_ID.reset();
     APP_NAME.reset();

@@ -62,6 +62,10 @@ public:
     static inline Text APPTYPE_BROWSER;
     static inline Text APPTYPE_JAVA;
 
+    // Where users are sent for help and for their web account; settings of the deployment.
+    static inline Text SUPPORT_EMAIL;
+    static inline Text ACCOUNT_PORTAL_ADDRESS;
+
     // Session states as the server's replies name them.
     static inline Text SESSION_UNAUTHENTICATED;
     static inline Text SESSION_AUTHENTICATED;
@@ -144,6 +148,7 @@ public:
 
     // Account and build values.
     static inline Text LTPA_TOKEN;
+    static inline Text KORVELAPPLET_LEGAL_NOTICE;
     static inline bool IS_SO_CLEAR_NOTIFY = false;
     static inline Text APP_ID;
     static inline Text APP_NAME;

@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/collections/ArrayCollection.hpp"
+#include "platform/runtime/Secret.hpp"
 #include "platform/runtime/Value.hpp"
 #include "platform/runtime/Xml.hpp"
 #include "shared/qorxScripts/valueObjects/ContactEmailVO.hpp"
@@ -22,8 +24,8 @@ class ContactDataModelVO {
     using XmlList = std::optional<std::vector<platform::runtime::XmlRef>>;
 
 public:
-    using EmailList = std::vector<ContactEmailVOPtr>;
-    using PhoneList = std::vector<ContactTelephoneVOPtr>;
+    using EmailList = platform::collections::ArrayCollection<ContactEmailVOPtr>;
+    using PhoneList = platform::collections::ArrayCollection<ContactTelephoneVOPtr>;
 
     static constexpr const char* UNKNOWN_PROPERTY = "Unknown property - see model's getPropertyValueByName()";
 
@@ -102,7 +104,8 @@ public:
     KORVEL_RECORD_PROPERTY(double, SupportPIN, SupportPIN, 0)
     KORVEL_RECORD_PROPERTY(bool, SupportPIN4Calling, SupportPIN4Calling, false)
     KORVEL_RECORD_PROPERTY(Text, newsletter, Newsletter, {})
-    KORVEL_RECORD_PROPERTY(Text, userPassword, UserPassword, {})
+    // The login password of this session, in memory only.
+    KORVEL_RECORD_PROPERTY(std::optional<platform::runtime::Secret>, userPassword, UserPassword, {})
     KORVEL_RECORD_PROPERTY(Text, personalWeb_LinkedIn, PersonalWeb_LinkedIn, {})
     KORVEL_RECORD_PROPERTY(Text, personalWeb_Facebook, PersonalWeb_Facebook, {})
     KORVEL_RECORD_PROPERTY(Text, personalWeb_Twitter, PersonalWeb_Twitter, {})

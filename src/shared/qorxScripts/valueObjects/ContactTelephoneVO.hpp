@@ -5,13 +5,14 @@
 #include <optional>
 #include <string>
 
+#include "platform/runtime/Object.hpp"
 #include "shared/qorxScripts/valueObjects/RecordProperty.hpp"
 
 namespace shared::qorxScripts::valueObjects {
 
 // One telephone number of the signed-in contact. The four part setters keep telToString, the
 // number as one text, current; a new type leaves the number unverified.
-class ContactTelephoneVO {
+class ContactTelephoneVO : public platform::runtime::Object {
     using Text = std::optional<std::string>;
 
 public:
@@ -39,7 +40,8 @@ public:
 
     // The entry as the contact document's six elements, with the brackets written as character
     // references and the values' & < > escaped.
-    std::string toString() const;
+    std::string toString() const override;
+    std::string className() const override { return "ContactTelephoneVO"; }
 
 private:
     void rebuild();

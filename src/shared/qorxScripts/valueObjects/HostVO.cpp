@@ -49,7 +49,7 @@ std::optional<Value> HostVO::fieldByName(std::string_view name) const {
         {"itemCustomerID", [](const HostVO& h) { return Value(h.itemCustomerID); }},
         {"itemInternalIP", [](const HostVO& h) { return Value(h.itemInternalIP); }},
         {"itemFirewallID", [](const HostVO& h) { return Value(h.itemFirewallID); }},
-        {"itemAdminMethodsArr", [list](const HostVO& h) { return list(h.itemAdminMethodsArr); }},
+        {"itemAdminMethodsArr", [](const HostVO& h) { return Value(h.itemAdminMethodsArr); }},
         {"activeDirectoryDomains", [list](const HostVO& h) { return list(h.activeDirectoryDomains); }},
         {"itemType", [](const HostVO& h) { return Value(h.itemType); }},
         {"itemIPMIAddress", [](const HostVO& h) { return Value(h.itemIPMIAddress); }},

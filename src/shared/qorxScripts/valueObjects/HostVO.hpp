@@ -6,6 +6,7 @@
 #include <string>
 #include <string_view>
 
+#include "platform/collections/ArrayCollection.hpp"
 #include "platform/runtime/Object.hpp"
 #include "platform/runtime/Value.hpp"
 #include "shared/qorxScripts/valueObjects/ActiveDirectoryUser.hpp"
@@ -20,6 +21,7 @@ class HostVO : public platform::runtime::Object, public FieldLookup {
 
 public:
     using ListPtr = std::shared_ptr<platform::runtime::ValueList>;
+    using MethodsPtr = std::shared_ptr<platform::collections::ArrayCollection<platform::runtime::Value>>;
 
     // The kinds of item, set at start-up.
     static inline std::string TYPE_HOST;
@@ -35,7 +37,7 @@ public:
     Text itemCustomerID;
     Text itemInternalIP;
     Text itemFirewallID;
-    ListPtr itemAdminMethodsArr;
+    MethodsPtr itemAdminMethodsArr;
     ListPtr activeDirectoryDomains;
     Text itemType;
     Text itemIPMIAddress;

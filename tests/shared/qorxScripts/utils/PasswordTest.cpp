@@ -66,7 +66,7 @@ std::shared_ptr<ContactDataModelVO> contact(const char* first, const char* middl
         c->emailListAC = std::make_shared<ContactDataModelVO::EmailList>();
         auto e = std::make_shared<ContactEmailVO>();
         e->setEmail(std::string(email));
-        c->emailListAC->push_back(e);
+        c->emailListAC->add(e);
     }
     return c;
 }

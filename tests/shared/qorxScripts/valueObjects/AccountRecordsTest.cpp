@@ -20,7 +20,7 @@ protected:
 TEST_F(RecordsTest, AccountStartsWithItsOwnEmptyContracts) {
     vo::AccountVO a(1, "C1", "Main", "", ""), b(2, "C2", "Second", "", "");
     ASSERT_NE(a.contracts(), nullptr);
-    EXPECT_TRUE(a.contracts()->empty());
+    EXPECT_EQ(a.contracts()->length(), 0u);
     EXPECT_NE(a.contracts(), b.contracts());
     EXPECT_EQ(a.companyName, "");
     EXPECT_EQ(a.billingAddress(), nullptr);
@@ -90,7 +90,7 @@ TEST_F(RecordsTest, HostCloneIsShallowAndNeverTheDefault) {
     host->itemName = "web-1";
     host->setItemAddress("203.0.113.5");
     host->setItemPassword("pw");
-    host->itemAdminMethodsArr = std::make_shared<platform::runtime::ValueList>();
+    host->itemAdminMethodsArr = std::make_shared<vo::HostVO::MethodsPtr::element_type>();
     host->setSelectedActiveDirUser(std::make_shared<vo::ActiveDirectoryUser>());
 
     auto copy = host->clone();
@@ -99,8 +99,8 @@ TEST_F(RecordsTest, HostCloneIsShallowAndNeverTheDefault) {
     EXPECT_EQ(copy->itemAddress(), "203.0.113.5");
     EXPECT_EQ(copy->itemPassword(), "pw");
     EXPECT_EQ(copy->selectedActiveDirUser(), host->selectedActiveDirUser());
-    host->itemAdminMethodsArr->push_back("SSH");
-    EXPECT_EQ(copy->itemAdminMethodsArr->size(), 1u);
+    host->itemAdminMethodsArr->add("SSH");
+    EXPECT_EQ(copy->itemAdminMethodsArr->length(), 1u);
     copy->itemName = "web-2";
     EXPECT_EQ(host->itemName, "web-1");
 }

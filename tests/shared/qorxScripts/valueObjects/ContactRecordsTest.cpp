@@ -80,7 +80,7 @@ TEST(ContactDataModelVOTest, PropertyValueByFormKey) {
     contact.setPersonalWeb("https://ada.example/");
     contact.setIdentifyCityOfBirth("London");
     contact.setSupportPIN(4711);
-    contact.setUserPassword("pw");
+    contact.setUserPassword(platform::runtime::Secret("pw"));
     struct Case {
         std::optional<std::string> key;
         std::optional<std::string> expected;
@@ -103,15 +103,15 @@ TEST(ContactDataModelVOTest, PropertyValueByFormKey) {
 TEST(ContactDataModelVOTest, LogoutClearsOnlyTheSignInCredentials) {
     vo::ContactDataModelVO contact;
     contact.emailListAC = std::make_shared<vo::ContactDataModelVO::EmailList>();
-    contact.emailListAC->push_back(std::make_shared<vo::ContactEmailVO>());
+    contact.emailListAC->add(std::make_shared<vo::ContactEmailVO>());
     contact.setNameFirst("Ada");
     contact.setEmailPrimary("ada@example.org");
-    contact.setUserPassword("pw");
+    contact.setUserPassword(platform::runtime::Secret("pw"));
     contact.setEmailPrimary(std::nullopt);
     contact.setUserPassword(std::nullopt);
     EXPECT_FALSE(contact.emailPrimary() || contact.userPassword());
     EXPECT_EQ(contact.nameFirst(), "Ada");
-    EXPECT_EQ(contact.emailListAC->size(), 1u);
+    EXPECT_EQ(contact.emailListAC->length(), 1u);
 }
 
 }  // namespace

@@ -1,0 +1,44 @@
+#pragma once
+
+#include <memory>
+#include <string>
+
+namespace platform::net {
+class HttpService;
+}
+
+namespace frontline::business {
+
+class ServiceLocator;
+
+// A group of services of one kind, filled once from a locator's declared services.
+class IServices {
+public:
+    virtual ~IServices() = default;
+    virtual int timeout() const = 0;
+    virtual void setTimeout(int seconds) = 0;
+    virtual void registerServices(ServiceLocator& locator) = 0;
+    virtual std::shared_ptr<platform::net::HttpService> getService(const std::string& name) = 0;
+    virtual void release() = 0;
+    virtual void logout() = 0;
+};
+
+// The locator's face to its users.
+class IServiceLocator {
+public:
+    virtual ~IServiceLocator() = default;
+    virtual int timeout() const = 0;
+    virtual void setTimeout(int seconds) = 0;
+    virtual std::shared_ptr<platform::net::HttpService> getHTTPService(const std::string& name) = 0;
+    virtual void logout() = 0;
+};
+
+// A receiver of results and faults by name; the commands take the HTTP layer's responder instead.
+class Responder {
+public:
+    virtual ~Responder() = default;
+    virtual void onResult(const std::string& data) = 0;
+    virtual void onFault(const std::string& info) = 0;
+};
+
+}  // namespace frontline::business

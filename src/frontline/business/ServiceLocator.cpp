@@ -1,0 +1,61 @@
+#include "frontline/business/ServiceLocator.hpp"
+
+#include "frontline/FrontlineError.hpp"
+#include "platform/net/HttpService.hpp"
+
+namespace frontline::business {
+
+using platform::runtime::Value;
+
+namespace {
+std::shared_ptr<ServiceLocator>& instance() {
+    static std::shared_ptr<ServiceLocator> locator;
+    return locator;
+}
+}  // namespace
+
+void ServiceLocator::requireNoInstance() {
+    if (instance()) throw FrontlineError(FrontlineMessageCodes::SINGLETON_EXCEPTION, {Value("ServiceLocator")});
+}
+
+void ServiceLocator::install(std::shared_ptr<ServiceLocator> locator) { instance() = std::move(locator); }
+
+std::shared_ptr<ServiceLocator> ServiceLocator::getInstance() {
+    if (!instance()) instance() = std::make_shared<ServiceLocator>();
+    return instance();
+}
+
+void ServiceLocator::releaseInstance() { instance().reset(); }
+
+const std::shared_ptr<HTTPServices>& ServiceLocator::httpServices() {
+    if (!httpServices_) {
+        httpServices_ = std::make_shared<HTTPServices>();
+        httpServices_->setTimeout(timeout_);
+        httpServices_->registerServices(*this);
+    }
+    return httpServices_;
+}
+
+std::shared_ptr<platform::net::HttpService> ServiceLocator::getHTTPService(const std::string& name) {
+    return httpServices()->getService(name);
+}
+
+std::shared_ptr<platform::runtime::Object> ServiceLocator::getServiceForId(const std::string& id) const {
+    for (const auto& [name, read] : members_) {
+        if (name != id) continue;
+        if (auto value = read()) return value;
+        break;
+    }
+    throw FrontlineError(FrontlineMessageCodes::SERVICE_NOT_FOUND, {Value(id)});
+}
+
+std::shared_ptr<platform::net::HttpService> ServiceLocator::getService(const std::string& id) const {
+    return std::dynamic_pointer_cast<platform::net::HttpService>(getServiceForId(id));
+}
+
+void ServiceLocator::logout() {
+    httpServices()->release();
+    httpServices()->logout();
+}
+
+}  // namespace frontline::business

@@ -1,0 +1,31 @@
+#include "platform/collections/CollectionEvent.hpp"
+
+namespace platform::collections {
+
+std::optional<std::size_t> CollectionEvent::index() const {
+    if (!location_ || location_->empty()) return std::nullopt;
+    return location_->back();
+}
+
+std::string CollectionEvent::toString() const {
+    std::string text = "[CollectionEvent type=\"" + type() + "\"";
+    if (location_) text += " location=" + locationToString(*location_);
+    return text + "]";
+}
+
+void raiseCollectionChange(runtime::EventDispatcher& collection, const std::string& type,
+                           std::optional<Location> location) {
+    collection.dispatchEvent(std::make_shared<CollectionEvent>(type, std::move(location)));
+    collection.dispatchEvent(std::make_shared<CollectionEvent>(CollectionEvent::CHANGE));
+}
+
+std::string locationToString(const Location& location) {
+    std::string text = "[";
+    for (std::size_t i = 0; i < location.size(); ++i) {
+        if (i) text += ",";
+        text += std::to_string(location[i]);
+    }
+    return text + "]";
+}
+
+}  // namespace platform::collections

@@ -1,0 +1,31 @@
+#include "shared/qorxScripts/locators/CoreModelLocator.hpp"
+
+#include "shared/qorxScripts/business/FrontlineDelegate.hpp"
+
+namespace shared::qorxScripts::locators {
+
+namespace {
+std::shared_ptr<CoreModelLocator>& instance() {
+    static std::shared_ptr<CoreModelLocator> model;
+    return model;
+}
+}  // namespace
+
+CoreModelLocator::CoreModelLocator(Key) : appConfig(std::make_shared<valueObjects::AppConfigVO>()) {}
+
+std::shared_ptr<CoreModelLocator> CoreModelLocator::getInstance() {
+    if (!instance()) instance() = std::make_shared<CoreModelLocator>(Key{});
+    return instance();
+}
+
+void CoreModelLocator::resetForTests() { instance().reset(); }
+
+void CoreModelLocator::dispose() {
+    if (npManagerCore) npManagerCore->clearHosts();
+    accountsAC.reset();
+    currentNavigatorController.reset();
+    currentContact.reset();
+    lastURLProtocolValue.reset();
+}
+
+}  // namespace shared::qorxScripts::locators
