@@ -122,7 +122,8 @@ TEST_F(FrameworkAgainstSim, GenericRequestsEndInOneCallbackWhateverTheReply) {
          {"Error! (Server): Denied"}},
         {"a success message", {{"kind", "answer"}, {"body", "<root><successMessage>Saved</successMessage><message>m</message></root>"}},
          "success:m", {"Success!: Saved"}},
-        {"no root", {{"kind", "answer"}, {"body", "<reply/>"}}, "success:null", {}},
+        {"no root: a page in place of an answer fails, with the raw reply", {{"kind", "answer"}, {"body", "<reply/>"}},
+         "error:<reply/>", {}},
         {"insufficient rights",
          {{"kind", "answer"}, {"body", "<root><status>authenticated-with-insufficient-access</status></root>"}}, "error:null",
          {"Error!: You do not have sufficient rights to performn this operation. If you feel this is in error please contact "

@@ -55,8 +55,19 @@ void GenericDataCommand::result(platform::net::ResultEvent& data) {
         finish();
         return;
     }
-    const bool hasRoot = reply.hasNode("root");
-    if (hasRoot) {
+    // Every answer of the service's agents is a root document. Anything else (the sign-in page
+    // a lost session answers with, an empty body) is no answer the caller can use, so it fails
+    // rather than reaching the success callback with nothing in it.
+    if (!reply.hasNode("root")) {
+        if (postEvent->errorFunctionCallback) {
+            sendToErrorFunctionCallback(nullptr, data.result());
+        } else {
+            postEvent->reportError(std::nullopt);
+        }
+        finish();
+        return;
+    }
+    {
         const std::string status = reply.node("root").node("status").innerData();
         if (!GenericCoreControls::checkUserSession(status, postEvent)) {
             // An expired session goes on through a new sign-in, which sends the request again or
@@ -78,7 +89,7 @@ void GenericDataCommand::result(platform::net::ResultEvent& data) {
         }
     }
     std::optional<std::string> message;
-    if (hasRoot && reply.node("root").hasNode("message")) message = reply.node("root").node("message").innerData();
+    if (reply.node("root").hasNode("message")) message = reply.node("root").node("message").innerData();
     auto event = postEvent;
     finish();
     event->reportSuccess(message, {std::make_shared<const HalvoricAccess>(reply)});
