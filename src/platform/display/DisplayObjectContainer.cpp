@@ -91,7 +91,7 @@ DisplayObjectPtr DisplayObjectContainer::removeChildAt(int index) {
 }
 
 void DisplayObjectContainer::removeChildren(int beginIndex, int endIndex) {
-    if (children_.empty() && beginIndex == 0) return;
+    if (numChildren() == 0 && beginIndex == 0) return;
     int last = std::min(endIndex, numChildren() - 1);
     if (beginIndex < 0 || beginIndex > last) throw RangeError(kOutOfBounds);
     for (int i = last; i >= beginIndex; --i)
@@ -125,9 +125,14 @@ void DisplayObjectContainer::setChildIndex(const DisplayObjectPtr& child, int in
 }
 
 void DisplayObjectContainer::swapChildren(const DisplayObjectPtr& a, const DisplayObjectPtr& b) {
+    // Through the (possibly handed-on) index calls: moving the earlier one behind the later one
+    // and then the later one into the earlier place swaps them.
     int ia = getChildIndex(a), ib = getChildIndex(b);
-    std::swap(children_[ia], children_[ib]);
-    invalidateRender();
+    if (ia == ib) return;
+    const DisplayObjectPtr& first = ia < ib ? a : b;
+    const DisplayObjectPtr& second = ia < ib ? b : a;
+    setChildIndex(first, std::max(ia, ib));
+    setChildIndex(second, std::min(ia, ib));
 }
 
 bool DisplayObjectContainer::contains(const DisplayObject* object) const {
