@@ -178,31 +178,20 @@ void UIControl::stateChanged() { dispatchEvent(std::make_shared<runtime::Event>(
 double UIControl::width() const { return actualWidth_ * std::abs(scaleX()); }
 double UIControl::height() const { return actualHeight_ * std::abs(scaleY()); }
 
-void UIControl::setWidth(double v) {
+void UIControl::setExplicitSize(std::optional<double>& explicitSize, double& actualSize, double scale, double v) {
     if (!finiteSize(v)) return;
-    double sx = std::abs(scaleX());
-    if (sx > 0) v /= sx;
-    if (explicitWidth_ == v) return;
-    explicitWidth_ = v;
-    if (actualWidth_ != v) {
-        actualWidth_ = v;
+    if (scale > 0) v /= scale;
+    if (explicitSize == v) return;
+    explicitSize = v;
+    if (actualSize != v) {
+        actualSize = v;
         invalidateRender();
     }
     setInvalid(InvalidationFlag::Size);
 }
 
-void UIControl::setHeight(double v) {
-    if (!finiteSize(v)) return;
-    double sy = std::abs(scaleY());
-    if (sy > 0) v /= sy;
-    if (explicitHeight_ == v) return;
-    explicitHeight_ = v;
-    if (actualHeight_ != v) {
-        actualHeight_ = v;
-        invalidateRender();
-    }
-    setInvalid(InvalidationFlag::Size);
-}
+void UIControl::setWidth(double v) { setExplicitSize(explicitWidth_, actualWidth_, std::abs(scaleX()), v); }
+void UIControl::setHeight(double v) { setExplicitSize(explicitHeight_, actualHeight_, std::abs(scaleY()), v); }
 
 void UIControl::resetWidth() {
     if (!explicitWidth_) return;

@@ -212,6 +212,7 @@ private:
         if constexpr (std::is_floating_point_v<T>) return !(a < b) && !(a > b) && !std::isnan(a) && !std::isnan(b);
         else return a == b;
     }
+    void setExplicitSize(std::optional<double>& explicitSize, double& actualSize, double scale, double v);
     void queueIfOnStage();
     void onAddedToStage(runtime::Event&);
     void layoutDataChanged(runtime::Event&);
