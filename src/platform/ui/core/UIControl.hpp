@@ -198,13 +198,26 @@ protected:
         setInvalid(flag);
         return true;
     }
+    // A style whose change needs more than a store (a listener moved from one object to the
+    // next): `apply` stores the new value (or the empty one when the theme's value is cleared).
+    template <class T, class Apply>
+    bool setStyleWith(const std::string& name, const T& current, T value, T empty, Apply apply) {
+        if (!setStyle(name, [apply, empty] { apply(empty); })) return false;
+        if (styleEquals(current, value)) return false;
+        apply(std::move(value));
+        return true;
+    }
     // Raises "stateChange", which the skins that follow this control's state listen for.
     void stateChanged();
     // Adds, sizes and raises the focus ring while it shows; removes it otherwise. Runs after
     // every update().
     void layoutFocusRing();
     // Whether `object` is one of the control's own parts (skin, focus ring), not content.
-    virtual bool isOwnPart(const display::DisplayObject*) const { return false; }
+    bool isOwnPart(const display::DisplayObject* object) const {
+        return (shownFocusRing_ && object == shownFocusRing_.get()) || isSkinPart(object);
+    }
+    // The parts a control adds to its own children besides the focus ring.
+    virtual bool isSkinPart(const display::DisplayObject*) const { return false; }
 
 private:
     template <class T>
