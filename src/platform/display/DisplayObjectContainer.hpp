@@ -57,6 +57,9 @@ protected:
     std::shared_ptr<InteractiveObject> mouseTargetLocal(const Point& local);
 
 private:
+    // The raw list's length: the base implementations work on the raw list whatever the
+    // overrides hand on.
+    int rawCount() const { return static_cast<int>(children_.size()); }
     void checkChild(const DisplayObjectPtr& child, const char* what) const;
     std::vector<DisplayObjectPtr> children_;
     bool mouseChildren_ = true;
