@@ -104,8 +104,7 @@ Measurements LayoutGroup::measurements() const {
     return m;
 }
 
-void LayoutGroup::layoutContent() {
-    const Measurements m = measurements();
+LayoutBoundsResult LayoutGroup::runLayout(const Measurements& m) {
     LayoutBoundsResult r;
     auto content = items();
     ignoreChildChanges_ = true;
@@ -113,21 +112,24 @@ void LayoutGroup::layoutContent() {
         bool& f;
         ~Reset() { f = false; }
     } reset{ignoreChildChanges_};
-    if (layout_) {
-        r = layout_->layout(content, m);
-    } else {
-        double w = 0, h = 0;
-        for (const auto& item : content) {
-            layout_items::validate(item);
-            if (!layout_items::included(item)) continue;
-            w = std::max(w, item->x() + item->width());
-            h = std::max(h, item->y() + item->height());
-        }
-        r.contentWidth = w;
-        r.contentHeight = h;
-        r.viewPortWidth = m.width ? *m.width : layout_items::bounded(w, m.minWidth, m.maxWidth);
-        r.viewPortHeight = m.height ? *m.height : layout_items::bounded(h, m.minHeight, m.maxHeight);
+    if (layout_) return layout_->layout(content, m);
+    double w = 0, h = 0;
+    for (const auto& item : content) {
+        layout_items::validate(item);
+        if (!layout_items::included(item)) continue;
+        w = std::max(w, item->x() + item->width());
+        h = std::max(h, item->y() + item->height());
     }
+    r.contentWidth = w;
+    r.contentHeight = h;
+    r.viewPortWidth = m.width ? *m.width : layout_items::bounded(w, m.minWidth, m.maxWidth);
+    r.viewPortHeight = m.height ? *m.height : layout_items::bounded(h, m.minHeight, m.maxHeight);
+    return r;
+}
+
+void LayoutGroup::layoutContent() {
+    const Measurements m = measurements();
+    const LayoutBoundsResult r = runLayout(m);
     saveMeasurements(std::max(r.viewPortWidth, m.minWidth.value_or(0)), std::max(r.viewPortHeight, m.minHeight.value_or(0)),
                      m.minWidth.value_or(0), m.minHeight.value_or(0));
     background_.layout(0, 0, actualWidth(), actualHeight());

@@ -44,6 +44,8 @@ protected:
     virtual void refreshBackgroundSkin();
     // Runs the layout and sizes the group; what update() does besides the skin.
     void layoutContent();
+    // Runs the layout over the items (or places none, without one) for the given size.
+    LayoutBoundsResult runLayout(const Measurements& m);
     // The group's known size, as the layout sees it.
     Measurements measurements() const;
     SkinHolder background_;

@@ -29,19 +29,18 @@ SkinMeasure SkinHolder::measureOf(const display::DisplayObjectPtr& skin) {
 
 void SkinHolder::show(UIControl& owner, const display::DisplayObjectPtr& skin, int index) {
     if (skin == current_) {
-        if (current_ && current_->parent().get() != &owner)
-            owner.display::DisplayObjectContainer::addChildAt(current_, std::min(index, int(owner.children().size())));
+        if (current_ && current_->parent().get() != &owner) owner.addPart(current_, index);
         return;
     }
     if (current_) {
         if (auto o = std::dynamic_pointer_cast<StateObserver>(current_)) o->setStateContext(nullptr);
-        if (current_->parent().get() == &owner) owner.display::DisplayObjectContainer::removeChild(current_);
+        owner.removePart(current_);
     }
     current_ = skin;
     if (!current_) return;
     measureOf(current_);
     if (auto o = std::dynamic_pointer_cast<StateObserver>(current_)) o->setStateContext(owner.sharedAs<UIControl>());
-    owner.display::DisplayObjectContainer::addChildAt(current_, std::min(index, int(owner.children().size())));
+    owner.addPart(current_, index);
 }
 
 SkinMeasure SkinHolder::measure() const {

@@ -337,24 +337,37 @@ bool UIControl::allowsMouseFocus() const { return mouseEnabled() && tabEnabled()
 void UIControl::layoutFocusRing() {
     display::DisplayObjectPtr wanted = focusShown_ ? focusRectSkin_ : nullptr;
     if (shownFocusRing_ != wanted) {
-        if (shownFocusRing_ && shownFocusRing_->parent().get() == this)
-            DisplayObjectContainer::removeChild(shownFocusRing_);
+        removePart(shownFocusRing_);
         shownFocusRing_ = wanted;
-        if (wanted) {
-            if (auto io = std::dynamic_pointer_cast<display::InteractiveObject>(wanted)) io->setMouseEnabled(false);
-            if (auto oc = std::dynamic_pointer_cast<display::DisplayObjectContainer>(wanted)) oc->setMouseChildren(false);
-            DisplayObjectContainer::addChildAt(wanted, static_cast<int>(children().size()));
-        }
+        if (auto io = std::dynamic_pointer_cast<display::InteractiveObject>(wanted)) io->setMouseEnabled(false);
+        if (auto oc = std::dynamic_pointer_cast<display::DisplayObjectContainer>(wanted)) oc->setMouseChildren(false);
     }
     if (!shownFocusRing_) return;
-    const auto& kids = children();
-    if (!kids.empty() && kids.back() != shownFocusRing_)
-        DisplayObjectContainer::setChildIndex(shownFocusRing_, static_cast<int>(kids.size()) - 1);
+    addPart(shownFocusRing_);
     shownFocusRing_->setX(0);
     shownFocusRing_->setY(0);
     shownFocusRing_->setWidth(actualWidth_);
     shownFocusRing_->setHeight(actualHeight_);
     if (auto c = std::dynamic_pointer_cast<UIControl>(shownFocusRing_)) c->validateNow();
+}
+
+void UIControl::addPart(const display::DisplayObjectPtr& part, int index) {
+    if (!part) return;
+    const int n = static_cast<int>(children().size());
+    if (part->parent().get() == this) {
+        const auto& kids = children();
+        const int from = static_cast<int>(std::find(kids.begin(), kids.end(), part) - kids.begin());
+        const int to = index < 0 || index >= n ? n - 1 : index;
+        if (from != to) DisplayObjectContainer::setChildIndex(part, to);
+        return;
+    }
+    DisplayObjectContainer::addChildAt(part, index < 0 || index > n ? n : index);
+}
+
+void UIControl::removePart(const display::DisplayObjectPtr& part) {
+    if (!part || part->parent().get() != this) return;
+    const auto& kids = children();
+    DisplayObjectContainer::removeChildAt(static_cast<int>(std::find(kids.begin(), kids.end(), part) - kids.begin()));
 }
 
 std::optional<runtime::Value> UIControl::propertyValue(const std::string&) const { return std::nullopt; }

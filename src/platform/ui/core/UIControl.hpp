@@ -59,6 +59,8 @@ public:
     // another control's update; does nothing while this control is validating already.
     void validateNow();
     bool isInitialized() const { return initialized_; }
+    // Whether the control is inside its own validation right now.
+    bool isValidatingNow() const { return validating_; }
     // Whether the first validation has completed ("creationComplete" was raised).
     bool isCreated() const { return created_; }
     std::uint64_t validationCount() const { return validations_; }
@@ -169,6 +171,11 @@ public:
     bool allowsMouseFocus() const override;
     std::string className() const override { return "UIControl"; }
 
+    // The control's own parts (skins, bars, the focus ring) go straight into its child list,
+    // past any handing-on of the content's child list. `index` counts in that raw list.
+    void addPart(const display::DisplayObjectPtr& part, int index = -1);
+    void removePart(const display::DisplayObjectPtr& part);
+
     // Called by the validation queue.
     bool queued_ = false;
 
@@ -216,6 +223,8 @@ protected:
     bool isOwnPart(const display::DisplayObject* object) const {
         return (shownFocusRing_ && object == shownFocusRing_.get()) || isSkinPart(object);
     }
+    // Controls that take the focus (buttons, inputs) say so; containers and skins do not.
+    bool defaultTabEnabled() const override { return false; }
     // The parts a control adds to its own children besides the focus ring.
     virtual bool isSkinPart(const display::DisplayObject*) const { return false; }
 
