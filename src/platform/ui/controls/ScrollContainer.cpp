@@ -199,7 +199,7 @@ void ScrollContainer::update() {
         if (needH == showH && needV == showV) break;
         showH = needH, showV = needV;
     }
-    saveMeasurements(std::max(visW + padW + (showV ? barW : 0), skin.width),
+    saveMeasurements(std::max({visW + padW + (showV ? barW : 0), skin.width, minimumChromeWidth()}),
                      std::max(visH + padH + top + bottom + (showH ? barH : 0), skin.height), skin.minWidth, skin.minHeight);
     visibleW_ = std::max(0.0, actualWidth() - padW - (showV ? barW : 0));
     visibleH_ = std::max(0.0, actualHeight() - padH - top - bottom - (showH ? barH : 0));

@@ -6,6 +6,7 @@
 #include "platform/ui/controls/LayoutGroup.hpp"
 #include "platform/ui/controls/ScrollBar.hpp"
 #include "platform/ui/controls/Scroller.hpp"
+#include "platform/ui/core/StyleMixins.hpp"
 
 namespace platform::ui {
 
@@ -32,7 +33,7 @@ private:
 // bars show per policy: fixed bars take room beside the content, floating ones lie over its
 // edge and hide a moment after the last scroll. The wheel scrolls it. Raises "scroll" (not
 // bubbling) whenever the position changes.
-class ScrollContainer : public UIControl {
+class ScrollContainer : public Padded<UIControl> {
 public:
     // How long floating bars stay after the last scroll.
     static constexpr double HIDE_SCROLL_BARS_MS = 1000;
@@ -58,20 +59,6 @@ public:
     void setBackgroundSkin(display::DisplayObjectPtr skin);
     const display::DisplayObjectPtr& disabledBackgroundSkin() const { return disabledBackgroundSkin_; }
     void setDisabledBackgroundSkin(display::DisplayObjectPtr skin);
-    double paddingTop() const { return paddingTop_; }
-    void setPaddingTop(double v) { setStyleValue("paddingTop", paddingTop_, v); }
-    double paddingRight() const { return paddingRight_; }
-    void setPaddingRight(double v) { setStyleValue("paddingRight", paddingRight_, v); }
-    double paddingBottom() const { return paddingBottom_; }
-    void setPaddingBottom(double v) { setStyleValue("paddingBottom", paddingBottom_, v); }
-    double paddingLeft() const { return paddingLeft_; }
-    void setPaddingLeft(double v) { setStyleValue("paddingLeft", paddingLeft_, v); }
-    void setPadding(double v) {
-        setPaddingTop(v);
-        setPaddingRight(v);
-        setPaddingBottom(v);
-        setPaddingLeft(v);
-    }
     bool fixedScrollBars() const { return fixedScrollBars_; }
     void setFixedScrollBars(bool v) { setStyleValue("fixedScrollBars", fixedScrollBars_, v); }
     bool autoHideScrollBars() const { return autoHideScrollBars_; }
@@ -107,6 +94,8 @@ protected:
     // Room above and below the view port for a header and a footer (a panel's).
     virtual double topViewPortOffset() { return 0; }
     virtual double bottomViewPortOffset() { return 0; }
+    // The narrowest the container may measure for what takes the offsets.
+    virtual double minimumChromeWidth() { return 0; }
     // Places what takes the offsets, once the container's size is known.
     virtual void layoutChrome() {}
     // Shows the background for the state; subclasses add more.
@@ -125,7 +114,6 @@ private:
     void showBarsForAWhile();
 
     display::DisplayObjectPtr backgroundSkin_, disabledBackgroundSkin_;
-    double paddingTop_ = 0, paddingRight_ = 0, paddingBottom_ = 0, paddingLeft_ = 0;
     bool fixedScrollBars_ = false;
     bool autoHideScrollBars_ = true;
     std::shared_ptr<Scroller> scroller_;

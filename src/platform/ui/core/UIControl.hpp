@@ -205,6 +205,22 @@ protected:
         setInvalid(flag);
         return true;
     }
+    // A style kept per state (a skin, an icon or a text format for one state): one gate entry
+    // per state, cleared by dropping the state's entry.
+    template <class Map, class V>
+    bool setStateStyleValue(const std::string& name, Map& map, StateKey key, V value) {
+        const std::string full = name + ":" + stateKeyName(key);
+        if (!setStyle(full, [this, &map, key] {
+                map.erase(key);
+                setInvalid(InvalidationFlag::Styles);
+            }))
+            return false;
+        auto it = map.find(key);
+        if (it != map.end() && it->second == value) return false;
+        map[key] = std::move(value);
+        setInvalid(InvalidationFlag::Styles);
+        return true;
+    }
     // A style whose change needs more than a store (a listener moved from one object to the
     // next): `apply` stores the new value (or the empty one when the theme's value is cleared).
     template <class T, class Apply>

@@ -1,6 +1,18 @@
 #include "platform/ui/style/FallbackStyles.hpp"
 
+#include "platform/display/Shape.hpp"
+#include "platform/ui/controls/Form.hpp"
+#include "platform/ui/controls/FormItem.hpp"
+#include "platform/ui/controls/HProgressBar.hpp"
+#include "platform/ui/controls/Header.hpp"
+#include "platform/ui/controls/Label.hpp"
+#include "platform/ui/controls/Panel.hpp"
+#include "platform/ui/controls/Radio.hpp"
 #include "platform/ui/controls/ScrollContainer.hpp"
+#include "platform/ui/controls/TextArea.hpp"
+#include "platform/ui/controls/TextInput.hpp"
+#include "platform/ui/controls/ToggleSwitch.hpp"
+#include "platform/ui/layout/LinearLayout.hpp"
 #include "platform/ui/skins/Skins.hpp"
 #include "platform/ui/style/FallbackTheme.hpp"
 
@@ -19,28 +31,231 @@ std::shared_ptr<RectangleSkin> rect(std::optional<FillStyle> fill, std::optional
     return s;
 }
 
+FillStyle solid(std::uint32_t c, double a = 1) { return FillStyle::solidColor(c, a); }
+LineStyle line(std::uint32_t c, double t = 1) { return LineStyle::solidColor(t, c); }
+
+std::shared_ptr<UIControl> sized(std::shared_ptr<UIControl> c, double w, double h) {
+    c->setSize(w, h);
+    return c;
+}
+
+std::shared_ptr<RectangleSkin> focusRing(Theme t, double radius) {
+    return rect(std::nullopt, line(t->themeColor(), 2), radius);
+}
+
+// The button face shared by buttons and toggles: one skin whose fill and border follow the state.
+std::shared_ptr<RectangleSkin> buttonFace(Theme t) {
+    auto s = rect(solid(t->controlFillColor()), line(t->borderColor()), 4);
+    s->setFillForState(ControlState::Hover, solid(t->controlHoverFillColor()));
+    s->setFillForState(ControlState::Down, solid(t->controlDownFillColor()));
+    s->setDisabledFill(solid(t->controlDisabledFillColor()));
+    s->setDisabledBorder(line(t->disabledBorderColor()));
+    return s;
+}
+
+void buttonText(Theme t, Button& b) {
+    b.setTextFormat(t->textFormat());
+    b.setDisabledTextFormat(t->disabledTextFormat());
+    b.setPaddingTop(t->mediumPadding());
+    b.setPaddingBottom(t->mediumPadding());
+    b.setPaddingLeft(t->xlargePadding());
+    b.setPaddingRight(t->xlargePadding());
+    b.setGap(t->mediumPadding());
+    b.setFocusRectSkin(focusRing(t, 4));
+}
+
+void buttons(Theme t, ClassVariantStyleProvider& p) {
+    p.setStyleFunction<Button>(std::nullopt, [t](Button& b) {
+        b.setBackgroundSkin(buttonFace(t));
+        buttonText(t, b);
+    });
+    p.setStyleFunction<ToggleButton>(std::nullopt, [t](ToggleButton& b) {
+        auto face = buttonFace(t);
+        face->setSelectedFill(solid(t->darkMode() ? 0x24466E : 0xD5E5F8));
+        face->setSelectedBorder(line(t->themeColor()));
+        b.setBackgroundSkin(face);
+        buttonText(t, b);
+    });
+}
+
+// A tick in a white stroke for an 18 x 18 box.
+display::DisplayObjectPtr checkMark(std::uint32_t color) {
+    auto s = std::make_shared<display::Shape>();
+    auto& g = s->graphics();
+    g.lineStyle(2.5, color, 1, false, display::LineScaleMode::NORMAL, display::CapsStyle::ROUND, display::JointStyle::ROUND);
+    g.moveTo(4.5, 9.5);
+    g.lineTo(7.5, 12.5);
+    g.lineTo(13.5, 5.5);
+    return s;
+}
+
+display::DisplayObjectPtr dot(std::uint32_t color) {
+    auto s = std::make_shared<display::Shape>();
+    s->graphics().beginFill(color);
+    s->graphics().drawCircle(9, 9, 4);
+    s->graphics().endFill();
+    return s;
+}
+
+// The box of a check or the circle of a radio: an empty view, a filled one with a mark, and a
+// grey one while disabled, 18 pixels square.
+template <class SkinT>
+std::shared_ptr<MultiSkin> toggleIcon(Theme t, double radius, display::DisplayObjectPtr mark) {
+    auto make = [&](FillStyle fill, LineStyle border) {
+        auto s = std::make_shared<SkinT>(fill, border);
+        if constexpr (std::is_same_v<SkinT, RectangleSkin>) s->setCornerRadius(radius);
+        s->setSize(18, 18);
+        return s;
+    };
+    auto icon = std::make_shared<MultiSkin>();
+    icon->setDefaultView(make(solid(t->insetFillColor()), line(t->borderColor())));
+    auto selected = make(solid(t->themeColor()), line(t->themeColor()));
+    selected->addChild(mark);
+    icon->setSelectedView(selected);
+    icon->setDisabledView(make(solid(t->controlDisabledFillColor()), line(t->disabledBorderColor())));
+    icon->setMinWidth(18);
+    icon->setMinHeight(18);
+    return icon;
+}
+
+void toggles(Theme t, ClassVariantStyleProvider& p) {
+    auto labelled = [t](ToggleButton& b) {
+        // Transparent, so that the whole row (box, gap and text) takes the pointer.
+        b.setBackgroundSkin(rect(solid(0xFFFFFF, 0)));
+        b.setTextFormat(t->textFormat());
+        b.setDisabledTextFormat(t->disabledTextFormat());
+        b.setHorizontalAlign(HorizontalAlign::Left);
+        b.setGap(t->mediumPadding());
+        b.setFocusRectSkin(focusRing(t, 3));
+    };
+    p.setStyleFunction<Check>(std::nullopt, [t, labelled](Check& c) {
+        labelled(c);
+        c.setIcon(toggleIcon<RectangleSkin>(t, 3, checkMark(0xFFFFFF)));
+    });
+    p.setStyleFunction<Radio>(std::nullopt, [t, labelled](Radio& r) {
+        labelled(r);
+        r.setIcon(toggleIcon<CircleSkin>(t, 0, dot(0xFFFFFF)));
+    });
+    p.setStyleFunction<ToggleSwitch>(std::nullopt, [t](ToggleSwitch& s) {
+        auto track = rect(solid(t->dividerColor()), std::nullopt, 11);
+        track->setSelectedFill(solid(t->themeColor()));
+        track->setDisabledFill(solid(t->controlDisabledFillColor()));
+        s.setTrackSkin(sized(track, 44, 22));
+        auto thumb = std::make_shared<CircleSkin>(solid(0xFFFFFF), line(t->borderColor()));
+        s.setThumbSkin(sized(thumb, 22, 22));
+        s.setFocusRectSkin(focusRing(t, 11));
+    });
+}
+
+std::shared_ptr<RectangleSkin> inputFace(Theme t) {
+    auto s = rect(solid(t->insetFillColor()), line(t->borderColor()), 3);
+    s->setBorderForState(ControlState::Focused, line(t->themeColor(), 2));
+    s->setBorderForState(ControlState::Error, line(t->dangerTextColor(), 2));
+    s->setDisabledFill(solid(t->controlDisabledFillColor()));
+    s->setDisabledBorder(line(t->disabledBorderColor()));
+    return s;
+}
+
+void inputs(Theme t, ClassVariantStyleProvider& p) {
+    p.setStyleFunction<TextInput>(std::nullopt, [t](TextInput& i) {
+        auto face = inputFace(t);
+        face->setWidth(160);
+        face->setHeight(30);
+        i.setBackgroundSkin(face);
+        i.setTextFormat(t->textFormat());
+        i.setPromptTextFormat(t->textFormat(t->fontSize(), t->secondaryTextColor()));
+        i.setDisabledTextFormat(t->disabledTextFormat());
+        i.setPaddingTop(t->mediumPadding() - 2);
+        i.setPaddingBottom(t->mediumPadding() - 2);
+        i.setPaddingLeft(t->mediumPadding() + 2);
+        i.setPaddingRight(t->mediumPadding() + 2);
+    });
+    p.setStyleFunction<TextArea>(std::nullopt, [t](TextArea& a) {
+        a.setBackgroundSkin(inputFace(t));
+        a.setTextFormat(t->textFormat());
+        a.setDisabledTextFormat(t->disabledTextFormat());
+        a.setPadding(t->mediumPadding());
+    });
+}
+
+void texts(Theme t, ClassVariantStyleProvider& p) {
+    p.setStyleFunction<Label>(std::nullopt, [t](Label& l) {
+        l.setTextFormat(t->textFormat());
+        l.setDisabledTextFormat(t->disabledTextFormat());
+    });
+    p.setStyleFunction<Header>(std::nullopt, [t](Header& h) {
+        h.setBackgroundSkin(std::make_shared<UnderlineSkin>(solid(t->controlFillColor()), line(t->dividerColor())));
+        h.setTextFormat(t->textFormat(t->headerFontSize(), t->textColor(), true));
+        h.setDisabledTextFormat(t->textFormat(t->headerFontSize(), t->disabledTextColor(), true));
+        h.setPadding(t->largePadding());
+        h.setGap(t->mediumPadding());
+        h.setMinHeight(44);
+    });
+}
+
+// A small six-armed asterisk.
+display::DisplayObjectPtr requiredMark(std::uint32_t color) {
+    auto s = std::make_shared<display::Shape>();
+    auto& g = s->graphics();
+    g.lineStyle(1.5, color);
+    g.moveTo(4, 0.5), g.lineTo(4, 7.5);
+    g.moveTo(1, 2), g.lineTo(7, 6);
+    g.moveTo(1, 6), g.lineTo(7, 2);
+    return s;
+}
+
+void containers(Theme t, ClassVariantStyleProvider& p) {
+    p.setStyleFunction<ScrollContainer>(std::nullopt, [t](ScrollContainer& c) {
+        c.setBackgroundSkin(rect(solid(t->containerFillColor())));
+    });
+    p.setStyleFunction<Panel>(std::nullopt, [t](Panel& c) {
+        c.setBackgroundSkin(rect(solid(t->containerFillColor()), line(t->borderColor()), 4));
+        c.setPadding(t->largePadding());
+    });
+    p.setStyleFunction<Form>(std::nullopt, [t](Form& f) {
+        auto l = std::make_shared<VerticalLayout>();
+        l->setGap(t->largePadding());
+        f.setLayout(l);
+    });
+    p.setStyleFunction<FormItem>(std::nullopt, [t](FormItem& i) {
+        i.setTextFormat(t->textFormat(t->fontSize(), t->textColor(), true));
+        i.setDisabledTextFormat(t->textFormat(t->fontSize(), t->disabledTextColor(), true));
+        i.setGap(t->mediumPadding() + 2);
+        if (!i.requiredSkin()) i.setRequiredSkin(requiredMark(t->dangerTextColor()));
+    });
+    p.setStyleFunction<HProgressBar>(std::nullopt, [t](HProgressBar& b) {
+        auto track = rect(solid(t->dividerColor()), std::nullopt, 3);
+        b.setBackgroundSkin(sized(track, 160, 8));
+        b.setFillSkin(sized(rect(solid(t->themeColor()), std::nullopt, 3), 8, 8));
+        b.setDisabledFillSkin(sized(rect(solid(t->disabledBorderColor()), std::nullopt, 3), 8, 8));
+    });
+}
+
 void scrolling(Theme t, ClassVariantStyleProvider& p) {
     auto bar = [t](ScrollBar& b) {
         const bool v = b.vertical();
-        auto track = rect(FillStyle::solidColor(t->dividerColor(), 0.35), std::nullopt, 4);
-        auto thumb = rect(FillStyle::solidColor(t->borderColor(), 0.85), std::nullopt, 4);
-        (v ? static_cast<UIControl&>(*track).setWidth(8) : track->setHeight(8));
-        (v ? static_cast<UIControl&>(*thumb).setWidth(8) : thumb->setHeight(8));
+        auto track = rect(solid(t->dividerColor(), 0.35), std::nullopt, 4);
+        auto thumb = rect(solid(t->borderColor(), 0.85), std::nullopt, 4);
+        v ? track->setWidth(8) : track->setHeight(8);
+        v ? thumb->setWidth(8) : thumb->setHeight(8);
         b.setTrackSkin(track);
         b.setThumbSkin(thumb);
     };
     p.setStyleFunction<HScrollBar>(std::nullopt, bar);
     p.setStyleFunction<VScrollBar>(std::nullopt, bar);
-    p.setStyleFunction<ScrollContainer>(std::nullopt, [t](ScrollContainer& c) {
-        c.setBackgroundSkin(rect(FillStyle::solidColor(t->containerFillColor())));
-    });
 }
 
 }  // namespace
 
 void registerAll(FallbackTheme& theme) {
     auto& p = *theme.styleProvider();
-    scrolling(&theme, p);
+    const FallbackTheme* t = &theme;
+    buttons(t, p);
+    toggles(t, p);
+    inputs(t, p);
+    texts(t, p);
+    containers(t, p);
+    scrolling(t, p);
 }
 
 }  // namespace platform::ui::fallback_styles
