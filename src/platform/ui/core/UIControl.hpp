@@ -205,12 +205,11 @@ protected:
         setInvalid(flag);
         return true;
     }
-    // A style kept per state (a skin, an icon or a text format for one state): one gate entry
-    // per state, cleared by dropping the state's entry.
-    template <class Map, class V>
-    bool setStateStyleValue(const std::string& name, Map& map, StateKey key, V value) {
-        const std::string full = name + ":" + stateKeyName(key);
-        if (!setStyle(full, [this, &map, key] {
+    // A style kept per key (a skin, an icon or a text format per state, an arrow per side): one
+    // gate entry per key, cleared by dropping the key's entry.
+    template <class Map, class K, class V>
+    bool setKeyedStyleValue(const std::string& name, Map& map, const K& key, V value) {
+        if (!setStyle(name, [this, &map, key] {
                 map.erase(key);
                 setInvalid(InvalidationFlag::Styles);
             }))
@@ -220,6 +219,10 @@ protected:
         map[key] = std::move(value);
         setInvalid(InvalidationFlag::Styles);
         return true;
+    }
+    template <class Map, class V>
+    bool setStateStyleValue(const std::string& name, Map& map, StateKey key, V value) {
+        return setKeyedStyleValue(name + ":" + stateKeyName(key), map, key, std::move(value));
     }
     // A style whose change needs more than a store (a listener moved from one object to the
     // next): `apply` stores the new value (or the empty one when the theme's value is cleared).
