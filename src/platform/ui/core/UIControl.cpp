@@ -48,6 +48,8 @@ UIControl::UIControl() {
 
 UIControl::~UIControl() { registry().erase(this); }
 
+std::size_t UIControl::liveCount() { return registry().size(); }
+
 void UIControl::restyleAll(std::optional<StyleContext> context) {
     // Copied: marking a control invalid never creates or destroys one, but keep the walk plain.
     std::vector<UIControl*> all(registry().begin(), registry().end());

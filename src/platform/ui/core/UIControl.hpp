@@ -134,6 +134,8 @@ public:
     // Marks every initialised control (of the context, or all) to be styled again at its next
     // validation; the theme calls it when it or its style functions change.
     static void restyleAll(std::optional<StyleContext> context = std::nullopt);
+    // How many controls are alive (what a test of build-and-dispose cycles watches).
+    static std::size_t liveCount();
 
     // The focus ring's skin (a style): shown over the control while it has the keyboard focus
     // and the focus came by keyboard.

@@ -290,7 +290,10 @@ void popUps(Theme t, ClassVariantStyleProvider& p) {
         a.setPaddingRight(t->largePadding() + 6);
     });
     p.setStyleFunction<Header>(Alert::CHILD_VARIANT_HEADER, [t](Header& h) {
-        h.setBackgroundSkin(std::make_shared<UnderlineSkin>(solid(t->controlFillColor()), line(t->dividerColor())));
+        // Rounded like the alert's top corners, with the alert's border, so that it joins it.
+        auto bar = std::make_shared<TabSkin>(solid(t->controlFillColor()), line(t->borderColor()));
+        bar->setCornerRadius(6);
+        h.setBackgroundSkin(bar);
         h.setTextFormat(t->textFormat(t->headerFontSize(), t->textColor(), true));
         h.setPadding(t->largePadding());
         h.setMinHeight(40);
