@@ -73,6 +73,22 @@ void buttons(Theme t, ClassVariantStyleProvider& p) {
         b.setBackgroundSkin(buttonFace(t));
         buttonText(t, b);
     });
+    // A tab: rounded at the top, filled in the selected colour while selected.
+    p.setStyleFunction<ToggleButton>(FallbackTheme::TAB_BAR_TAB_VARIANT, [t](ToggleButton& b) {
+        auto face = std::make_shared<TabSkin>(solid(t->controlFillColor()), line(t->borderColor()));
+        face->setCornerRadius(4);
+        face->setFillForState(ToggleButtonState::hover(false), solid(t->controlHoverFillColor()));
+        face->setSelectedFill(solid(t->containerFillColor()));
+        face->setDisabledFill(solid(t->controlDisabledFillColor()));
+        b.setBackgroundSkin(face);
+        buttonText(t, b);
+    });
+    // The face of a pop-up list's button: a button whose text starts at the left.
+    p.setStyleFunction<Button>(FallbackTheme::POP_UP_LIST_BUTTON_VARIANT, [t](Button& b) {
+        b.setBackgroundSkin(buttonFace(t));
+        buttonText(t, b);
+        b.setHorizontalAlign(HorizontalAlign::Left);
+    });
     p.setStyleFunction<ToggleButton>(std::nullopt, [t](ToggleButton& b) {
         auto face = buttonFace(t);
         face->setSelectedFill(solid(t->darkMode() ? 0x24466E : 0xD5E5F8));
