@@ -144,6 +144,20 @@ void FocusManager::onMouseFocusChange(runtime::Event& e) {
 void FocusManager::onStageFocusIn(runtime::Event& e) {
     if (settingStageFocus_) return;
     auto owner = focusOwnerOf(dynamic_cast<display::DisplayObject*>(e.target()));
+    // A press on a text input's border focuses the input itself: hand the stage's focus on to
+    // the part that takes it (its text field), so that typing reaches it.
+    if (owner) {
+        auto part = owner->stageFocusTarget();
+        if (part && part.get() != e.target())
+            if (auto s = stage_.lock()) {
+                settingStageFocus_ = true;
+                struct Reset {
+                    bool& f;
+                    ~Reset() { f = false; }
+                } reset{settingStageFocus_};
+                s->setFocus(part);
+            }
+    }
     auto old = focus_.lock();
     if (owner == old) return;
     if (old) old->showFocus(false);
