@@ -278,7 +278,6 @@ private:
     bool enabled_ = true;
     bool includeInLayout_ = true;
     LayoutDataPtr layoutData_;
-    runtime::ListenerToken layoutDataToken_;
     std::optional<std::string> toolTip_;
 
     std::optional<double> explicitWidth_, explicitHeight_;
