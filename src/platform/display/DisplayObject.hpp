@@ -48,10 +48,11 @@ public:
     void setName(std::string v) { name_ = std::move(v); }
 
     // Size of the bounds in the parent's space; setting one scales the object to it (nothing
-    // happens while the object draws nothing).
-    double width() const;
+    // happens while the object draws nothing). Controls override both to mean their laid-out
+    // size, which is what layouts place and measure.
+    virtual double width() const;
     virtual void setWidth(double v);
-    double height() const;
+    virtual double height() const;
     virtual void setHeight(double v);
 
     const std::optional<Rectangle>& scrollRect() const { return scrollRect_; }

@@ -49,14 +49,14 @@ DisplayObjectPtr DisplayObjectContainer::addChildAt(const DisplayObjectPtr& chil
         throw ArgumentError("An object cannot be added as a child to one of it's children (or children's children, etc.).");
     if (child->parent().get() == this) {
         // A move within the same container: no events.
-        if (index < 0 || index >= numChildren()) throw RangeError(kOutOfBounds);
+        if (index < 0 || index >= rawCount()) throw RangeError(kOutOfBounds);
         setChildIndex(child, index);
         return child;
     }
-    if (index < 0 || index > numChildren()) throw RangeError(kOutOfBounds);
+    if (index < 0 || index > rawCount()) throw RangeError(kOutOfBounds);
     if (auto old = child->parent()) old->removeChild(child);
     // Listeners of the old parent may have changed this container.
-    index = std::min(index, numChildren());
+    index = std::min(index, rawCount());
     children_.insert(children_.begin() + index, child);
     child->parent_ = std::static_pointer_cast<DisplayObjectContainer>(shared_from_this());
     invalidateRender();
@@ -73,7 +73,7 @@ DisplayObjectPtr DisplayObjectContainer::removeChild(const DisplayObjectPtr& chi
 }
 
 DisplayObjectPtr DisplayObjectContainer::removeChildAt(int index) {
-    if (index < 0 || index >= numChildren()) throw RangeError(kOutOfBounds);
+    if (index < 0 || index >= rawCount()) throw RangeError(kOutOfBounds);
     DisplayObjectPtr child = children_[index];
     auto hold = shared_from_this();
     child->dispatchEvent(std::make_shared<runtime::Event>(runtime::Event::REMOVED, true));
@@ -91,7 +91,7 @@ DisplayObjectPtr DisplayObjectContainer::removeChildAt(int index) {
 }
 
 void DisplayObjectContainer::removeChildren(int beginIndex, int endIndex) {
-    if (children_.empty() && beginIndex == 0) return;
+    if (numChildren() == 0 && beginIndex == 0) return;
     int last = std::min(endIndex, numChildren() - 1);
     if (beginIndex < 0 || beginIndex > last) throw RangeError(kOutOfBounds);
     for (int i = last; i >= beginIndex; --i)
@@ -99,7 +99,7 @@ void DisplayObjectContainer::removeChildren(int beginIndex, int endIndex) {
 }
 
 DisplayObjectPtr DisplayObjectContainer::getChildAt(int index) const {
-    if (index < 0 || index >= numChildren()) throw RangeError(kOutOfBounds);
+    if (index < 0 || index >= rawCount()) throw RangeError(kOutOfBounds);
     return children_[index];
 }
 
@@ -116,8 +116,10 @@ int DisplayObjectContainer::getChildIndex(const DisplayObjectPtr& child) const {
 }
 
 void DisplayObjectContainer::setChildIndex(const DisplayObjectPtr& child, int index) {
-    int from = getChildIndex(child);
-    if (index < 0 || index >= numChildren()) throw RangeError(kOutOfBounds);
+    auto it = std::find(children_.begin(), children_.end(), child);
+    if (!child || it == children_.end()) throw ArgumentError(kNotAChild);
+    int from = static_cast<int>(it - children_.begin());
+    if (index < 0 || index >= rawCount()) throw RangeError(kOutOfBounds);
     if (from == index) return;
     children_.erase(children_.begin() + from);
     children_.insert(children_.begin() + index, child);
@@ -125,9 +127,14 @@ void DisplayObjectContainer::setChildIndex(const DisplayObjectPtr& child, int in
 }
 
 void DisplayObjectContainer::swapChildren(const DisplayObjectPtr& a, const DisplayObjectPtr& b) {
+    // Through the (possibly handed-on) index calls: moving the earlier one behind the later one
+    // and then the later one into the earlier place swaps them.
     int ia = getChildIndex(a), ib = getChildIndex(b);
-    std::swap(children_[ia], children_[ib]);
-    invalidateRender();
+    if (ia == ib) return;
+    const DisplayObjectPtr& first = ia < ib ? a : b;
+    const DisplayObjectPtr& second = ia < ib ? b : a;
+    setChildIndex(first, std::max(ia, ib));
+    setChildIndex(second, std::min(ia, ib));
 }
 
 bool DisplayObjectContainer::contains(const DisplayObject* object) const {

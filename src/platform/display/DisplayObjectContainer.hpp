@@ -15,21 +15,23 @@ namespace platform::display {
 // the child is still in place.
 class DisplayObjectContainer : public InteractiveObject {
 public:
-    int numChildren() const { return static_cast<int>(children_.size()); }
+    // The child list. Containers that keep their content in an inner container (a scrolling
+    // view port) override these to hand the calls on; children() is always the raw list.
+    virtual int numChildren() const { return static_cast<int>(children_.size()); }
     // The child; ArgumentError for a null child, the container itself or one of its ancestors.
-    DisplayObjectPtr addChild(const DisplayObjectPtr& child);
+    virtual DisplayObjectPtr addChild(const DisplayObjectPtr& child);
     // RangeError for an index outside 0 to numChildren.
-    DisplayObjectPtr addChildAt(const DisplayObjectPtr& child, int index);
+    virtual DisplayObjectPtr addChildAt(const DisplayObjectPtr& child, int index);
     // ArgumentError when child is not a child of this container.
-    DisplayObjectPtr removeChild(const DisplayObjectPtr& child);
-    DisplayObjectPtr removeChildAt(int index);
+    virtual DisplayObjectPtr removeChild(const DisplayObjectPtr& child);
+    virtual DisplayObjectPtr removeChildAt(int index);
     // Removes the children from begin to end inclusive (all by default).
     void removeChildren(int beginIndex = 0, int endIndex = INT_MAX);
-    DisplayObjectPtr getChildAt(int index) const;
+    virtual DisplayObjectPtr getChildAt(int index) const;
     // The first child of that name, or null.
-    DisplayObjectPtr getChildByName(const std::string& name) const;
-    int getChildIndex(const DisplayObjectPtr& child) const;
-    void setChildIndex(const DisplayObjectPtr& child, int index);
+    virtual DisplayObjectPtr getChildByName(const std::string& name) const;
+    virtual int getChildIndex(const DisplayObjectPtr& child) const;
+    virtual void setChildIndex(const DisplayObjectPtr& child, int index);
     void swapChildren(const DisplayObjectPtr& a, const DisplayObjectPtr& b);
     // Whether the object is this container or one of its descendants.
     bool contains(const DisplayObject* object) const;
@@ -55,6 +57,9 @@ protected:
     std::shared_ptr<InteractiveObject> mouseTargetLocal(const Point& local);
 
 private:
+    // The raw list's length: the base implementations work on the raw list whatever the
+    // overrides hand on.
+    int rawCount() const { return static_cast<int>(children_.size()); }
     void checkChild(const DisplayObjectPtr& child, const char* what) const;
     std::vector<DisplayObjectPtr> children_;
     bool mouseChildren_ = true;

@@ -1,0 +1,77 @@
+#include "platform/ui/controls/AssetLibrary.hpp"
+
+#include <filesystem>
+#include <fstream>
+
+#include <nlohmann/json.hpp>
+
+#include "platform/display/ImageCache.hpp"
+#include "platform/runtime/Diagnostics.hpp"
+
+namespace platform::ui {
+
+namespace {
+
+std::shared_ptr<AssetLibrary>& instance() {
+    static std::shared_ptr<AssetLibrary> i = std::make_shared<AssetLibrary>();
+    return i;
+}
+
+// Relative, without "." or ".." steps: the only paths that stay under the root.
+bool safeRelative(const std::string& path) {
+    if (path.empty() || path.front() == '/') return false;
+    for (const auto& part : std::filesystem::path(path))
+        if (part == ".." || part == ".") return false;
+    return true;
+}
+
+}  // namespace
+
+std::shared_ptr<AssetLibrary> AssetLibrary::getInstance() { return instance(); }
+void AssetLibrary::resetForTests() { instance() = std::make_shared<AssetLibrary>(); }
+
+void AssetLibrary::setRootPath(std::string folder) {
+    rootPath_ = std::move(folder);
+    manifest_.reset();
+    reported_.clear();
+}
+
+bool AssetLibrary::loadManifest() {
+    const auto file = std::filesystem::path(rootPath_) / MANIFEST_PATH;
+    std::ifstream in(file);
+    if (!in) {
+        runtime::diagnosticWarning("The asset manifest " + file.string() + " cannot be opened");
+        return false;
+    }
+    try {
+        const auto json = nlohmann::json::parse(in);
+        std::set<std::string> listed;
+        for (const auto& entry : json.at("assets")) {
+            const std::string path = entry.is_string() ? entry.get<std::string>() : entry.at("path").get<std::string>();
+            if (safeRelative(path)) listed.insert(path);
+            else runtime::diagnosticWarning("The asset manifest lists a path outside its folder: " + path);
+        }
+        manifest_ = std::move(listed);
+        return true;
+    } catch (const std::exception& e) {
+        runtime::diagnosticWarning("The asset manifest " + file.string() + " cannot be read: " + e.what());
+        return false;
+    }
+}
+
+bool AssetLibrary::isListed(const std::string& path) const { return !manifest_ || manifest_->contains(path); }
+
+display::BitmapDataPtr AssetLibrary::getBitmapData(const std::string& path) {
+    auto refuse = [&](const std::string& why) -> display::BitmapDataPtr {
+        if (reported_.insert(path).second) runtime::diagnosticWarning("Asset " + path + ": " + why);
+        return nullptr;
+    };
+    if (!safeRelative(path)) return refuse("the path leaves the asset folder");
+    if (!isListed(path)) return refuse("not listed in the asset manifest");
+    const auto full = (std::filesystem::path(rootPath_) / path).string();
+    auto bitmap = display::ImageCache::getInstance()->file(full);
+    if (!bitmap || bitmap->isEmpty()) return refuse("missing or not a picture");
+    return bitmap;
+}
+
+}  // namespace platform::ui

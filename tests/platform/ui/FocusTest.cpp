@@ -1,0 +1,157 @@
+#include <gtest/gtest.h>
+
+#include "platform/display/Keyboard.hpp"
+#include "platform/display/KeyboardEvent.hpp"
+#include "platform/ui/controls/LayoutGroup.hpp"
+#include "platform/ui/controls/TextInput.hpp"
+#include "platform/ui/focus/FocusManager.hpp"
+#include "platform/ui/layout/LinearLayout.hpp"
+#include "UiTestSupport.hpp"
+
+using namespace platform::ui;
+namespace display = platform::display;
+using display::Keyboard;
+
+namespace {
+
+// A control that takes the focus and can be clicked.
+class Stop : public UIControl {
+public:
+    explicit Stop(std::string n) { setName(std::move(n)); }
+
+protected:
+    bool defaultTabEnabled() const override { return true; }
+    void update() override {
+        saveMeasurements(40, 20);
+        graphics().clear();
+        graphics().beginFill(0x888888);
+        graphics().drawRect(0, 0, 40, 20);
+    }
+};
+
+std::string nameOf(const std::shared_ptr<UIControl>& c) { return c ? c->name() : "none"; }
+
+}  // namespace
+
+class FocusTest : public korvel::testing::UiTest {
+protected:
+    void SetUp() override {
+        UiTest::SetUp();
+        manager = FocusManager::install(stage);
+        row = std::make_shared<LayoutGroup>();
+        row->setLayout(std::make_shared<HorizontalLayout>());
+        for (const char* n : {"a", "b", "c"}) {
+            auto s = std::make_shared<Stop>(n);
+            stops.push_back(s);
+            row->addChild(s);
+        }
+        stage->addChild(row);
+        frame();
+    }
+    void tab(bool shift = false) {
+        display::InputModifiers m;
+        m.shift = shift;
+        stage->handleKeyDown(Keyboard::TAB, 9, m);
+        frame();
+    }
+
+    FocusManagerPtr manager;
+    LayoutGroupPtr row;
+    std::vector<std::shared_ptr<Stop>> stops;
+};
+
+TEST_F(FocusTest, TabMovesThroughWhatCanTakeTheFocusAndWraps) {
+    auto disabled = std::make_shared<Stop>("disabled");
+    disabled->setEnabled(false);
+    auto optedOut = std::make_shared<Stop>("optedOut");
+    optedOut->setFocusEnabled(false);
+    auto hidden = std::make_shared<Stop>("hidden");
+    hidden->setVisible(false);
+    for (auto& s : {disabled, optedOut, hidden}) row->addChild(s);
+    frame();
+    std::string forward;
+    for (int i = 0; i < 4; ++i) {
+        tab();
+        forward += nameOf(manager->focus());
+    }
+    EXPECT_EQ(forward, "abca") << "disabled, opted-out and hidden controls are passed over; the order wraps";
+    std::string backward;
+    for (int i = 0; i < 2; ++i) {
+        tab(true);
+        backward += nameOf(manager->focus());
+    }
+    EXPECT_EQ(backward, "cb") << "Shift+Tab goes back";
+    stops[2]->setTabIndex(0);
+    tab();
+    EXPECT_EQ(nameOf(manager->focus()), "c") << "from b, a control with a tab index comes first and wraps to";
+}
+
+TEST_F(FocusTest, RingShowsForKeyboardFocusOnly) {
+    tab();
+    EXPECT_TRUE(stops[0]->focusShown()) << "Tab shows the ring";
+    auto p = stops[1]->localToGlobal({5, 5});
+    stage->handleMouseDown(p.x, p.y);
+    stage->handleMouseUp(p.x, p.y);
+    frame();
+    EXPECT_EQ(nameOf(manager->focus()), "b") << "a press gives the focus";
+    EXPECT_FALSE(stops[1]->focusShown()) << "but no ring";
+    EXPECT_FALSE(stops[0]->focusShown()) << "and the previous ring is gone";
+    manager->setFocus(stops[2]);
+    EXPECT_EQ(stage->focus(), stops[2]) << "the stage's focus follows";
+    EXPECT_FALSE(stops[2]->focusShown()) << "code after a press shows no ring either";
+}
+
+TEST_F(FocusTest, ModalPopUpKeepsTheFocusAndGivesItBack) {
+    tab();
+    tab();
+    ASSERT_EQ(nameOf(manager->focus()), "b");
+    auto dialog = std::make_shared<LayoutGroup>();
+    dialog->setLayout(std::make_shared<HorizontalLayout>());
+    auto d = std::make_shared<Stop>("d"), e = std::make_shared<Stop>("e");
+    dialog->addChild(d);
+    dialog->addChild(e);
+    dialog->setY(100);
+    stage->addChild(dialog);
+    frame();
+    manager->pushModal(dialog);
+    EXPECT_EQ(nameOf(manager->focus()), "d") << "the modal's first control takes the focus";
+    std::string seen;
+    for (int i = 0; i < 3; ++i) {
+        tab();
+        seen += nameOf(manager->focus());
+    }
+    EXPECT_EQ(seen, "ede") << "Tab stays inside the modal";
+    auto outside = stops[0]->localToGlobal({5, 5});
+    stage->handleMouseDown(outside.x, outside.y);
+    stage->handleMouseUp(outside.x, outside.y);
+    EXPECT_EQ(nameOf(manager->focus()), "e") << "a press outside cannot take the focus out";
+    manager->popModal(*dialog);
+    stage->removeChild(dialog);
+    EXPECT_EQ(nameOf(manager->focus()), "b") << "closing gives the focus back where it was";
+}
+
+TEST_F(FocusTest, AModalWithoutFocusableContentHoldsTheStageFocusItself) {
+    auto dialog = std::make_shared<LayoutGroup>();
+    stage->addChild(dialog);
+    frame();
+    int keys = 0;
+    dialog->addEventListener(display::KeyboardEvent::KEY_DOWN, [&](platform::runtime::Event&) { ++keys; });
+    manager->pushModal(dialog);
+    stage->handleKeyDown(Keyboard::ESCAPE, 27);
+    EXPECT_EQ(keys, 1) << "Escape reaches the pop-up";
+    EXPECT_EQ(manager->focus(), nullptr);
+}
+
+TEST_F(FocusTest, APressOnAnInputsBorderFocusesItsTextField) {
+    auto input = std::make_shared<TextInput>();
+    input->setY(100);
+    input->setPadding(10);
+    stage->addChild(input);
+    frame();
+    stage->handleMouseDown(2, 102);
+    stage->handleMouseUp(2, 102);
+    EXPECT_EQ(manager->focus(), input);
+    EXPECT_EQ(stage->focus(), input->textField()) << "the field inside takes the stage's focus";
+    stage->handleTextInput("typed");
+    EXPECT_EQ(input->text(), "typed");
+}
