@@ -5,3 +5,8 @@ korvel_library(korvel_platform_ui
   DEPS korvel_platform_display korvel_platform_sys korvel_platform_text nlohmann_json::nlohmann_json)
 
 korvel_tests(test_platform_ui DIRS platform/ui DEPS korvel_platform_ui korvel_platform_window)
+
+# The window layer's smoke test drives the kit's sample form in a real window.
+if(TARGET test_platform_window)
+  target_link_libraries(test_platform_window PRIVATE korvel_platform_ui)
+endif()

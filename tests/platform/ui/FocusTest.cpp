@@ -3,6 +3,7 @@
 #include "platform/display/Keyboard.hpp"
 #include "platform/display/KeyboardEvent.hpp"
 #include "platform/ui/controls/LayoutGroup.hpp"
+#include "platform/ui/controls/TextInput.hpp"
 #include "platform/ui/focus/FocusManager.hpp"
 #include "platform/ui/layout/LinearLayout.hpp"
 #include "UiTestSupport.hpp"
@@ -139,4 +140,18 @@ TEST_F(FocusTest, AModalWithoutFocusableContentHoldsTheStageFocusItself) {
     stage->handleKeyDown(Keyboard::ESCAPE, 27);
     EXPECT_EQ(keys, 1) << "Escape reaches the pop-up";
     EXPECT_EQ(manager->focus(), nullptr);
+}
+
+TEST_F(FocusTest, APressOnAnInputsBorderFocusesItsTextField) {
+    auto input = std::make_shared<TextInput>();
+    input->setY(100);
+    input->setPadding(10);
+    stage->addChild(input);
+    frame();
+    stage->handleMouseDown(2, 102);
+    stage->handleMouseUp(2, 102);
+    EXPECT_EQ(manager->focus(), input);
+    EXPECT_EQ(stage->focus(), input->textField()) << "the field inside takes the stage's focus";
+    stage->handleTextInput("typed");
+    EXPECT_EQ(input->text(), "typed");
 }

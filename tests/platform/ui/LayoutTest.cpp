@@ -10,25 +10,10 @@
 #include "UiTestSupport.hpp"
 
 using namespace platform::ui;
+using korvel::testing::Block;
 namespace display = platform::display;
 
 namespace {
-
-// An item with a natural size of its own (what it measures when nobody sizes it).
-class Block : public UIControl {
-public:
-    Block(double w, double h) : w_(w), h_(h) {}
-    void setNatural(double w, double h) {
-        w_ = w, h_ = h;
-        setInvalid(InvalidationFlag::Size);
-    }
-
-protected:
-    void update() override { saveMeasurements(w_, h_); }
-
-private:
-    double w_, h_;
-};
 
 struct Rect {
     double x, y, w, h;

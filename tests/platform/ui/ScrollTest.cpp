@@ -5,22 +5,8 @@
 #include "UiTestSupport.hpp"
 
 using namespace platform::ui;
+using korvel::testing::Block;
 using platform::runtime::Event;
-
-namespace {
-
-class Block : public UIControl {
-public:
-    Block(double w, double h) : w_(w), h_(h) {}
-
-protected:
-    void update() override { saveMeasurements(w_, h_); }
-
-private:
-    double w_, h_;
-};
-
-}  // namespace
 
 class ScrollTest : public korvel::testing::UiTest {
 protected:

@@ -186,3 +186,22 @@ TEST_F(SkinTest, MultiSkinShowsTheViewOfTheState) {
     EXPECT_EQ(up->parent(), nullptr) << "the previous view leaves";
     EXPECT_EQ(selected->numChildren(), 1) << "a view keeps the children drawn into it";
 }
+
+TEST_F(SkinTest, GradientAndBitmapFills) {
+    // Top to bottom, red to blue: the top row is almost red, the bottom row almost blue.
+    auto gradient = std::make_shared<RectangleSkin>(FillStyle::verticalGradient(0xFF0000, 0x0000FF));
+    show(gradient, 20, 40);
+    const auto top = pixel(stage, 10, 0), bottom = pixel(stage, 10, 39);
+    EXPECT_GT((top >> 16) & 0xFF, 0xE0u);
+    EXPECT_LT(top & 0xFF, 0x20u);
+    EXPECT_GT(bottom & 0xFF, 0xE0u);
+    EXPECT_LT((bottom >> 16) & 0xFF, 0x20u);
+
+    // A 2 x 1 picture of a black and a green pixel, repeated across the skin.
+    auto tile = std::make_shared<display::BitmapData>(2, 1, false, 0xFF000000);
+    tile->setPixel32(1, 0, 0xFF00FF00);
+    auto bitmap = std::make_shared<RectangleSkin>(FillStyle::bitmapFill(tile));
+    show(bitmap, 20, 10);
+    EXPECT_EQ(hex(pixel(stage, 4, 3)), "FF000000");
+    EXPECT_EQ(hex(pixel(stage, 5, 3)), "FF00FF00") << "the picture repeats";
+}

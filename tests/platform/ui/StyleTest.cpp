@@ -3,7 +3,11 @@
 #include <string>
 #include <vector>
 
+#include "platform/ui/controls/HProgressBar.hpp"
+#include "platform/ui/controls/Header.hpp"
+#include "platform/ui/controls/ToggleButton.hpp"
 #include "platform/ui/core/UIControl.hpp"
+#include "platform/ui/skins/Skins.hpp"
 #include "platform/ui/style/FallbackTheme.hpp"
 #include "platform/ui/style/Theme.hpp"
 #include "UiTestSupport.hpp"
@@ -152,7 +156,8 @@ TEST_F(StyleTest, SubclassesShareTheirBasesStyleContext) {
 TEST_F(StyleTest, DarkModeOfTheFallbackThemeRestylesAndChangesItsColours) {
     auto fallback = Theme::fallbackTheme();
     auto light = fallback->textColor();
-    fallback->styleProvider()->setStyleFunction<Swatch>(std::nullopt, [fallback](Swatch& x) { x.setColor(fallback->textColor()); });
+    const FallbackTheme* theme = fallback.get();  // held by its own provider: no owning capture
+    fallback->styleProvider()->setStyleFunction<Swatch>(std::nullopt, [theme](Swatch& x) { x.setColor(theme->textColor()); });
     auto s = std::make_shared<Swatch>();
     stage->addChild(s);
     frame();
@@ -161,4 +166,42 @@ TEST_F(StyleTest, DarkModeOfTheFallbackThemeRestylesAndChangesItsColours) {
     frame();
     EXPECT_NE(s->color(), light) << "switching dark mode styles the controls again in the dark colours";
     EXPECT_TRUE(fallback->darkMode());
+}
+
+// Themes start some of their styles by calling the fallback theme's function for the same pair
+// and then change what it made; these are the shapes they rely on.
+TEST_F(StyleTest, FallbackStylesGiveWhatThemesBuildOn) {
+    auto fallback = Theme::fallbackTheme()->styleProvider();
+    auto apply = [&](UIControl& c, StyleContext ctx, std::optional<std::string> variant) {
+        auto fn = fallback->getStyleFunction(ctx, variant);
+        ASSERT_TRUE(fn) << "the fallback has a function for the pair";
+        fn(c);
+    };
+    Check check;
+    apply(check, typeid(Check), std::nullopt);
+    auto icon = std::dynamic_pointer_cast<MultiSkin>(check.icon());
+    ASSERT_TRUE(icon) << "a check box's icon is a multi-skin";
+    EXPECT_TRUE(std::dynamic_pointer_cast<platform::display::DisplayObjectContainer>(icon->selectedView()))
+        << "whose selected view can take a mark of the theme's own";
+    EXPECT_TRUE(std::dynamic_pointer_cast<UIControl>(icon->selectedView()));
+
+    ToggleButton tab;
+    apply(tab, typeid(ToggleButton), FallbackTheme::TAB_BAR_TAB_VARIANT);
+    EXPECT_TRUE(std::dynamic_pointer_cast<BaseGraphicsPathSkin>(tab.backgroundSkin())) << "a tab's face is a path skin";
+
+    Button popUpButton;
+    apply(popUpButton, typeid(Button), FallbackTheme::POP_UP_LIST_BUTTON_VARIANT);
+    EXPECT_TRUE(std::dynamic_pointer_cast<RectangleSkin>(popUpButton.backgroundSkin()));
+
+    Button plain;
+    apply(plain, typeid(Button), std::nullopt);
+    EXPECT_TRUE(plain.textFormat().has_value()) << "a button's style leaves a text format to adjust";
+
+    HProgressBar bar;
+    apply(bar, typeid(HProgressBar), std::nullopt);
+    EXPECT_TRUE(std::dynamic_pointer_cast<BaseGraphicsPathSkin>(bar.fillSkin())) << "a progress bar's fill is a path skin";
+
+    Header header;
+    apply(header, typeid(Header), std::nullopt);
+    EXPECT_TRUE(header.textFormat().has_value());
 }

@@ -203,3 +203,24 @@ TEST_F(TextInputTest, LabelsMeasureTheirTextAndWrapWithinAGivenWidth) {
     EXPECT_EQ(html->textField()->text(), "bold and under");
     EXPECT_EQ(html->textField()->getTextFormat(0, 4).bold, true);
 }
+
+TEST_F(TextInputTest, TextAreaScrollsToKeepTheCaretInView) {
+    auto area = std::make_shared<TextArea>();
+    area->setSize(200, 100);
+    area->setPadding(0);
+    stage->addChild(area);
+    frame();
+    stage->setFocus(area->stageFocusTarget());
+    for (int i = 0; i < 20; ++i) {
+        stage->handleTextInput("line");
+        stage->handleKeyDown(Keyboard::ENTER, 13);
+        frame();
+    }
+    EXPECT_EQ(area->scrollY(), area->maxScrollY()) << "typing at the end keeps the end in view";
+    EXPECT_GT(area->scrollY(), 0);
+    display::InputModifiers m;
+    m.ctrl = true;
+    stage->handleKeyDown(Keyboard::HOME, 0, m);
+    frame();
+    EXPECT_EQ(area->scrollY(), 0) << "the caret at the start brings the start back";
+}

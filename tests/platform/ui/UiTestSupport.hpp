@@ -5,10 +5,33 @@
 #include "platform/display/Stage.hpp"
 #include "platform/text/FixedAdvanceTextLayoutEngine.hpp"
 #include "platform/ui/core/TextEngine.hpp"
+#include "platform/ui/core/UIControl.hpp"
 #include "platform/ui/style/Theme.hpp"
 #include "support/VirtualTime.hpp"
 
 namespace korvel::testing {
+
+// A control with a natural size of its own (what it measures when nobody sizes it), drawn as a
+// grey box so that the pointer can hit it.
+class Block : public platform::ui::UIControl {
+public:
+    Block(double w, double h) : w_(w), h_(h) {}
+    void setNatural(double w, double h) {
+        w_ = w, h_ = h;
+        setInvalid(platform::ui::InvalidationFlag::Size);
+    }
+
+protected:
+    void update() override {
+        saveMeasurements(w_, h_);
+        graphics().clear();
+        graphics().beginFill(0xCCCCCC);
+        graphics().drawRect(0, 0, actualWidth(), actualHeight());
+    }
+
+private:
+    double w_, h_;
+};
 
 // A stage on a virtual clock with the kit's state reset: no installed theme, a fresh fallback
 // theme and the fixed-advance text engine (every character 10 wide, every line 16 high), so geometry

@@ -1,6 +1,7 @@
 // A real window on a virtual X display: the test starts Xvfb itself, clicks into the window and
 // presses a key with xdotool, checks that the stage saw both, and saves a screenshot beside the
-// build's other test output.
+// build's other test output. A second test fills in the controls kit's sample form and submits
+// it by keyboard alone, then answers the alert it shows.
 #include <poll.h>
 #include <signal.h>
 #include <spawn.h>
@@ -18,7 +19,10 @@
 #include "platform/display/KeyboardEvent.hpp"
 #include "platform/display/MouseEvent.hpp"
 #include "platform/display/Sprite.hpp"
+#include "platform/ui/popups/PopUpManager.hpp"
+#include "platform/ui/style/Theme.hpp"
 #include "platform/window/SdlWindow.hpp"
+#include "platform/ui/SampleFormFixture.hpp"
 #include "support/VirtualTime.hpp"
 
 extern char** environ;
@@ -98,18 +102,44 @@ private:
 
 }  // namespace
 
-class XvfbSmokeTest : public korvel::testing::VirtualTimeTest {};
+class XvfbSmokeTest : public korvel::testing::VirtualTimeTest {
+protected:
+    // The programs the tests need, or a reason to skip.
+    std::string xvfb = findProgram("Xvfb"), xdotool = findProgram("xdotool"), import = findProgram("import");
+
+    void useDisplay(const VirtualDisplay& x) {
+        setenv("DISPLAY", x.display().c_str(), 1);
+        unsetenv("WAYLAND_DISPLAY");
+        setenv("SDL_VIDEODRIVER", "x11", 1);
+    }
+    // The X server delivers asynchronously: frames until the condition holds (not for a time),
+    // a bounded number of times.
+    template <class F>
+    bool pumpUntil(SdlWindow& window, F&& done) {
+        for (int i = 0; i < 100 && !done(); ++i) {
+            SDL_WaitEventTimeout(nullptr, 100);
+            window.frame();
+        }
+        return done();
+    }
+    void screenshot(const std::string& name) {
+        if (import.empty()) {
+            std::cout << "imagemagick's import is missing: no screenshot taken\n";
+            return;
+        }
+        auto shot = std::filesystem::path(KORVEL_BINARY_DIR) / name;
+        EXPECT_EQ(runToEnd({import, "-window", "root", shot.string()}), 0);
+        EXPECT_TRUE(std::filesystem::exists(shot));
+    }
+};
 
 TEST_F(XvfbSmokeTest, RealWindowSeesAClickAndAKeyFromOutside) {
-    std::string xvfb = findProgram("Xvfb"), xdotool = findProgram("xdotool"), import = findProgram("import");
     if (xvfb.empty()) GTEST_SKIP() << "Xvfb is not installed (package xvfb); the real-window smoke test cannot run";
     if (xdotool.empty()) GTEST_SKIP() << "xdotool is not installed; nothing can click into the window";
 
     VirtualDisplay x(xvfb);
     ASSERT_FALSE(x.display().empty()) << "Xvfb did not start";
-    setenv("DISPLAY", x.display().c_str(), 1);
-    unsetenv("WAYLAND_DISPLAY");
-    setenv("SDL_VIDEODRIVER", "x11", 1);
+    useDisplay(x);
 
     WindowOptions options;
     options.title = "Korvel smoke";
@@ -145,23 +175,13 @@ TEST_F(XvfbSmokeTest, RealWindowSeesAClickAndAKeyFromOutside) {
     ASSERT_EQ(runToEnd({xdotool, "mousemove", "--window", id, "200", "150"}), 0);
     ASSERT_EQ(runToEnd({xdotool, "click", "1"}), 0);
     ASSERT_EQ(runToEnd({xdotool, "key", "a"}), 0);
-    // The X server delivers asynchronously: wait for its events (not for time), a bounded number of times.
-    for (int i = 0; i < 100 && !(clicked && keyed); ++i) {
-        SDL_WaitEventTimeout(nullptr, 100);
-        window->frame();
-    }
+    pumpUntil(*window, [&] { return clicked && keyed; });
     EXPECT_TRUE(clicked) << "the click did not reach the stage";
     EXPECT_NEAR(clickX, 200, 1);
     EXPECT_NEAR(clickY, 150, 1);
     EXPECT_TRUE(keyed) << "the key did not reach the stage";
 
-    if (!import.empty()) {
-        auto shot = std::filesystem::path(KORVEL_BINARY_DIR) / "window-smoke.png";
-        EXPECT_EQ(runToEnd({import, "-window", "root", shot.string()}), 0);
-        EXPECT_TRUE(std::filesystem::exists(shot));
-    } else {
-        std::cout << "imagemagick's import is missing: no screenshot taken\n";
-    }
+    screenshot("window-smoke.png");
 
     // A cancelled close keeps the window; an allowed one closes it.
     auto token = window->addEventListener(Event::CLOSING, [](Event& e) { e.preventDefault(); });
@@ -169,4 +189,49 @@ TEST_F(XvfbSmokeTest, RealWindowSeesAClickAndAKeyFromOutside) {
     window->removeEventListener(token);
     EXPECT_TRUE(window->requestClose());
     EXPECT_TRUE(window->closed());
+}
+
+TEST_F(XvfbSmokeTest, SampleFormIsFilledInAndSubmittedByKeyboardAlone) {
+    if (xvfb.empty()) GTEST_SKIP() << "Xvfb is not installed (package xvfb); the real-window smoke test cannot run";
+    if (xdotool.empty()) GTEST_SKIP() << "xdotool is not installed; nothing can type into the window";
+    platform::ui::Theme::resetForTests();
+
+    VirtualDisplay x(xvfb);
+    ASSERT_FALSE(x.display().empty()) << "Xvfb did not start";
+    useDisplay(x);
+    WindowOptions options;
+    options.title = "Korvel sample form";
+    options.width = 640;
+    options.height = 560;
+    options.stopLoopOnClose = false;
+    auto window = SdlWindow::create(options);
+    auto form = korvel::testing::buildSampleForm();
+    window->stage()->addChild(form->app);
+    ASSERT_TRUE(pumpUntil(*window, [&] { return window->presentedFrames() > 0; }));
+
+    const std::string id = std::to_string(window->x11WindowId());
+    // Only the pointer over the window, for the keyboard to reach it; no click.
+    ASSERT_EQ(runToEnd({xdotool, "mousemove", "--window", id, "20", "20"}), 0);
+    ASSERT_EQ(runToEnd({xdotool, "key", "Tab"}), 0);
+    ASSERT_TRUE(pumpUntil(*window, [&] { return form->email->hasFocus(); })) << "Tab did not reach the e-mail field";
+    ASSERT_EQ(runToEnd({xdotool, "type", "--delay", "20", "jane@example.org"}), 0);
+    ASSERT_TRUE(pumpUntil(*window, [&] { return form->email->text() == "jane@example.org"; }))
+        << "typed: " << form->email->text();
+    ASSERT_EQ(runToEnd({xdotool, "key", "Tab"}), 0);
+    ASSERT_TRUE(pumpUntil(*window, [&] { return form->password->hasFocus(); }));
+    ASSERT_EQ(runToEnd({xdotool, "type", "--delay", "20", "s3cret"}), 0);
+    ASSERT_TRUE(pumpUntil(*window, [&] { return form->password->text() == "s3cret"; }));
+    ASSERT_EQ(runToEnd({xdotool, "key", "Return"}), 0);
+    ASSERT_TRUE(pumpUntil(*window, [&] {
+        auto a = form->alert.lock();
+        return a && a->stage() && a->isCreated();
+    })) << "Enter did not submit the form";
+    EXPECT_EQ(form->submitted, 1);
+    screenshot("window-sample-form.png");
+    ASSERT_EQ(runToEnd({xdotool, "key", "Return"}), 0);
+    ASSERT_TRUE(pumpUntil(*window, [&] { return !form->answers.empty(); })) << "Enter did not answer the alert";
+    EXPECT_EQ(form->answers, (std::vector<std::string>{"OK"}));
+    form->dispose();
+    platform::ui::PopUpManager::resetForTests();
+    window->close();
 }

@@ -6,7 +6,9 @@
 
 namespace platform::ui {
 
+class AlertPopUpService;
 class FocusManager;
+class ToolTipManager;
 
 // The root of an application's controls: as large as the stage, laid out again whenever the
 // window is resized. Once on a stage it gives that stage its focus manager and its pop-up
@@ -28,7 +30,10 @@ public:
 private:
     void onAddedToStage(runtime::Event&);
     void onRemovedFromStage(runtime::Event&);
+    void releaseStageServices();
     std::shared_ptr<FocusManager> focusManager_;
+    std::shared_ptr<ToolTipManager> toolTips_;
+    std::shared_ptr<AlertPopUpService> alerts_;
 };
 
 using ApplicationPtr = std::shared_ptr<Application>;

@@ -161,7 +161,8 @@ void TextArea::update() {
         // The caret's box in the field (the field is as tall as its text, so never scrolled).
         const text::TextRect c = textField_->model().layout().caretRect(textField_->caretIndex());
         const double g = text::TextFieldModel::GUTTER;
-        display::Rectangle r(textField_->x() + c.x + g, textField_->y() + c.y + g, std::max(1.0, c.width), c.height);
+        // With the field's gutter above and below, so that the first and the last line show whole.
+        display::Rectangle r(textField_->x() + c.x + g, textField_->y() + c.y, std::max(1.0, c.width), c.height + 2 * g);
         scrollToRectangle(r);
     }
     revealCaret_ = false;

@@ -9,6 +9,7 @@
 #include "platform/runtime/Utf8.hpp"
 #include "platform/ui/controls/Label.hpp"
 #include "platform/ui/core/TextEngine.hpp"
+#include "platform/ui/popups/Callout.hpp"
 
 namespace platform::ui {
 
@@ -19,7 +20,15 @@ TextInput::TextInput(std::string text, std::optional<std::string> prompt)
     addEventListener(display::KeyboardEvent::KEY_DOWN, this, &TextInput::onKeyDown);
 }
 
-TextInput::~TextInput() = default;
+TextInput::~TextInput() {
+    if (auto c = errorCallout_.lock()) c->close();
+}
+
+void TextInput::dispose() {
+    if (auto c = errorCallout_.lock()) c->close();
+    errorCallout_.reset();
+    UIControl::dispose();
+}
 
 void TextInput::setText(const std::string& v) {
     if (v == text_) return;
@@ -139,6 +148,8 @@ void TextInput::onFieldFocusIn(Event&) {
 
 void TextInput::onFieldFocusOut(Event&) {
     hasFocus_ = false;
+    // The error's callout goes with the focus at once, not only at the next validation.
+    refreshErrorCallout();
     setInvalid(InvalidationFlag::State);
     stateChanged();
 }
@@ -166,7 +177,21 @@ void TextInput::initialize() {
     addPart(textField_);
 }
 
-void TextInput::refreshErrorCallout() {}
+void TextInput::refreshErrorCallout() {
+    const bool want = hasFocus_ && errorString_ && !errorString_->empty() && stage();
+    auto callout = errorCallout_.lock();
+    if (want && !callout) {
+        callout = TextCallout::show(*errorString_, sharedAs<TextInput>(), RelativePosition::Right, false);
+        callout->setVariant(ERROR_CALLOUT_VARIANT);
+        callout->setCloseOnPointerOutside(false);
+        errorCallout_ = callout;
+    } else if (want) {
+        callout->setText(*errorString_);
+    } else if (callout) {
+        errorCallout_.reset();
+        callout->close();
+    }
+}
 
 void TextInput::update() {
     const bool data = isInvalid(InvalidationFlag::Data), styles = isInvalid(InvalidationFlag::Styles),

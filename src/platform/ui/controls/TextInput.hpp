@@ -21,8 +21,12 @@ class TextCallout;
 // "enter". While it has the focus and an error string, the error shows beside it.
 class TextInput : public WithTextFormats<Padded<UIControl>> {
 public:
+    // The variant of the callout that shows the error string.
+    static inline const std::string ERROR_CALLOUT_VARIANT = "textInput_errorCallout";
+
     explicit TextInput(std::string text = "", std::optional<std::string> prompt = std::nullopt);
     ~TextInput() override;
+    void dispose() override;
 
     const std::string& text() const { return text_; }
     void setText(const std::string& v);

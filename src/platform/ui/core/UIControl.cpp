@@ -46,7 +46,13 @@ UIControl::UIControl() {
     addEventListener(runtime::Event::ADDED_TO_STAGE, this, &UIControl::onAddedToStage);
 }
 
-UIControl::~UIControl() { registry().erase(this); }
+UIControl::~UIControl() {
+    registry().erase(this);
+    // Layout data may be shared and outlive the control: leave no entry behind in it.
+    if (layoutData_) layoutData_->removeEventListener(runtime::Event::CHANGE, this, &UIControl::layoutDataChanged);
+}
+
+std::size_t UIControl::liveCount() { return registry().size(); }
 
 void UIControl::restyleAll(std::optional<StyleContext> context) {
     // Copied: marking a control invalid never creates or destroys one, but keep the walk plain.
@@ -160,9 +166,8 @@ void UIControl::setIncludeInLayout(bool v) {
 
 void UIControl::setLayoutData(LayoutDataPtr data) {
     if (data == layoutData_) return;
-    if (layoutData_ && layoutDataToken_) layoutData_->removeEventListener(layoutDataToken_);
+    if (layoutData_) layoutData_->removeEventListener(runtime::Event::CHANGE, this, &UIControl::layoutDataChanged);
     layoutData_ = std::move(data);
-    layoutDataToken_ = {};
     if (layoutData_) layoutData_->addEventListener(runtime::Event::CHANGE, this, &UIControl::layoutDataChanged);
     dispatchEvent(std::make_shared<runtime::Event>(ControlEvent::LAYOUT_DATA_CHANGE));
 }

@@ -134,6 +134,8 @@ public:
     // Marks every initialised control (of the context, or all) to be styled again at its next
     // validation; the theme calls it when it or its style functions change.
     static void restyleAll(std::optional<StyleContext> context = std::nullopt);
+    // How many controls are alive (what a test of build-and-dispose cycles watches).
+    static std::size_t liveCount();
 
     // The focus ring's skin (a style): shown over the control while it has the keyboard focus
     // and the focus came by keyboard.
@@ -205,12 +207,11 @@ protected:
         setInvalid(flag);
         return true;
     }
-    // A style kept per state (a skin, an icon or a text format for one state): one gate entry
-    // per state, cleared by dropping the state's entry.
-    template <class Map, class V>
-    bool setStateStyleValue(const std::string& name, Map& map, StateKey key, V value) {
-        const std::string full = name + ":" + stateKeyName(key);
-        if (!setStyle(full, [this, &map, key] {
+    // A style kept per key (a skin, an icon or a text format per state, an arrow per side): one
+    // gate entry per key, cleared by dropping the key's entry.
+    template <class Map, class K, class V>
+    bool setKeyedStyleValue(const std::string& name, Map& map, const K& key, V value) {
+        if (!setStyle(name, [this, &map, key] {
                 map.erase(key);
                 setInvalid(InvalidationFlag::Styles);
             }))
@@ -220,6 +221,10 @@ protected:
         map[key] = std::move(value);
         setInvalid(InvalidationFlag::Styles);
         return true;
+    }
+    template <class Map, class V>
+    bool setStateStyleValue(const std::string& name, Map& map, StateKey key, V value) {
+        return setKeyedStyleValue(name + ":" + stateKeyName(key), map, key, std::move(value));
     }
     // A style whose change needs more than a store (a listener moved from one object to the
     // next): `apply` stores the new value (or the empty one when the theme's value is cleared).
@@ -273,7 +278,6 @@ private:
     bool enabled_ = true;
     bool includeInLayout_ = true;
     LayoutDataPtr layoutData_;
-    runtime::ListenerToken layoutDataToken_;
     std::optional<std::string> toolTip_;
 
     std::optional<double> explicitWidth_, explicitHeight_;

@@ -106,6 +106,18 @@ std::shared_ptr<UIControl> FocusManager::nextFocus(bool backwards) const {
     return order[backwards ? (i + n - 1) % n : (i + 1) % n];
 }
 
+// The stage's focus moved by the manager itself, which its own focus listeners then ignore.
+void FocusManager::setStageFocus(const display::InteractiveObjectPtr& target) {
+    auto s = stage_.lock();
+    if (!s) return;
+    settingStageFocus_ = true;
+    struct Reset {
+        bool& f;
+        ~Reset() { f = false; }
+    } reset{settingStageFocus_};
+    s->setFocus(target);
+}
+
 void FocusManager::setFocus(const std::shared_ptr<UIControl>& control) { changeFocus(control, byKeyboard_); }
 
 void FocusManager::changeFocus(const std::shared_ptr<UIControl>& control, bool byKeyboard) {
@@ -117,12 +129,7 @@ void FocusManager::changeFocus(const std::shared_ptr<UIControl>& control, bool b
     if (old && old != control) old->showFocus(false);
     focus_ = control;
     if (control) control->showFocus(byKeyboard);
-    settingStageFocus_ = true;
-    struct Reset {
-        bool& f;
-        ~Reset() { f = false; }
-    } reset{settingStageFocus_};
-    stage->setFocus(control ? control->stageFocusTarget() : nullptr);
+    setStageFocus(control ? control->stageFocusTarget() : nullptr);
     if (old != control) dispatchEvent(runtime::Event::CHANGE);
 }
 
@@ -144,6 +151,12 @@ void FocusManager::onMouseFocusChange(runtime::Event& e) {
 void FocusManager::onStageFocusIn(runtime::Event& e) {
     if (settingStageFocus_) return;
     auto owner = focusOwnerOf(dynamic_cast<display::DisplayObject*>(e.target()));
+    // A press on a text input's border focuses the input itself: hand the stage's focus on to
+    // the part that takes it (its text field), so that typing reaches it.
+    if (owner) {
+        auto part = owner->stageFocusTarget();
+        if (part && part.get() != e.target()) setStageFocus(part);
+    }
     auto old = focus_.lock();
     if (owner == old) return;
     if (old) old->showFocus(false);
@@ -170,14 +183,7 @@ void FocusManager::pushModal(const std::shared_ptr<display::DisplayObjectContain
     // Nothing in it takes the focus: the pop-up itself holds it, so that its keys reach it.
     if (auto old = focus_.lock()) old->showFocus(false);
     focus_.reset();
-    if (auto s = stage_.lock()) {
-        settingStageFocus_ = true;
-        struct Reset {
-            bool& f;
-            ~Reset() { f = false; }
-        } reset{settingStageFocus_};
-        s->setFocus(std::dynamic_pointer_cast<display::InteractiveObject>(popUp));
-    }
+    setStageFocus(std::dynamic_pointer_cast<display::InteractiveObject>(popUp));
 }
 
 void FocusManager::popModal(const display::DisplayObjectContainer& popUp) {

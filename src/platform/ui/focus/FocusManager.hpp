@@ -58,6 +58,7 @@ private:
     void onStageFocusIn(runtime::Event& e);
     void onStageFocusOut(runtime::Event& e);
     void changeFocus(const std::shared_ptr<UIControl>& control, bool byKeyboard);
+    void setStageFocus(const display::InteractiveObjectPtr& target);
     bool inScope(const display::DisplayObject* object) const;
     void attach(const std::shared_ptr<display::Stage>& stage);
 

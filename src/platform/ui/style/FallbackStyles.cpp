@@ -13,6 +13,10 @@
 #include "platform/ui/controls/TextInput.hpp"
 #include "platform/ui/controls/ToggleSwitch.hpp"
 #include "platform/ui/layout/LinearLayout.hpp"
+#include "platform/ui/layout/PercentLayoutData.hpp"
+#include "platform/ui/popups/Alert.hpp"
+#include "platform/ui/popups/Callout.hpp"
+#include "platform/ui/popups/ToolTipManager.hpp"
 #include "platform/ui/skins/Skins.hpp"
 #include "platform/ui/style/FallbackTheme.hpp"
 
@@ -68,6 +72,22 @@ void buttons(Theme t, ClassVariantStyleProvider& p) {
     p.setStyleFunction<Button>(std::nullopt, [t](Button& b) {
         b.setBackgroundSkin(buttonFace(t));
         buttonText(t, b);
+    });
+    // A tab: rounded at the top, filled in the selected colour while selected.
+    p.setStyleFunction<ToggleButton>(FallbackTheme::TAB_BAR_TAB_VARIANT, [t](ToggleButton& b) {
+        auto face = std::make_shared<TabSkin>(solid(t->controlFillColor()), line(t->borderColor()));
+        face->setCornerRadius(4);
+        face->setFillForState(ToggleButtonState::hover(false), solid(t->controlHoverFillColor()));
+        face->setSelectedFill(solid(t->containerFillColor()));
+        face->setDisabledFill(solid(t->controlDisabledFillColor()));
+        b.setBackgroundSkin(face);
+        buttonText(t, b);
+    });
+    // The face of a pop-up list's button: a button whose text starts at the left.
+    p.setStyleFunction<Button>(FallbackTheme::POP_UP_LIST_BUTTON_VARIANT, [t](Button& b) {
+        b.setBackgroundSkin(buttonFace(t));
+        buttonText(t, b);
+        b.setHorizontalAlign(HorizontalAlign::Left);
     });
     p.setStyleFunction<ToggleButton>(std::nullopt, [t](ToggleButton& b) {
         auto face = buttonFace(t);
@@ -245,6 +265,72 @@ void scrolling(Theme t, ClassVariantStyleProvider& p) {
     p.setStyleFunction<VScrollBar>(std::nullopt, bar);
 }
 
+std::shared_ptr<TriangleSkin> arrow(FillStyle fill, RelativePosition point, std::optional<LineStyle> border = std::nullopt) {
+    auto a = std::make_shared<TriangleSkin>(fill, border);
+    a->setPointPosition(point);
+    const bool upright = point == RelativePosition::Top || point == RelativePosition::Bottom;
+    a->setSize(upright ? 14 : 8, upright ? 8 : 14);
+    return a;
+}
+
+void calloutLook(Callout& c, FillStyle fill, std::optional<LineStyle> border, double padding) {
+    c.setBackgroundSkin(rect(fill, border, 5));
+    for (auto side : {RelativePosition::Top, RelativePosition::Right, RelativePosition::Bottom, RelativePosition::Left})
+        c.setArrowSkin(side, arrow(fill, side));
+    c.setPadding(padding);
+    c.setOriginGap(2);
+}
+
+void popUps(Theme t, ClassVariantStyleProvider& p) {
+    p.setStyleFunction<Callout>(std::nullopt, [t](Callout& c) {
+        calloutLook(c, solid(t->containerFillColor()), line(t->borderColor()), t->largePadding());
+    });
+    p.setStyleFunction<TextCallout>(std::nullopt, [t](TextCallout& c) {
+        calloutLook(c, solid(t->containerFillColor()), line(t->borderColor()), t->mediumPadding() + 2);
+    });
+    p.setStyleFunction<TextCallout>(TextInput::ERROR_CALLOUT_VARIANT, [t](TextCallout& c) {
+        calloutLook(c, solid(t->dangerTextColor()), std::nullopt, t->mediumPadding());
+        c.label()->setTextFormat(t->textFormat(t->fontSize() - 1, 0xFFFFFF));
+    });
+    p.setStyleFunction<Label>("textCallout_label", [t](Label& l) { l.setTextFormat(t->textFormat()); });
+    p.setStyleFunction<ToolTip>(std::nullopt, [t](ToolTip& tip) {
+        tip.setBackgroundSkin(rect(solid(t->darkMode() ? 0xE8E8E8 : 0x333333, 0.95), std::nullopt, 3));
+        tip.setTextFormat(t->textFormat(t->fontSize() - 2, t->darkMode() ? 0x1F1F1F : 0xFFFFFF));
+        tip.setPaddingTop(3), tip.setPaddingBottom(3), tip.setPaddingLeft(6), tip.setPaddingRight(6);
+    });
+    p.setStyleFunction<Alert>(std::nullopt, [t](Alert& a) {
+        a.setBackgroundSkin(rect(solid(t->containerFillColor()), line(t->borderColor()), 6));
+        a.setPaddingTop(t->largePadding() + 4);
+        a.setPaddingBottom(t->mediumPadding());
+        a.setPaddingLeft(t->largePadding() + 6);
+        a.setPaddingRight(t->largePadding() + 6);
+    });
+    p.setStyleFunction<Header>(Alert::CHILD_VARIANT_HEADER, [t](Header& h) {
+        // Rounded like the alert's top corners, with the alert's border, so that it joins it.
+        auto bar = std::make_shared<TabSkin>(solid(t->controlFillColor()), line(t->borderColor()));
+        bar->setCornerRadius(6);
+        h.setBackgroundSkin(bar);
+        h.setTextFormat(t->textFormat(t->headerFontSize(), t->textColor(), true));
+        h.setPadding(t->largePadding());
+        h.setMinHeight(40);
+    });
+    p.setStyleFunction<Label>(Alert::CHILD_VARIANT_MESSAGE_LABEL, [t](Label& l) {
+        l.setTextFormat(t->textFormat());
+        l.setWordWrap(true);
+        l.setLayoutData(HorizontalLayoutData::fillHorizontal());
+    });
+    p.setStyleFunction<LayoutGroup>(Alert::CHILD_VARIANT_BUTTON_BAR, [t](LayoutGroup& g) {
+        auto bar = std::make_shared<HorizontalLayout>();
+        bar->setHorizontalAlign(HorizontalAlign::Right);
+        bar->setGap(t->mediumPadding() + 2);
+        bar->setPaddingTop(t->mediumPadding());
+        bar->setPaddingBottom(t->largePadding() + 2);
+        bar->setPaddingLeft(t->largePadding() + 6);
+        bar->setPaddingRight(t->largePadding() + 6);
+        g.setLayout(bar);
+    });
+}
+
 }  // namespace
 
 void registerAll(FallbackTheme& theme) {
@@ -256,6 +342,7 @@ void registerAll(FallbackTheme& theme) {
     texts(t, p);
     containers(t, p);
     scrolling(t, p);
+    popUps(t, p);
 }
 
 }  // namespace platform::ui::fallback_styles

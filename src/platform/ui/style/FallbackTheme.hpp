@@ -14,6 +14,11 @@ namespace platform::ui {
 // skins and formats: nothing is shared between two controls.
 class FallbackTheme : public ClassVariantTheme {
 public:
+    // Variants the kit gives the buttons inside its own composite controls: the tabs of a tab
+    // bar, and the button that opens a pop-up list. Themes that restyle them start from these.
+    static inline const std::string TAB_BAR_TAB_VARIANT = "tabBar_tab";
+    static inline const std::string POP_UP_LIST_BUTTON_VARIANT = "popUpListView_button";
+
     FallbackTheme();
 
     bool darkMode() const { return darkMode_; }

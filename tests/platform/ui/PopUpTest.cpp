@@ -1,0 +1,227 @@
+#include <gtest/gtest.h>
+
+#include <thread>
+
+#include "platform/display/Keyboard.hpp"
+#include "platform/sys/AlertService.hpp"
+#include "platform/sys/HeadlessAlertService.hpp"
+#include "platform/ui/controls/Application.hpp"
+#include "platform/ui/controls/TextInput.hpp"
+#include "platform/ui/focus/FocusManager.hpp"
+#include "platform/ui/layout/LinearLayout.hpp"
+#include "platform/ui/popups/Alert.hpp"
+#include "platform/ui/popups/AlertPopUpService.hpp"
+#include "platform/ui/popups/Callout.hpp"
+#include "platform/ui/popups/PopUpManager.hpp"
+#include "platform/ui/popups/ToolTipManager.hpp"
+#include "UiTestSupport.hpp"
+
+using namespace platform::ui;
+namespace display = platform::display;
+using display::Keyboard;
+using platform::runtime::Event;
+
+namespace {
+
+std::shared_ptr<platform::sys::AlertService> sys_alerts() { return platform::sys::AlertService::current(); }
+
+}  // namespace
+
+class PopUpTest : public korvel::testing::UiTest {
+protected:
+    void SetUp() override {
+        UiTest::SetUp();
+        app = std::make_shared<Application>();
+        app->setLayout(std::make_shared<VerticalLayout>());
+        field = std::make_shared<TextInput>();
+        app->addChild(field);
+        stage->addChild(app);
+        frame();
+    }
+    void TearDown() override {
+        PopUpManager::resetForTests();
+        stage->removeChild(app);
+        app.reset();
+        UiTest::TearDown();
+    }
+    std::shared_ptr<FocusManager> focus() { return FocusManager::forStage(*stage); }
+    void press(std::uint32_t key) {
+        stage->handleKeyDown(key, key == Keyboard::TAB ? 9 : 13);
+        stage->handleKeyUp(key, 0);
+        frame();
+    }
+
+    ApplicationPtr app;
+    TextInputPtr field;
+};
+
+TEST_F(PopUpTest, ModalPopUpIsCentredOverADimmingOverlayAndFollowsTheWindow) {
+    auto box = std::make_shared<korvel::testing::Block>(200, 100);
+    PopUpManager::addPopUp(box);
+    EXPECT_TRUE(PopUpManager::isPopUp(box.get()));
+    EXPECT_TRUE(PopUpManager::isModal(box.get()));
+    EXPECT_EQ(box->stage(), stage) << "with no parent the pop-up goes over the top-level application";
+    EXPECT_EQ(box->x(), 300);
+    EXPECT_EQ(box->y(), 250);
+    const auto& kids = stage->children();
+    ASSERT_GE(kids.size(), 3u);
+    auto overlay = kids[kids.size() - 2];
+    EXPECT_EQ(overlay->width(), 800) << "the overlay covers the stage";
+    stage->setSize(1000, 400);
+    EXPECT_EQ(box->x(), 400) << "a resized window re-centres";
+    EXPECT_EQ(box->y(), 150);
+    EXPECT_EQ(overlay->width(), 1000);
+    box->setNatural(100, 50);
+    frame();
+    EXPECT_EQ(box->x(), 450) << "a pop-up that changes size stays centred";
+    auto target = stage->hitTestStage(10, 10);
+    EXPECT_EQ(target, std::dynamic_pointer_cast<display::InteractiveObject>(overlay)) << "the overlay blocks the pointer";
+    PopUpManager::removePopUp(box);
+    EXPECT_EQ(overlay->parent(), nullptr) << "the overlay goes with its pop-up";
+    EXPECT_EQ(PopUpManager::popUpCount(), 0);
+}
+
+TEST_F(PopUpTest, StackedPopUpsAndFocusGivenBackOnClose) {
+    focus()->setFocus(field);
+    auto first = std::make_shared<Alert>();
+    first->setText("first");
+    PopUpManager::addPopUp(first, app);
+    frame();
+    EXPECT_EQ(focus()->focus(), first->button(0)) << "the modal's first button takes the focus";
+    auto second = Alert::show("second", "Two", {"A", "B"});
+    frame();
+    EXPECT_FALSE(PopUpManager::isTopLevelPopUp(first.get())) << "a modal above it";
+    EXPECT_TRUE(PopUpManager::isTopLevelPopUp(second.get()));
+    EXPECT_EQ(focus()->focus(), second->button(0));
+    second->answer(1);
+    EXPECT_EQ(focus()->focus(), first->button(0)) << "closing the top one gives the focus back to the one below";
+    first->answer(0);
+    EXPECT_EQ(focus()->focus(), field) << "and closing that one back to the field";
+    // A pop-up its owner takes off the stage directly still gives back what it took.
+    auto box = std::make_shared<korvel::testing::Block>(10, 10);
+    PopUpManager::addPopUp(box);
+    stage->removeChild(box);
+    EXPECT_FALSE(PopUpManager::isPopUp(box.get()));
+    EXPECT_EQ(PopUpManager::popUpCount(), 0);
+}
+
+TEST_F(PopUpTest, AlertIsAnsweredByKeyboardAlone) {
+    focus()->setFocus(field);
+    std::vector<std::pair<int, std::string>> answers;
+    auto alert = Alert::show("Are you sure you want to exit?", "Warning!", {"Exit", "Minimize", "Cancel"},
+                             [&](const AlertResult& r) { answers.emplace_back(r.index, r.text); });
+    ASSERT_TRUE(alert);
+    frame();
+    EXPECT_EQ(alert->headerControl()->text(), "Warning!");
+    EXPECT_EQ(alert->buttons().size(), 3u);
+    press(Keyboard::TAB);
+    EXPECT_EQ(focus()->focus(), alert->button(1)) << "Tab moves to the next button";
+    press(Keyboard::TAB);
+    press(Keyboard::TAB);
+    EXPECT_EQ(focus()->focus(), alert->button(0)) << "and wraps inside the alert";
+    EXPECT_TRUE(alert->button(0)->focusShown()) << "keyboard focus shows the ring";
+    press(Keyboard::TAB);
+    press(Keyboard::ENTER);
+    ASSERT_EQ(answers.size(), 1u) << "one answer";
+    EXPECT_EQ(answers[0], (std::pair<int, std::string>{1, "Minimize"})) << "the callback gets the pressed button";
+    EXPECT_FALSE(alert->stage()) << "the alert is gone";
+    press(Keyboard::ENTER);
+    EXPECT_EQ(answers.size(), 1u) << "a key after the answer does not answer again";
+}
+
+TEST_F(PopUpTest, PlatformAlertsShowAsKitAlertsWhileARootIsOnTheStage) {
+    auto service = sys_alerts();
+    ASSERT_TRUE(std::dynamic_pointer_cast<AlertPopUpService>(service)) << "the root installed the kit's service";
+    int answered = -2;
+    platform::sys::AlertRequest request;
+    request.title = "Error!";
+    request.text = "Authentication failed.\nPlease correct your email address or password.";
+    request.buttons = {"OK"};
+    request.onAnswer = [&](int i) { answered = i; };
+    service->show(request);
+    frame();
+    auto alert = std::dynamic_pointer_cast<Alert>(stage->children().back());
+    ASSERT_TRUE(alert) << "a kit alert is on the stage";
+    EXPECT_EQ(alert->text(), request.text);
+    press(Keyboard::ENTER);
+    EXPECT_EQ(answered, 0);
+
+    // From another thread: shown by the main thread at its next frame.
+    std::thread worker([&] { service->show(request); });
+    worker.join();
+    EXPECT_FALSE(std::dynamic_pointer_cast<Alert>(stage->children().back())) << "nothing touched off the main thread";
+    loop().runFrame();
+    EXPECT_TRUE(std::dynamic_pointer_cast<Alert>(stage->children().back()));
+    PopUpManager::removeAllPopUps();
+
+    stage->removeChild(app);
+    EXPECT_TRUE(std::dynamic_pointer_cast<platform::sys::HeadlessAlertService>(sys_alerts()))
+        << "without a root the headless service is back";
+    stage->addChild(app);
+}
+
+TEST_F(PopUpTest, CalloutSitsByItsOriginAndClosesOnAPressOutside) {
+    auto origin = std::make_shared<korvel::testing::Block>(100, 30);
+    origin->setX(100);
+    origin->setY(100);
+    app->addChild(origin);
+    app->setLayout(nullptr);
+    frame();
+    auto content = std::make_shared<korvel::testing::Block>(80, 40);
+    auto callout = Callout::show(content, origin, RelativePosition::Auto, false);
+    frame();
+    EXPECT_EQ(callout->placedSide(), RelativePosition::Bottom) << "below the origin when there is room";
+    EXPECT_GT(callout->y(), 130);
+    int closes = 0;
+    callout->addEventListener(Event::CLOSE, [&](Event&) { ++closes; });
+    auto inside = content->localToGlobal({5, 5});
+    stage->handleMouseDown(inside.x, inside.y);
+    stage->handleMouseUp(inside.x, inside.y);
+    EXPECT_TRUE(callout->isOpen()) << "a press inside keeps it";
+    stage->handleMouseDown(700, 500);
+    stage->handleMouseUp(700, 500);
+    EXPECT_FALSE(callout->isOpen()) << "a press outside closes it";
+    EXPECT_EQ(closes, 1);
+
+    auto low = std::make_shared<korvel::testing::Block>(100, 30);
+    low->setY(580);
+    app->addChild(low);
+    frame();
+    auto tip = TextCallout::show("help text", low, RelativePosition::Auto, true);
+    frame();
+    EXPECT_EQ(tip->placedSide(), RelativePosition::Top) << "above an origin at the bottom of the window";
+    app->removeChild(low);
+    EXPECT_FALSE(tip->isOpen()) << "gone with its origin";
+    EXPECT_EQ(PopUpManager::popUpCount(), 0) << "and its overlay";
+}
+
+TEST_F(PopUpTest, ToolTipShowsAfterAMomentAndHidesWhenThePointerLeaves) {
+    auto box = std::make_shared<korvel::testing::Block>(100, 30);
+    box->setToolTip("Copy to clipboard");
+    app->addChild(box);
+    frame();
+    auto p = box->localToGlobal({10, 10});
+    stage->handleMouseMove(p.x, p.y);
+    advance(ToolTipManager::SHOW_DELAY_MS - 50);
+    auto tip = std::dynamic_pointer_cast<ToolTip>(stage->children().back());
+    EXPECT_FALSE(tip) << "not at once";
+    advance(100);
+    tip = std::dynamic_pointer_cast<ToolTip>(stage->children().back());
+    ASSERT_TRUE(tip) << "after a moment";
+    EXPECT_EQ(tip->text(), "Copy to clipboard");
+    stage->handleMouseMove(700, 500);
+    EXPECT_EQ(tip->stage(), nullptr) << "hidden when the pointer leaves";
+}
+
+TEST_F(PopUpTest, ErrorStringShowsBesideTheFocusedInput) {
+    field->setErrorString("This field is required.");
+    frame();
+    EXPECT_FALSE(field->errorCallout()) << "not while the field has no focus";
+    focus()->setFocus(field);
+    frame();
+    auto callout = field->errorCallout();
+    ASSERT_TRUE(callout);
+    EXPECT_EQ(callout->text(), "This field is required.");
+    focus()->setFocus(nullptr);
+    EXPECT_FALSE(callout->isOpen()) << "gone with the focus";
+}
