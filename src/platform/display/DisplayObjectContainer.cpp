@@ -6,6 +6,7 @@
 
 #include "platform/display/DisplayErrors.hpp"
 #include "platform/display/Stage.hpp"
+#include "platform/display/VisibleArea.hpp"
 
 namespace platform::display {
 
@@ -57,9 +58,13 @@ DisplayObjectPtr DisplayObjectContainer::addChildAt(const DisplayObjectPtr& chil
     if (auto old = child->parent()) old->removeChild(child);
     // Listeners of the old parent may have changed this container.
     index = std::min(index, numChildren());
+    childrenWillChange();
     children_.insert(children_.begin() + index, child);
     child->parent_ = std::static_pointer_cast<DisplayObjectContainer>(shared_from_this());
-    invalidateRender();
+    // Queued afresh: a mark from an earlier place (another stage, say) does not count here.
+    child->queuedEpoch_ = 0;
+    child->invalidateRender();
+    childrenChanged();
     child->dispatchEvent(std::make_shared<runtime::Event>(runtime::Event::ADDED, true));
     if (stage() && child->parent().get() == this) broadcastToSubtree(child, runtime::Event::ADDED_TO_STAGE);
     return child;
@@ -82,9 +87,11 @@ DisplayObjectPtr DisplayObjectContainer::removeChildAt(int index) {
     // Listeners may have moved the child already.
     auto it = std::find(children_.begin(), children_.end(), child);
     if (it != children_.end()) {
+        child->willChange();
+        childrenWillChange();
         children_.erase(it);
         child->parent_.reset();
-        invalidateRender();
+        childrenChanged();
         if (st) st->childLeftStage(*child);
     }
     return child;
@@ -119,15 +126,22 @@ void DisplayObjectContainer::setChildIndex(const DisplayObjectPtr& child, int in
     int from = getChildIndex(child);
     if (index < 0 || index >= numChildren()) throw RangeError(kOutOfBounds);
     if (from == index) return;
+    // Only where the moved child overlaps others can the order show.
+    childrenWillChange();
     children_.erase(children_.begin() + from);
     children_.insert(children_.begin() + index, child);
-    invalidateRender();
+    child->invalidateRender();
+    childrenChanged();
 }
 
 void DisplayObjectContainer::swapChildren(const DisplayObjectPtr& a, const DisplayObjectPtr& b) {
     int ia = getChildIndex(a), ib = getChildIndex(b);
+    if (ia == ib) return;
+    childrenWillChange();
     std::swap(children_[ia], children_[ib]);
-    invalidateRender();
+    a->invalidateRender();
+    b->invalidateRender();
+    childrenChanged();
 }
 
 bool DisplayObjectContainer::contains(const DisplayObject* object) const {
@@ -141,6 +155,26 @@ Rectangle DisplayObjectContainer::computeLocalBounds() const {
     Rectangle r = ownBounds();
     for (const auto& c : children_) r = r.unionWith(c->transformMatrix().transformRect(c->localBounds()));
     return r;
+}
+
+PaintExtent DisplayObjectContainer::computePaintExtent() const {
+    if (scrollRect()) return withOwnFilterReach(*scrollRect());
+    Rectangle r = ownPaintBounds();
+    // Halos of children do not scale with this container, so they are carried beside the rect.
+    double padX = 0, padY = 0;
+    for (const auto& c : children_) {
+        if (c->drawsNothing()) continue;
+        PaintExtent ce = c->paintExtent();
+        Rectangle placed = c->transformMatrix().transformRect(ce.rect);
+        if (placed.isEmpty()) continue;
+        r = r.unionWith(placed);
+        padX = std::max(padX, ce.padX);
+        padY = std::max(padY, ce.padY);
+    }
+    PaintExtent e = withOwnFilterReach(r);
+    e.padX += padX;
+    e.padY += padY;
+    return e;
 }
 
 bool DisplayObjectContainer::hitTestLocal(double x, double y) const {
@@ -181,15 +215,13 @@ std::shared_ptr<InteractiveObject> DisplayObjectContainer::mouseTargetLocal(cons
 }
 
 void DisplayObjectContainer::renderChildren(cairo_t* cr) const {
-    // Children wholly outside the visible area are passed over before any drawing call.
-    double x1, y1, x2, y2;
-    cairo_clip_extents(cr, &x1, &y1, &x2, &y2);
+    // Children wholly outside the area being drawn are passed over before any drawing call.
+    VisibleArea area(cr);
     for (const auto& c : children_) {
-        if (!c->visible()) continue;
-        if (c->filters().empty()) {
-            Rectangle r = c->transformMatrix().transformRect(c->localBounds());
-            if (r.right() < x1 || r.x > x2 || r.bottom() < y1 || r.y > y2) continue;
-        }
+        if (c->drawsNothing()) continue;
+        PaintExtent e = c->paintExtent();
+        if (area.misses(c->transformMatrix().transformRect(e.rect), e.padX + DAMAGE_MARGIN_PX, e.padY + DAMAGE_MARGIN_PX))
+            continue;
         c->render(cr);
     }
 }

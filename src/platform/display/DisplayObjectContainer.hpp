@@ -51,6 +51,7 @@ public:
 protected:
     void renderChildren(cairo_t* cr) const override;
     Rectangle computeLocalBounds() const override;
+    PaintExtent computePaintExtent() const override;
     // The target among the children (or this container) for a local point.
     std::shared_ptr<InteractiveObject> mouseTargetLocal(const Point& local);
 

@@ -2,6 +2,8 @@
 
 #include <stdexcept>
 
+#include <cairo.h>
+
 #include "platform/display/Clipboard.hpp"
 #include "platform/display/DisplayErrors.hpp"
 #include "platform/display/FocusEvent.hpp"
@@ -9,6 +11,7 @@
 #include "platform/display/Mouse.hpp"
 #include "platform/display/MouseEvent.hpp"
 #include "platform/display/Stage.hpp"
+#include "platform/display/VisibleArea.hpp"
 
 namespace platform::display {
 
@@ -29,6 +32,7 @@ auto rangeChecked(F&& f) -> decltype(f()) {
 
 TextField::TextField(std::shared_ptr<const text::TextLayoutEngine> engine) : model_(std::move(engine)) {
     seenRevision_ = model_.revision();
+    shownBounds_ = ownBounds();
     addEventListener(MouseEvent::MOUSE_DOWN, this, &TextField::onMouseDown);
     addEventListener(MouseEvent::MOUSE_WHEEL, this, &TextField::onMouseWheel);
     addEventListener(FocusEvent::FOCUS_IN, this, &TextField::onFocusIn);
@@ -40,8 +44,16 @@ TextField::~TextField() {
 }
 
 void TextField::updated() {
-    if (double shift = model_.consumeAutoSizeShiftX(); shift != 0) setX(x() + shift);
-    if (model_.revision() != seenRevision_) {
+    const double shift = model_.consumeAutoSizeShiftX();
+    const bool redraw = model_.revision() != seenRevision_;
+    if (redraw || shift != 0) {
+        // The model has changed already; its drawing is clipped to the field, so the box it had
+        // is all it covered.
+        willChangeFrom(shownBounds_);
+        shownBounds_ = ownBounds();
+    }
+    if (shift != 0) setX(x() + shift);
+    if (redraw) {
         seenRevision_ = model_.revision();
         invalidateRender();
     }
@@ -174,7 +186,13 @@ void TextField::renderOwn(cairo_t* cr) const {
     text::TextDrawOptions options;
     options.focused = focused();
     options.caretVisible = caretOn_;
+    // A partial repaint draws only its part of a long text where that comes out exact: glyphs
+    // always do, the boxes of selection, caret and underlines only where every clip, the field's
+    // own included, falls on whole pixels.
+    cairo_save(cr);
+    if (VisibleArea::boxesMayClip(cr) && VisibleArea::onWholePixels(cr, ownBounds())) VisibleArea::clipToRepaintArea(cr);
     model_.draw(cr, 0, 0, options);
+    cairo_restore(cr);
 }
 
 bool TextField::keyDownDefault(const KeyboardEvent& e) {
