@@ -15,7 +15,7 @@ void Bitmap::setBitmapData(BitmapDataPtr d) {
 void Bitmap::setSmoothing(bool v) {
     if (v == smoothing_) return;
     smoothing_ = v;
-    invalidateRender();
+    invalidateLook();
 }
 
 Rectangle Bitmap::ownBounds() const { return bitmapData_ ? bitmapData_->rect() : Rectangle(); }

@@ -164,7 +164,7 @@ void BitmapData::pixelsChanged() {
     // since an object may note itself again while this runs.
     auto watchers = shownBy_;
     for (const auto& w : watchers)
-        if (auto o = w.lock()) static_cast<const DisplayObject*>(o.get())->invalidateRender();
+        if (auto o = w.lock()) static_cast<const DisplayObject*>(o.get())->invalidateLook();
 }
 
 }  // namespace platform::display

@@ -76,6 +76,12 @@ void DisplayObject::setAlpha(double v) {
     if (std::isnan(v)) return;
     v = std::clamp(v, 0.0, 1.0);
     if (v == alpha_) return;
+    // Between two alphas above zero the object draws where it did.
+    if ((v > 0) == (alpha_ > 0)) {
+        alpha_ = v;
+        invalidateLook();
+        return;
+    }
     willChange();
     alpha_ = v;
     invalidateRender();
@@ -296,6 +302,20 @@ const DisplayObject* DisplayObject::invalidateBounds() const {
 
 void DisplayObject::invalidateRender() const {
     const DisplayObject* top = invalidateBounds();
+    auto* st = dynamic_cast<const Stage*>(top);
+    if (!st) return;
+    Stage& stage = const_cast<Stage&>(*st);
+    if (st == this) {
+        stage.markDirty();
+        return;
+    }
+    stage.queueChanged(*this);
+    markIsolatingAncestors(stage, parent_.lock().get());
+}
+
+void DisplayObject::invalidateLook() const {
+    const DisplayObject* top = this;
+    while (auto up = top->parent_.lock()) top = up.get();
     auto* st = dynamic_cast<const Stage*>(top);
     if (!st) return;
     Stage& stage = const_cast<Stage&>(*st);

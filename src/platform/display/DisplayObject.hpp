@@ -130,6 +130,10 @@ public:
     // After a change to what the object draws or where: the bounds of the object and its
     // ancestors are measured again, and its stage (if any) repaints where it is now drawn.
     void invalidateRender() const;
+    // After a change to how the object looks that keeps where it draws (a colour, the caret, a
+    // bitmap's pixels, an alpha above zero): its stage repaints it where it is; nothing is measured
+    // again, so a container of thousands of children is not walked for one changed label.
+    void invalidateLook() const;
 
     std::string className() const override { return "DisplayObject"; }
 

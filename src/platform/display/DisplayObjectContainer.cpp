@@ -126,22 +126,20 @@ void DisplayObjectContainer::setChildIndex(const DisplayObjectPtr& child, int in
     int from = getChildIndex(child);
     if (index < 0 || index >= numChildren()) throw RangeError(kOutOfBounds);
     if (from == index) return;
-    // Only where the moved child overlaps others can the order show.
-    childrenWillChange();
     children_.erase(children_.begin() + from);
     children_.insert(children_.begin() + index, child);
-    child->invalidateRender();
-    childrenChanged();
+    childPlacesStale_ = true;
+    // Only where the moved child overlaps others can the order show; no bounds change.
+    child->invalidateLook();
 }
 
 void DisplayObjectContainer::swapChildren(const DisplayObjectPtr& a, const DisplayObjectPtr& b) {
     int ia = getChildIndex(a), ib = getChildIndex(b);
     if (ia == ib) return;
-    childrenWillChange();
     std::swap(children_[ia], children_[ib]);
-    a->invalidateRender();
-    b->invalidateRender();
-    childrenChanged();
+    childPlacesStale_ = true;
+    a->invalidateLook();
+    b->invalidateLook();
 }
 
 bool DisplayObjectContainer::contains(const DisplayObject* object) const {
@@ -157,19 +155,33 @@ Rectangle DisplayObjectContainer::computeLocalBounds() const {
     return r;
 }
 
+void DisplayObjectContainer::measureChildPlaces() const {
+    childPlaces_.resize(children_.size());
+    for (std::size_t i = 0; i < children_.size(); ++i) {
+        const auto& c = children_[i];
+        ChildPlace& place = childPlaces_[i];
+        place.drawn = !c->drawsNothing();
+        if (!place.drawn) continue;
+        PaintExtent ce = c->paintExtent();
+        place.rect = c->transformMatrix().transformRect(ce.rect);
+        place.padX = ce.padX;
+        place.padY = ce.padY;
+        place.drawn = !place.rect.isEmpty();
+    }
+    childPlacesStale_ = false;
+}
+
 PaintExtent DisplayObjectContainer::computePaintExtent() const {
+    measureChildPlaces();
     if (scrollRect()) return withOwnFilterReach(*scrollRect());
     Rectangle r = ownPaintBounds();
     // Halos of children do not scale with this container, so they are carried beside the rect.
     double padX = 0, padY = 0;
-    for (const auto& c : children_) {
-        if (c->drawsNothing()) continue;
-        PaintExtent ce = c->paintExtent();
-        Rectangle placed = c->transformMatrix().transformRect(ce.rect);
-        if (placed.isEmpty()) continue;
-        r = r.unionWith(placed);
-        padX = std::max(padX, ce.padX);
-        padY = std::max(padY, ce.padY);
+    for (const auto& place : childPlaces_) {
+        if (!place.drawn) continue;
+        r = r.unionWith(place.rect);
+        padX = std::max(padX, place.padX);
+        padY = std::max(padY, place.padY);
     }
     PaintExtent e = withOwnFilterReach(r);
     e.padX += padX;
@@ -216,13 +228,15 @@ std::shared_ptr<InteractiveObject> DisplayObjectContainer::mouseTargetLocal(cons
 
 void DisplayObjectContainer::renderChildren(cairo_t* cr) const {
     // Children wholly outside the area being drawn are passed over before any drawing call.
+    paintExtent();
+    if (childPlacesStale_ || childPlaces_.size() != children_.size()) measureChildPlaces();
     VisibleArea area(cr);
-    for (const auto& c : children_) {
-        if (c->drawsNothing()) continue;
-        PaintExtent e = c->paintExtent();
-        if (area.misses(c->transformMatrix().transformRect(e.rect), e.padX + DAMAGE_MARGIN_PX, e.padY + DAMAGE_MARGIN_PX))
+    for (std::size_t i = 0; i < children_.size(); ++i) {
+        const ChildPlace& place = childPlaces_[i];
+        if (!place.drawn ||
+            area.misses(place.rect, place.padX + DAMAGE_MARGIN_PX, place.padY + DAMAGE_MARGIN_PX))
             continue;
-        c->render(cr);
+        children_[i]->render(cr);
     }
 }
 

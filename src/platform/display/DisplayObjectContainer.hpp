@@ -56,8 +56,20 @@ protected:
     std::shared_ptr<InteractiveObject> mouseTargetLocal(const Point& local);
 
 private:
+    // Where a child may draw, in this container's space; kept in one array beside the children so
+    // that skipping thousands of them touches little memory.
+    struct ChildPlace {
+        Rectangle rect;
+        double padX = 0;
+        double padY = 0;
+        bool drawn = false;
+    };
     void checkChild(const DisplayObjectPtr& child, const char* what) const;
+    // Measures childPlaces_; valid as long as the paint extent is and the order has not changed.
+    void measureChildPlaces() const;
     std::vector<DisplayObjectPtr> children_;
+    mutable std::vector<ChildPlace> childPlaces_;
+    mutable bool childPlacesStale_ = true;
     bool mouseChildren_ = true;
     bool tabChildren_ = true;
 };

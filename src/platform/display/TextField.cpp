@@ -46,16 +46,17 @@ TextField::~TextField() {
 void TextField::updated() {
     const double shift = model_.consumeAutoSizeShiftX();
     const bool redraw = model_.revision() != seenRevision_;
-    if (redraw || shift != 0) {
-        // The model has changed already; its drawing is clipped to the field, so the box it had
-        // is all it covered.
-        willChangeFrom(shownBounds_);
-        shownBounds_ = ownBounds();
-    }
+    const Rectangle box = ownBounds();
+    const bool resized = box != shownBounds_;
+    // The model has changed already; its drawing is clipped to the field, so the box it had is
+    // all it covered.
+    if (resized || shift != 0) willChangeFrom(shownBounds_);
+    shownBounds_ = box;
     if (shift != 0) setX(x() + shift);
-    if (redraw) {
+    if (redraw || resized) {
         seenRevision_ = model_.revision();
-        invalidateRender();
+        if (resized) invalidateRender();
+        else invalidateLook();
     }
     if (model_.scrollV() != seenScrollV_ || model_.scrollH() != seenScrollH_) {
         seenScrollV_ = model_.scrollV();
@@ -136,12 +137,10 @@ void TextField::setMaxChars(int v) {
 void TextField::setWidth(double v) {
     model_.setWidth(v);
     updated();
-    invalidateRender();
 }
 void TextField::setHeight(double v) {
     model_.setHeight(v);
     updated();
-    invalidateRender();
 }
 void TextField::setScrollV(int v) {
     model_.setScrollV(v);
@@ -280,13 +279,13 @@ void TextField::onMouseWheel(Event& e) {
 void TextField::onFocusIn(Event& e) {
     if (e.eventPhase() != runtime::EventPhase::AtTarget) return;
     if (model_.type() == TextFieldType::Input) startBlink();
-    invalidateRender();
+    invalidateLook();
 }
 
 void TextField::onFocusOut(Event& e) {
     if (e.eventPhase() != runtime::EventPhase::AtTarget) return;
     stopBlink();
-    invalidateRender();
+    invalidateLook();
 }
 
 void TextField::startBlink() {
@@ -297,12 +296,12 @@ void TextField::startBlink() {
     *tick = [this, life, weakTick = std::weak_ptr<std::function<void()>>(tick)] {
         if (life.expired()) return;
         caretOn_ = !caretOn_;
-        invalidateRender();
+        invalidateLook();
         if (auto t = weakTick.lock()) blinkTask_ = runtime::FrameLoop::instance().scheduleAfter(CARET_BLINK_MS, *t);
     };
     blinkTick_ = tick;
     blinkTask_ = runtime::FrameLoop::instance().scheduleAfter(CARET_BLINK_MS, *tick);
-    invalidateRender();
+    invalidateLook();
 }
 
 void TextField::stopBlink() {
@@ -311,7 +310,7 @@ void TextField::stopBlink() {
     blinkTick_.reset();
     if (caretOn_) {
         caretOn_ = false;
-        invalidateRender();
+        invalidateLook();
     }
 }
 
