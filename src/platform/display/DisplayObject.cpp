@@ -300,22 +300,15 @@ const DisplayObject* DisplayObject::invalidateBounds() const {
     return top;
 }
 
-void DisplayObject::invalidateRender() const {
-    const DisplayObject* top = invalidateBounds();
-    auto* st = dynamic_cast<const Stage*>(top);
-    if (!st) return;
-    Stage& stage = const_cast<Stage&>(*st);
-    if (st == this) {
-        stage.markDirty();
-        return;
-    }
-    stage.queueChanged(*this);
-    markIsolatingAncestors(stage, parent_.lock().get());
-}
+void DisplayObject::invalidateRender() const { queueWhereDrawn(invalidateBounds()); }
 
 void DisplayObject::invalidateLook() const {
     const DisplayObject* top = this;
     while (auto up = top->parent_.lock()) top = up.get();
+    queueWhereDrawn(top);
+}
+
+void DisplayObject::queueWhereDrawn(const DisplayObject* top) const {
     auto* st = dynamic_cast<const Stage*>(top);
     if (!st) return;
     Stage& stage = const_cast<Stage&>(*st);

@@ -183,6 +183,9 @@ private:
     void recordFormerArea(Stage& stage, const PaintExtent& extent) const;
     // Clears the measured bounds of the object and its ancestors; returns the top ancestor.
     const DisplayObject* invalidateBounds() const;
+    // Queues the object (and the ancestors that draw through their own surface) on the stage at
+    // top, if top is one, for a repaint where it is drawn at the next render.
+    void queueWhereDrawn(const DisplayObject* top) const;
     // Whether the object draws its content into a surface of its own first: for a halo, or as a
     // group for its alpha.
     bool drawsThroughOwnSurface() const;
