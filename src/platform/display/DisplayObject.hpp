@@ -38,8 +38,8 @@ struct PaintExtent {
 // The stage repaints only what changed. Every change that can alter the object's pixels tells the
 // stage twice: willChange() before it, so that the area where the object was drawn is repainted,
 // and invalidateRender() after it, so that the area where it is drawn now is repainted at the
-// next render. A change that cannot move or grow the drawing (a colour, the caret) needs only the
-// second.
+// next render. A change that keeps the drawing where it is (a colour, the caret) needs only
+// invalidateLook().
 class DisplayObject : public runtime::EventDispatcher {
 public:
     // How far beyond its paint extent an object's drawing may still leave pixels, in device

@@ -400,13 +400,17 @@ void copyArea(cairo_surface_t* from, cairo_surface_t* to, const PixelRect& r) {
 void Stage::paint(const std::vector<PixelRect>* within) {
     PixelRect all = surfaceRect();
     surface_ = surfaceOfSize(surface_, all);
+    if (within) scratch_ = surfaceOfSize(scratch_, all);
+    // Without memory for the scratch surface the whole surface is drawn, which needs none.
+    if (within && (cairo_surface_status(scratch_) != CAIRO_STATUS_SUCCESS ||
+                   cairo_surface_status(surface_) != CAIRO_STATUS_SUCCESS))
+        within = nullptr;
     if (!within) {
         paintPass(surface_, nullptr);
     } else {
         // Objects that reach into an area are drawn whole, not clipped, so that each comes out as a
         // full render draws it (see VisibleArea); the scratch surface takes what they draw outside
         // the area, and only the area is copied.
-        scratch_ = surfaceOfSize(scratch_, all);
         for (const auto& r : *within) {
             paintPass(scratch_, &r);
             copyArea(scratch_, surface_, r);

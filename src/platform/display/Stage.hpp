@@ -26,14 +26,16 @@ struct InputModifiers {
 // input into display events (hit testing the tree), keeps the keyboard focus and the cursor, and
 // renders the tree with Cairo into one image surface, only when something changed since the last
 // render. A render repaints only the damaged area: the old and new places of the objects that
-// changed (see DisplayObject::willChange), clipped to the surface, in one pass that draws only the
-// objects reaching into it; when most of the surface is damaged, it is drawn whole.
+// changed (see DisplayObject::willChange), clipped to the surface, a few rectangles each drawn in
+// one pass over the objects that reach into it; when most of the surface is damaged, it is drawn
+// whole. Either way the pixels are those a full render draws.
 class Stage : public DisplayObjectContainer {
 public:
     // Double clicks: the second press within this time, on the same object.
     static constexpr double DOUBLE_CLICK_MS = 500;
-    // A render whose damage covers more than this share of the surface draws all of it: one pass
-    // without a clip costs less than a clip around most of the surface.
+    // A render whose damage covers more than this share of the surface draws all of it: drawing
+    // straight onto the surface then costs less than drawing most objects onto the scratch
+    // surface and copying the damaged part.
     static constexpr double FULL_REPAINT_SHARE = 0.5;
 
     static std::shared_ptr<Stage> create(int width, int height);
