@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <stdexcept>
+#include <vector>
 
 #include <SDL.h>
 #include <SDL_syswm.h>
@@ -206,6 +207,8 @@ void SdlWindow::present() {
     cairo_surface_t* s = stage_->surface();
     if (!s) return;
     int w = cairo_image_surface_get_width(s), h = cairo_image_surface_get_height(s);
+    // What the stage drew since the last upload; all of it goes up when the texture is new.
+    std::vector<display::PixelRect> changed = stage_->takeRepaintedArea();
     if (!texture_ || w != textureW_ || h != textureH_) {
         if (texture_) SDL_DestroyTexture(texture_);
         // Cairo's ARGB32 is SDL's ARGB8888 in native byte order.
@@ -216,8 +219,16 @@ void SdlWindow::present() {
             core::logging::Logger::error(std::string("Cannot make the window's texture: ") + SDL_GetError());
             return;
         }
+        changed = {display::PixelRect(0, 0, w, h)};
     }
-    SDL_UpdateTexture(texture_, nullptr, cairo_image_surface_get_data(s), cairo_image_surface_get_stride(s));
+    const unsigned char* pixels = cairo_image_surface_get_data(s);
+    const int stride = cairo_image_surface_get_stride(s);
+    for (const auto& r : changed) {
+        display::PixelRect part = r.intersection(display::PixelRect(0, 0, w, h));
+        if (part.isEmpty()) continue;
+        SDL_Rect rect{part.x, part.y, part.width, part.height};
+        SDL_UpdateTexture(texture_, &rect, pixels + std::size_t(part.y) * stride + std::size_t(part.x) * 4, stride);
+    }
     SDL_RenderClear(renderer_);
     SDL_RenderCopy(renderer_, texture_, nullptr, nullptr);
     SDL_RenderPresent(renderer_);
