@@ -3,10 +3,10 @@ korvel_library(korvel_platform_runtime
   DEPS korvel_resources PkgConfig::PCRE2 pugixml::pugixml nlohmann_json::nlohmann_json fmt::fmt Threads::Threads)
 
 if(KORVEL_TESTS)
-  korvel_collect(support_sources ${CMAKE_SOURCE_DIR}/tests support)
+  korvel_collect(support_sources ${PROJECT_SOURCE_DIR}/tests support)
   list(FILTER support_sources EXCLUDE REGEX "FuzzDriver\\.cpp$")
   add_library(korvel_test_support STATIC ${support_sources})
-  target_include_directories(korvel_test_support PUBLIC ${CMAKE_SOURCE_DIR}/src ${CMAKE_SOURCE_DIR}/tests)
+  target_include_directories(korvel_test_support PUBLIC ${PROJECT_SOURCE_DIR}/src ${PROJECT_SOURCE_DIR}/tests)
   target_link_libraries(korvel_test_support PUBLIC korvel_platform_runtime GTest::gtest)
 endif()
 

@@ -9,9 +9,9 @@ korvel_tests(test_system
   DEPS korvel_system)
 
 korvel_fuzz(fuzz_ping_reply
-  SOURCES ${CMAKE_SOURCE_DIR}/tests/fuzz/FuzzPingReply.cpp
+  SOURCES ${PROJECT_SOURCE_DIR}/tests/fuzz/FuzzPingReply.cpp
   DEPS korvel_system)
 
 korvel_bench(bench_pinger
-  SOURCES ${CMAKE_SOURCE_DIR}/bench/BenchPinger.cpp
+  SOURCES ${PROJECT_SOURCE_DIR}/bench/BenchPinger.cpp
   DEPS korvel_system)

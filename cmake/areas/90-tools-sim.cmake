@@ -9,33 +9,33 @@ if(NOT TARGET korvel_test_net_support)
 endif()
 find_package(OpenSSL REQUIRED)
 
-file(GLOB KORVEL_SIM_SOURCES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/tools/sim/*.cpp)
+file(GLOB KORVEL_SIM_SOURCES CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/tools/sim/*.cpp)
 list(FILTER KORVEL_SIM_SOURCES EXCLUDE REGEX "/main\\.cpp$")
 add_library(korvel_sim_core STATIC ${KORVEL_SIM_SOURCES})
-target_include_directories(korvel_sim_core PUBLIC ${CMAKE_SOURCE_DIR}/tools)
+target_include_directories(korvel_sim_core PUBLIC ${PROJECT_SOURCE_DIR}/tools)
 target_link_libraries(korvel_sim_core PUBLIC
   korvel_test_net_support korvel_mbedtls OpenSSL::SSL OpenSSL::Crypto
   pugixml::pugixml nlohmann_json::nlohmann_json fmt::fmt Threads::Threads)
 
-add_executable(korvel-sim ${CMAKE_SOURCE_DIR}/tools/sim/main.cpp)
+add_executable(korvel-sim ${PROJECT_SOURCE_DIR}/tools/sim/main.cpp)
 target_link_libraries(korvel-sim PRIVATE korvel_sim_core)
 
 # Starts and stops the sim for integration tests and reads its record.
-file(GLOB KORVEL_SIM_TESTING_SOURCES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/tools/sim/testing/*.cpp)
+file(GLOB KORVEL_SIM_TESTING_SOURCES CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/tools/sim/testing/*.cpp)
 add_library(korvel_sim_testing STATIC ${KORVEL_SIM_TESTING_SOURCES})
-target_include_directories(korvel_sim_testing PUBLIC ${CMAKE_SOURCE_DIR}/tools)
+target_include_directories(korvel_sim_testing PUBLIC ${PROJECT_SOURCE_DIR}/tools)
 target_link_libraries(korvel_sim_testing PUBLIC nlohmann_json::nlohmann_json fmt::fmt)
 target_compile_definitions(korvel_sim_testing PRIVATE KORVEL_SIM_EXECUTABLE="$<TARGET_FILE:korvel-sim>")
 add_dependencies(korvel_sim_testing korvel-sim)
 
 korvel_tests(test_tools_sim DIRS tools/sim DEPS korvel_sim_core korvel_sim_testing korvel_platform_net)
 if(TARGET test_tools_sim)
-  target_include_directories(test_tools_sim PRIVATE ${CMAKE_SOURCE_DIR}/tools)
+  target_include_directories(test_tools_sim PRIVATE ${PROJECT_SOURCE_DIR}/tools)
   target_link_libraries(test_tools_sim PRIVATE PkgConfig::CURL)
-  target_compile_definitions(test_tools_sim PRIVATE KORVEL_SIM_SCENARIOS_DIR="${CMAKE_SOURCE_DIR}/tools/sim/scenarios")
+  target_compile_definitions(test_tools_sim PRIVATE KORVEL_SIM_SCENARIOS_DIR="${PROJECT_SOURCE_DIR}/tools/sim/scenarios")
 endif()
 
-korvel_fuzz(fuzz_tools_sim_rmc1 SOURCES ${CMAKE_SOURCE_DIR}/tests/tools/sim/fuzz/SimRmc1Fuzz.cpp DEPS korvel_sim_core)
+korvel_fuzz(fuzz_tools_sim_rmc1 SOURCES ${PROJECT_SOURCE_DIR}/tests/tools/sim/fuzz/SimRmc1Fuzz.cpp DEPS korvel_sim_core)
 if(TARGET fuzz_tools_sim_rmc1)
-  target_include_directories(fuzz_tools_sim_rmc1 PRIVATE ${CMAKE_SOURCE_DIR}/tools)
+  target_include_directories(fuzz_tools_sim_rmc1 PRIVATE ${PROJECT_SOURCE_DIR}/tools)
 endif()

@@ -3,13 +3,12 @@
 #include <algorithm>
 #include <cctype>
 
-#include "core/logging/Logger.hpp"
 #include "platform/net/CurlEngine.hpp"
 #include "platform/net/TrustStore.hpp"
+#include "platform/runtime/Diagnostics.hpp"
 
 namespace platform::net {
 
-using core::logging::Logger;
 
 namespace {
 
@@ -182,7 +181,7 @@ void HttpTransfer::hopDone(CURLcode code) {
     };
     if (code != CURLE_OK) {
         std::string detail = errorBuffer_[0] ? errorBuffer_ : curl_easy_strerror(code);
-        Logger::debug("HTTP call to " + currentUrl_ + " failed: " + detail);
+        runtime::diagnosticDebug("HTTP call to " + currentUrl_ + " failed: " + detail);
         if (code == CURLE_OPERATION_TIMEDOUT) {
             settleWith(Fault::make(Fault::Kind::Timeout, detail));
         } else {
@@ -201,7 +200,7 @@ void HttpTransfer::hopDone(CURLcode code) {
         const std::string target = location;
         const std::string from = schemeOf(currentUrl_), to = schemeOf(target);
         if ((to != "http" && to != "https") || (from == "https" && to == "http")) {
-            Logger::warning("Refused redirect from " + currentUrl_ + " to " + target);
+            runtime::diagnosticWarning("Refused redirect from " + currentUrl_ + " to " + target);
             settleWith(Fault::make(Fault::Kind::Redirect, target));
             return;
         }

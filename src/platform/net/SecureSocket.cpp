@@ -9,13 +9,12 @@
 #include <mbedtls/error.h>
 #include <mbedtls/net_sockets.h>
 
-#include "core/logging/Logger.hpp"
 #include "platform/net/TrustStore.hpp"
+#include "platform/runtime/Diagnostics.hpp"
 
 namespace platform::net {
 
 namespace {
-using core::logging::Logger;
 
 std::string tlsText(int code) {
     char buffer[200];
@@ -91,7 +90,7 @@ Socket::StepResult SecureSocket::handshakeStep() {
     if (rc == MBEDTLS_ERR_SSL_WANT_READ || rc == MBEDTLS_ERR_SSL_WANT_WRITE) return {Step::WouldBlock, {}};
     if (rc != 0) {
         certificateStatus_ = STATUS_INVALID;
-        Logger::debug("TLS handshake with " + host() + " failed: " + tlsText(rc));
+        runtime::diagnosticDebug("TLS handshake with " + host() + " failed: " + tlsText(rc));
         return {Step::Failed, tlsText(rc)};
     }
     handshakeComplete_ = true;
@@ -103,9 +102,9 @@ Socket::StepResult SecureSocket::handshakeStep() {
         if (peer && flags != 0) {
             char info[512];
             mbedtls_x509_crt_verify_info(info, sizeof info, "", flags);
-            Logger::debug("certificate of " + host() + " refused: " + info);
+            runtime::diagnosticDebug("certificate of " + host() + " refused: " + info);
         } else {
-            Logger::debug("certificate of " + host() + " refused: " + (peer ? "name does not match" : "none presented"));
+            runtime::diagnosticDebug("certificate of " + host() + " refused: " + (peer ? "name does not match" : "none presented"));
         }
         mbedtls_ssl_send_alert_message(&ssl_, MBEDTLS_SSL_ALERT_LEVEL_FATAL, MBEDTLS_SSL_ALERT_MSG_BAD_CERT);
         return {Step::Failed, TEXT_INVALID_CERTIFICATE};

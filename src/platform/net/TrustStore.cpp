@@ -10,7 +10,7 @@
 #include <mbedtls/asn1.h>
 #include <mbedtls/oid.h>
 
-#include "core/logging/Logger.hpp"
+#include "platform/runtime/Diagnostics.hpp"
 
 namespace platform::net {
 
@@ -75,12 +75,12 @@ TrustStore::TrustStore(std::string path) : path_(std::move(path)) {
     static const char personal[] = "korvel-secure-socket";
     if (mbedtls_ctr_drbg_seed(&drbg_, mbedtls_entropy_func, &entropy_,
                               reinterpret_cast<const unsigned char*>(personal), sizeof personal - 1) != 0) {
-        core::logging::Logger::error("TLS random generator could not be seeded");
+        runtime::diagnosticError("TLS random generator could not be seeded");
     }
     int parsed = mbedtls_x509_crt_parse_file(&roots_, path_.c_str());
     // A positive result counts certificates that failed to parse; the rest are usable.
     loaded_ = parsed >= 0 && roots_.version != 0;
-    if (!loaded_) core::logging::Logger::warning("No trusted root certificates could be read from " + path_);
+    if (!loaded_) runtime::diagnosticWarning("No trusted root certificates could be read from " + path_);
     mbedtls_ssl_config_defaults(&config_, MBEDTLS_SSL_IS_CLIENT, MBEDTLS_SSL_TRANSPORT_STREAM,
                                 MBEDTLS_SSL_PRESET_DEFAULT);
     mbedtls_ssl_conf_rng(&config_, mbedtls_ctr_drbg_random, &drbg_);

@@ -7,9 +7,9 @@
 #include <SDL_syswm.h>
 #include <cairo.h>
 
-#include "core/logging/Logger.hpp"
 #include "platform/display/Clipboard.hpp"
 #include "platform/display/Mouse.hpp"
+#include "platform/runtime/Diagnostics.hpp"
 #include "platform/window/SdlKeyMap.hpp"
 
 namespace platform::window {
@@ -213,7 +213,7 @@ void SdlWindow::present() {
         textureW_ = w;
         textureH_ = h;
         if (!texture_) {
-            core::logging::Logger::error(std::string("Cannot make the window's texture: ") + SDL_GetError());
+            runtime::diagnosticError(std::string("Cannot make the window's texture: ") + SDL_GetError());
             return;
         }
     }

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/runtime/Secret.hpp"
 #include "platform/runtime/Value.hpp"
 #include "platform/runtime/Xml.hpp"
 #include "shared/qorxScripts/valueObjects/ContactEmailVO.hpp"
@@ -102,7 +103,7 @@ public:
     KORVEL_RECORD_PROPERTY(double, SupportPIN, SupportPIN, 0)
     KORVEL_RECORD_PROPERTY(bool, SupportPIN4Calling, SupportPIN4Calling, false)
     KORVEL_RECORD_PROPERTY(Text, newsletter, Newsletter, {})
-    KORVEL_RECORD_PROPERTY(Text, userPassword, UserPassword, {})
+    KORVEL_RECORD_PROPERTY(platform::runtime::Secret, userPassword, UserPassword, {})
     KORVEL_RECORD_PROPERTY(Text, personalWeb_LinkedIn, PersonalWeb_LinkedIn, {})
     KORVEL_RECORD_PROPERTY(Text, personalWeb_Facebook, PersonalWeb_Facebook, {})
     KORVEL_RECORD_PROPERTY(Text, personalWeb_Twitter, PersonalWeb_Twitter, {})

@@ -175,7 +175,7 @@ TEST_F(ConnectionVOTest, Labels) {
 
 TEST_F(ConnectionVOTest, FieldsByNameButNeverThePassword) {
     record->lastPingTime = 42;
-    record->userPass = "secret";
+    record->userPass = platform::runtime::Secret("secret");
     record->setPingState("Normal");
     EXPECT_EQ(record->fieldByName("lastPingTime")->toInt(), 42);
     EXPECT_EQ(record->fieldByName("pingState")->asString(), "Normal");

@@ -56,7 +56,7 @@ TEST(ContactDataModelVOTest, Defaults) {
     EXPECT_EQ(contact.emailListAC, nullptr);
     EXPECT_FALSE(contact.noteinfo());
     EXPECT_FALSE(contact.emailList().has_value());
-    EXPECT_FALSE(contact.userPassword().has_value());
+    EXPECT_TRUE(contact.userPassword().empty());
 }
 
 TEST(ContactDataModelVOTest, SummaryText) {
@@ -80,7 +80,7 @@ TEST(ContactDataModelVOTest, PropertyValueByFormKey) {
     contact.setPersonalWeb("https://ada.example/");
     contact.setIdentifyCityOfBirth("London");
     contact.setSupportPIN(4711);
-    contact.setUserPassword("pw");
+    contact.setUserPassword(platform::runtime::Secret("pw"));
     struct Case {
         std::optional<std::string> key;
         std::optional<std::string> expected;
@@ -106,10 +106,11 @@ TEST(ContactDataModelVOTest, LogoutClearsOnlyTheSignInCredentials) {
     contact.emailListAC->push_back(std::make_shared<vo::ContactEmailVO>());
     contact.setNameFirst("Ada");
     contact.setEmailPrimary("ada@example.org");
-    contact.setUserPassword("pw");
+    contact.setUserPassword(platform::runtime::Secret("pw"));
     contact.setEmailPrimary(std::nullopt);
-    contact.setUserPassword(std::nullopt);
-    EXPECT_FALSE(contact.emailPrimary() || contact.userPassword());
+    contact.setUserPassword({});
+    EXPECT_FALSE(contact.emailPrimary());
+    EXPECT_TRUE(contact.userPassword().empty());
     EXPECT_EQ(contact.nameFirst(), "Ada");
     EXPECT_EQ(contact.emailListAC->size(), 1u);
 }
