@@ -40,7 +40,8 @@ int main(int argc, char** argv) {
     for (int i = 0; i < lines; ++i) messages.push_back(messageOf(i));
 
     auto logger = std::make_shared<LoggerImpl>(LogLevel::DEBUG);
-    auto target = std::make_shared<targets::FileTarget>(dir.string(), "current.txt", 0, LogLevel::DEBUG, true);
+    auto target = std::make_shared<targets::FileTarget>(
+        dir.string(), targets::FileTargetOptions{.numLogFiles = 0, .logLevel = LogLevel::DEBUG, .printTime = true});
     logger->addTarget(target);
     auto nullLogger = std::make_shared<LoggerImpl>(LogLevel::DEBUG);
     nullLogger->addTarget(std::make_shared<targets::ConsoleTarget>(LogLevel::DEBUG));

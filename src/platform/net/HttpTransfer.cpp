@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <charconv>
 
 #include "platform/net/CurlEngine.hpp"
 #include "platform/net/TrustStore.hpp"
@@ -60,6 +61,19 @@ std::string encodeFormFields(const FormFields& fields) {
         curl_free(v);
     }
     return out;
+}
+
+std::string urlForLog(std::string_view url) { return std::string(url.substr(0, url.find_first_of("?#"))); }
+
+std::optional<std::uint64_t> parseContentLength(std::string_view value) {
+    const auto first = value.find_first_not_of(" \t");
+    if (first == std::string_view::npos) return std::nullopt;
+    value = value.substr(first, value.find_last_not_of(" \t") - first + 1);
+    // from_chars takes no sign for an unsigned type, so "-1" cannot wrap round to 2^64-1.
+    std::uint64_t length = 0;
+    auto [end, error] = std::from_chars(value.data(), value.data() + value.size(), length);
+    if (error != std::errc() || end != value.data() + value.size()) return std::nullopt;
+    return length;
 }
 
 HttpTransfer::HttpTransfer(HttpRequest request, std::shared_ptr<CookieJar> jar, Callbacks callbacks)
@@ -181,7 +195,7 @@ void HttpTransfer::hopDone(CURLcode code) {
     };
     if (code != CURLE_OK) {
         std::string detail = errorBuffer_[0] ? errorBuffer_ : curl_easy_strerror(code);
-        runtime::diagnosticDebug("HTTP call to " + currentUrl_ + " failed: " + detail);
+        runtime::diagnosticDebug("HTTP call to " + urlForLog(currentUrl_) + " failed: " + detail);
         if (code == CURLE_OPERATION_TIMEDOUT) {
             settleWith(Fault::make(Fault::Kind::Timeout, detail));
         } else {
@@ -200,7 +214,7 @@ void HttpTransfer::hopDone(CURLcode code) {
         const std::string target = location;
         const std::string from = schemeOf(currentUrl_), to = schemeOf(target);
         if ((to != "http" && to != "https") || (from == "https" && to == "http")) {
-            runtime::diagnosticWarning("Refused redirect from " + currentUrl_ + " to " + target);
+            runtime::diagnosticWarning("Refused redirect from " + urlForLog(currentUrl_) + " to " + urlForLog(target));
             settleWith(Fault::make(Fault::Kind::Redirect, target));
             return;
         }
@@ -253,10 +267,8 @@ void HttpTransfer::deliver() {
         std::uint64_t total = response_.body.size();
         for (const auto& h : response_.headers) {
             if (lower(h.name) == "content-length") {
-                try {
-                    total = std::stoull(h.value);
-                } catch (...) {
-                }
+                // A value that is no length leaves the total at what arrived.
+                if (auto length = parseContentLength(h.value)) total = *length;
             }
         }
         callbacks.onProgress(response_.body.size(), total);
