@@ -6,6 +6,8 @@
 #include <exception>
 #include <stdexcept>
 
+#include "platform/runtime/MainThread.hpp"
+
 namespace platform::runtime {
 
 namespace {
@@ -32,6 +34,7 @@ FrameLoop& FrameLoop::instance() {
 
 FrameLoop& FrameLoop::resetForTests(std::shared_ptr<Clock> clock) {
     if (!clock) clock = std::make_shared<VirtualClock>();
+    setMainThread();
     current() = std::make_shared<FrameLoop>(std::move(clock));
     return *current();
 }
@@ -159,6 +162,7 @@ void FrameLoop::advance(double ms) {
 }
 
 int FrameLoop::run() {
+    setMainThread();
     stopRequested_ = false;
     while (!stopRequested_) {
         const double now = clock_->nowMs();

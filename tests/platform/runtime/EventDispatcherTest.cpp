@@ -1,9 +1,13 @@
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "platform/runtime/EventDispatcher.hpp"
+#include "platform/runtime/FrameLoop.hpp"
+#include "platform/runtime/MainThread.hpp"
 
 using platform::runtime::Event;
 using platform::runtime::EventDispatcher;
@@ -176,4 +180,38 @@ TEST(EventDispatcher, TypedLambdaSeesOnlyItsClass) {
     EXPECT_EQ(data, 0);
     d.dispatchEvent(std::make_shared<platform::runtime::DataEvent>("e", 7));
     EXPECT_EQ(data, 7);
+}
+
+TEST(EventDispatcherDeathTest, DispatchingOrListeningOffTheMainThreadAborts) {
+    if (!platform::runtime::threadChecksEnabled()) GTEST_SKIP() << "built without thread checks";
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    auto& loop = platform::runtime::FrameLoop::resetForTests();  // this thread runs the loop
+    auto record = std::make_shared<EventDispatcher>();
+    Recorder recorder;
+    std::vector<std::string> log;
+    recorder.log = &log;
+    auto onWorker = [](const std::function<void()>& work) { std::thread(work).join(); };
+
+    struct Case {
+        const char* story;
+        std::function<void()> work;
+        const char* message;
+    };
+    const Case cases[] = {
+        {"a worker raising a record's event", [&] { record->dispatchEvent("eventPropertyUpdated"); },
+         "dispatchEvent\\(\"eventPropertyUpdated\"\\) called off the main thread"},
+        {"a worker adding a lambda listener", [&] { record->addEventListener("complete", [](Event&) {}); },
+         "addEventListener\\(\"complete\"\\) called off the main thread"},
+        {"a worker adding a member listener", [&] { record->addEventListener("change", &recorder, &Recorder::onEvent); },
+         "addEventListener\\(\"change\"\\) called off the main thread"},
+    };
+    for (const Case& row : cases) EXPECT_DEATH(onWorker(row.work), row.message) << row.story;
+
+    // The sound way: the worker posts, the main thread raises the event at the next frame.
+    record->addEventListener("eventPropertyUpdated", &recorder, &Recorder::onEvent);
+    recorder.name = "record";
+    onWorker([&] { loop.post([&] { record->dispatchEvent("eventPropertyUpdated"); }); });
+    loop.runFrame();
+    EXPECT_EQ(log, std::vector<std::string>{"record:eventPropertyUpdated"});
+    platform::runtime::FrameLoop::resetForTests();
 }
