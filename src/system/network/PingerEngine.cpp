@@ -133,22 +133,33 @@ IcmpSocketHandle PingerEngine::ensureSocket() {
     return socket;
 }
 
-PingObjectPtr PingerEngine::makeTarget(const std::string& address, int count, int timeout, int delay,
-                                       const IcmpSocketHandle& socket) {
-    // Resolution may take seconds: it runs before the engine lock is taken.
-    const IcmpAddress resolved = layer_->resolve(address);
-    std::lock_guard lock(mutex_);
-    // Identifiers wrap after 65535; one still held by a live target is skipped.
+std::int32_t PingerEngine::takeIdLocked() {
     for (int tries = 0; tries <= 65535; ++tries) {
         if (nextId_ > 65535) nextId_ = 0;
         const std::int32_t id = nextId_++;
-        if (pingObjects_.contains(id)) continue;
-        auto target = std::make_shared<PingObject>(id, address, resolved, count, timeout, delay, socket, randomIndex_);
-        pingObjects_[id] = target;
-        ready_.pushBack(target);
-        return target;
+        if (!pingObjects_.contains(id)) return id;
     }
     throw IcmpSocketError("Too many ping targets");
+}
+
+PingObjectPtr PingerEngine::makeTarget(const std::string& address, int count, int timeout, int delay,
+                                       const IcmpSocketHandle& socket) {
+    // Resolution may take seconds: it runs before the engine lock is taken. A name that cannot
+    // be resolved still uses up the identifier it would have had.
+    IcmpAddress resolved;
+    try {
+        resolved = layer_->resolve(address);
+    } catch (...) {
+        std::lock_guard lock(mutex_);
+        takeIdLocked();
+        throw;
+    }
+    std::lock_guard lock(mutex_);
+    const std::int32_t id = takeIdLocked();
+    auto target = std::make_shared<PingObject>(id, address, resolved, count, timeout, delay, socket, randomIndex_);
+    pingObjects_[id] = target;
+    ready_.pushBack(target);
+    return target;
 }
 
 void PingerEngine::startPing(const std::string& address, int count, int timeout, int delay) {
@@ -324,7 +335,7 @@ void PingerEngine::threadFinished(ThreadKind kind) {
 
 void PingerEngine::destroyThreads() {
     std::lock_guard lock(mutex_);
-    auto marker = PingObject::createStopMarker();
+    auto marker = PingObject::createStopMarker(takeIdLocked());
     limbo_.push_back(marker);
     ready_.pushBack(marker);
 }

@@ -77,6 +77,7 @@ TEST_F(PingerEngineTest, OnePingThenStopThenTheEngineShutsDown) {
     EXPECT_EQ(layer->opens, 2);
     EXPECT_TRUE(engine->writePass());
     EXPECT_EQ(layer->sent.back().to, "127.0.0.2");
+    EXPECT_EQ(layer->sent.back().identifier, 2) << "the stop marker took identifier 1 from the same counter";
     EXPECT_EQ(engine->queuedEvents(), 0u);
 }
 
@@ -207,6 +208,7 @@ TEST_F(PingerEngineTest, FailedStartsLeaveTheEngineUsable) {
     engine->writePass();
     ASSERT_EQ(layer->sent.size(), 1u);
     EXPECT_EQ(layer->sent[0].to, "192.0.2.7");
+    EXPECT_EQ(layer->sent[0].identifier, 1) << "the unknown host used up identifier 0; the empty address took none";
 
     // A list stops at its first bad address; the targets before it are queued and worked.
     engine->startPing("10.0.0.50", 0);
