@@ -38,6 +38,8 @@ function(korvel_tests name)
   add_executable(${name} ${sources})
   target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR}/src ${PROJECT_SOURCE_DIR}/tests)
   target_link_libraries(${name} PRIVATE ${ARG_DEPS} korvel_test_support GTest::gmock_main)
+  # Exported symbols let a logged call stack name the executable's own functions.
+  set_target_properties(${name} PROPERTIES ENABLE_EXPORTS ON)
   target_compile_definitions(${name} PRIVATE
     KORVEL_FIXTURES_DIR="${PROJECT_SOURCE_DIR}/tests/fixtures"
     KORVEL_BINARY_DIR="${PROJECT_BINARY_DIR}")

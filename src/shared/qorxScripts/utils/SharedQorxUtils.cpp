@@ -12,6 +12,7 @@
 #include "core/logging/Logger.hpp"
 #include "platform/fs/File.hpp"
 #include "platform/runtime/FrameLoop.hpp"
+#include "platform/runtime/StackTrace.hpp"
 #include "platform/sys/ProcessLauncher.hpp"
 #include "shared/omniTracer/OmniTracer.hpp"
 #include "shared/qorxScripts/utils/PListUtil.hpp"
@@ -83,6 +84,19 @@ void appendDetails(std::string& out, const std::exception& e, int depth) {
     } catch (...) {
         out += "\nCaused by: a value that is not an exception";
     }
+}
+
+// One "\n\tat <function>" line per frame, innermost first, without the logging frames of this
+// class (exceptionMessage and logException) above the caller.
+std::string stackWhereLogged() {
+    const auto frames = platform::runtime::captureStack(1);
+    std::size_t first = 0;
+    while (first < frames.size() &&
+           frames[first].function.starts_with("shared::qorxScripts::utils::SharedQorxUtils::"))
+        ++first;
+    std::string text;
+    for (std::size_t i = first; i < frames.size(); ++i) text += "\n\tat " + frames[i].text();
+    return text;
 }
 
 std::string orNull(const SharedQorxUtils::Text& text) { return text ? *text : std::string("null"); }
@@ -263,8 +277,10 @@ std::string SharedQorxUtils::exceptionMessage(const std::exception& error, const
     message += error.what();
     message += "\nDetails : " + details;
     message += "\nNative : " + demangledTypeName(typeid(error));
-    // C++ records no call stack with an exception.
-    message += "\nStack : ";
+    // C++ records no call stack with an exception, so the stack is the one where it is logged,
+    // which is where it was caught. Without frames the section is left out, never left empty.
+    const std::string stack = stackWhereLogged();
+    if (!stack.empty()) message += "\nStack : " + stack;
     message += "\nSource: " + orNull(source);
     return message;
 }

@@ -91,6 +91,31 @@ TEST(SharedQorxUtilsLog, ExceptionMessageHasTheFiveLabelledSections) {
     EXPECT_TRUE(message.ends_with("\nSource: ZELQUpdater.onComplete"));
 }
 
+}  // namespace
+
+// Outside the anonymous namespace, so that the test executable exports its name.
+namespace korvel_stack_probe {
+__attribute__((noinline)) std::string messageOfACaughtError() {
+    try {
+        throw std::runtime_error("reply could not be read");
+    } catch (const std::exception& e) {
+        return SharedQorxUtils::exceptionMessage(e, "KorvelSocket.onData");
+    }
+}
+}  // namespace korvel_stack_probe
+
+namespace {
+
+TEST(SharedQorxUtilsLog, StackNamesTheFramesWhereTheErrorIsLogged) {
+    const std::string message = korvel_stack_probe::messageOfACaughtError();
+    const auto stack = message.find("\nStack : \n\tat ");
+    ASSERT_NE(stack, std::string::npos) << "never an empty stack section: " << message;
+    const std::string section = message.substr(stack, message.find("\nSource: ") - stack);
+    EXPECT_EQ(section.find("\n\tat "), section.find("\n\tat korvel_stack_probe::messageOfACaughtError"))
+        << "the innermost frame is the function that caught and logged: " << section;
+    EXPECT_EQ(section.find("SharedQorxUtils::"), std::string::npos) << "the logging frames are left out: " << section;
+}
+
 TEST(SharedQorxUtilsLog, OtherValuesAndNullSource) {
     EXPECT_EQ(SharedQorxUtils::errorMessage(platform::runtime::Value("boom"), std::nullopt), "Fatal error: boom\nSource: null");
     EXPECT_EQ(SharedQorxUtils::errorMessage(platform::runtime::Value(), "X.y"), "Fatal error: null\nSource: X.y");
