@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include "platform/sys/ApplicationInfo.hpp"
 #include "shared/qorxScripts/valueObjects/ConstantsCoreVO.hpp"
 #include "UtilsTestSupport.hpp"
 
@@ -142,6 +143,19 @@ TEST_F(WhatsNewCheckerTest, UpdateKeepsOtherRecordsAndReplacesADamagedFile) {
     writeText(recordPath(), "{broken");
     WhatsNewChecker::updateDisplayedAppVersion();
     EXPECT_EQ(readText(recordPath()), R"([{"displayed":true,"version":"3.6.0"}])");
+}
+
+TEST_F(WhatsNewCheckerTest, TheEmbeddedChangelogHasNotesForTheBuiltVersion) {
+    WhatsNewChecker::resetForTests();  // the changelog compiled into the program
+    const std::string version = platform::sys::ApplicationInfo::version();
+    setVersion(version);
+    const Text notes = WhatsNewChecker::extractReleaseNotes(WhatsNewChecker::getFullNotes(), version);
+    ASSERT_TRUE(notes) << "a release needs its section in resources/CHANGELOG: ## Korvel 3 [" << version << "]";
+    EXPECT_EQ(notes->rfind("## Korvel 3 [" + version + "]\n", 0), 0u) << *notes;
+    EXPECT_NE(notes->find("\n* "), std::string::npos) << "the section lists its entries: " << *notes;
+    EXPECT_EQ(notes->find("]("), std::string::npos) << "issue links are stripped: " << *notes;
+    EXPECT_TRUE(WhatsNewChecker::isWhatsNewUpdateAvailable());
+    EXPECT_EQ(WhatsNewChecker::extractedNotes, notes) << "the first start shows the running version's notes";
 }
 
 TEST_F(WhatsNewCheckerTest, MissingChangelogGivesNoNotes) {
