@@ -8,8 +8,18 @@
 #   korvel_fuzz(NAME SOURCES file... [DEPS target...])
 #       A fuzz target defining LLVMFuzzerTestOneInput. With clang it links libFuzzer; with another
 #       compiler it links a small replay-and-mutate driver so that CTest still exercises it.
+#   korvel_sanitizer_defaults(TARGET)
+#       In a sanitizer build, gives an executable the runtime defaults (leak suppressions).
 
 set(KORVEL_PROGRAM_LIBRARIES "" CACHE INTERNAL "")
+
+function(korvel_sanitizer_defaults target)
+  if(KORVEL_SANITIZE)
+    target_sources(${target} PRIVATE ${PROJECT_SOURCE_DIR}/tests/sanitizer/SanitizerDefaults.cpp)
+    target_compile_definitions(${target} PRIVATE
+      KORVEL_LSAN_SUPPRESSIONS="${PROJECT_SOURCE_DIR}/tests/sanitizer/lsan.supp")
+  endif()
+endfunction()
 
 function(korvel_collect out prefix)
   set(files "")
@@ -40,6 +50,7 @@ function(korvel_tests name)
   target_link_libraries(${name} PRIVATE ${ARG_DEPS} korvel_test_support GTest::gmock_main)
   # Exported symbols let a logged call stack name the executable's own functions.
   set_target_properties(${name} PROPERTIES ENABLE_EXPORTS ON)
+  korvel_sanitizer_defaults(${name})
   target_compile_definitions(${name} PRIVATE
     KORVEL_FIXTURES_DIR="${PROJECT_SOURCE_DIR}/tests/fixtures"
     KORVEL_BINARY_DIR="${PROJECT_BINARY_DIR}")
@@ -55,6 +66,7 @@ function(korvel_bench name)
   add_executable(${name} ${ARG_SOURCES})
   target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR}/src)
   target_link_libraries(${name} PRIVATE ${ARG_DEPS} benchmark::benchmark)
+  korvel_sanitizer_defaults(${name})
   set_property(GLOBAL APPEND PROPERTY KORVEL_BENCHMARKS ${name})
 endfunction()
 
@@ -66,21 +78,26 @@ function(korvel_fuzz name)
   add_executable(${name} ${ARG_SOURCES})
   target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR}/src)
   target_link_libraries(${name} PRIVATE ${ARG_DEPS})
+  korvel_sanitizer_defaults(${name})
   if(CMAKE_CXX_COMPILER_ID STREQUAL "Clang")
-    target_compile_options(${name} PRIVATE -fsanitize=fuzzer,address,undefined)
-    target_link_options(${name} PRIVATE -fsanitize=fuzzer,address,undefined)
+    # The libraries under test carry the coverage and sanitizer instrumentation already (see the
+    # project file); the target adds libFuzzer's main.
+    target_link_options(${name} PRIVATE -fsanitize=fuzzer)
   else()
     target_sources(${name} PRIVATE ${PROJECT_SOURCE_DIR}/tests/support/FuzzDriver.cpp)
   endif()
   set(corpus ${PROJECT_SOURCE_DIR}/tests/fuzz/corpus/${name})
-  file(MAKE_DIRECTORY ${PROJECT_BINARY_DIR}/fuzz-work/${name})
+  set(work ${PROJECT_BINARY_DIR}/fuzz-work/${name})
+  file(MAKE_DIRECTORY ${work}/found)
   if(EXISTS ${corpus})
     set(corpus_arg ${corpus})
   else()
     set(corpus_arg "")
   endif()
+  # libFuzzer adds the inputs it finds to the first corpus folder: a folder of the build, so that
+  # the seed corpus in the source tree stays as it is.
   add_test(NAME ${name}
-    COMMAND ${name} -runs=${KORVEL_FUZZ_RUNS} -seed=1 -max_len=4096 ${corpus_arg}
-    WORKING_DIRECTORY ${PROJECT_BINARY_DIR}/fuzz-work/${name})
+    COMMAND ${name} -runs=${KORVEL_FUZZ_RUNS} -seed=1 -max_len=4096 ${work}/found ${corpus_arg}
+    WORKING_DIRECTORY ${work})
   set_tests_properties(${name} PROPERTIES LABELS fuzz TIMEOUT 300)
 endfunction()

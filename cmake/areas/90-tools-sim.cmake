@@ -19,6 +19,7 @@ target_link_libraries(korvel_sim_core PUBLIC
 
 add_executable(korvel-sim ${PROJECT_SOURCE_DIR}/tools/sim/main.cpp)
 target_link_libraries(korvel-sim PRIVATE korvel_sim_core)
+korvel_sanitizer_defaults(korvel-sim)
 
 # Starts and stops the sim for integration tests and reads its record.
 file(GLOB KORVEL_SIM_TESTING_SOURCES CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/tools/sim/testing/*.cpp)

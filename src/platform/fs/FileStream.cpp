@@ -285,7 +285,8 @@ void FileStream::readBytes(ByteArray& target, std::size_t offset, std::size_t le
     if (length > bytesAvailable()) throw EOFError();
     auto& bytes = target.bytes();
     if (bytes.size() < offset + length) bytes.resize(offset + length);
-    std::memcpy(bytes.data() + offset, buffer_.data() + readPosition_, length);
+    // An empty read of an empty file copies nothing: its buffers may have no storage at all.
+    if (length > 0) std::memcpy(bytes.data() + offset, buffer_.data() + readPosition_, length);
     readPosition_ += length;
 }
 

@@ -30,8 +30,15 @@ std::string StackFrame::text() const {
 __attribute__((noinline)) std::vector<StackFrame> captureStack(int skip) {
     void* addresses[kMaxFrames];
     const int count = ::backtrace(addresses, kMaxFrames);
+    // The caller's frame is the one that returns to where this function was called from; what
+    // comes before it (this function, and an unwinder that a sanitizer puts in backtrace's place)
+    // differs between builds.
+    void* const returnAddress = __builtin_return_address(0);
+    int callerFrame = 0;
+    while (callerFrame < count && addresses[callerFrame] != returnAddress) ++callerFrame;
+    if (callerFrame == count) callerFrame = 1;
     std::vector<StackFrame> frames;
-    for (int i = 1 + std::max(skip, 0); i < count; ++i) {
+    for (int i = callerFrame + std::max(skip, 0); i < count; ++i) {
         // A return address points after the call; one byte back lies inside the calling function
         // even when the call was its last instruction.
         auto address = reinterpret_cast<std::uintptr_t>(addresses[i]) - 1;

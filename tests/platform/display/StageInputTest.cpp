@@ -102,7 +102,7 @@ TEST_F(StageInputTest, HitTestingHonoursScrollRectVisibilityAndMouseFlags) {
 TEST_F(StageInputTest, EventPhasesThroughNestedContainers) {
     std::vector<std::string> log;
     auto record = [&](const DisplayObjectPtr& o, bool capture) {
-        o->addEventListener(MouseEvent::CLICK, [&log, o, capture](Event& e) {
+        o->addEventListener(MouseEvent::CLICK, [&log, o = o.get(), capture](Event& e) {
             const char* phase = e.eventPhase() == EventPhase::Capturing ? "capture"
                                 : e.eventPhase() == EventPhase::AtTarget ? "target"
                                                                           : "bubble";
@@ -143,7 +143,7 @@ TEST_F(StageInputTest, ClickNeedsPressAndReleaseOnOneObjectAndDoubleClickIsOptIn
     std::vector<std::string> log;
     for (const DisplayObjectPtr& o : std::vector<DisplayObjectPtr>{list->getChildAt(2), list->getChildAt(3), other}) {
         for (const auto* t : {&MouseEvent::MOUSE_DOWN, &MouseEvent::MOUSE_UP, &MouseEvent::CLICK, &MouseEvent::DOUBLE_CLICK})
-            o->addEventListener(*t, [&log, o](Event& e) {
+            o->addEventListener(*t, [&log, o = o.get()](Event& e) {
                 if (e.eventPhase() == EventPhase::AtTarget) log.push_back(o->name() + ":" + e.type());
             });
     }
@@ -171,7 +171,7 @@ TEST_F(StageInputTest, OverOutAndRollEventsFollowThePointer) {
     auto row2 = list->getChildAt(2), row3 = list->getChildAt(3);
     for (const DisplayObjectPtr& o : std::vector<DisplayObjectPtr>{panel, list, row2, row3, other}) {
         for (const auto* t : {&MouseEvent::MOUSE_OVER, &MouseEvent::MOUSE_OUT, &MouseEvent::ROLL_OVER, &MouseEvent::ROLL_OUT})
-            o->addEventListener(*t, [&log, o](Event& e) {
+            o->addEventListener(*t, [&log, o = o.get()](Event& e) {
                 if (e.eventPhase() == EventPhase::AtTarget) log.push_back(o->name() + ":" + e.type());
             });
     }
@@ -233,12 +233,12 @@ TEST_F(StageInputTest, TabOrderByIndexThenTreeOrderSkippingHiddenAndClosedBranch
 
     std::vector<std::string> log;
     for (auto& o : {a, b, c, d}) {
-        o->on<FocusEvent>(FocusEvent::FOCUS_IN, [&log, o](FocusEvent& e) {
+        o->on<FocusEvent>(FocusEvent::FOCUS_IN, [&log, o = o.get()](FocusEvent& e) {
             if (e.eventPhase() != EventPhase::AtTarget) return;
             auto rel = e.relatedObject.lock();
             log.push_back("in:" + o->name() + "<" + (rel ? rel->name() : "-"));
         });
-        o->on<FocusEvent>(FocusEvent::FOCUS_OUT, [&log, o](FocusEvent& e) {
+        o->on<FocusEvent>(FocusEvent::FOCUS_OUT, [&log, o = o.get()](FocusEvent& e) {
             if (e.eventPhase() == EventPhase::AtTarget) log.push_back("out:" + o->name());
         });
     }

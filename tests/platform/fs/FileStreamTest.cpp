@@ -69,6 +69,19 @@ TEST_F(FileStreamTest, SynchronousWriteReadAndAppend) {
     EXPECT_THROW(missing.open(File(path("deep")), FileMode::READ), IOError);
 }
 
+TEST_F(FileStreamTest, AnEmptyFileReadsAsNoBytes) {
+    const std::string empty = path("empty.bin");
+    writeText(empty, "");
+    FileStream in;
+    in.open(File(empty), FileMode::READ);
+    ByteArray bytes;
+    in.readBytes(bytes);  // nothing to copy, and no storage to copy from or into
+    EXPECT_EQ(bytes.length(), 0u);
+    in.readBytes(bytes, 4);
+    EXPECT_EQ(bytes.length(), 4u) << "an offset past the end still grows the target";
+    in.close();
+}
+
 TEST_F(FileStreamTest, WriteReplacesTheFileOnlyWhenClosed) {
     const std::string target = path("prefs.xml");
     writeText(target, "old content");

@@ -86,14 +86,20 @@ void appendDetails(std::string& out, const std::exception& e, int depth) {
     }
 }
 
-// One "\n\tat <function>" line per frame, innermost first, without the logging frames of this
-// class (exceptionMessage and logException) above the caller.
+// One "\n\tat <function>" line per frame, innermost first, from the caller of logException or
+// exceptionMessage on. The frames above it are this file's own: the public functions by name,
+// and helpers that the compiler may or may not have inlined, which have no exported name.
 std::string stackWhereLogged() {
-    const auto frames = platform::runtime::captureStack(1);
+    const auto frames = platform::runtime::captureStack();
     std::size_t first = 0;
-    while (first < frames.size() &&
-           frames[first].function.starts_with("shared::qorxScripts::utils::SharedQorxUtils::"))
-        ++first;
+    for (std::size_t i = 0; i < frames.size(); ++i) {
+        const std::string& name = frames[i].function;
+        if (name.starts_with("shared::qorxScripts::utils::SharedQorxUtils::")) {
+            first = i + 1;
+        } else if (!name.empty()) {
+            break;
+        }
+    }
     std::string text;
     for (std::size_t i = first; i < frames.size(); ++i) text += "\n\tat " + frames[i].text();
     return text;
