@@ -12,3 +12,8 @@ if(KORVEL_TESTS)
 endif()
 
 korvel_tests(test_platform_runtime DIRS platform/runtime DEPS korvel_platform_runtime)
+
+# The XML helpers read every server answer and list file.
+korvel_fuzz(fuzz_xml
+  SOURCES ${PROJECT_SOURCE_DIR}/tests/platform/runtime/fuzz/XmlFuzz.cpp
+  DEPS korvel_platform_runtime)

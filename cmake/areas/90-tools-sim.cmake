@@ -40,3 +40,9 @@ korvel_fuzz(fuzz_tools_sim_rmc1 SOURCES ${PROJECT_SOURCE_DIR}/tests/tools/sim/fu
 if(TARGET fuzz_tools_sim_rmc1)
   target_include_directories(fuzz_tools_sim_rmc1 PRIVATE ${PROJECT_SOURCE_DIR}/tools)
 endif()
+
+# What a client sends the sim's web side: form-encoded fields, and list passwords to decipher.
+korvel_fuzz(fuzz_tools_sim_web SOURCES ${PROJECT_SOURCE_DIR}/tests/tools/sim/fuzz/SimWebFuzz.cpp DEPS korvel_sim_core)
+if(TARGET fuzz_tools_sim_web)
+  target_include_directories(fuzz_tools_sim_web PRIVATE ${PROJECT_SOURCE_DIR}/tools)
+endif()

@@ -43,6 +43,13 @@ bool allZero(const std::uint8_t* p, std::size_t n) {
     return std::all_of(p, p + n, [](std::uint8_t b) { return b == 0; });
 }
 
+// A text field holds its text up to the first zero byte; every byte after it is padding.
+bool paddingZero(const std::uint8_t* field) {
+    const auto* end = field + rmc1::FIELD_SIZE;
+    const auto* text = std::find(field, end, std::uint8_t{0});
+    return allZero(text, static_cast<std::size_t>(end - text));
+}
+
 Bytes header(std::int16_t command, std::int32_t bodyLength, std::size_t total) {
     Bytes out(total, 0);
     putU32(out, 0, rmc1::MAGIC);
@@ -94,7 +101,8 @@ std::optional<Rmc1Request> Rmc1FrameReader::next() {
         r.userName = readField(body);
         r.secondField = readField(body + rmc1::FIELD_SIZE);
         r.password = readField(body + 2 * rmc1::FIELD_SIZE);
-        r.reservedZero = r.reservedZero && allZero(body + 3 * rmc1::FIELD_SIZE, 8);
+        r.reservedZero = r.reservedZero && paddingZero(body) && paddingZero(body + rmc1::FIELD_SIZE) &&
+                         paddingZero(body + 2 * rmc1::FIELD_SIZE) && allZero(body + 3 * rmc1::FIELD_SIZE, 8);
         std::copy_n(body + 3 * rmc1::FIELD_SIZE + 8, 4, r.clientAddressBytes.begin());
     }
     position_ += total;

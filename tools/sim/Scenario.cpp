@@ -301,6 +301,10 @@ Scenario Scenario::fromJson(const json& root) {
         offer.packageSize = opt<std::size_t>(u, "packageSize", "update").value_or(offer.packageSize);
         s.update = offer;
     }
+    const std::string escaping = opt<std::string>(root, "listEscaping", "scenario").value_or("once");
+    if (escaping == "once") s.listEscaping = ListEscaping::Once;
+    else if (escaping == "twice") s.listEscaping = ListEscaping::Twice;
+    else throw ScenarioError(fmt::format("listEscaping: expected \"once\" or \"twice\", not '{}'", escaping));
     if (root.contains("crashReport")) {
         s.crashReportErrorMessage = opt<std::string>(root["crashReport"], "errorMessage", "crashReport").value_or("");
     }

@@ -95,6 +95,11 @@ struct WebFault {
     std::optional<int> count;  // requests it applies to; all when absent
 };
 
+// How the list agent embeds a list file in its answer: as element text, escaped once by the
+// answer's own XML writing, or with its "<" and ">" written as "&lt;" and "&gt;" first and then
+// escaped once more. Servers of this kind are seen doing either.
+enum class ListEscaping { Once, Twice };
+
 struct UpdateOffer {
     std::string version = "3.0.0";
     std::string description = "Bug fixes.";
@@ -112,6 +117,7 @@ struct Scenario {
     int callsPerPublicIp = 1;
     std::optional<UpdateOffer> update;
     std::string crashReportErrorMessage;
+    ListEscaping listEscaping = ListEscaping::Once;
 
     static Scenario fromJson(const nlohmann::json& json);
     static Scenario load(const std::filesystem::path& file);

@@ -369,12 +369,17 @@ WebResponse WebAgents::releasedLists(const WebRequest& request, const Fields& qu
         auto release = releases.append_child("release");
         release.append_attribute("type") = list.type.c_str();
         release.append_attribute("date") = list.date.c_str();
-        // The list's markup travels escaped once more than the answer's own text escaping.
-        std::string text;
-        for (char c : zelqFor(list)) {
-            if (c == '<') text += "&lt;";
-            else if (c == '>') text += "&gt;";
-            else text += c;
+        // The answer's own writing escapes the list's markup once as element text; the twice form
+        // writes its angle brackets as entities before that.
+        std::string text = zelqFor(list);
+        if (scenario_.listEscaping == ListEscaping::Twice) {
+            std::string escaped;
+            for (char c : text) {
+                if (c == '<') escaped += "&lt;";
+                else if (c == '>') escaped += "&gt;";
+                else escaped += c;
+            }
+            text = std::move(escaped);
         }
         release.append_child("zelq").text().set(text.c_str());
     }
