@@ -26,7 +26,9 @@ using namespace core::logging;
 namespace {
 double seconds(Clock::time_point a, Clock::time_point b) { return std::chrono::duration<double>(b - a).count(); }
 
-std::string messageOf(int i) { return "connection 10.0.0." + std::to_string(i % 250) + " answered ping " + std::to_string(i); }
+std::string messageOf(int i) {
+    return "connection 10.0.0." + std::to_string(i % 250) + " answered ping " + std::to_string(i);
+}
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -84,7 +86,8 @@ int main(int argc, char** argv) {
     auto loggedBytes = fs::file_size(dir / "current.txt");
     auto rawBytes = fs::file_size(dir / "raw.txt");
     std::printf("lines:                    %d\n", lines);
-    std::printf("logger + FileTarget:      %.3f s (%llu bytes)\n", logged, static_cast<unsigned long long>(loggedBytes));
+    std::printf("logger + FileTarget:      %.3f s (%llu bytes)\n", logged,
+                static_cast<unsigned long long>(loggedBytes));
     std::printf("raw buffered ofstream:    %.3f s (%llu bytes)\n", raw, static_cast<unsigned long long>(rawBytes));
     std::printf("logger, no output:        %.3f s\n", dispatchOnly);
     std::printf("ratio logger / raw:       %.2f\n", raw > 0 ? logged / raw : 0.0);

@@ -38,8 +38,7 @@ int main(int argc, char** argv) {
         app->installSignalHandlers();
         app->start(argc, argv);
         core::logging::Logger::info("Korvel started: headless frame loop at " +
-                                    platform::runtime::numberToString(loop.frameRate()) +
-                                    " fps; end it with Ctrl-C.");
+                                    platform::runtime::numberToString(loop.frameRate()) + " fps; end it with Ctrl-C.");
         if (const auto& error = shared::qorxScripts::valueObjects::URLDescriptorVO::baseUrlSettingError())
             core::logging::Logger::warning(*error);
         const int code = loop.run();

@@ -40,9 +40,8 @@ void Logger::init(int level, bool redirectTrace) {
         state().global = logger;
     }
     if (redirectTrace) {
-        Trace::setHook([logger](const Value& value, CallerPosition& position) {
-            logger->loggerFunction(value, position);
-        });
+        Trace::setHook(
+            [logger](const Value& value, CallerPosition& position) { logger->loggerFunction(value, position); });
     }
     platform::runtime::setUncaughtHandler([](const std::string& where, const std::string& what) {
         Logger::fatal("Uncaught exception in " + where + ": " + what);

@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "core/logging/LoggerImpl.hpp"
 #include "core/logging/LogLevel.hpp"
+#include "core/logging/LoggerImpl.hpp"
 #include "platform/runtime/SourceLocation.hpp"
 #include "platform/runtime/Value.hpp"
 

@@ -129,8 +129,8 @@ struct DepthGuard {
     ~DepthGuard() { --tDispatchDepth; }
 };
 
-void fillEntry(LogEntry& entry, std::string_view message, std::int32_t level,
-               const std::optional<std::string>& id, const platform::runtime::Value& custom) {
+void fillEntry(LogEntry& entry, std::string_view message, std::int32_t level, const std::optional<std::string>& id,
+               const platform::runtime::Value& custom) {
     entry.message.assign(message);
     // One clock reading for both, so that time and date always name the same second.
     entry.time = epochMillisNow();
@@ -214,8 +214,7 @@ void LoggerImpl::timerStop(const std::string& id, Position position) {
         start = it->second;
         timers_.erase(it);
     }
-    log("[Timer:" + id + "] Stopped. Total elapsed time: " + elapsedText(start) + " ms", LogLevel::INFO, {},
-        position);
+    log("[Timer:" + id + "] Stopped. Total elapsed time: " + elapsedText(start) + " ms", LogLevel::INFO, {}, position);
 }
 
 void LoggerImpl::callStack(Position position) { log(callStackText(), LogLevel::DEBUG, {}, position); }

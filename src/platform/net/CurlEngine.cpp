@@ -9,7 +9,6 @@
 
 namespace platform::net {
 
-
 void CurlEngine::globalInit() {
     static std::once_flag once;
     std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
@@ -98,7 +97,8 @@ void CurlEngine::pump() {
         if (now >= t->deadlineMs_) {
             removeEasy(t->easy_);
             t->releaseEasy();
-            t->fault_ = Fault::make(Fault::Kind::Timeout, std::to_string(static_cast<long long>(t->request_.timeoutMs / 1000)) + " s");
+            t->fault_ = Fault::make(Fault::Kind::Timeout,
+                                    std::to_string(static_cast<long long>(t->request_.timeoutMs / 1000)) + " s");
             t->finished_ = true;
             settle(t);
         }

@@ -10,7 +10,6 @@
 
 namespace platform::net {
 
-
 namespace {
 
 std::string lower(std::string s) {
@@ -38,10 +37,8 @@ bool isTlsFailure(CURLcode code) {
         case CURLE_SSL_ENGINE_SETFAILED:
         case CURLE_SSL_ENGINE_INITFAILED:
         case CURLE_SSL_CRL_BADFILE:
-        case CURLE_USE_SSL_FAILED:
-            return true;
-        default:
-            return false;
+        case CURLE_USE_SSL_FAILED: return true;
+        default: return false;
     }
 }
 
@@ -83,7 +80,8 @@ HttpTransfer::HttpTransfer(HttpRequest request, std::shared_ptr<CookieJar> jar, 
     for (auto& c : currentMethod_) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
     if (currentMethod_ == "GET" || currentMethod_ == "HEAD") {
         if (request_.fields && !request_.fields->empty()) {
-            currentUrl_ += (currentUrl_.find('?') == std::string::npos ? '?' : '&') + encodeFormFields(*request_.fields);
+            currentUrl_ +=
+                (currentUrl_.find('?') == std::string::npos ? '?' : '&') + encodeFormFields(*request_.fields);
         }
     } else if (request_.fields) {
         postData_ = encodeFormFields(*request_.fields);
@@ -223,7 +221,8 @@ void HttpTransfer::hopDone(CURLcode code) {
             return;
         }
         // As browsers do: 303 always, and 301 or 302 after a POST, continue as GET without body.
-        if ((status == 303 && currentMethod_ != "HEAD") || ((status == 301 || status == 302) && currentMethod_ == "POST")) {
+        if ((status == 303 && currentMethod_ != "HEAD") ||
+            ((status == 301 || status == 302) && currentMethod_ == "POST")) {
             currentMethod_ = "GET";
             sendBody_ = false;
             postData_.clear();

@@ -104,7 +104,8 @@ Socket::StepResult SecureSocket::handshakeStep() {
             mbedtls_x509_crt_verify_info(info, sizeof info, "", flags);
             runtime::diagnosticDebug("certificate of " + host() + " refused: " + info);
         } else {
-            runtime::diagnosticDebug("certificate of " + host() + " refused: " + (peer ? "name does not match" : "none presented"));
+            runtime::diagnosticDebug("certificate of " + host() +
+                                     " refused: " + (peer ? "name does not match" : "none presented"));
         }
         mbedtls_ssl_send_alert_message(&ssl_, MBEDTLS_SSL_ALERT_LEVEL_FATAL, MBEDTLS_SSL_ALERT_MSG_BAD_CERT);
         return {Step::Failed, TEXT_INVALID_CERTIFICATE};

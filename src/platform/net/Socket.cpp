@@ -294,7 +294,8 @@ void Socket::poll() {
     if (!collected.empty()) {
         runtime::ByteArray fresh;
         const auto& old = input_.bytes();
-        fresh.bytes().assign(old.begin() + static_cast<std::ptrdiff_t>(std::min(input_.position(), old.size())), old.end());
+        fresh.bytes().assign(old.begin() + static_cast<std::ptrdiff_t>(std::min(input_.position(), old.size())),
+                             old.end());
         fresh.bytes().insert(fresh.bytes().end(), collected.begin(), collected.end());
         fresh.setPosition(0);
         input_ = std::move(fresh);

@@ -13,8 +13,8 @@ bool EventDispatcher::isLive(const Entry& e) { return !e.removed && (!e.hasLife 
 ListenerToken EventDispatcher::addEventListener(const std::string& type, Callback listener, bool useCapture,
                                                 int priority) {
     requireMainThread("EventDispatcher::addEventListener", type);
-    auto entry = std::make_shared<Entry>(Entry{nextId_++, useCapture, priority, false, Key{}, std::move(listener),
-                                               false, {}, nullptr});
+    auto entry = std::make_shared<Entry>(
+        Entry{nextId_++, useCapture, priority, false, Key{}, std::move(listener), false, {}, nullptr});
     ListenerToken token{entry->id};
     insert(type, std::move(entry));
     return token;
@@ -37,8 +37,7 @@ void EventDispatcher::insert(const std::string& type, EntryPtr entry) {
     auto& list = listeners_[type];
     // Drop entries whose objects have died, so that a long-lived dispatcher does not collect them.
     std::erase_if(list, [](const EntryPtr& e) { return !isLive(*e); });
-    auto pos = std::find_if(list.begin(), list.end(),
-                            [&](const EntryPtr& e) { return e->priority < entry->priority; });
+    auto pos = std::find_if(list.begin(), list.end(), [&](const EntryPtr& e) { return e->priority < entry->priority; });
     list.insert(pos, std::move(entry));
 }
 

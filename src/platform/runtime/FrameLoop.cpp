@@ -96,6 +96,7 @@ void FrameLoop::reportUncaught(const char* where) {
             handler(where, what);
             return;
         } catch (...) {
+            // The handler itself failed (the logger could not write): standard error below.
         }
     }
     std::fprintf(stderr, "Uncaught exception in %s: %s\n", where, what.c_str());

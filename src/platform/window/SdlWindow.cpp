@@ -76,15 +76,15 @@ void SdlWindow::open(const WindowOptions& options) {
     SDL_StopTextInput();
     updateScale();
 
-    display::Clipboard::generalClipboard()->setBackend(display::Clipboard::Backend{
-        []() -> std::optional<std::string> {
-            char* text = SDL_GetClipboardText();
-            if (!text) return std::nullopt;
-            std::string out(text);
-            SDL_free(text);
-            return out;
-        },
-        [](const std::string& text) { SDL_SetClipboardText(text.c_str()); }});
+    display::Clipboard::generalClipboard()->setBackend(
+        display::Clipboard::Backend{[]() -> std::optional<std::string> {
+                                        char* text = SDL_GetClipboardText();
+                                        if (!text) return std::nullopt;
+                                        std::string out(text);
+                                        SDL_free(text);
+                                        return out;
+                                    },
+                                    [](const std::string& text) { SDL_SetClipboardText(text.c_str()); }});
     exposed_ = true;
 }
 
@@ -118,9 +118,7 @@ void SdlWindow::pumpEvents() {
     while (window_ && SDL_PollEvent(&ev)) {
         try {
             switch (ev.type) {
-                case SDL_QUIT:
-                    requestClose();
-                    break;
+                case SDL_QUIT: requestClose(); break;
                 case SDL_WINDOWEVENT:
                     if (ev.window.windowID != SDL_GetWindowID(window_)) break;
                     switch (ev.window.event) {
@@ -155,7 +153,8 @@ void SdlWindow::pumpEvents() {
                     int steps = ev.wheel.y;
                     if (ev.wheel.direction == SDL_MOUSEWHEEL_FLIPPED) steps = -steps;
                     if (steps != 0)
-                        stage_->handleMouseWheel(stage_->mouseX(), stage_->mouseY(), steps, modifiers(SDL_GetModState()));
+                        stage_->handleMouseWheel(stage_->mouseX(), stage_->mouseY(), steps,
+                                                 modifiers(SDL_GetModState()));
                     break;
                 }
                 case SDL_KEYDOWN:
@@ -167,9 +166,7 @@ void SdlWindow::pumpEvents() {
                     else stage_->handleKeyUp(key.keyCode, key.charCode, mods, key.location);
                     break;
                 }
-                case SDL_TEXTINPUT:
-                    stage_->handleTextInput(ev.text.text);
-                    break;
+                case SDL_TEXTINPUT: stage_->handleTextInput(ev.text.text); break;
                 default: break;
             }
         } catch (...) {

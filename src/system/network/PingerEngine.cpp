@@ -45,6 +45,16 @@ PingerEngine::PingerEngine(Config config)
     }
 }
 
+void PingerEngine::closeSocket(const IcmpSocketHandle& socket) {
+    if (!socket) return;
+    try {
+        layer_->close(socket);
+    } catch (const std::exception& e) {
+        // The engine is done with the socket either way; a failed close leaks at most a descriptor.
+        Logger::debug(std::string("Pinger socket close failed: ") + e.what());
+    }
+}
+
 PingerEngine::~PingerEngine() {
     joinThreads(false);
     IcmpSocketHandle socket;
@@ -52,12 +62,7 @@ PingerEngine::~PingerEngine() {
         std::lock_guard lock(mutex_);
         socket = std::move(socket_);
     }
-    if (socket) {
-        try {
-            layer_->close(socket);
-        } catch (const std::exception&) {
-        }
-    }
+    closeSocket(socket);
 }
 
 void PingerEngine::init(const PingerOptions& options) {
@@ -247,9 +252,7 @@ void PingerEngine::createThreads() {
 void PingerEngine::joinThreads(bool notifyStop) {
     if (threads_.empty()) return;
     endThreads_ = true;
-    {
-        std::lock_guard lock(sleepMutex_);
-    }
+    { std::lock_guard lock(sleepMutex_); }
     sleepCv_.notify_all();
     ready_.close();
     events_.close();
@@ -278,12 +281,7 @@ void PingerEngine::joinThreads(bool notifyStop) {
     ready_.clear();
     if (wasRunning && notifyStop) {
         notifyStopListeners();
-        if (socket) {
-            try {
-                layer_->close(socket);
-            } catch (const std::exception&) {
-            }
-        }
+        closeSocket(socket);
     }
 }
 
@@ -325,12 +323,7 @@ void PingerEngine::threadFinished(ThreadKind kind) {
         socket = std::move(socket_);
     }
     notifyStopListeners();
-    if (socket) {
-        try {
-            layer_->close(socket);
-        } catch (const std::exception&) {
-        }
-    }
+    closeSocket(socket);
 }
 
 void PingerEngine::destroyThreads() {
@@ -342,16 +335,13 @@ void PingerEngine::destroyThreads() {
 
 void PingerEngine::endOfLoop(ThreadKind kind) {
     switch (kind) {
-        case EventThread:
-            destroyThreads();
-            break;
+        case EventThread: destroyThreads(); break;
         case LimboThread: {
             std::lock_guard lock(mutex_);
             limbo_.clear();
             break;
         }
-        default:
-            break;
+        default: break;
     }
     threadFinished(kind);
 }

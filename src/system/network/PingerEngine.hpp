@@ -127,6 +127,7 @@ private:
     void readFailure();
     void stopReadLoop() { canLoopRead_ = false; }
     void destroyThreads();
+    void closeSocket(const IcmpSocketHandle& socket);
     void threadFinished(ThreadKind kind);
     void notifyStopListeners();
     void sleepMs(int ms);

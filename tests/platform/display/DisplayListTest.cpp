@@ -96,8 +96,8 @@ TEST_F(DisplayListTest, AddedAndStageEventsReachTheWholeSubtreeInOrder) {
     stage->addEventListener(Event::ADDED, [&](Event&) { ++bubbledAdds; });
 
     stage->addChild(outer);
-    EXPECT_EQ(log, (std::vector<std::string>{"outer:added+stage", "outer:addedToStage+stage", "inner:addedToStage+stage",
-                                             "leaf:addedToStage+stage"}));
+    EXPECT_EQ(log, (std::vector<std::string>{"outer:added+stage", "outer:addedToStage+stage",
+                                             "inner:addedToStage+stage", "leaf:addedToStage+stage"}));
     EXPECT_EQ(bubbledAdds, 1);
     EXPECT_EQ(leaf->stage(), stage);
 

@@ -27,7 +27,8 @@ protected:
         });
         s.addEventListener(Event::COMPLETE, [this](Event&) { events.push_back("complete"); });
         s.addEventListener(Event::CLOSE, [this](Event&) { events.push_back("close"); });
-        s.on<IOErrorEvent>(IOErrorEvent::IO_ERROR, [this](IOErrorEvent& e) { events.push_back("ioError " + e.text()); });
+        s.on<IOErrorEvent>(IOErrorEvent::IO_ERROR,
+                           [this](IOErrorEvent& e) { events.push_back("ioError " + e.text()); });
     }
     std::vector<std::string> events;
 };

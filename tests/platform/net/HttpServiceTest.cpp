@@ -10,10 +10,10 @@
 #include "platform/net/Responder.hpp"
 #include "platform/net/URLLoader.hpp"
 #include "platform/runtime/Diagnostics.hpp"
-#include "support/net/PumpUntil.hpp"
 #include "support/TempDir.hpp"
 #include "support/VirtualTime.hpp"
 #include "support/net/HttpsTestServer.hpp"
+#include "support/net/PumpUntil.hpp"
 #include "support/net/TestPki.hpp"
 
 namespace {
@@ -80,8 +80,8 @@ protected:
     }
 
     // Sends one call and waits for its outcome.
-    static std::shared_ptr<Outcome> call(HttpService& service, const std::string& url, const std::string& method = "GET",
-                                         const FormFields& fields = {}) {
+    static std::shared_ptr<Outcome> call(HttpService& service, const std::string& url,
+                                         const std::string& method = "GET", const FormFields& fields = {}) {
         service.setUrl(url);
         service.setMethod(method);
         auto out = watch(service.send(fields));
@@ -107,7 +107,8 @@ HttpsTestServer* HttpServiceTest::untrusted_ = nullptr;
 
 TEST_F(HttpServiceTest, FormFieldsKeepTheirOrderInPostBodyAndQuery) {
     HttpService service;
-    const FormFields fields = {{"username", "a b@x.example"}, {"redirectto", "Flex.nsf/X?app=1&v=2"}, {"password", "p&=w"}};
+    const FormFields fields = {
+        {"username", "a b@x.example"}, {"redirectto", "Flex.nsf/X?app=1&v=2"}, {"password", "p&=w"}};
     auto post = call(service, https_->url("/echo"), "POST", fields);
     ASSERT_TRUE(post->result) << post->fault->text();
     EXPECT_EQ(*post->result,
@@ -254,8 +255,9 @@ TEST_F(HttpServiceTest, FailureLinesLeaveOutQueryAndFragment) {
         {"a transport failure names the address, not the sign-in fields", goneUrl + "?user=ada&token=s3cr3t#frag",
          goneUrl},
         {"a refused redirect names both ends without their queries",
-         https_->url("/redirect?" + encodeFormFields({{"code", "302"}, {"token", "s3cr3t"},
-                                                      {"to", http_->url("/echo?token=s3cr3t")}})),
+         https_->url(
+             "/redirect?" +
+             encodeFormFields({{"code", "302"}, {"token", "s3cr3t"}, {"to", http_->url("/echo?token=s3cr3t")}})),
          https_->url("/redirect") + " to " + http_->url("/echo")},
     };
     for (const Case& row : cases) {
@@ -392,7 +394,8 @@ TEST_F(HttpServiceTest, UrlLoaderTextBinaryProgressAndErrors) {
         });
     }
     auto finished = [&] {
-        return !events.empty() && (events.back() == "complete" || events.back() == "ioError" || events.back() == "securityError");
+        return !events.empty() &&
+               (events.back() == "complete" || events.back() == "ioError" || events.back() == "securityError");
     };
 
     URLRequest large(https_->url("/large"));

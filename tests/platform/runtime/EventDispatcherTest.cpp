@@ -59,10 +59,13 @@ TEST(EventDispatcher, OrderIsPriorityThenRegistration) {
     std::vector<int> order;
     EventDispatcher d;
     d.addEventListener("e", [&](Event&) { order.push_back(1); });
-    d.addEventListener("e", [&](Event&) { order.push_back(2); }, false, 5);
+    d.addEventListener(
+        "e", [&](Event&) { order.push_back(2); }, false, 5);
     d.addEventListener("e", [&](Event&) { order.push_back(3); });
-    d.addEventListener("e", [&](Event&) { order.push_back(4); }, false, 5);
-    d.addEventListener("e", [&](Event&) { order.push_back(5); }, false, -1);
+    d.addEventListener(
+        "e", [&](Event&) { order.push_back(4); }, false, 5);
+    d.addEventListener(
+        "e", [&](Event&) { order.push_back(5); }, false, -1);
     d.dispatchEvent("e");
     EXPECT_EQ(order, (std::vector<int>{2, 4, 1, 3, 5}));
 }
@@ -146,7 +149,8 @@ TEST(EventDispatcher, CaptureTargetAndBubblePhasesAlongTheAncestors) {
     EXPECT_EQ(seen, (std::vector<std::string>{"rootC1", "midC1", "leaf2"}));
 
     seen.clear();
-    mid->addEventListener("e", [](Event& e) { e.stopPropagation(); }, false, 10);
+    mid->addEventListener(
+        "e", [](Event& e) { e.stopPropagation(); }, false, 10);
     leaf->dispatchEvent(std::make_shared<Event>("e", true));
     EXPECT_EQ(seen, (std::vector<std::string>{"rootC1", "midC1", "leaf2", "mid3"}));
 }
@@ -175,7 +179,8 @@ TEST(EventDispatcher, RedispatchingAnEventDispatchesAClone) {
 TEST(EventDispatcher, TypedLambdaSeesOnlyItsClass) {
     EventDispatcher d;
     int data = 0;
-    d.on<platform::runtime::DataEvent>("e", [&](platform::runtime::DataEvent& e) { data = static_cast<int>(e.data().toInt()); });
+    d.on<platform::runtime::DataEvent>(
+        "e", [&](platform::runtime::DataEvent& e) { data = static_cast<int>(e.data().toInt()); });
     d.dispatchEvent("e");
     EXPECT_EQ(data, 0);
     d.dispatchEvent(std::make_shared<platform::runtime::DataEvent>("e", 7));
@@ -202,7 +207,8 @@ TEST(EventDispatcherDeathTest, DispatchingOrListeningOffTheMainThreadAborts) {
          "dispatchEvent\\(\"eventPropertyUpdated\"\\) called off the main thread"},
         {"a worker adding a lambda listener", [&] { record->addEventListener("complete", [](Event&) {}); },
          "addEventListener\\(\"complete\"\\) called off the main thread"},
-        {"a worker adding a member listener", [&] { record->addEventListener("change", &recorder, &Recorder::onEvent); },
+        {"a worker adding a member listener",
+         [&] { record->addEventListener("change", &recorder, &Recorder::onEvent); },
          "addEventListener\\(\"change\"\\) called off the main thread"},
     };
     for (const Case& row : cases) EXPECT_DEATH(onWorker(row.work), row.message) << row.story;

@@ -77,6 +77,4 @@ TEST(Xml, TextContentInDocumentOrderAtAnyDepth) {
     EXPECT_EQ(xml::textContent(root->child("a")), "inside");
 }
 
-TEST(Resources, AbsentNameIsNull) {
-    EXPECT_FALSE(Resources::get("no/such/resource").has_value());
-}
+TEST(Resources, AbsentNameIsNull) { EXPECT_FALSE(Resources::get("no/such/resource").has_value()); }

@@ -48,8 +48,12 @@ protected:
     }
     WebResponse signIn(const std::string& user, const std::string& password,
                        const std::string& redirect = "Flex.nsf/XMLAuthenticationTest?app=Korvel") {
-        WebRequest r{"POST", "/names.nsf", "login", {{"Content-Type", "application/x-www-form-urlencoded"}},
-                     "username=" + user + "&redirectto=" + redirect + "&password=" + password, "127.0.0.1"};
+        WebRequest r{"POST",
+                     "/names.nsf",
+                     "login",
+                     {{"Content-Type", "application/x-www-form-urlencoded"}},
+                     "username=" + user + "&redirectto=" + redirect + "&password=" + password,
+                     "127.0.0.1"};
         return agents_.handle(r);
     }
     // The session cookie of a successful sign-in, as a browser would send it back.
@@ -177,14 +181,18 @@ std::string embeddedList(json scenario, const std::string& since) {
     const Scenario s = Scenario::fromJson(scenario);
     Recorder recorder(dir / "record.jsonl");
     WebAgents agents(s, BASE, {{"fw1", {"127.0.0.2", 4001}}, {"fw2", {"127.0.0.3", 4100}}}, recorder);
-    WebResponse signedIn = agents.handle({"POST", "/names.nsf", "login", {}, "username=alice%40example.com&password=webpass",
-                                          "127.0.0.1"});
+    WebResponse signedIn = agents.handle(
+        {"POST", "/names.nsf", "login", {}, "username=alice%40example.com&password=webpass", "127.0.0.1"});
     std::string cookie;
     for (const auto& [k, v] : signedIn.headers) {
         if (k == "Set-Cookie") cookie = v.substr(0, v.find(';'));
     }
-    WebResponse answer = agents.handle(
-        {"GET", "/Flex.nsf/XMLKorvelZELQList", "OpenAgent&LastUpdated=" + since, {{"Cookie", cookie}}, "", "127.0.0.1"});
+    WebResponse answer = agents.handle({"GET",
+                                        "/Flex.nsf/XMLKorvelZELQList",
+                                        "OpenAgent&LastUpdated=" + since,
+                                        {{"Cookie", cookie}},
+                                        "",
+                                        "127.0.0.1"});
     pugi::xml_document doc;
     EXPECT_TRUE(doc.load_string(answer.body.c_str())) << answer.body;
     return doc.child("root").child("releaselist").child("release").child_value("zelq");
@@ -245,8 +253,8 @@ TEST(WebAgentsListEscaping, TwiceUnescapesToTheListFileWithTheClientsTwoReplacem
 TEST_F(WebAgentsTest, OwnListCarriesFirewallsAndServices) {
     const std::string cookie = cookieOf(signIn("alice%40example.com", "webpass"));
     pugi::xml_document doc;
-    auto config = root(doc, get("/Flex.nsf/XMLKorvelGetAppletConfig_v2_0", "OpenAgent", cookie))
-                      .child("korvelappletconfig");
+    auto config =
+        root(doc, get("/Flex.nsf/XMLKorvelGetAppletConfig_v2_0", "OpenAgent", cookie)).child("korvelappletconfig");
     auto fw = config.child("firewalls").child("firewall");
     EXPECT_STREQ(fw.attribute("host").value(), "127.0.0.2");
     EXPECT_STREQ(fw.attribute("port").value(), "4001");

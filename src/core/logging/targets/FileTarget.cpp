@@ -152,8 +152,8 @@ std::string FileTarget::stemOf(const std::string& filename) {
 std::string FileTarget::stampOf(const std::string& path) {
     auto fileTime = fs::last_write_time(path);
     auto sys = std::chrono::file_clock::to_sys(fileTime);
-    std::time_t seconds = std::chrono::system_clock::to_time_t(
-        std::chrono::time_point_cast<std::chrono::system_clock::duration>(sys));
+    std::time_t seconds =
+        std::chrono::system_clock::to_time_t(std::chrono::time_point_cast<std::chrono::system_clock::duration>(sys));
     std::tm local{};
     localtime_r(&seconds, &local);
     char buf[32];

@@ -135,7 +135,8 @@ std::optional<std::string> canonicalIfExists(const std::string& candidate) {
 
 // The trace store keeps it only while debug mode is on.
 void trace(const std::string& candidate) {
-    shared::omniTracer::OmniTracer::getInstance()->setConnectionLog("--- Starts Validating Path to: " + candidate, true);
+    shared::omniTracer::OmniTracer::getInstance()->setConnectionLog("--- Starts Validating Path to: " + candidate,
+                                                                    true);
 }
 
 std::string removeAll(std::string text, const std::string& what) {
@@ -161,7 +162,8 @@ SharedQorxUtils::Text validateBundlePath(const std::string& path) {
         try {
             plist = PListUtil::readFromFile(plistPath);
         } catch (const std::exception& e) {
-            Logger::warning(std::string("Cannot read the bundle's property list: ") + e.what(), {}, position("validatePath"));
+            Logger::warning(std::string("Cannot read the bundle's property list: ") + e.what(), {},
+                            position("validatePath"));
         }
         if (plist && plist->exist("CFBundleExecutable")) {
             executable = plist->getValue("CFBundleExecutable").toString();
@@ -229,8 +231,9 @@ void SharedQorxUtils::getProcessResultAsync(const Arguments& argv, const Text& w
     } catch (const platform::sys::ProcessError& e) {
         // A child that cannot start is reported like any other outcome: on the main thread,
         // from the frame loop.
-        platform::runtime::FrameLoop::instance().post(
-            [report, error = std::string(e.what())] { report(ChildOutcome{false, {}, error}); });
+        platform::runtime::FrameLoop::instance().post([report, error = std::string(e.what())] {
+            report(ChildOutcome{false, {}, error});
+        });
     }
 }
 

@@ -94,8 +94,10 @@ TEST(FileTargetTest, LevelAndEnabledTests) {
 
 TEST(FileTargetTest, MachineReadableFiltersTheSharedEntry) {
     korvel::testing::TempDir dir;
-    auto first = std::make_shared<FileTarget>(dir.path().string(), FileTargetOptions{.filename = "a.txt", .machineReadable = true});
-    auto second = std::make_shared<FileTarget>(dir.path().string(), FileTargetOptions{.filename = "b.txt", .machineReadable = true});
+    auto first = std::make_shared<FileTarget>(dir.path().string(),
+                                              FileTargetOptions{.filename = "a.txt", .machineReadable = true});
+    auto second = std::make_shared<FileTarget>(dir.path().string(),
+                                               FileTargetOptions{.filename = "b.txt", .machineReadable = true});
     first->addFilter("a", "b");
     second->addFilter("b", "c");
     auto e = entryAt(LogLevel::INFO, "a");
@@ -145,8 +147,11 @@ TEST(FileTargetTest, CrashLogKeepsFatalOnlyAndSurvivesStarts) {
     korvel::testing::TempDir dir;
     auto logs = (dir / "logs").string();
     const FileTargetOptions currentOptions{.logLevel = LogLevel::DEBUG, .printTime = true};
-    const FileTargetOptions crashOptions{
-        .filename = "crash.txt", .numLogFiles = 0, .logLevel = LogLevel::FATAL, .printTime = true, .clearLogFile = false};
+    const FileTargetOptions crashOptions{.filename = "crash.txt",
+                                         .numLogFiles = 0,
+                                         .logLevel = LogLevel::FATAL,
+                                         .printTime = true,
+                                         .clearLogFile = false};
     {
         auto logger = std::make_shared<LoggerImpl>(LogLevel::DEBUG);
         auto current = std::make_shared<FileTarget>(logs, currentOptions);
@@ -203,8 +208,8 @@ TEST(FileTargetTest, NoClearKeepsGrowingAndStillCopies) {
 
 TEST(FileTargetTest, UnwritableFileDropsEntriesSilently) {
     korvel::testing::TempDir dir;
-    auto t = std::make_shared<FileTarget>(dir.path().string(),
-                                          FileTargetOptions{.filename = "x.txt", .numLogFiles = 0, .clearLogFile = false});
+    auto t = std::make_shared<FileTarget>(
+        dir.path().string(), FileTargetOptions{.filename = "x.txt", .numLogFiles = 0, .clearLogFile = false});
     fs::remove(dir / "x.txt");
     fs::create_directory(dir / "x.txt");  // a folder where the file should be
     auto e = entryAt(LogLevel::ERROR, "lost");
@@ -246,8 +251,8 @@ TEST(FileTargetTest, EveryLogFileIsPrivateToTheUser) {
     korvel::testing::TempDir dir;
     // An older run left its log readable by everyone; the rotation copies it twice.
     writeFile(dir / "current.txt", "host 203.0.113.5 user ada\n", 5);
-    fs::permissions(dir / "current.txt", fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read |
-                                             fs::perms::others_read);
+    fs::permissions(dir / "current.txt",
+                    fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read | fs::perms::others_read);
     auto target = std::make_shared<FileTarget>(dir.path().string());
     auto e = entryAt(LogLevel::ERROR, "written");
     target->loggerFunction(e);
