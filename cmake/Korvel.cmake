@@ -35,6 +35,8 @@ function(korvel_library name)
   korvel_collect(sources ${PROJECT_SOURCE_DIR}/src ${ARG_DIRS})
   add_library(${name} STATIC ${sources})
   target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR}/src)
+  # The headers need C++20 wherever they are included, also in a build that takes this project in.
+  target_compile_features(${name} PUBLIC cxx_std_20)
   target_link_libraries(${name} PUBLIC ${ARG_DEPS})
   set(KORVEL_PROGRAM_LIBRARIES ${KORVEL_PROGRAM_LIBRARIES} ${name} CACHE INTERNAL "")
 endfunction()
