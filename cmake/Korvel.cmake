@@ -13,11 +13,15 @@
 
 set(KORVEL_PROGRAM_LIBRARIES "" CACHE INTERNAL "")
 
+# The suppression file's path goes to that one source only, so that the other sources compile
+# alike in every checkout and ccache serves them across clones.
+set(KORVEL_SANITIZER_DEFAULTS ${PROJECT_SOURCE_DIR}/tests/sanitizer/SanitizerDefaults.cpp)
+set_source_files_properties(${KORVEL_SANITIZER_DEFAULTS} PROPERTIES
+  COMPILE_DEFINITIONS KORVEL_LSAN_SUPPRESSIONS="${PROJECT_SOURCE_DIR}/tests/sanitizer/lsan.supp")
+
 function(korvel_sanitizer_defaults target)
   if(KORVEL_SANITIZE)
-    target_sources(${target} PRIVATE ${PROJECT_SOURCE_DIR}/tests/sanitizer/SanitizerDefaults.cpp)
-    target_compile_definitions(${target} PRIVATE
-      KORVEL_LSAN_SUPPRESSIONS="${PROJECT_SOURCE_DIR}/tests/sanitizer/lsan.supp")
+    target_sources(${target} PRIVATE ${KORVEL_SANITIZER_DEFAULTS})
   endif()
 endfunction()
 
