@@ -57,7 +57,7 @@ TEST(ContactDataModelVOTest, Defaults) {
     EXPECT_EQ(contact.emailListAC, nullptr);
     EXPECT_FALSE(contact.noteinfo());
     EXPECT_FALSE(contact.emailList().has_value());
-    EXPECT_TRUE(contact.userPassword().empty());
+    EXPECT_FALSE(contact.userPassword().has_value());
 }
 
 TEST(ContactDataModelVOTest, SummaryText) {
@@ -112,7 +112,7 @@ TEST(ContactDataModelVOTest, LogoutClearsOnlyTheSignInCredentials) {
     contact.setEmailPrimary(std::nullopt);
     contact.setUserPassword({});
     EXPECT_FALSE(contact.emailPrimary());
-    EXPECT_TRUE(contact.userPassword().empty());
+    EXPECT_FALSE(contact.userPassword().has_value());
     EXPECT_EQ(contact.nameFirst(), "Ada");
     EXPECT_EQ(contact.emailListAC->length(), 1u);
 }
