@@ -1,0 +1,7 @@
+# The shared theme: its variant names and default fonts (header-only, so the shared controls
+# carry them without linking the theme), its style functions and their registration.
+korvel_library(korvel_shared_themes
+  DIRS shared/themes
+  DEPS korvel_platform_ui korvel_shared_utils korvel_shared_themes_assets)
+
+korvel_tests(test_shared_themes DIRS shared/themes DEPS korvel_shared_themes korvel_platform_window)

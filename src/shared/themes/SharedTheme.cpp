@@ -1,0 +1,106 @@
+#include "shared/themes/SharedTheme.hpp"
+
+#include "platform/ui/controls/Button.hpp"
+#include "platform/ui/controls/FormItem.hpp"
+#include "platform/ui/controls/Header.hpp"
+#include "platform/ui/controls/Label.hpp"
+#include "platform/ui/controls/LayoutGroup.hpp"
+#include "platform/ui/controls/ScrollContainer.hpp"
+#include "platform/ui/controls/TextInput.hpp"
+#include "platform/ui/controls/ToggleButton.hpp"
+#include "platform/ui/controls/ToggleSwitch.hpp"
+#include "platform/ui/popups/Alert.hpp"
+#include "platform/ui/style/FallbackTheme.hpp"
+#include "shared/qorxScripts/utils/Mobile.hpp"
+
+namespace shared::themes {
+
+using namespace platform::ui;
+using std::nullopt;
+
+SharedTheme::SharedTheme() : isIPad(qorxScripts::utils::Mobile::isIPad()) {
+    DEFAULT_FONT_SIZE = isIPad ? 18 : 13;
+    const auto& POP_UP_LIST_BUTTON = FallbackTheme::POP_UP_LIST_BUTTON_VARIANT;
+    const auto& TAB_BAR_TAB = FallbackTheme::TAB_BAR_TAB_VARIANT;
+    // The style functions live in the theme's own provider, so they may hold the theme itself
+    // without keeping it alive. Every pair is different: no row replaces another.
+    registerStyle("Check", nullopt, "setCheckboxStyles", &SharedTheme::setCheckboxStyles);
+    registerStyle("FormItem", nullopt, "setFormItemStyles", &SharedTheme::setFormItemStyles);
+    registerStyle("ToggleSwitch", nullopt, "setToggleSwitchStyles", &SharedTheme::setToggleSwitchStyles);
+    registerStyle("ScrollContainer", nullopt, "setScrollContainerStyles", &SharedTheme::setScrollContainerStyles);
+    registerStyle("Button", POP_UP_LIST_BUTTON, "setPopupListViewStyles", &SharedTheme::setPopupListViewStyles);
+    registerStyle("Button", THEME_POPUPLIST_GRIDVIEWCOLUMN_HEADER_RENDERER, "setPopupListGridViewColumnHeaderStyles",
+                  &SharedTheme::setPopupListGridViewColumnHeaderStyles);
+    registerStyle("Button", THEME_VARIANT_LARGE_BUTTON, "setLargeButtonStyles", &SharedTheme::setLargeButtonStyles);
+    registerStyle("Button", THEME_VARIANT_LARGE_BUTTON_GREEN, "setLargeButtonGreenStyles",
+                  &SharedTheme::setLargeButtonGreenStyles);
+    registerStyle("Button", THEME_VARIANT_BUTTONBAR_LARGE_BUTTON, "setButtonbarLargeButtonStyles",
+                  &SharedTheme::setButtonbarLargeButtonStyles);
+    registerStyle("ToggleButton", THEME_VARIANT_CHILD_VARIANT_TAB_NATIVE, "setHalvoricColorTabbarButtonStyles",
+                  &SharedTheme::setHalvoricColorTabbarButtonStyles);
+    registerStyle("ToggleButton", TAB_BAR_TAB, "setDefaultTabbarButtonStyles",
+                  &SharedTheme::setDefaultTabbarButtonStyles);
+    registerStyle("Button", nullopt, "setDefaultButtonStyles", &SharedTheme::setDefaultButtonStyles);
+    registerStyle("Button", IMAGE_VARIANT_TAB_CLOSE_BUTTON, "setTabCloseButtonStyles",
+                  &SharedTheme::setTabCloseButtonStyles);
+    registerStyle("Button", IMAGE_VARIANT_TAB_CLOSE_BUTTON_NON_SELECTED, "setTabCloseButtonNonSelectedStyles",
+                  &SharedTheme::setTabCloseButtonNonSelectedStyles);
+    registerStyle("ToggleButton", THEME_VARIANT_TOGGLE_BOOKMARK_BUTTON, "setBookmarkToggleButtonStyle",
+                  &SharedTheme::setBookmarkToggleButtonStyle);
+    registerStyle("Label", THEME_VARIANT_TEXT_BOLD, "setLabelBoldStyles", &SharedTheme::setLabelBoldStyles);
+    registerStyle("Label", THEME_VARIANT_TEXT_ITALIC, "setLabelItalicStyles", &SharedTheme::setLabelItalicStyles);
+    registerStyle("Label", THEME_VARIANT_TEXT_CENTER_ALIGNED, "setLabelCenterAlignedStyles",
+                  &SharedTheme::setLabelCenterAlignedStyles);
+    registerStyle("Label", nullopt, "setDefaultLabelStyles", &SharedTheme::setDefaultLabelStyles);
+    registerStyle("Label", THEME_VARIANT_TEXT_PARAGRAPH, "setTextParagraphStyles",
+                  &SharedTheme::setTextParagraphStyles);
+    registerStyle("Label", THEME_VARIANT_TEXT_LINK, "setTextLinkyLabelStyles", &SharedTheme::setTextLinkyLabelStyles);
+    registerStyle("Label", THEME_VARIANT_TEXT_FIXED_WIDTH, "setTextFixedWidthLabelStyles",
+                  &SharedTheme::setTextFixedWidthLabelStyles);
+    registerStyle("Label", Alert::CHILD_VARIANT_MESSAGE_LABEL, "setAlertMessageLabelStyle",
+                  &SharedTheme::setAlertMessageLabelStyle);
+    registerStyle("Header", Alert::CHILD_VARIANT_HEADER, "setAlertHeaderStyle", &SharedTheme::setAlertHeaderStyle);
+    registerStyle("TextInput", nullopt, "setNativeTextInputStyles", &SharedTheme::setNativeTextInputStyles);
+    registerStyle("Button", THEME_VARIANT_SECTION_BUTTON, "setSectionButtonStyles",
+                  &SharedTheme::setSectionButtonStyles);
+    registerStyle("Button", THEME_VARIANT_LOGOUT_BUTTON, "setLogoutButtonStyles", &SharedTheme::setLogoutButtonStyles);
+    registerStyle("Button", THEME_VARIANT_HEADER_SETTINGS_BUTTON, "setHeaderSettingsButtonStyles",
+                  &SharedTheme::setHeaderSettingsButtonStyles);
+    registerStyle("Button", THEME_VARIANT_HEADER_BOXED_BUTTON, "setHeaderBoxedButtonStyles",
+                  &SharedTheme::setHeaderBoxedButtonStyles);
+    registerStyle("Button", THEME_VARIANT_UPDATE_AVAILABLE_BUTTON, "setUpdateAvailableButtonStyles",
+                  &SharedTheme::setUpdateAvailableButtonStyles);
+    registerStyle("LayoutGroup", THEME_VARIANT_DARK_GREY_ROUNDED_BOX, "setDarkGreyRoundedLayoutStyles",
+                  &SharedTheme::setDarkGreyRoundedLayoutStyles);
+    registerStyle("LayoutGroup", THEME_VARIANT_NATIVE_ROUNDED_CONTAINER, "setNativeRoundedContainerLayoutStyles",
+                  &SharedTheme::setNativeRoundedContainerLayoutStyles);
+    registerStyle("LayoutGroup", THEME_VARIANT_NATIVE_ROUNDED_CONTAINER_FORM_STYLE,
+                  "setNativeRoundedContainerFormLayoutStyles", &SharedTheme::setNativeRoundedContainerFormLayoutStyles);
+    registerStyle("LayoutGroup", THEME_VARIANT_NATIVE_ROUNDED_CONTAINER_OFF_WHITE,
+                  "setNativeRoundedContainerOffWhiteLayoutStyles",
+                  &SharedTheme::setNativeRoundedContainerOffWhiteLayoutStyles);
+    registerStyle("LayoutGroup", THEME_VARIANT_TITLE_WINDOW_FOOTER, "setTitleWindowFooterStyle",
+                  &SharedTheme::setTitleWindowFooterStyle);
+    registerStyle("Button", IMAGE_VARIANT_CROSS_BLUE_ICON, "setImageCrossBlueButtonStyles",
+                  &SharedTheme::setImageCrossBlueButtonStyles);
+    registerStyle("Button", IMAGE_VARIANT_REFRESH_ICON, "setImageRefreshButtonStyles",
+                  &SharedTheme::setImageRefreshButtonStyles);
+    registerStyle("Button", IMAGE_VARIANT_BIG_CLOSE_ICON, "setImageBigCloseButtonStyles",
+                  &SharedTheme::setImageBigCloseButtonStyles);
+    registerStyle("LayoutGroup", IMAGE_VARIANT_RED_LOCK_ICON, "setImageRedLayoutStyles",
+                  &SharedTheme::setImageRedLayoutStyles);
+    registerStyle("LayoutGroup", IMAGE_VARIANT_GREEN_LOCK_ICON, "setImageGreenLayoutStyles",
+                  &SharedTheme::setImageGreenLayoutStyles);
+    registerStyle("LayoutGroup", IMAGE_VARIANT_GREY_LOCK_ICON, "setImageGreyLayoutStyles",
+                  &SharedTheme::setImageGreyLayoutStyles);
+    registerStyle("LayoutGroup", IMAGE_VARIANT_INSTALL_SOFTWARE_ICON, "setImageInstallSoftwareStyles",
+                  &SharedTheme::setImageInstallSoftwareStyles);
+    registerStyle("LayoutGroup", IMAGE_VARIANT_BG_SECTION_HEADER_SHADOW, "setImageSectionHeaderShadowStyles",
+                  &SharedTheme::setImageSectionHeaderShadowStyles);
+    registerStyle("LayoutGroup", IMAGE_VARIANT_IMAGE_PLACEHOLDER, "setImagePlaceholderStyles",
+                  &SharedTheme::setImagePlaceholderStyles);
+    registerStyle("Button", IMAGE_VARIANT_BROWSE_BUTTON_ZELQ_LIST, "setZELQListBrowseButtonStyles",
+                  &SharedTheme::setZELQListBrowseButtonStyles);
+}
+
+}  // namespace shared::themes

@@ -1,0 +1,183 @@
+#include <gtest/gtest.h>
+
+#include <set>
+#include <string>
+#include <vector>
+
+#include "ThemeTestSupport.hpp"
+#include "platform/ui/controls/Button.hpp"
+#include "platform/ui/controls/Header.hpp"
+#include "platform/ui/controls/Label.hpp"
+#include "platform/ui/controls/ToggleButton.hpp"
+#include "platform/ui/skins/Skins.hpp"
+#include "shared/qorxScripts/utils/Mobile.hpp"
+
+using namespace platform::ui;
+using shared::themes::SharedTheme;
+
+namespace {
+
+struct Row {
+    std::string className;
+    std::optional<std::string> variant;
+    std::string functionName;
+};
+
+// The shared theme's registrations as the product's design lists them: class, variant value and
+// style function. Values are written out, not taken from the constants, so that a constant with a
+// wrong value is caught here.
+const std::vector<Row>& expectedRows() {
+    static const std::vector<Row> rows{
+        {"Check", std::nullopt, "setCheckboxStyles"},
+        {"FormItem", std::nullopt, "setFormItemStyles"},
+        {"ToggleSwitch", std::nullopt, "setToggleSwitchStyles"},
+        {"ScrollContainer", std::nullopt, "setScrollContainerStyles"},
+        {"Button", "popUpListView_button", "setPopupListViewStyles"},
+        {"Button", "native-grid-view-column-popuplistview-button", "setPopupListGridViewColumnHeaderStyles"},
+        {"Button", "native-button--large", "setLargeButtonStyles"},
+        {"Button", "native-button--large-green", "setLargeButtonGreenStyles"},
+        {"Button", "native-buttonbar-button--large", "setButtonbarLargeButtonStyles"},
+        {"ToggleButton", "tab-variant-tab-native-style", "setHalvoricColorTabbarButtonStyles"},
+        {"ToggleButton", "tabBar_tab", "setDefaultTabbarButtonStyles"},
+        {"Button", std::nullopt, "setDefaultButtonStyles"},
+        {"Button", "image-tab-close-button", "setTabCloseButtonStyles"},
+        {"Button", "image-tab-close-button-non-selected", "setTabCloseButtonNonSelectedStyles"},
+        {"ToggleButton", "native-toggle-button-bookmark", "setBookmarkToggleButtonStyle"},
+        {"Label", "halvoric-standard-text-bold", "setLabelBoldStyles"},
+        {"Label", "halvoric-standard-text-italic", "setLabelItalicStyles"},
+        {"Label", "halvoric-standard-text-center-aligned", "setLabelCenterAlignedStyles"},
+        {"Label", std::nullopt, "setDefaultLabelStyles"},
+        {"Label", "halvoric-standard-text-paragraph", "setTextParagraphStyles"},
+        {"Label", "halvoric-standard-text-link", "setTextLinkyLabelStyles"},
+        {"Label", "halvoric-standard-text-fixed-width", "setTextFixedWidthLabelStyles"},
+        {"Label", "alert_messageLabel", "setAlertMessageLabelStyle"},
+        {"Header", "alert_header", "setAlertHeaderStyle"},
+        {"TextInput", std::nullopt, "setNativeTextInputStyles"},
+        {"Button", "native-section-button", "setSectionButtonStyles"},
+        {"Button", "native-logout-button", "setLogoutButtonStyles"},
+        {"Button", "native-header-settings-button", "setHeaderSettingsButtonStyles"},
+        {"Button", "native-theme-header-boxed-button", "setHeaderBoxedButtonStyles"},
+        {"Button", "native-theme-update-available-button", "setUpdateAvailableButtonStyles"},
+        {"LayoutGroup", "native-standard-dark-grey-rounded-box", "setDarkGreyRoundedLayoutStyles"},
+        {"LayoutGroup", "native-theme-rounded-container", "setNativeRoundedContainerLayoutStyles"},
+        {"LayoutGroup", "native-theme-rounded-container-for-form", "setNativeRoundedContainerFormLayoutStyles"},
+        {"LayoutGroup", "native-theme-rounded-container-off-white-background",
+         "setNativeRoundedContainerOffWhiteLayoutStyles"},
+        {"LayoutGroup", "native-title-window-footer", "setTitleWindowFooterStyle"},
+        {"Button", "image-icon-cross-blue", "setImageCrossBlueButtonStyles"},
+        {"Button", "image-icon-refresh", "setImageRefreshButtonStyles"},
+        {"Button", "image-icon-big-close", "setImageBigCloseButtonStyles"},
+        {"LayoutGroup", "image-icon-red-lock", "setImageRedLayoutStyles"},
+        {"LayoutGroup", "image-icon-green-lock", "setImageGreenLayoutStyles"},
+        {"LayoutGroup", "image-icon-grey-lock", "setImageGreyLayoutStyles"},
+        {"LayoutGroup", "image-icon-install-software", "setImageInstallSoftwareStyles"},
+        {"LayoutGroup", "image-bg-section-header-shadow", "setImageSectionHeaderShadowStyles"},
+        {"LayoutGroup", "image-placeholder-icon", "setImagePlaceholderStyles"},
+        {"Button", "image-browse-button-korvel", "setZELQListBrowseButtonStyles"},
+    };
+    return rows;
+}
+
+}  // namespace
+
+using korvel::testing::SharedThemeTest;
+
+// Walks the whole table: every pair is registered once, with its function, and nothing else is.
+TEST_F(SharedThemeTest, EveryPairOfTheTableIsRegisteredWithItsStyleFunction) {
+    const auto& registered = theme->registrations();
+    const auto& expected = expectedRows();
+    std::set<std::string> wanted, got;
+    for (const auto& r : expected) wanted.insert(r.className + "|" + r.variant.value_or("") + "|" + r.functionName);
+    for (const auto& r : registered) {
+        got.insert(r.className + "|" + r.variant.value_or("") + "|" + r.functionName);
+        EXPECT_TRUE(theme->styleProvider()->getStyleFunction(r.context, r.variant))
+            << r.className << " / " << r.variant.value_or("(none)") << " has its function in the provider";
+    }
+    EXPECT_EQ(got, wanted) << "the theme registers exactly the table's rows";
+    EXPECT_EQ(registered.size(), expected.size()) << "no pair is registered twice";
+    EXPECT_EQ(theme->styleProvider()->size(), expected.size()) << "the provider holds nothing besides the table";
+}
+
+TEST_F(SharedThemeTest, DefaultFontSizeComesWithTheFirstThemeAndFollowsTheTabletFlag) {
+    SharedTheme::resetForTests();
+    EXPECT_EQ(SharedTheme::DEFAULT_FONT_SIZE, 0) << "no theme constructed yet";
+    SharedTheme desktop;
+    EXPECT_FALSE(desktop.isIPad) << "this desktop is no tablet";
+    EXPECT_EQ(SharedTheme::DEFAULT_FONT_SIZE, 13);
+
+    using shared::qorxScripts::utils::Mobile;
+    Mobile::isDeviceCalculated = true;
+    Mobile::_isIPad = true;
+    SharedTheme onTablet;
+    EXPECT_TRUE(onTablet.isIPad) << "the flag is copied from the shared utility";
+    EXPECT_EQ(SharedTheme::DEFAULT_FONT_SIZE, 18) << "a later construction sets the size again from its flag";
+    Mobile::resetForTests();
+}
+
+// The kit's order: this theme's (C, V), the kit's (C, V), this theme's (C), the kit's (C).
+TEST_F(SharedThemeTest, LookupOrderFromVariantToClassDefault) {
+    struct Case {
+        const char* story;
+        std::function<void()> check;
+    };
+    const std::vector<Case> cases{
+        {"an unregistered tab variant has no function here, and no default for toggle buttons is registered "
+         "either: the kit's toggle look",
+         [&] {
+             EXPECT_FALSE(
+                 theme->styleProvider()->getStyleFunction<ToggleButton>(SharedTheme::THEME_VARIANT_NATIVE_TABBAR_TAB));
+             auto tab = styled<ToggleButton>(SharedTheme::THEME_VARIANT_NATIVE_TABBAR_TAB);
+             auto face = std::dynamic_pointer_cast<RectangleSkin>(tab->backgroundSkin());
+             ASSERT_TRUE(face);
+             EXPECT_EQ(face->selectedFill(), FillStyle::solidColor(0xD5E5F8)) << "the kit's selected toggle fill";
+             EXPECT_FALSE(tab->explicitHeight()) << "none of this theme's tab heights";
+         }},
+        {"a label variant nobody registered takes this theme's label default",
+         [&] {
+             auto label = styled<Label>("no-such-variant");
+             ASSERT_TRUE(label->textFormat());
+             EXPECT_EQ(label->textFormat()->color, 0x000000u);
+             EXPECT_EQ(label->textFormat()->size, 13.0);
+         }},
+        {"a button without a variant gets the default button style",
+         [&] {
+             auto button = styled<Button>(std::nullopt, "OK");
+             EXPECT_EQ(button->explicitHeight(), 28.0);
+             EXPECT_EQ(button->textFormat()->size, 14.0);
+         }},
+        {"a logout button gets its own style and not the default as well",
+         [&] {
+             auto button = styled<Button>(SharedTheme::THEME_VARIANT_LOGOUT_BUTTON);
+             EXPECT_EQ(button->explicitWidth(), 22.0);
+             EXPECT_FALSE(button->explicitHeight()) << "the default button's height is not applied too";
+         }},
+        {"variants match exactly and case-sensitively: near misses are plain buttons",
+         [&] {
+             for (const char* v : {"native-button-large", "Native-Button--Large", "native-button--large "}) {
+                 auto button = styled<Button>(std::string(v), "OK");
+                 EXPECT_EQ(button->explicitHeight(), 28.0) << v;
+                 EXPECT_FALSE(button->explicitMinHeight()) << v << " is not the large button (min height 38)";
+             }
+         }},
+        {"the tabs of a kit tab bar keep its default tab variant and get the wide tab style",
+         [&] {
+             auto tab = styled<ToggleButton>(std::string("tabBar_tab"), "Tab");
+             EXPECT_EQ(tab->explicitHeight(), 28.0);
+             EXPECT_EQ(tab->paddingLeft(), 12);
+         }},
+        {"tabs of the native tab variant get the dark tab style instead",
+         [&] {
+             auto tab = styled<ToggleButton>(SharedTheme::THEME_VARIANT_CHILD_VARIANT_TAB_NATIVE, "Tab");
+             EXPECT_EQ(tab->explicitHeight(), 26.0);
+         }},
+        {"the alert's header is this theme's; a header without a variant keeps the kit's",
+         [&] {
+             EXPECT_EQ(styled<Header>(std::string("alert_header"))->explicitMinHeight(), 45.0);
+             EXPECT_EQ(styled<Header>(std::nullopt)->explicitMinHeight(), 44.0);
+         }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.story);
+        c.check();
+    }
+}
