@@ -15,6 +15,7 @@
 #include "platform/ui/controls/ScrollContainer.hpp"
 #include "platform/ui/controls/TextInput.hpp"
 #include "platform/ui/controls/ToggleSwitch.hpp"
+#include "platform/ui/core/TextEngine.hpp"
 #include "platform/ui/layout/LinearLayout.hpp"
 #include "platform/ui/layout/PercentLayoutData.hpp"
 #include "platform/ui/skins/Skins.hpp"
@@ -273,4 +274,16 @@ TEST_F(SharedThemeTest, TextInputsGlowBlueWhenFocusedAndRedOnError) {
     EXPECT_EQ(big->textFormat()->size, 22.0);
     EXPECT_EQ(as<RectangleSkin>(big->backgroundSkin())->border(), line(4, 0x4B4B4B));
     EXPECT_EQ(as<RectangleSkin>(big->getSkinForState(TextInputState::Error))->cornerRadius(), 8);
+}
+
+// The device fonts resolve, through the text engine and fontconfig, to the system's sans-serif
+// and fixed-width families (DejaVu, which the set-up script installs).
+TEST_F(SharedThemeTest, TheFixedWidthVariantSetsTextInTheSystemsMonospacedFont) {
+    platform::ui::setTextLayoutEngineForTests(nullptr);
+    auto widthOf = [&](const std::optional<std::string>& variant, const std::string& text) {
+        return styled<Label>(variant, text)->width();
+    };
+    const auto fixed = SharedTheme::THEME_VARIANT_TEXT_FIXED_WIDTH;
+    EXPECT_DOUBLE_EQ(widthOf(fixed, "iiiiiiii"), widthOf(fixed, "WWWWWWWW")) << "every character as wide";
+    EXPECT_LT(widthOf(std::nullopt, "iiiiiiii"), widthOf(std::nullopt, "WWWWWWWW")) << "the sans-serif one is not";
 }
