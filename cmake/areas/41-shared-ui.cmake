@@ -10,5 +10,7 @@ korvel_library(korvel_shared_ui
   DEPS korvel_platform_ui korvel_shared_framework korvel_shared_events korvel_shared_utils korvel_core)
 
 korvel_tests(test_shared_ui
-  DIRS shared/qorxScripts/ui shared/qorxScripts/ui/navigator shared/qorxScripts/ui/utils shared/qorxScripts/ui/formItem
+  DIRS shared/qorxScripts/ui/navigator shared/qorxScripts/ui/utils shared/qorxScripts/ui/formItem
+       shared/qorxScripts/ui/toggleButtonbar shared/qorxScripts/ui/buttonBar shared/qorxScripts/ui/accordion
+       shared/qorxScripts/ui/buttonBarNavigator
   DEPS korvel_shared_ui korvel_shared_themes korvel_platform_window)
