@@ -10,13 +10,18 @@ namespace shared::feathers::controls {
 using platform::runtime::Event;
 
 ProgressIndicator::ProgressIndicator(double requestedSize, int segmentCount, std::uint32_t ringColor)
-    : color(ringColor), pad(requestedSize / 4), segments(segmentCount), size(requestedSize / 2),
+    : color(ringColor),
+      pad(requestedSize / 4),
+      segments(segmentCount),
+      size(requestedSize / 2),
       thickness(requestedSize / 2 * 0.14) {
     setHeight(requestedSize);
     setWidth(requestedSize);
 }
 
-ProgressIndicator::~ProgressIndicator() { removeEventListener(Event::ENTER_FRAME, this, &ProgressIndicator::enterFrame); }
+ProgressIndicator::~ProgressIndicator() {
+    removeEventListener(Event::ENTER_FRAME, this, &ProgressIndicator::enterFrame);
+}
 
 void ProgressIndicator::initialize() {
     UIControl::initialize();

@@ -28,7 +28,8 @@ std::shared_ptr<ClassVariantTheme> titleWindowTheme() {
     auto theme = std::make_shared<ClassVariantTheme>();
     auto& p = *theme->styleProvider();
     p.setStyleFunction<TitleWindow>(std::nullopt, [](TitleWindow& w) {
-        auto skin = std::make_shared<RectangleSkin>(FillStyle::solidColor(0xFFFFFF), LineStyle::solidColor(1, 0x666666));
+        auto skin =
+            std::make_shared<RectangleSkin>(FillStyle::solidColor(0xFFFFFF), LineStyle::solidColor(1, 0x666666));
         skin->setCornerRadius(6);
         w.setBackgroundSkin(skin);
         w.setPadding(1);

@@ -9,7 +9,8 @@ std::shared_ptr<AccordionItem> AccordionItem::withFunction(ViewFunction function
     return item;
 }
 
-std::shared_ptr<AccordionItem> AccordionItem::withDisplayObject(platform::display::DisplayObjectPtr view, std::string text) {
+std::shared_ptr<AccordionItem> AccordionItem::withDisplayObject(platform::display::DisplayObjectPtr view,
+                                                                std::string text) {
     auto item = std::make_shared<AccordionItem>();
     item->viewInstance = std::move(view);
     item->viewText = std::move(text);

@@ -8,7 +8,8 @@ std::shared_ptr<ButtonBarNavigatorItem> ButtonBarNavigatorItem::withFunction(Vie
     return item;
 }
 
-std::shared_ptr<ButtonBarNavigatorItem> ButtonBarNavigatorItem::withDisplayObject(platform::display::DisplayObjectPtr view) {
+std::shared_ptr<ButtonBarNavigatorItem> ButtonBarNavigatorItem::withDisplayObject(
+    platform::display::DisplayObjectPtr view) {
     auto item = std::make_shared<ButtonBarNavigatorItem>();
     item->viewInstance = std::move(view);
     return item;

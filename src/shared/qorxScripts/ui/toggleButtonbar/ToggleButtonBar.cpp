@@ -37,7 +37,9 @@ int ToggleButtonBar::setSelectedIndex(int v) {
     return _selectedIndex;
 }
 
-std::vector<ui::ToggleButtonPtr> ToggleButtonBar::buttons() const { return utils::itemsOfType<ui::ToggleButton>(*this); }
+std::vector<ui::ToggleButtonPtr> ToggleButtonBar::buttons() const {
+    return utils::itemsOfType<ui::ToggleButton>(*this);
+}
 
 void ToggleButtonBar::initialize() {
     setLayout(utils::centredButtonRow(buttonGap));

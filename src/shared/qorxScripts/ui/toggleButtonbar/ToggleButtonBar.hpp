@@ -25,7 +25,8 @@ public:
     ToggleButtonBar();
 
     const std::shared_ptr<platform::collections::IList>& dataProvider() const { return _dataProvider; }
-    const std::shared_ptr<platform::collections::IList>& setDataProvider(std::shared_ptr<platform::collections::IList> v);
+    const std::shared_ptr<platform::collections::IList>& setDataProvider(
+        std::shared_ptr<platform::collections::IList> v);
     int selectedIndex() const { return _selectedIndex; }
     // Moves the highlight and the selected item; an index outside the data provider is ignored and
     // reported.

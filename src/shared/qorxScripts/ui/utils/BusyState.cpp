@@ -29,7 +29,8 @@ const std::optional<std::string>& BusyState::setIpTestingMessage(std::optional<s
 }
 
 void BusyState::initialize() {
-    setBackgroundSkin(std::make_shared<platform::ui::RectangleSkin>(platform::ui::FillStyle::solidColor(0xCCCCCC, 0.8)));
+    setBackgroundSkin(
+        std::make_shared<platform::ui::RectangleSkin>(platform::ui::FillStyle::solidColor(0xCCCCCC, 0.8)));
     LayoutGroup::initialize();
 }
 

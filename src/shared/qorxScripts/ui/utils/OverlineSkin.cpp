@@ -22,6 +22,8 @@ void OverlineSkin::draw(double w, double h) {
     g.lineStyle();
 }
 
-void OverlineSkin::drawPath(double w, double h, double inset) { graphics().drawRect(0, 0, w, std::max(0.0, h - inset)); }
+void OverlineSkin::drawPath(double w, double h, double inset) {
+    graphics().drawRect(0, 0, w, std::max(0.0, h - inset));
+}
 
 }  // namespace shared::qorxScripts::ui::utils

@@ -19,7 +19,8 @@ public:
     Section() : Block(100, 40) {}
 };
 
-class PlacedSection : public korvel::testing::Block, public shared::qorxScripts::ui::accordion::interfaces::IAccordionView {
+class PlacedSection : public korvel::testing::Block,
+                      public shared::qorxScripts::ui::accordion::interfaces::IAccordionView {
 public:
     PlacedSection() : Block(100, 40) {}
     int index() const override { return index_; }

@@ -114,14 +114,16 @@ TEST_F(UtilsTest, TheOverlineStaysInsideTheSkinAndTheFillStopsShortOfTheBottom) 
               platform::ui::LineStyle::solidColor(2, 0x0000FF),
               {{10, 0, Rule}, {10, 1, Rule}, {10, 2, Fill}, {10, 8, Fill}, {10, 9, White}}},
          }) {
-        auto skin = std::make_shared<shared::qorxScripts::ui::utils::OverlineSkin>(platform::ui::FillStyle::solidColor(0xFF0000), c.border);
+        auto skin = std::make_shared<shared::qorxScripts::ui::utils::OverlineSkin>(
+            platform::ui::FillStyle::solidColor(0xFF0000), c.border);
         skin->setSize(20, 10);
         render(skin, 20, 10);
         for (auto [x, y, expected] : c.pixels)
             EXPECT_EQ(hexColor(pixel32(stage, x, y)), hexColor(expected)) << c.story << " at " << x << "," << y;
     }
     // Smaller than half the line: the ends clamp to the size instead of crossing.
-    auto tiny = std::make_shared<shared::qorxScripts::ui::utils::OverlineSkin>(std::nullopt, platform::ui::LineStyle::solidColor(8, 0x0000FF));
+    auto tiny = std::make_shared<shared::qorxScripts::ui::utils::OverlineSkin>(
+        std::nullopt, platform::ui::LineStyle::solidColor(8, 0x0000FF));
     tiny->setSize(2, 2);
     render(tiny, 2, 2);
     EXPECT_EQ(hexColor(pixel32(stage, 0, 0)), hexColor(White)) << "a line of no length draws nothing";

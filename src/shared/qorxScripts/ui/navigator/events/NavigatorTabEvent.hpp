@@ -20,7 +20,8 @@ public:
 
     NavigatorTabEvent(std::string type, vo::NavigatorViewVOPtr openingViewObject,
                       platform::ui::UIControlPtr customNavigatorComponent, bool bubbles = false, bool cancelable = true)
-        : Event(std::move(type), bubbles, cancelable), openingViewObject(std::move(openingViewObject)),
+        : Event(std::move(type), bubbles, cancelable),
+          openingViewObject(std::move(openingViewObject)),
           customNavigatorComponent(std::move(customNavigatorComponent)) {}
 
     std::shared_ptr<Event> clone() const override {

@@ -5,7 +5,8 @@
 namespace shared::qorxScripts::ui::navigator::vo {
 
 std::optional<std::string> NavigatorViewVO::viewID() const {
-    if (auto* view = dynamic_cast<const interfaces::INavigatorView*>(viewWithDisplayObject.get())) return view->viewID();
+    if (auto* view = dynamic_cast<const interfaces::INavigatorView*>(viewWithDisplayObject.get()))
+        return view->viewID();
     return _viewID;
 }
 
