@@ -19,10 +19,6 @@ ProgressIndicator::ProgressIndicator(double requestedSize, int segmentCount, std
     setWidth(requestedSize);
 }
 
-ProgressIndicator::~ProgressIndicator() {
-    removeEventListener(Event::ENTER_FRAME, this, &ProgressIndicator::enterFrame);
-}
-
 void ProgressIndicator::initialize() {
     UIControl::initialize();
     // Without a segment there is nothing to draw and no step to turn by: the ring stays empty.

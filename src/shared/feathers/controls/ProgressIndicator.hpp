@@ -17,7 +17,6 @@ class ProgressIndicator : public platform::ui::UIControl {
 public:
     // size: the control's width and height; the ring's radius is half of it.
     explicit ProgressIndicator(double size = 100, int segments = 16, std::uint32_t color = 0x000000);
-    ~ProgressIndicator() override;
 
     void start() { rotating = true; }
     // The ring stays at its angle.
