@@ -4,4 +4,5 @@ korvel_library(korvel_shared_themes
   DIRS shared/themes
   DEPS korvel_platform_ui korvel_shared_utils korvel_shared_themes_assets)
 
-korvel_tests(test_shared_themes DIRS shared/themes DEPS korvel_shared_themes korvel_platform_window)
+korvel_tests(test_shared_themes DIRS shared/themes
+  DEPS korvel_shared_themes korvel_shared_framework korvel_platform_window)

@@ -16,7 +16,7 @@
 using namespace platform::ui;
 using korvel::testing::as;
 using korvel::testing::line;
-using korvel::testing::SharedThemeTest;
+using korvel::testing::StyledThemeTest;
 using korvel::testing::solid;
 using platform::text::TextFormat;
 using shared::themes::SharedTheme;
@@ -37,7 +37,7 @@ struct ButtonCase {
     std::function<void(Button&)> check;
 };
 
-void run(SharedThemeTest* test, const std::vector<ButtonCase>& cases,
+void run(StyledThemeTest* test, const std::vector<ButtonCase>& cases,
          std::function<std::shared_ptr<Button>(const std::optional<std::string>&)> make) {
     (void)test;
     for (const auto& c : cases) {
@@ -49,7 +49,7 @@ void run(SharedThemeTest* test, const std::vector<ButtonCase>& cases,
 
 }  // namespace
 
-class ButtonStylesTest : public SharedThemeTest {
+class ButtonStylesTest : public StyledThemeTest {
 protected:
     std::shared_ptr<Button> button(const std::optional<std::string>& variant) {
         return styled<Button>(variant, "Press");

@@ -13,7 +13,7 @@
 using namespace platform::ui;
 using korvel::testing::as;
 using korvel::testing::line;
-using korvel::testing::SharedThemeTest;
+using korvel::testing::StyledThemeTest;
 using korvel::testing::solid;
 using platform::display::BitmapData;
 using shared::themes::SharedTheme;
@@ -29,7 +29,7 @@ std::uint32_t pixelOf(const UIControl& control, int x, int y) {
 
 }  // namespace
 
-class PictureStylesTest : public SharedThemeTest {
+class PictureStylesTest : public StyledThemeTest {
 protected:
     // A control sized by its owner before the theme styles it, as the screens build them.
     template <class Control>

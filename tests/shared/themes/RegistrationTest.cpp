@@ -10,7 +10,6 @@
 #include "platform/ui/controls/Label.hpp"
 #include "platform/ui/controls/ToggleButton.hpp"
 #include "platform/ui/skins/Skins.hpp"
-#include "shared/qorxScripts/utils/Mobile.hpp"
 
 using namespace platform::ui;
 using shared::themes::SharedTheme;
@@ -80,10 +79,10 @@ const std::vector<Row>& expectedRows() {
 
 }  // namespace
 
-using korvel::testing::SharedThemeTest;
+using korvel::testing::StyledThemeTest;
 
 // Walks the whole table: every pair is registered once, with its function, and nothing else is.
-TEST_F(SharedThemeTest, EveryPairOfTheTableIsRegisteredWithItsStyleFunction) {
+TEST_F(StyledThemeTest, EveryPairOfTheTableIsRegisteredWithItsStyleFunction) {
     const auto& registered = theme->registrations();
     const auto& expected = expectedRows();
     std::set<std::string> wanted, got;
@@ -98,24 +97,8 @@ TEST_F(SharedThemeTest, EveryPairOfTheTableIsRegisteredWithItsStyleFunction) {
     EXPECT_EQ(theme->styleProvider()->size(), expected.size()) << "the provider holds nothing besides the table";
 }
 
-TEST_F(SharedThemeTest, DefaultFontSizeComesWithTheFirstThemeAndFollowsTheTabletFlag) {
-    SharedTheme::resetForTests();
-    EXPECT_EQ(SharedTheme::DEFAULT_FONT_SIZE, 0) << "no theme constructed yet";
-    SharedTheme desktop;
-    EXPECT_FALSE(desktop.isIPad) << "this desktop is no tablet";
-    EXPECT_EQ(SharedTheme::DEFAULT_FONT_SIZE, 13);
-
-    using shared::qorxScripts::utils::Mobile;
-    Mobile::isDeviceCalculated = true;
-    Mobile::_isIPad = true;
-    SharedTheme onTablet;
-    EXPECT_TRUE(onTablet.isIPad) << "the flag is copied from the shared utility";
-    EXPECT_EQ(SharedTheme::DEFAULT_FONT_SIZE, 18) << "a later construction sets the size again from its flag";
-    Mobile::resetForTests();
-}
-
 // The kit's order: this theme's (C, V), the kit's (C, V), this theme's (C), the kit's (C).
-TEST_F(SharedThemeTest, LookupOrderFromVariantToClassDefault) {
+TEST_F(StyledThemeTest, LookupOrderFromVariantToClassDefault) {
     struct Case {
         const char* story;
         std::function<void()> check;

@@ -24,7 +24,7 @@
 using namespace platform::ui;
 using korvel::testing::as;
 using korvel::testing::line;
-using korvel::testing::SharedThemeTest;
+using korvel::testing::StyledThemeTest;
 using korvel::testing::solid;
 using platform::text::TextFormat;
 using platform::text::TextFormatAlign;
@@ -32,7 +32,7 @@ using shared::themes::SharedTheme;
 
 namespace {}  // namespace
 
-TEST_F(SharedThemeTest, LabelFormats) {
+TEST_F(StyledThemeTest, LabelFormats) {
     struct Case {
         const char* story;
         std::optional<std::string> variant;
@@ -81,7 +81,7 @@ TEST_F(SharedThemeTest, LabelFormats) {
     EXPECT_EQ(title->textFormat()->size, 14.0);
 }
 
-TEST_F(SharedThemeTest, AlertHeaderStartsFromTheKitsPlainHeader) {
+TEST_F(StyledThemeTest, AlertHeaderStartsFromTheKitsPlainHeader) {
     auto header = styled<Header>(std::string("alert_header"), "Warning!");
     EXPECT_EQ(*header->textFormat(), TextFormat("_sans", 18, 0x333333));
     EXPECT_EQ(header->explicitMinHeight(), 45.0);
@@ -90,7 +90,7 @@ TEST_F(SharedThemeTest, AlertHeaderStartsFromTheKitsPlainHeader) {
     EXPECT_EQ(header->paddingLeft(), Theme::fallbackTheme()->largePadding());
 }
 
-TEST_F(SharedThemeTest, TitleWindowBarsAreRoundedOnOneSideOnly) {
+TEST_F(StyledThemeTest, TitleWindowBarsAreRoundedOnOneSideOnly) {
     struct Case {
         const char* story;
         std::function<void(LayoutGroup&)> style;
@@ -123,7 +123,7 @@ TEST_F(SharedThemeTest, TitleWindowBarsAreRoundedOnOneSideOnly) {
     EXPECT_EQ(layout->gap(), 6);
 }
 
-TEST_F(SharedThemeTest, BoxedContainers) {
+TEST_F(StyledThemeTest, BoxedContainers) {
     struct Case {
         const char* story;
         std::string variant;
@@ -176,7 +176,7 @@ TEST_F(SharedThemeTest, BoxedContainers) {
     EXPECT_EQ(as<RectangleSkin>(wide->backgroundSkin())->border(), line(10, 0xCCCCCC));
 }
 
-TEST_F(SharedThemeTest, FormItemsTogglesContainersAndProgressBars) {
+TEST_F(StyledThemeTest, FormItemsTogglesContainersAndProgressBars) {
     auto item = styled<FormItem>(std::nullopt, "E-mail");
     EXPECT_TRUE(item->wordWrap());
     EXPECT_EQ(item->paddingTop(), 2);
@@ -226,7 +226,7 @@ TEST_F(SharedThemeTest, FormItemsTogglesContainersAndProgressBars) {
     EXPECT_TRUE(bar->backgroundSkin()) << "the kit's track stays";
 }
 
-TEST_F(SharedThemeTest, TextInputsGlowBlueWhenFocusedAndRedOnError) {
+TEST_F(StyledThemeTest, TextInputsGlowBlueWhenFocusedAndRedOnError) {
     EXPECT_TRUE(std::dynamic_pointer_cast<RectangleSkin>(styled<TextInput>(std::nullopt)->backgroundSkin()))
         << "registered as every text input's default";
     // The skins as the style makes them, before the input stretches them.
@@ -278,7 +278,7 @@ TEST_F(SharedThemeTest, TextInputsGlowBlueWhenFocusedAndRedOnError) {
 
 // The device fonts resolve, through the text engine and fontconfig, to the system's sans-serif
 // and fixed-width families (DejaVu, which the set-up script installs).
-TEST_F(SharedThemeTest, TheFixedWidthVariantSetsTextInTheSystemsMonospacedFont) {
+TEST_F(StyledThemeTest, TheFixedWidthVariantSetsTextInTheSystemsMonospacedFont) {
     platform::ui::setTextLayoutEngineForTests(nullptr);
     auto widthOf = [&](const std::optional<std::string>& variant, const std::string& text) {
         return styled<Label>(variant, text)->width();

@@ -4,7 +4,7 @@
 #include <optional>
 #include <string>
 
-#include "platform/ui/UiTestSupport.hpp"
+#include "shared/SharedUiTest.hpp"
 #include "platform/ui/skins/FillStyle.hpp"
 #include "shared/themes/SharedTheme.hpp"
 
@@ -19,20 +19,18 @@ std::shared_ptr<T> as(const platform::display::DisplayObjectPtr& o) {
 inline platform::ui::FillStyle solid(std::uint32_t c) { return platform::ui::FillStyle::solidColor(c); }
 inline platform::ui::LineStyle line(double t, std::uint32_t c) { return platform::ui::LineStyle::solidColor(t, c); }
 
-// A stage with the shared theme installed over a fresh kit theme (fixed-advance text, so sizes
-// are exact).
-class SharedThemeTest : public UiTest {
+// The product's shared state reset and the shared theme installed over a fresh kit theme
+// (fixed-advance text, so sizes are exact).
+class StyledThemeTest : public SharedUiTest {
 protected:
     void SetUp() override {
-        UiTest::SetUp();
-        shared::themes::SharedTheme::resetForTests();
+        SharedUiTest::SetUp();
         theme = std::make_shared<shared::themes::SharedTheme>();
         platform::ui::Theme::setTheme(theme);
     }
     void TearDown() override {
         theme.reset();
-        shared::themes::SharedTheme::resetForTests();
-        UiTest::TearDown();
+        SharedUiTest::TearDown();
     }
 
     // A control of the class with the variant, styled by its first validation.
