@@ -11,11 +11,13 @@
 #include "platform/ui/controls/ToggleSwitch.hpp"
 #include "platform/ui/popups/Alert.hpp"
 #include "platform/ui/style/FallbackTheme.hpp"
+#include "shared/feathers/controls/TitleWindow.hpp"
 #include "shared/qorxScripts/utils/Mobile.hpp"
 
 namespace shared::themes {
 
 using namespace platform::ui;
+using shared::feathers::controls::TitleWindow;
 using std::nullopt;
 
 SharedTheme::SharedTheme() : isIPad(qorxScripts::utils::Mobile::isIPad()) {
@@ -25,12 +27,19 @@ SharedTheme::SharedTheme() : isIPad(qorxScripts::utils::Mobile::isIPad()) {
     // The style functions live in the theme's own provider, so they may hold the theme itself
     // without keeping it alive. Every pair is different: no row replaces another.
     registerStyle("Check", nullopt, "setCheckboxStyles", &SharedTheme::setCheckboxStyles);
+    registerStyle("TitleWindow", nullopt, "setTitleWindowStyles", &SharedTheme::setTitleWindowStyles);
     registerStyle("FormItem", nullopt, "setFormItemStyles", &SharedTheme::setFormItemStyles);
     registerStyle("ToggleSwitch", nullopt, "setToggleSwitchStyles", &SharedTheme::setToggleSwitchStyles);
     registerStyle("ScrollContainer", nullopt, "setScrollContainerStyles", &SharedTheme::setScrollContainerStyles);
     registerStyle("Button", POP_UP_LIST_BUTTON, "setPopupListViewStyles", &SharedTheme::setPopupListViewStyles);
     registerStyle("Button", THEME_POPUPLIST_GRIDVIEWCOLUMN_HEADER_RENDERER, "setPopupListGridViewColumnHeaderStyles",
                   &SharedTheme::setPopupListGridViewColumnHeaderStyles);
+    registerStyle("LayoutGroup", TitleWindow::CHILD_VARIANT_HEADER, "setTitleWindowHeaderStyles",
+                  &SharedTheme::setTitleWindowHeaderStyles);
+    registerStyle("Label", TitleWindow::CHILD_VARIANT_TITLE, "setTitleWindowTitleStyles",
+                  &SharedTheme::setTitleWindowTitleStyles);
+    registerStyle("Button", TitleWindow::CHILD_VARIANT_CLOSE_BUTTON, "setTitleWindowCloseButtonStyles",
+                  &SharedTheme::setTitleWindowCloseButtonStyles);
     registerStyle("Button", THEME_VARIANT_LARGE_BUTTON, "setLargeButtonStyles", &SharedTheme::setLargeButtonStyles);
     registerStyle("Button", THEME_VARIANT_LARGE_BUTTON_GREEN, "setLargeButtonGreenStyles",
                   &SharedTheme::setLargeButtonGreenStyles);

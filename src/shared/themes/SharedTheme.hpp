@@ -21,6 +21,10 @@ class ToggleButton;
 class ToggleSwitch;
 }  // namespace platform::ui
 
+namespace shared::feathers::controls {
+class TitleWindow;
+}
+
 namespace shared::themes {
 
 // The product's class-and-variant theme. Screens and controls name a look by setting a
@@ -116,6 +120,7 @@ public:
     void setDefaultTabbarButtonStyles(platform::ui::ToggleButton& tab) const;
     void setDefaultButtonStyles(platform::ui::Button& button) const;
     // --- title windows and labels ---------------------------------------------------------------
+    void setTitleWindowStyles(shared::feathers::controls::TitleWindow& window) const;
     void setTitleWindowHeaderStyles(platform::ui::LayoutGroup& header) const;
     void setTitleWindowTitleStyles(platform::ui::Label& title) const;
     void setDefaultLabelStyles(platform::ui::Label& label) const;

@@ -7,6 +7,7 @@
 #include "platform/ui/controls/LayoutGroup.hpp"
 #include "platform/ui/layout/LinearLayout.hpp"
 #include "platform/ui/layout/PercentLayoutData.hpp"
+#include "shared/feathers/controls/TitleWindow.hpp"
 #include "shared/themes/SharedTheme.hpp"
 #include "shared/themes/StyleParts.hpp"
 
@@ -30,6 +31,15 @@ std::shared_ptr<TabSkin> windowBar(std::uint32_t top, std::uint32_t bottom, Rela
 }
 
 }  // namespace
+
+void SharedTheme::setTitleWindowStyles(shared::feathers::controls::TitleWindow& window) const {
+    window.setBackgroundSkin(rectangle(solid(0xFFFFFF), line(1, 0x666666), 6));
+    window.setPaddingTop(1);
+    window.setPaddingRight(1);
+    window.setPaddingBottom(1);
+    window.setPaddingLeft(1);
+    window.setFixedScrollBars(true);
+}
 
 void SharedTheme::setTitleWindowHeaderStyles(LayoutGroup& header) const {
     header.setBackgroundSkin(windowBar(0xEAEAEA, 0xD9D9D9, RelativePosition::Top));

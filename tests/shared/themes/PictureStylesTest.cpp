@@ -13,8 +13,8 @@
 using namespace platform::ui;
 using korvel::testing::as;
 using korvel::testing::line;
-using korvel::testing::StyledThemeTest;
 using korvel::testing::solid;
+using korvel::testing::StyledThemeTest;
 using platform::display::BitmapData;
 using shared::themes::SharedTheme;
 

@@ -28,11 +28,15 @@ struct Row {
 const std::vector<Row>& expectedRows() {
     static const std::vector<Row> rows{
         {"Check", std::nullopt, "setCheckboxStyles"},
+        {"TitleWindow", std::nullopt, "setTitleWindowStyles"},
         {"FormItem", std::nullopt, "setFormItemStyles"},
         {"ToggleSwitch", std::nullopt, "setToggleSwitchStyles"},
         {"ScrollContainer", std::nullopt, "setScrollContainerStyles"},
         {"Button", "popUpListView_button", "setPopupListViewStyles"},
         {"Button", "native-grid-view-column-popuplistview-button", "setPopupListGridViewColumnHeaderStyles"},
+        {"LayoutGroup", "titleWindow--header", "setTitleWindowHeaderStyles"},
+        {"Label", "titleWindow--title", "setTitleWindowTitleStyles"},
+        {"Button", "titleWindow--closeButton", "setTitleWindowCloseButtonStyles"},
         {"Button", "native-button--large", "setLargeButtonStyles"},
         {"Button", "native-button--large-green", "setLargeButtonGreenStyles"},
         {"Button", "native-buttonbar-button--large", "setButtonbarLargeButtonStyles"},

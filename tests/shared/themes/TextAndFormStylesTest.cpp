@@ -20,12 +20,13 @@
 #include "platform/ui/layout/PercentLayoutData.hpp"
 #include "platform/ui/skins/Skins.hpp"
 #include "platform/ui/style/FallbackTheme.hpp"
+#include "shared/feathers/controls/TitleWindow.hpp"
 
 using namespace platform::ui;
 using korvel::testing::as;
 using korvel::testing::line;
-using korvel::testing::StyledThemeTest;
 using korvel::testing::solid;
+using korvel::testing::StyledThemeTest;
 using platform::text::TextFormat;
 using platform::text::TextFormatAlign;
 using shared::themes::SharedTheme;
@@ -121,6 +122,46 @@ TEST_F(StyledThemeTest, TitleWindowBarsAreRoundedOnOneSideOnly) {
     EXPECT_EQ(layout->paddingTop(), 10);
     EXPECT_EQ(layout->paddingLeft(), 10);
     EXPECT_EQ(layout->gap(), 6);
+}
+
+namespace {
+// A dialog of the program: it keeps the window's style context, so it looks like every other.
+class SomeDialog : public shared::feathers::controls::TitleWindow {};
+}  // namespace
+
+TEST_F(StyledThemeTest, EveryTitleWindowAndItsHeaderPartsTakeTheWindowLooks) {
+    using shared::feathers::controls::TitleWindow;
+    struct Case {
+        const char* story;
+        std::shared_ptr<TitleWindow> window;
+    };
+    for (const Case& c : std::vector<Case>{{"a plain title window", std::make_shared<TitleWindow>()},
+                                           {"a dialog derived from it", std::make_shared<SomeDialog>()}}) {
+        c.window->setTitle("Settings");
+        c.window->setCloseEnabled(true);
+        stage->addChild(c.window);
+        frame();
+        auto body = as<RectangleSkin>(c.window->backgroundSkin());
+        ASSERT_TRUE(body) << c.story;
+        EXPECT_EQ(body->fill(), solid(0xFFFFFF)) << c.story;
+        EXPECT_EQ(body->border(), line(1, 0x666666)) << c.story;
+        EXPECT_EQ(body->cornerRadius(), 6) << c.story;
+        for (double padding :
+             {c.window->paddingTop(), c.window->paddingRight(), c.window->paddingBottom(), c.window->paddingLeft()})
+            EXPECT_EQ(padding, 1) << c.story;
+        EXPECT_TRUE(c.window->fixedScrollBars()) << c.story << ": bars beside the content, not over it";
+
+        auto header = std::dynamic_pointer_cast<LayoutGroup>(c.window->header());
+        ASSERT_TRUE(header) << c.story;
+        auto bar = as<TabSkin>(header->backgroundSkin());
+        ASSERT_TRUE(bar) << c.story << ": the header bar is the theme's, reached through its child variant";
+        EXPECT_EQ(bar->cornerRadiusPosition(), RelativePosition::Top) << c.story;
+        ASSERT_TRUE(c.window->titleLabel && c.window->titleLabel->textFormat()) << c.story;
+        EXPECT_EQ(*c.window->titleLabel->textFormat(), TextFormat("_sans", 11, 0x292929, true)) << c.story;
+        ASSERT_TRUE(c.window->closeButton) << c.story;
+        EXPECT_TRUE(c.window->closeButton->icon()) << c.story << ": the close button draws its cross";
+        stage->removeChild(c.window);
+    }
 }
 
 TEST_F(StyledThemeTest, BoxedContainers) {

@@ -4,8 +4,8 @@
 #include <optional>
 #include <string>
 
-#include "shared/SharedUiTest.hpp"
 #include "platform/ui/skins/FillStyle.hpp"
+#include "shared/SharedUiTest.hpp"
 #include "shared/themes/SharedTheme.hpp"
 
 namespace korvel::testing {

@@ -24,6 +24,7 @@
 #include "platform/ui/popups/Alert.hpp"
 #include "platform/ui/skins/Skins.hpp"
 #include "platform/window/HeadlessWindow.hpp"
+#include "shared/feathers/controls/TitleWindow.hpp"
 #include "shared/themes/korvel/KorvelTheme.hpp"
 #include "support/VirtualTime.hpp"
 
@@ -246,7 +247,17 @@ std::vector<Row> gallery() {
         auto ok = std::make_shared<Button>("OK");
         ok->setVariant(SharedTheme::THEME_VARIANT_LARGE_BUTTON);
         footer->addChild(ok);
-        rows.push_back({"Title window footer", {{"footer", footer}}});
+        auto window = std::make_shared<shared::feathers::controls::TitleWindow>();
+        window->setTitle("Firewall Settings");
+        window->setCloseEnabled(true);
+        window->setSize(300, 150);
+        window->addChild(label(std::nullopt, "The dialog's content."));
+        auto windowFooter = group(SharedTheme::THEME_VARIANT_TITLE_WINDOW_FOOTER, 0, 0, {});
+        auto save = std::make_shared<Button>("Save");
+        save->setVariant(SharedTheme::THEME_VARIANT_LARGE_BUTTON);
+        windowFooter->addChild(save);
+        window->setFooter(windowFooter);
+        rows.push_back({"Title window", {{"footer alone", footer}, {"window with title, close and footer", window}}});
     }
     rows.push_back(
         {"Picture groups",
@@ -283,7 +294,7 @@ TEST_F(GalleryTest, EveryStyledControlInItsStatesIsDrawnForAPersonToLookAt) {
     for (double scale : {1.0, 2.0}) {
         platform::window::WindowOptions options;
         options.width = 1180;
-        options.height = 2900;
+        options.height = 3100;
         options.stopLoopOnClose = false;
         auto window = platform::window::HeadlessWindow::create(options);
         auto stage = window->stage();
