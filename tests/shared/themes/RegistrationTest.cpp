@@ -10,6 +10,7 @@
 #include "platform/ui/controls/Label.hpp"
 #include "platform/ui/controls/ToggleButton.hpp"
 #include "platform/ui/skins/Skins.hpp"
+#include "platform/ui/style/FallbackTheme.hpp"
 
 using namespace platform::ui;
 using shared::themes::SharedTheme;
@@ -125,6 +126,13 @@ TEST_F(StyledThemeTest, LookupOrderFromVariantToClassDefault) {
              ASSERT_TRUE(label->textFormat());
              EXPECT_EQ(label->textFormat()->color, 0x000000u);
              EXPECT_EQ(label->textFormat()->size, 13.0);
+         }},
+        {"a variant only the kit styles takes the kit's look before this theme's class default",
+         [&] {
+             auto label = styled<Label>(std::string("textCallout_label"), "tip");
+             ASSERT_TRUE(label->textFormat());
+             EXPECT_EQ(*label->textFormat(), Theme::fallbackTheme()->textFormat()) << "the kit's callout text";
+             EXPECT_NE(label->textFormat()->color, 0x000000u) << "not this theme's black label default";
          }},
         {"a button without a variant gets the default button style",
          [&] {
