@@ -1,8 +1,11 @@
-// Rendering a full stage of 1128 by 768 per frame: a list of 2,000 rows (background, divider,
-// status dot, gradient bar and a text label per row) in a scrolled viewport, and
-// a dense board where all 2,000 cells (each with its label) are in view. Each iteration changes the scene so that the
-// frame really renders. Prints the time per frame and its share of a 33 ms frame (30 fps).
+// Rendering a stage of 1128 by 768 per frame: a list of 2,000 rows (background, divider, status
+// dot, gradient bar and a text label per row) in a scrolled viewport, and a dense board where all
+// 2,000 cells (each with its shapes and label) are in view and one cell changes per frame. Each
+// iteration changes the scene so that the frame really renders. Prints the time per frame and its
+// share of a 33 ms frame (30 fps); the board also shows the same frames repainted whole, its
+// baseline, and the ratio between them.
 #include <chrono>
+#include <cstdint>
 
 #include <benchmark/benchmark.h>
 
@@ -81,9 +84,7 @@ void BM_ScrolledListOf2000Rows(benchmark::State& state) {
 }
 BENCHMARK(BM_ScrolledListOf2000Rows)->Unit(benchmark::kMillisecond);
 
-void BM_AllOf2000CellsInView(benchmark::State& state) {
-    platform::runtime::FrameLoop::resetForTests();
-    auto stage = Stage::create(1128, 768);
+std::shared_ptr<Sprite> makeBoard(Stage& stage) {
     auto board = std::make_shared<Sprite>();
     const int cols = 40;
     const double w = 1128.0 / cols, h = 768.0 / (kRows / cols);
@@ -93,17 +94,45 @@ void BM_AllOf2000CellsInView(benchmark::State& state) {
         cell->setY((i / cols) * h);
         board->addChild(cell);
     }
-    stage->addChild(board);
-    double totalMs = 0;
+    stage.addChild(board);
+    return board;
+}
+
+// One cell changes per frame: its label's text.
+void changeOneCell(Sprite& board, int frame) {
+    auto cell = std::static_pointer_cast<Sprite>(board.getChildAt((frame * 37) % kRows));
+    std::static_pointer_cast<TextField>(cell->getChildAt(2))->setText("changed " + std::to_string(frame));
+}
+
+// The stage repaints where the cell changed. The baseline, after the measured frames, makes the
+// same kind of changes and repaints the whole surface each frame, in the same run.
+void BM_AllOf2000CellsInView(benchmark::State& state) {
+    platform::runtime::FrameLoop::resetForTests();
+    auto stage = Stage::create(1128, 768);
+    auto board = makeBoard(*stage);
+    stage->renderIfNeeded();
+    double partialMs = 0;
     int frame = 0;
     for (auto _ : state) {
-        ++frame;
-        board->getChildAt(frame % kRows)->setAlpha(frame % 2 ? 0.5 : 1);
+        changeOneCell(*board, ++frame);
         auto t0 = std::chrono::steady_clock::now();
         stage->renderIfNeeded();
-        totalMs += std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
+        partialMs += std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
     }
-    reportShare(state, totalMs);
+    const int baselineFrames = 20;
+    double fullMs = 0;
+    for (int i = 0; i < baselineFrames; ++i) {
+        changeOneCell(*board, ++frame);
+        stage->markDirty();
+        auto t0 = std::chrono::steady_clock::now();
+        stage->renderIfNeeded();
+        fullMs += std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
+    }
+    double partial = state.iterations() ? partialMs / state.iterations() : 0, full = fullMs / baselineFrames;
+    state.counters["ms_per_frame"] = partial;
+    state.counters["share_of_33ms_frame"] = partial / kFrameMs;
+    state.counters["full_repaint_ms_per_frame"] = full;
+    state.counters["full_over_partial"] = partial > 0 ? full / partial : 0;
 }
 BENCHMARK(BM_AllOf2000CellsInView)->Unit(benchmark::kMillisecond);
 

@@ -26,6 +26,8 @@ protected:
 private:
     BitmapDataPtr bitmapData_;
     bool smoothing_ = false;
+    // The data this bitmap last told that it shows it (compared only, never followed).
+    mutable const BitmapData* notedData_ = nullptr;
 };
 
 using BitmapPtr = std::shared_ptr<Bitmap>;

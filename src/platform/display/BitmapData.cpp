@@ -121,6 +121,7 @@ void BitmapData::fillRect(const Rectangle& r, std::uint32_t argb) {
     cairo_rectangle(cr, r.x, r.y, r.width, r.height);
     cairo_fill(cr);
     cairo_destroy(cr);
+    pixelsChanged();
 }
 
 void BitmapData::draw(const DisplayObject& source, const std::optional<Matrix>& matrix) {
@@ -141,7 +142,29 @@ bool BitmapData::savePng(const std::string& path) const {
 }
 
 void BitmapData::markDirty() {
-    if (surface_) cairo_surface_mark_dirty(surface_);
+    if (!surface_) return;
+    cairo_surface_mark_dirty(surface_);
+    pixelsChanged();
+}
+
+void BitmapData::noteShownBy(const DisplayObject& object) const {
+    shownBy_.push_back(object.weak_from_this());
+    // Objects note again after their drawing changes, and some go away: the list is thinned when
+    // it has doubled, which keeps the work per note constant on average.
+    if (shownBy_.size() < 2 * std::max<std::size_t>(shownByAfterPrune_, 8)) return;
+    std::erase_if(shownBy_, [](const auto& w) { return w.expired(); });
+    std::sort(shownBy_.begin(), shownBy_.end(), std::owner_less<>());
+    auto same = [](const auto& a, const auto& b) { return !a.owner_before(b) && !b.owner_before(a); };
+    shownBy_.erase(std::unique(shownBy_.begin(), shownBy_.end(), same), shownBy_.end());
+    shownByAfterPrune_ = shownBy_.size();
+}
+
+void BitmapData::pixelsChanged() {
+    // The size stays, so where each object is drawn stays: repainting it there is enough. A copy,
+    // since an object may note itself again while this runs.
+    auto watchers = shownBy_;
+    for (const auto& w : watchers)
+        if (auto o = w.lock()) static_cast<const DisplayObject*>(o.get())->invalidateLook();
 }
 
 }  // namespace platform::display

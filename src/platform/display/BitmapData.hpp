@@ -5,6 +5,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "platform/display/Matrix.hpp"
 #include "platform/display/Rectangle.hpp"
@@ -58,16 +59,22 @@ public:
     // Call after drawing into surface() directly.
     void markDirty();
 
+    // Display objects that drew this bitmap say so; they repaint when its pixels change.
+    void noteShownBy(const DisplayObject& object) const;
+
     void dispose();
 
     std::string className() const override { return "BitmapData"; }
 
 private:
     BitmapData() = default;
+    void pixelsChanged();
     cairo_surface_t* surface_ = nullptr;
     int width_ = 0;
     int height_ = 0;
     bool transparent_ = true;
+    mutable std::vector<std::weak_ptr<const runtime::Object>> shownBy_;
+    mutable std::size_t shownByAfterPrune_ = 0;
 };
 
 using BitmapDataPtr = std::shared_ptr<BitmapData>;

@@ -1,13 +1,16 @@
 #include "platform/display/DisplayObject.hpp"
 
 #include <algorithm>
+#include <climits>
 #include <cmath>
 #include <cstring>
 
 #include <cairo.h>
 
 #include "platform/display/DisplayObjectContainer.hpp"
+#include "platform/display/Graphics.hpp"
 #include "platform/display/Stage.hpp"
+#include "platform/display/VisibleArea.hpp"
 
 namespace platform::display {
 
@@ -19,25 +22,43 @@ Matrix baseMatrix(double x, double y, double sx, double sy, double degrees) {
     return Matrix(cs * sx, sn * sx, -sn * sy, cs * sy, x, y);
 }
 
+// Device space for surfaces that are not the stage's (groups, halos): no limit but int's range.
+const PixelRect kUnbounded(-(1 << 30), -(1 << 30), INT_MAX, INT_MAX);
+
+bool invertible(const cairo_matrix_t& m) {
+    double det = m.xx * m.yy - m.yx * m.xy;
+    return std::isfinite(det) && det != 0;
+}
+
+// The whole device pixels a paint extent may reach under the context's current transform.
+PixelRect deviceBox(cairo_t* cr, const PaintExtent& e) {
+    return PixelRect::enclosing(VisibleArea::toDevice(cr, e.rect), e.padX + DisplayObject::OVERDRAW_PX,
+                                e.padY + DisplayObject::OVERDRAW_PX, kUnbounded);
+}
+
 }  // namespace
 
 void DisplayObject::setX(double v) {
     if (v == x_ || std::isnan(v)) return;
+    willChange();
     x_ = v;
     invalidateRender();
 }
 void DisplayObject::setY(double v) {
     if (v == y_ || std::isnan(v)) return;
+    willChange();
     y_ = v;
     invalidateRender();
 }
 void DisplayObject::setScaleX(double v) {
     if (v == scaleX_ || std::isnan(v)) return;
+    willChange();
     scaleX_ = v;
     invalidateRender();
 }
 void DisplayObject::setScaleY(double v) {
     if (v == scaleY_ || std::isnan(v)) return;
+    willChange();
     scaleY_ = v;
     invalidateRender();
 }
@@ -47,6 +68,7 @@ void DisplayObject::setRotation(double degrees) {
     if (r > 180) r -= 360;
     if (r < -180) r += 360;
     if (r == rotation_) return;
+    willChange();
     rotation_ = r;
     invalidateRender();
 }
@@ -54,21 +76,31 @@ void DisplayObject::setAlpha(double v) {
     if (std::isnan(v)) return;
     v = std::clamp(v, 0.0, 1.0);
     if (v == alpha_) return;
+    // Between two alphas above zero the object draws where it did.
+    if ((v > 0) == (alpha_ > 0)) {
+        alpha_ = v;
+        invalidateLook();
+        return;
+    }
+    willChange();
     alpha_ = v;
     invalidateRender();
 }
 void DisplayObject::setVisible(bool v) {
     if (v == visible_) return;
+    willChange();
     visible_ = v;
     invalidateRender();
 }
 void DisplayObject::setScrollRect(std::optional<Rectangle> r) {
     if (r == scrollRect_) return;
+    willChange();
     scrollRect_ = r;
     invalidateRender();
 }
 void DisplayObject::setFilters(std::vector<GlowFilterPtr> f) {
     std::erase(f, nullptr);
+    willChange();
     filters_ = std::move(f);
     invalidateRender();
 }
@@ -149,6 +181,66 @@ Rectangle DisplayObject::computeLocalBounds() const {
     return ownBounds();
 }
 
+PaintExtent DisplayObject::paintExtent() const {
+    if (!paintCache_) paintCache_ = computePaintExtent();
+    return *paintCache_;
+}
+
+PaintExtent DisplayObject::computePaintExtent() const {
+    return withOwnFilterReach(scrollRect_ ? *scrollRect_ : ownPaintBounds());
+}
+
+PaintExtent DisplayObject::withOwnFilterReach(Rectangle rect) const {
+    PaintExtent e{rect};
+    for (const auto& f : filters_) e.padX = std::max(e.padX, f->padX()), e.padY = std::max(e.padY, f->padY());
+    return e;
+}
+
+PaintExtent DisplayObject::drawnExtent() const {
+    PaintExtent e = paintExtent();
+    if (scrollRect_) e.rect = Rectangle(0, 0, scrollRect_->width, scrollRect_->height);
+    return e;
+}
+
+bool DisplayObject::drawsNothing() const {
+    if (!visible_ || !(alpha_ > 0)) return true;
+    // Rotation keeps the determinant, so the scales alone tell whether the transform collapses.
+    double det = scaleX_ * scaleY_;
+    return !(std::isfinite(det) && det != 0 && std::isfinite(x_) && std::isfinite(y_));
+}
+
+PixelRect DisplayObject::stageFootprint() const {
+    auto st = stage();
+    if (!st || st.get() == this) return {};
+    return footprintOn(*st, paintExtent());
+}
+
+PixelRect DisplayObject::footprintOn(const Stage& stage, const PaintExtent& extent) const {
+    std::vector<const DisplayObject*> chain;
+    const DisplayObject* o = this;
+    for (; o && o != &stage; o = o->parent_.lock().get()) {
+        if (o->drawsNothing()) return {};
+        chain.push_back(o);
+    }
+    if (o != &stage) return {};
+    const PixelRect surface = stage.surfaceRect();
+    PixelRect clip = surface;
+    double s = stage.contentsScaleFactor();
+    Matrix m(s, 0, 0, s, 0, 0);
+    // From the top down, so that each scrollRect above the object clips in device space.
+    for (auto it = chain.rbegin(); it != chain.rend(); ++it) {
+        Matrix local = (*it)->transformMatrix();
+        local.concat(m);
+        m = local;
+        if (*it != this && (*it)->scrollRect_) {
+            clip = clip.intersection(PixelRect::enclosing(m.transformRect(*(*it)->scrollRect_), 1, 1, surface));
+            if (clip.isEmpty()) return {};
+        }
+    }
+    return PixelRect::enclosing(m.transformRect(extent.rect), extent.padX + DAMAGE_MARGIN_PX,
+                                extent.padY + DAMAGE_MARGIN_PX, clip);
+}
+
 bool DisplayObject::hitTestLocal(double x, double y) const { return hitTestOwn(x, y); }
 
 Rectangle DisplayObject::getBounds(const DisplayObject* targetSpace) const {
@@ -191,19 +283,83 @@ bool DisplayObject::toLocal(const Point& parentPoint, Point& local) const {
 
 std::shared_ptr<InteractiveObject> DisplayObject::mouseTarget(const Point&) { return nullptr; }
 
-void DisplayObject::invalidateRender() const {
+const DisplayObject* DisplayObject::invalidateBounds() const {
     // An ancestor's bounds hold those below it, so clearing stops where they are clear already.
     const DisplayObject* top = this;
     boundsCache_.reset();
+    paintCache_.reset();
     for (auto p = parent(); p; p = p->parent()) {
         top = p.get();
-        if (!p->boundsCache_) {
+        if (!p->boundsCache_ && !p->paintCache_) {
             while (auto up = top->parent()) top = up.get();
             break;
         }
         p->boundsCache_.reset();
+        p->paintCache_.reset();
     }
-    if (auto* s = dynamic_cast<const Stage*>(top)) const_cast<Stage*>(s)->markDirty();
+    return top;
+}
+
+void DisplayObject::invalidateRender() const { queueWhereDrawn(invalidateBounds()); }
+
+void DisplayObject::invalidateLook() const {
+    const DisplayObject* top = this;
+    while (auto up = top->parent_.lock()) top = up.get();
+    queueWhereDrawn(top);
+}
+
+void DisplayObject::queueWhereDrawn(const DisplayObject* top) const {
+    auto* st = dynamic_cast<const Stage*>(top);
+    if (!st) return;
+    Stage& stage = const_cast<Stage&>(*st);
+    if (st == this) {
+        stage.markDirty();
+        return;
+    }
+    stage.queueChanged(*this);
+    markIsolatingAncestors(stage, parent_.lock().get());
+}
+
+void DisplayObject::willChange() const {
+    if (formerAreaEpoch_ == Stage::damageEpoch()) return;
+    if (auto st = stage()) recordFormerArea(*st, paintExtent());
+}
+
+void DisplayObject::willChangeFrom(const Rectangle& formerOwnBounds) const {
+    if (formerAreaEpoch_ == Stage::damageEpoch()) return;
+    if (auto st = stage()) recordFormerArea(*st, withOwnFilterReach(scrollRect_ ? *scrollRect_ : formerOwnBounds));
+}
+
+void DisplayObject::recordFormerArea(Stage& stage, const PaintExtent& extent) const {
+    if (&stage == this) {
+        stage.markDirty();
+        return;
+    }
+    formerAreaEpoch_ = Stage::damageEpoch();
+    stage.addDamage(footprintOn(stage, extent));
+    isolatingAncestorsWillChange(parent_.lock().get());
+}
+
+void DisplayObject::childrenWillChange() const { isolatingAncestorsWillChange(this); }
+
+void DisplayObject::childrenChanged() const {
+    if (auto* st = dynamic_cast<const Stage*>(invalidateBounds())) markIsolatingAncestors(const_cast<Stage&>(*st), this);
+}
+
+bool DisplayObject::drawsThroughOwnSurface() const { return !filters_.empty() || alpha_ < 1; }
+
+// An object with a halo or a group for its alpha draws its content into a surface of its own,
+// placed by everything it draws: when anything below it changes, that placement may move, and
+// Cairo rounds patterns and edges by their place in the surface, so the whole object repaints.
+// Such objects are few (focus glows, fades), so the walk up is short work.
+void DisplayObject::isolatingAncestorsWillChange(const DisplayObject* from) {
+    for (const DisplayObject* o = from; o; o = o->parent_.lock().get())
+        if (o->drawsThroughOwnSurface() && o->parent_.lock()) o->willChange();
+}
+
+void DisplayObject::markIsolatingAncestors(Stage& stage, const DisplayObject* from) {
+    for (const DisplayObject* o = from; o && o != &stage; o = o->parent_.lock().get())
+        if (o->drawsThroughOwnSurface()) stage.queueChanged(*o);
 }
 
 std::vector<std::shared_ptr<runtime::EventDispatcher>> DisplayObject::eventAncestors() const {
@@ -213,30 +369,40 @@ std::vector<std::shared_ptr<runtime::EventDispatcher>> DisplayObject::eventAnces
 }
 
 void DisplayObject::render(cairo_t* cr) const {
-    if (!visible_ || alpha_ <= 0) return;
-    cairo_save(cr);
+    if (drawsNothing()) return;
     Matrix m = baseMatrix(x_, y_, scaleX_, scaleY_, rotation_);
     cairo_matrix_t cm{m.a, m.b, m.c, m.d, m.tx, m.ty};
+    // A transform that collapses would put the context in an error state that ends all drawing on
+    // it, so such an object (which shows nothing anyway) is passed over.
+    cairo_matrix_t ctm, combined;
+    cairo_get_matrix(cr, &ctm);
+    cairo_matrix_multiply(&combined, &cm, &ctm);
+    if (!invertible(cm) || !invertible(combined)) return;
+    cairo_save(cr);
     cairo_transform(cr, &cm);
-    if (!filters_.empty()) {
-        renderFiltered(cr);
+    // Whatever lies wholly outside the area being drawn is skipped (long lists are mostly
+    // off-screen, and a partial repaint covers a small part of the surface).
+    const PaintExtent extent = drawnExtent();
+    if (VisibleArea(cr).misses(extent.rect, extent.padX + DAMAGE_MARGIN_PX, extent.padY + DAMAGE_MARGIN_PX)) {
         cairo_restore(cr);
         return;
     }
-    // Whatever lies wholly outside the visible area is skipped (long lists are mostly
-    // off-screen); a group for alpha is only as big as the object.
-    Rectangle lb = localBounds();
-    if (scrollRect_) lb = Rectangle(0, 0, scrollRect_->width, scrollRect_->height);
-    double x1, y1, x2, y2;
-    cairo_clip_extents(cr, &x1, &y1, &x2, &y2);
-    if (lb.isEmpty() || lb.right() < x1 || lb.x > x2 || lb.bottom() < y1 || lb.y > y2) {
-        cairo_restore(cr);
-        return;
-    }
-    if (alpha_ < 1) {
-        cairo_rectangle(cr, std::floor(lb.x) - 1, std::floor(lb.y) - 1, std::ceil(lb.width) + 2, std::ceil(lb.height) + 2);
-        cairo_clip(cr);
+    if (!filters_.empty() && renderFiltered(cr, extent)) {
+        // drawn with its halo
+    } else if (alpha_ < 1) {
+        // The group is only as big as what the object may draw, in whole device pixels, so that it
+        // never cuts an edge and comes out the same whatever part of the surface is repainted.
+        // Within the clip there is, too: Cairo's fixed-point coordinates would overflow on huge drawings.
+        double x1, y1, x2, y2;
+        cairo_clip_extents(cr, &x1, &y1, &x2, &y2);
+        PixelRect visible = PixelRect::enclosing(VisibleArea::toDevice(cr, Rectangle(x1, y1, x2 - x1, y2 - y1)), 1, 1, kUnbounded);
+        VisibleArea::clipToDeviceBox(cr, deviceBox(cr, extent).intersection(visible));
         cairo_push_group(cr);
+        // Cairo draws onto a surface it knows to be clear by other arithmetic, so what a child
+        // draws would depend on whether the children before it were drawn; a partial repaint
+        // skips some of them. Marked as drawn on from the start, the group always takes the same
+        // arithmetic.
+        cairo_surface_mark_dirty_rectangle(cairo_get_group_target(cr), 0, 0, 1, 1);
         renderContentOnly(cr);
         cairo_pop_group_to_source(cr);
         cairo_paint_with_alpha(cr, alpha_);
@@ -248,37 +414,44 @@ void DisplayObject::render(cairo_t* cr) const {
 
 void DisplayObject::renderContentOnly(cairo_t* cr) const {
     cairo_save(cr);
+    RepaintArea* area = VisibleArea::repaintArea(cr);
+    bool uneven = false;
     if (scrollRect_) {
-        cairo_rectangle(cr, 0, 0, scrollRect_->width, scrollRect_->height);
+        Rectangle view(0, 0, scrollRect_->width, scrollRect_->height);
+        uneven = area && !VisibleArea::onWholePixels(cr, view);
+        cairo_rectangle(cr, view.x, view.y, view.width, view.height);
         cairo_clip(cr);
         cairo_translate(cr, -scrollRect_->x, -scrollRect_->y);
     }
+    if (uneven) ++area->unevenClips;
     renderOwn(cr);
     renderChildren(cr);
+    if (uneven) --area->unevenClips;
     cairo_restore(cr);
 }
 
-void DisplayObject::renderFiltered(cairo_t* cr) const {
-    // The content is drawn into a surface in device pixels, its halo computed from that, and
-    // both painted back, halo first.
-    Rectangle lb = localBounds();
-    if (scrollRect_) lb = Rectangle(0, 0, scrollRect_->width, scrollRect_->height);
-    if (lb.isEmpty()) return;
-    double xs[4] = {lb.x, lb.right(), lb.x, lb.right()}, ys[4] = {lb.y, lb.y, lb.bottom(), lb.bottom()};
-    double l = 1e300, t = 1e300, r = -1e300, b = -1e300;
-    for (int i = 0; i < 4; ++i) {
-        cairo_user_to_device(cr, &xs[i], &ys[i]);
-        l = std::min(l, xs[i]), t = std::min(t, ys[i]), r = std::max(r, xs[i]), b = std::max(b, ys[i]);
-    }
-    double padX = 0, padY = 0;
-    for (const auto& f : filters_) padX = std::max(padX, f->padX()), padY = std::max(padY, f->padY());
-    int ox = int(std::floor(l - padX)), oy = int(std::floor(t - padY));
-    int w = int(std::ceil(r + padX)) - ox, h = int(std::ceil(b + padY)) - oy;
-    // A halo never needs more than a screenful; anything bigger is drawn without it.
-    if (w <= 0 || h <= 0 || w > 8192 || h > 8192) {
-        renderContentOnly(cr);
+void DisplayObject::renderGraphics(cairo_t* cr, const Graphics& g) {
+    cairo_matrix_t m;
+    cairo_get_matrix(cr, &m);
+    if (!(VisibleArea::boxesMayClip(cr) && m.xy == 0 && m.yx == 0 && g.isSolidBoxes())) {
+        g.render(cr);
         return;
     }
+    cairo_save(cr);
+    VisibleArea::clipToRepaintArea(cr);
+    g.render(cr);
+    cairo_restore(cr);
+}
+
+bool DisplayObject::renderFiltered(cairo_t* cr, const PaintExtent& extent) const {
+    // The content is drawn into a surface in device pixels as big as all the object may draw, its
+    // halo computed from that, and both painted back, halo first. The surface never depends on
+    // the area being repainted, so neither does the halo.
+    PixelRect box = deviceBox(cr, extent);
+    if (box.isEmpty()) return true;
+    // A halo never needs more than a screenful; anything bigger is drawn without it.
+    if (box.width > 8192 || box.height > 8192) return false;
+    const int ox = box.x, oy = box.y, w = box.width, h = box.height;
     cairo_matrix_t dm;
     cairo_get_matrix(cr, &dm);
     cairo_surface_t* content = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, w, h);
@@ -294,7 +467,6 @@ void DisplayObject::renderFiltered(cairo_t* cr) const {
     cairo_identity_matrix(cr);
     cairo_push_group(cr);
     const unsigned char* src = cairo_image_surface_get_data(content);
-    int stride = cairo_image_surface_get_stride(content);
     for (const auto& f : filters_) {
         cairo_surface_t* glow = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, w, h);
         cairo_surface_flush(glow);
@@ -304,13 +476,13 @@ void DisplayObject::renderFiltered(cairo_t* cr) const {
         cairo_paint(cr);
         cairo_surface_destroy(glow);
     }
-    (void)stride;
     cairo_set_source_surface(cr, content, ox, oy);
     cairo_paint(cr);
     cairo_pop_group_to_source(cr);
     cairo_paint_with_alpha(cr, alpha_);
     cairo_restore(cr);
     cairo_surface_destroy(content);
+    return true;
 }
 
 }  // namespace platform::display

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <memory>
 #include <optional>
 #include <string>
@@ -7,6 +8,7 @@
 
 #include "platform/display/GlowFilter.hpp"
 #include "platform/display/Matrix.hpp"
+#include "platform/display/PixelRect.hpp"
 #include "platform/display/Point.hpp"
 #include "platform/display/Rectangle.hpp"
 #include "platform/runtime/EventDispatcher.hpp"
@@ -16,15 +18,36 @@ typedef struct _cairo cairo_t;
 namespace platform::display {
 
 class DisplayObjectContainer;
+class Graphics;
 class InteractiveObject;
 class Stage;
+
+// Where an object may leave pixels: a rectangle in its local space, and how far the halos of
+// filters reach beyond it in device pixels (a halo's size does not scale with the object).
+struct PaintExtent {
+    Rectangle rect;
+    double padX = 0;
+    double padY = 0;
+};
 
 // A node of the display list. Coordinates: the object's own space ("local") is mapped into its
 // parent's by scale, then rotation (degrees), then (x, y). With a scrollRect, only that rectangle
 // of the local space shows, and its top-left corner appears at the object's (x, y).
 // Events dispatched on an object pass its ancestors in the capture and bubble phases.
+//
+// The stage repaints only what changed. Every change that can alter the object's pixels tells the
+// stage twice: willChange() before it, so that the area where the object was drawn is repainted,
+// and invalidateRender() after it, so that the area where it is drawn now is repainted at the
+// next render. A change that keeps the drawing where it is (a colour, the caret) needs only
+// invalidateLook().
 class DisplayObject : public runtime::EventDispatcher {
 public:
+    // How far beyond its paint extent an object's drawing may still leave pixels, in device
+    // pixels: antialiased edges, hairlines one device pixel wide and pixel hinting all stay within
+    // it. Repainted areas and the test that skips an object add one pixel more for rounding.
+    static constexpr double OVERDRAW_PX = 2;
+    static constexpr double DAMAGE_MARGIN_PX = OVERDRAW_PX + 1;
+
     DisplayObject() = default;
     ~DisplayObject() override = default;
 
@@ -88,6 +111,13 @@ public:
     // Bounds of the object's own drawing and children in local space (the scrollRect when set);
     // kept until the next change below the object.
     Rectangle localBounds() const;
+    // Like localBounds(), but the area the drawing may cover: strokes with their joins and caps,
+    // hidden children left out, and the reach of filter halos; kept the same way.
+    PaintExtent paintExtent() const;
+    // The device pixels of its stage's surface that the object and its children may change as
+    // they are now (halos included, clipped by the scrollRects above it and to the surface);
+    // empty when it is not on a stage or draws nothing.
+    PixelRect stageFootprint() const;
     // Whether a local point hits what the object or its children draw (scrollRect applied by the caller).
     virtual bool hitTestLocal(double x, double y) const;
     // The object that would receive the pointer at p, in the parent's space; null for none.
@@ -98,9 +128,13 @@ public:
     // Draws the object's content as seen in its local space (no transform, alpha or filters).
     void renderContentOnly(cairo_t* cr) const;
 
-    // Marks the stage (if any) for a new render, and the bounds of the object and its ancestors
-    // for a new measure. Every change to what an object draws or where goes through here.
+    // After a change to what the object draws or where: the bounds of the object and its
+    // ancestors are measured again, and its stage (if any) repaints where it is now drawn.
     void invalidateRender() const;
+    // After a change to how the object looks that keeps where it draws (a colour, the caret, a
+    // bitmap's pixels, an alpha above zero): its stage repaints it where it is; nothing is measured
+    // again, so a container of thousands of children is not walked for one changed label.
+    void invalidateLook() const;
 
     std::string className() const override { return "DisplayObject"; }
 
@@ -108,18 +142,58 @@ protected:
     std::vector<std::shared_ptr<runtime::EventDispatcher>> eventAncestors() const override;
     // Measures localBounds() afresh.
     virtual Rectangle computeLocalBounds() const;
+    // Measures paintExtent() afresh.
+    virtual PaintExtent computePaintExtent() const;
     // What the object itself draws, in local space (children excluded).
     virtual Rectangle ownBounds() const { return {}; }
+    // Where its own drawing may put pixels, in local space; strokes may reach past ownBounds().
+    virtual Rectangle ownPaintBounds() const { return ownBounds(); }
+    // The part of paintExtent() from the object's own filters.
+    PaintExtent withOwnFilterReach(Rectangle rect) const;
+
+    // Before a change that may move, hide or grow the drawing: the stage repaints where the object
+    // (with its children) was drawn. Only the first call between two renders measures anything.
+    void willChange() const;
+    // The same for an object without children whose own drawing already changed: formerOwnBounds
+    // is what ownPaintBounds() was before that change.
+    void willChangeFrom(const Rectangle& formerOwnBounds) const;
+    // A container's children change (added, removed, reordered): ancestors that draw through a
+    // surface of their own repaint whole (see drawsThroughOwnSurface). Called before and after.
+    void childrenWillChange() const;
+    void childrenChanged() const;
+    // Whether the drawing is skipped: hidden, transparent, or scaled to nothing.
+    bool drawsNothing() const;
     virtual bool hitTestOwn(double, double) const { return false; }
     virtual void renderOwn(cairo_t*) const {}
     // Children, for containers.
     virtual void renderChildren(cairo_t*) const {}
     // Maps a parent point into local space; false when it falls outside the scrollRect.
     bool toLocal(const Point& parentPoint, Point& local) const;
-    void renderFiltered(cairo_t* cr) const;
+    // Draws a vector drawing of the object's own; within a partial repaint, clipped to its area
+    // when that leaves the drawing exact, since a background box need not be filled whole.
+    static void renderGraphics(cairo_t* cr, const Graphics& g);
+    // False when the halo surface would be too big; the caller then draws without it.
+    bool renderFiltered(cairo_t* cr, const PaintExtent& extent) const;
 
 private:
     friend class DisplayObjectContainer;
+    friend class Stage;
+    // The paint extent in the space where the object is drawn before its scrollRect offset.
+    PaintExtent drawnExtent() const;
+    PixelRect footprintOn(const Stage& stage, const PaintExtent& extent) const;
+    void recordFormerArea(Stage& stage, const PaintExtent& extent) const;
+    // Clears the measured bounds of the object and its ancestors; returns the top ancestor.
+    const DisplayObject* invalidateBounds() const;
+    // Queues the object (and the ancestors that draw through their own surface) on the stage at
+    // top, if top is one, for a repaint where it is drawn at the next render.
+    void queueWhereDrawn(const DisplayObject* top) const;
+    // Whether the object draws its content into a surface of its own first: for a halo, or as a
+    // group for its alpha.
+    bool drawsThroughOwnSurface() const;
+    // Marks every such object, from `from` up, for a whole repaint.
+    static void isolatingAncestorsWillChange(const DisplayObject* from);
+    static void markIsolatingAncestors(Stage& stage, const DisplayObject* from);
+
     std::weak_ptr<DisplayObjectContainer> parent_;
     double x_ = 0, y_ = 0, scaleX_ = 1, scaleY_ = 1, rotation_ = 0, alpha_ = 1;
     bool visible_ = true;
@@ -127,6 +201,11 @@ private:
     std::optional<Rectangle> scrollRect_;
     std::vector<GlowFilterPtr> filters_;
     mutable std::optional<Rectangle> boundsCache_;
+    mutable std::optional<PaintExtent> paintCache_;
+    // The stage's damage epochs in which the former area was recorded and the object was queued
+    // for its new one (see Stage::damageEpoch).
+    mutable std::uint64_t formerAreaEpoch_ = 0;
+    mutable std::uint64_t queuedEpoch_ = 0;
 };
 
 using DisplayObjectPtr = std::shared_ptr<DisplayObject>;

@@ -6,6 +6,7 @@
 
 #include "platform/display/DisplayErrors.hpp"
 #include "platform/display/Stage.hpp"
+#include "platform/display/VisibleArea.hpp"
 
 namespace platform::display {
 
@@ -57,9 +58,13 @@ DisplayObjectPtr DisplayObjectContainer::addChildAt(const DisplayObjectPtr& chil
     if (auto old = child->parent()) old->removeChild(child);
     // Listeners of the old parent may have changed this container.
     index = std::min(index, rawCount());
+    childrenWillChange();
     children_.insert(children_.begin() + index, child);
     child->parent_ = std::static_pointer_cast<DisplayObjectContainer>(shared_from_this());
-    invalidateRender();
+    // Queued afresh: a mark from an earlier place (another stage, say) does not count here.
+    child->queuedEpoch_ = 0;
+    child->invalidateRender();
+    childrenChanged();
     child->dispatchEvent(std::make_shared<runtime::Event>(runtime::Event::ADDED, true));
     if (stage() && child->parent().get() == this) broadcastToSubtree(child, runtime::Event::ADDED_TO_STAGE);
     return child;
@@ -82,9 +87,11 @@ DisplayObjectPtr DisplayObjectContainer::removeChildAt(int index) {
     // Listeners may have moved the child already.
     auto it = std::find(children_.begin(), children_.end(), child);
     if (it != children_.end()) {
+        child->willChange();
+        childrenWillChange();
         children_.erase(it);
         child->parent_.reset();
-        invalidateRender();
+        childrenChanged();
         if (st) st->childLeftStage(*child);
     }
     return child;
@@ -123,7 +130,9 @@ void DisplayObjectContainer::setChildIndex(const DisplayObjectPtr& child, int in
     if (from == index) return;
     children_.erase(children_.begin() + from);
     children_.insert(children_.begin() + index, child);
-    invalidateRender();
+    childPlacesStale_ = true;
+    // Only where the moved child overlaps others can the order show; no bounds change.
+    child->invalidateLook();
 }
 
 void DisplayObjectContainer::swapChildren(const DisplayObjectPtr& a, const DisplayObjectPtr& b) {
@@ -148,6 +157,40 @@ Rectangle DisplayObjectContainer::computeLocalBounds() const {
     Rectangle r = ownBounds();
     for (const auto& c : children_) r = r.unionWith(c->transformMatrix().transformRect(c->localBounds()));
     return r;
+}
+
+void DisplayObjectContainer::measureChildPlaces() const {
+    childPlaces_.resize(children_.size());
+    for (std::size_t i = 0; i < children_.size(); ++i) {
+        const auto& c = children_[i];
+        ChildPlace& place = childPlaces_[i];
+        place.drawn = !c->drawsNothing();
+        if (!place.drawn) continue;
+        PaintExtent ce = c->paintExtent();
+        place.rect = c->transformMatrix().transformRect(ce.rect);
+        place.padX = ce.padX;
+        place.padY = ce.padY;
+        place.drawn = !place.rect.isEmpty();
+    }
+    childPlacesStale_ = false;
+}
+
+PaintExtent DisplayObjectContainer::computePaintExtent() const {
+    measureChildPlaces();
+    if (scrollRect()) return withOwnFilterReach(*scrollRect());
+    Rectangle r = ownPaintBounds();
+    // Halos of children do not scale with this container, so they are carried beside the rect.
+    double padX = 0, padY = 0;
+    for (const auto& place : childPlaces_) {
+        if (!place.drawn) continue;
+        r = r.unionWith(place.rect);
+        padX = std::max(padX, place.padX);
+        padY = std::max(padY, place.padY);
+    }
+    PaintExtent e = withOwnFilterReach(r);
+    e.padX += padX;
+    e.padY += padY;
+    return e;
 }
 
 bool DisplayObjectContainer::hitTestLocal(double x, double y) const {
@@ -188,16 +231,16 @@ std::shared_ptr<InteractiveObject> DisplayObjectContainer::mouseTargetLocal(cons
 }
 
 void DisplayObjectContainer::renderChildren(cairo_t* cr) const {
-    // Children wholly outside the visible area are passed over before any drawing call.
-    double x1, y1, x2, y2;
-    cairo_clip_extents(cr, &x1, &y1, &x2, &y2);
-    for (const auto& c : children_) {
-        if (!c->visible()) continue;
-        if (c->filters().empty()) {
-            Rectangle r = c->transformMatrix().transformRect(c->localBounds());
-            if (r.right() < x1 || r.x > x2 || r.bottom() < y1 || r.y > y2) continue;
-        }
-        c->render(cr);
+    // Children wholly outside the area being drawn are passed over before any drawing call.
+    paintExtent();
+    if (childPlacesStale_ || childPlaces_.size() != children_.size()) measureChildPlaces();
+    VisibleArea area(cr);
+    for (std::size_t i = 0; i < children_.size(); ++i) {
+        const ChildPlace& place = childPlaces_[i];
+        if (!place.drawn ||
+            area.misses(place.rect, place.padX + DAMAGE_MARGIN_PX, place.padY + DAMAGE_MARGIN_PX))
+            continue;
+        children_[i]->render(cr);
     }
 }
 

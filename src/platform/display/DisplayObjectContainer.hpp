@@ -53,6 +53,7 @@ public:
 protected:
     void renderChildren(cairo_t* cr) const override;
     Rectangle computeLocalBounds() const override;
+    PaintExtent computePaintExtent() const override;
     // The target among the children (or this container) for a local point.
     std::shared_ptr<InteractiveObject> mouseTargetLocal(const Point& local);
 
@@ -60,8 +61,21 @@ private:
     // The raw list's length: the base implementations work on the raw list whatever the
     // overrides hand on.
     int rawCount() const { return static_cast<int>(children_.size()); }
+
+    // Where a child may draw, in this container's space; kept in one array beside the children so
+    // that skipping thousands of them touches little memory.
+    struct ChildPlace {
+        Rectangle rect;
+        double padX = 0;
+        double padY = 0;
+        bool drawn = false;
+    };
     void checkChild(const DisplayObjectPtr& child, const char* what) const;
+    // Measures childPlaces_; valid as long as the paint extent is and the order has not changed.
+    void measureChildPlaces() const;
     std::vector<DisplayObjectPtr> children_;
+    mutable std::vector<ChildPlace> childPlaces_;
+    mutable bool childPlacesStale_ = true;
     bool mouseChildren_ = true;
     bool tabChildren_ = true;
 };

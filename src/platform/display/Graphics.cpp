@@ -68,12 +68,20 @@ Paint bitmapPaint(const BitmapDataPtr& bitmap, const std::optional<Matrix>& matr
 
 }  // namespace
 
+void Graphics::changing() {
+    if (onWillChange_) onWillChange_();
+}
+
 void Graphics::changed() {
     boundsCache_.reset();
+    paintBoundsCache_.reset();
+    solidBoxes_.reset();
+    bitmapsNoted_ = false;
     if (onChange_) onChange_();
 }
 
 void Graphics::clear() {
+    changing();
     groups_.clear();
     groupOpen_ = false;
     line_.reset();
@@ -99,6 +107,7 @@ void Graphics::startStroke() {
 }
 
 void Graphics::add(const Op& op) {
+    changing();
     auto& g = group();
     if (g.fill) g.fillOps.push_back(op);
     if (line_ && !g.strokes.empty()) g.strokes.back().ops.push_back(op);
@@ -108,6 +117,7 @@ void Graphics::add(const Op& op) {
 }
 
 void Graphics::beginFill(std::uint32_t color, double alpha) {
+    changing();
     endGroup();
     Paint p;
     p.color = color & 0xFFFFFF;
@@ -121,6 +131,7 @@ void Graphics::beginFill(std::uint32_t color, double alpha) {
 void Graphics::beginGradientFill(const std::string& type, const std::vector<std::uint32_t>& colors,
                                  const std::vector<double>& alphas, const std::vector<double>& ratios,
                                  const std::optional<Matrix>& matrix) {
+    changing();
     endGroup();
     group().fill = gradientPaint(type, colors, alphas, ratios, matrix);
     groups_.back().fillOps.push_back(Op{Op::Move, penX_, penY_});
@@ -129,6 +140,7 @@ void Graphics::beginGradientFill(const std::string& type, const std::vector<std:
 
 void Graphics::beginBitmapFill(const BitmapDataPtr& bitmap, const std::optional<Matrix>& matrix, bool repeat,
                                bool smooth) {
+    changing();
     endGroup();
     group().fill = bitmapPaint(bitmap, matrix, repeat, smooth);
     groups_.back().fillOps.push_back(Op{Op::Move, penX_, penY_});
@@ -136,11 +148,13 @@ void Graphics::beginBitmapFill(const BitmapDataPtr& bitmap, const std::optional<
 }
 
 void Graphics::endFill() {
+    changing();
     endGroup();
     changed();
 }
 
 void Graphics::lineStyle() {
+    changing();
     line_.reset();
     if (groupOpen_) groups_.back().strokes.push_back(Stroke{});
     changed();
@@ -154,6 +168,7 @@ void Graphics::lineStyle(double thickness, std::uint32_t color, double alpha, bo
         lineStyle();
         return;
     }
+    changing();
     LineStyle ls;
     ls.thickness = std::clamp(thickness, 0.0, 255.0);
     ls.paint.color = color & 0xFFFFFF;
@@ -171,6 +186,7 @@ void Graphics::lineGradientStyle(const std::string& type, const std::vector<std:
                                  const std::vector<double>& alphas, const std::vector<double>& ratios,
                                  const std::optional<Matrix>& matrix) {
     if (!line_) return;
+    changing();
     line_->paint = gradientPaint(type, colors, alphas, ratios, matrix);
     if (groupOpen_ && !groups_.back().strokes.empty()) groups_.back().strokes.back().style.paint = line_->paint;
     changed();
@@ -179,6 +195,7 @@ void Graphics::lineGradientStyle(const std::string& type, const std::vector<std:
 void Graphics::lineBitmapStyle(const BitmapDataPtr& bitmap, const std::optional<Matrix>& matrix, bool repeat,
                                bool smooth) {
     if (!line_) return;
+    changing();
     line_->paint = bitmapPaint(bitmap, matrix, repeat, smooth);
     if (groupOpen_ && !groups_.back().strokes.empty()) groups_.back().strokes.back().style.paint = line_->paint;
     changed();
@@ -240,8 +257,30 @@ void Graphics::drawEllipse(double x, double y, double w, double h) {
 
 void Graphics::drawCircle(double x, double y, double radius) { drawEllipse(x - radius, y - radius, 2 * radius, 2 * radius); }
 
+namespace {
+
+// How far a stroke may reach from its path, in halves of its thickness: miter joins up to the
+// miter limit, square caps to the corner of the square.
+double strokeReach(const LineStyle& style) {
+    double reach = 1;
+    if (style.joints == JointStyle::MITER) reach = std::max(reach, style.miterLimit);
+    if (style.caps == CapsStyle::SQUARE) reach = std::max(reach, M_SQRT2);
+    return reach;
+}
+
+}  // namespace
+
 Rectangle Graphics::bounds() const {
-    if (boundsCache_) return *boundsCache_;
+    if (!boundsCache_) boundsCache_ = measure(false);
+    return *boundsCache_;
+}
+
+Rectangle Graphics::paintBounds() const {
+    if (!paintBoundsCache_) paintBoundsCache_ = measure(true);
+    return *paintBoundsCache_;
+}
+
+Rectangle Graphics::measure(bool withStrokeReach) const {
     double l = std::numeric_limits<double>::infinity(), t = l, r = -l, b = -l;
     auto take = [&](double x, double y, double pad) {
         l = std::min(l, x - pad);
@@ -266,11 +305,51 @@ Rectangle Graphics::bounds() const {
     };
     for (const auto& g : groups_) {
         if (g.fill) takeOps(g.fillOps, 0);
-        for (const auto& s : g.strokes) takeOps(s.ops, std::max(s.style.thickness, 1.0) / 2);
+        for (const auto& s : g.strokes) {
+            double pad = std::max(s.style.thickness, 1.0) / 2;
+            takeOps(s.ops, withStrokeReach ? pad * strokeReach(s.style) : pad);
+        }
     }
-    Rectangle out = (l <= r && t <= b) ? Rectangle(l, t, r - l, b - t) : Rectangle();
-    boundsCache_ = out;
-    return out;
+    return (l <= r && t <= b) ? Rectangle(l, t, r - l, b - t) : Rectangle();
+}
+
+bool Graphics::isSolidBoxes() const {
+    if (solidBoxes_) return *solidBoxes_;
+    auto alongAxes = [](const std::vector<Op>& ops) {
+        // Every edge, the closing one of each subpath included, runs along an axis.
+        double startX = 0, startY = 0, x = 0, y = 0;
+        auto straight = [&](double toX, double toY) { return toX == x || toY == y; };
+        for (const Op& op : ops) {
+            if (op.kind == Op::Cubic) return false;
+            if (op.kind == Op::Move) {
+                if (!straight(startX, startY)) return false;
+                startX = x = op.x1, startY = y = op.y1;
+                continue;
+            }
+            if (!straight(op.x1, op.y1)) return false;
+            x = op.x1, y = op.y1;
+        }
+        return straight(startX, startY);
+    };
+    bool boxes = true;
+    for (const auto& g : groups_) {
+        for (const auto& s : g.strokes)
+            if (s.ops.size() > 1) boxes = false;
+        if (g.fill && g.fillOps.size() > 1 && (g.fill->kind != Paint::Kind::Solid || !alongAxes(g.fillOps)))
+            boxes = false;
+    }
+    solidBoxes_ = boxes;
+    return boxes;
+}
+
+void Graphics::noteBitmapsShownBy(const DisplayObject& owner) const {
+    if (bitmapsNoted_) return;
+    bitmapsNoted_ = true;
+    for (const auto& g : groups_) {
+        if (g.fill && g.fill->bitmap) g.fill->bitmap->noteShownBy(owner);
+        for (const auto& s : g.strokes)
+            if (s.style.paint.bitmap) s.style.paint.bitmap->noteShownBy(owner);
+    }
 }
 
 void Graphics::emit(cairo_t* cr, const std::vector<Op>& ops, bool hint, double hintWidth) {

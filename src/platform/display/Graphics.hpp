@@ -16,6 +16,8 @@ typedef struct _cairo_pattern cairo_pattern_t;
 
 namespace platform::display {
 
+class DisplayObject;
+
 struct GradientType {
     static inline const std::string LINEAR = "linear";
     static inline const std::string RADIAL = "radial";
@@ -64,7 +66,7 @@ struct LineStyle {
 };
 
 // The vector drawing of a Shape or Sprite. Commands are kept and drawn with Cairo on every
-// render of the owner; any call marks the owner for a new render. Paths inside one fill use the
+// render of the owner; the owner hears of every call before and after it changes anything. Paths inside one fill use the
 // even-odd rule, so a rectangle drawn inside another within the same fill leaves a hole.
 class Graphics {
 public:
@@ -106,14 +108,27 @@ public:
     void drawEllipse(double x, double y, double width, double height);
 
     bool isEmpty() const { return groups_.empty(); }
+    // Whether the drawing is only solid fills of paths along the axes (rectangles, with holes or
+    // not) and no lines: drawn with an unturned transform, Cairo fills it as boxes.
+    bool isSolidBoxes() const;
     // The area drawn, lines included, in the owner's coordinates; empty when nothing is drawn.
     Rectangle bounds() const;
+    // Where the drawing may put pixels: bounds() with the corners of miter joins and square caps,
+    // which reach past half the line's thickness.
+    Rectangle paintBounds() const;
     // Whether the point lies in a fill or on a line.
     bool hitTest(double x, double y) const;
     void render(cairo_t* cr) const;
 
-    // Called on every change (the owner marks itself for a new render).
-    void setOnChange(std::function<void()> fn) { onChange_ = std::move(fn); }
+    // willChange runs before every change and changed after it (the owner repaints where it was
+    // drawn and where it is drawn now).
+    void setChangeHooks(std::function<void()> willChange, std::function<void()> changed) {
+        onWillChange_ = std::move(willChange);
+        onChange_ = std::move(changed);
+    }
+    // Tells the bitmaps the drawing fills or strokes with that the owner shows them, so that the
+    // owner repaints when their pixels change; once per change of the drawing.
+    void noteBitmapsShownBy(const DisplayObject& owner) const;
 
 private:
     struct Op {
@@ -134,7 +149,9 @@ private:
     void endGroup();
     void startStroke();
     void add(const Op& op);
+    void changing();
     void changed();
+    Rectangle measure(bool withStrokeReach) const;
     static void emit(cairo_t* cr, const std::vector<Op>& ops, bool hint, double hintWidth);
     static void setPaint(cairo_t* cr, const Paint& p);
     static cairo_pattern_t* makePattern(const Paint& p);
@@ -144,8 +161,12 @@ private:
     std::optional<LineStyle> line_;
     double penX_ = 0, penY_ = 0;
     double startX_ = 0, startY_ = 0;
+    std::function<void()> onWillChange_;
     std::function<void()> onChange_;
     mutable std::optional<Rectangle> boundsCache_;
+    mutable std::optional<Rectangle> paintBoundsCache_;
+    mutable bool bitmapsNoted_ = false;
+    mutable std::optional<bool> solidBoxes_;
 };
 
 }  // namespace platform::display

@@ -2,19 +2,19 @@
 
 #include <cairo.h>
 
+#include "platform/display/VisibleArea.hpp"
+
 namespace platform::display {
 
 Shape::Shape() {
-    graphics_.setOnChange([this] { invalidateRender(); });
+    graphics_.setChangeHooks([this] { willChange(); }, [this] { invalidateRender(); });
 }
 
 void Shape::renderOwn(cairo_t* cr) const {
-    // Skip drawings wholly outside the visible area (long lists are mostly off-screen).
-    Rectangle b = graphics_.bounds();
-    double x1, y1, x2, y2;
-    cairo_clip_extents(cr, &x1, &y1, &x2, &y2);
-    if (b.isEmpty() || b.right() < x1 || b.x > x2 || b.bottom() < y1 || b.y > y2) return;
-    graphics_.render(cr);
+    // Skip drawings wholly outside the area being drawn (long lists are mostly off-screen).
+    if (VisibleArea(cr).misses(graphics_.paintBounds(), DAMAGE_MARGIN_PX, DAMAGE_MARGIN_PX)) return;
+    graphics_.noteBitmapsShownBy(*this);
+    renderGraphics(cr, graphics_);
 }
 
 }  // namespace platform::display

@@ -15,6 +15,7 @@ public:
 
 protected:
     Rectangle ownBounds() const override { return graphics_.bounds(); }
+    Rectangle ownPaintBounds() const override { return graphics_.paintBounds(); }
     bool hitTestOwn(double x, double y) const override { return graphics_.hitTest(x, y); }
     void renderOwn(cairo_t* cr) const override;
 

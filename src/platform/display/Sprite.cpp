@@ -5,7 +5,12 @@
 namespace platform::display {
 
 Sprite::Sprite() {
-    graphics_.setOnChange([this] { invalidateRender(); });
+    graphics_.setChangeHooks([this] { willChange(); }, [this] { invalidateRender(); });
+}
+
+void Sprite::renderOwn(cairo_t* cr) const {
+    graphics_.noteBitmapsShownBy(*this);
+    renderGraphics(cr, graphics_);
 }
 
 std::string Sprite::autoCursor() const { return buttonMode_ && useHandCursor_ ? MouseCursor::BUTTON : std::string(); }

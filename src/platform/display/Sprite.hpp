@@ -24,8 +24,9 @@ public:
 
 protected:
     Rectangle ownBounds() const override { return graphics_.bounds(); }
+    Rectangle ownPaintBounds() const override { return graphics_.paintBounds(); }
     bool hitTestOwn(double x, double y) const override { return graphics_.hitTest(x, y); }
-    void renderOwn(cairo_t* cr) const override { graphics_.render(cr); }
+    void renderOwn(cairo_t* cr) const override;
     bool defaultTabEnabled() const override { return buttonMode_; }
 
 private:

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 #include <cairo.h>
 
@@ -11,6 +12,7 @@
 #include "platform/display/KeyboardEvent.hpp"
 #include "platform/display/Mouse.hpp"
 #include "platform/display/TextEvent.hpp"
+#include "platform/display/VisibleArea.hpp"
 #include "platform/runtime/FrameLoop.hpp"
 
 namespace platform::display {
@@ -44,6 +46,12 @@ Stage::Stage(int width, int height) : width_(std::max(width, 0)), height_(std::m
 
 Stage::~Stage() {
     if (surface_) cairo_surface_destroy(surface_);
+    releaseScratch();
+}
+
+void Stage::releaseScratch() {
+    if (scratch_) cairo_surface_destroy(scratch_);
+    scratch_ = nullptr;
 }
 
 void Stage::setSize(int width, int height) {
@@ -314,29 +322,129 @@ void Stage::dispatchFrame() {
     }
 }
 
+PixelRect Stage::surfaceRect() const {
+    return {0, 0, std::max(1, int(std::ceil(width_ * scale_))), std::max(1, int(std::ceil(height_ * scale_)))};
+}
+
+void Stage::addDamage(const PixelRect& r) {
+    if (fullRepaint_) return;
+    PixelRect all = surfaceRect();
+    damage_.add(r.intersection(all));
+    if (double(damage_.area()) > FULL_REPAINT_SHARE * double(all.area())) {
+        fullRepaint_ = true;
+        damage_.clear();
+    }
+}
+
+void Stage::queueChanged(const DisplayObject& o) {
+    if (o.queuedEpoch_ == damageEpoch_) return;
+    o.queuedEpoch_ = damageEpoch_;
+    changed_.push_back(o.weak_from_this());
+}
+
+void Stage::collectQueued() {
+    for (const auto& w : changed_) {
+        if (fullRepaint_) break;
+        auto locked = w.lock();
+        if (!locked) continue;
+        auto* o = static_cast<const DisplayObject*>(locked.get());
+        if (o->stage().get() == this) addDamage(o->footprintOn(*this, o->paintExtent()));
+    }
+    changed_.clear();
+}
+
 bool Stage::renderIfNeeded() {
-    if (!dirty_ && surface_) return false;
-    renderNow();
-    return true;
+    PixelRect all = surfaceRect();
+    if (!surface_ || cairo_image_surface_get_width(surface_) != all.width ||
+        cairo_image_surface_get_height(surface_) != all.height)
+        fullRepaint_ = true;
+    collectQueued();
+    bool drawn = fullRepaint_ || !damage_.isEmpty();
+    if (drawn) paint(fullRepaint_ ? nullptr : &damage_.rects());
+    fullRepaint_ = false;
+    damage_.clear();
+    // Whether or not anything was drawn, what is on the surface now is the state every recorded
+    // area was measured against, so the next change measures afresh.
+    ++damageEpoch_;
+    return drawn;
 }
 
 void Stage::renderNow() {
-    int dw = std::max(1, int(std::ceil(width_ * scale_))), dh = std::max(1, int(std::ceil(height_ * scale_)));
-    if (!surface_ || cairo_image_surface_get_width(surface_) != dw || cairo_image_surface_get_height(surface_) != dh) {
-        if (surface_) cairo_surface_destroy(surface_);
-        surface_ = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, dw, dh);
+    markDirty();
+    renderIfNeeded();
+}
+
+namespace {
+
+// An image surface of the given size: the one passed when it fits, else a new one.
+cairo_surface_t* surfaceOfSize(cairo_surface_t* s, const PixelRect& size) {
+    if (s && cairo_image_surface_get_width(s) == size.width && cairo_image_surface_get_height(s) == size.height) return s;
+    if (s) cairo_surface_destroy(s);
+    return cairo_image_surface_create(CAIRO_FORMAT_ARGB32, size.width, size.height);
+}
+
+void copyArea(cairo_surface_t* from, cairo_surface_t* to, const PixelRect& r) {
+    cairo_surface_flush(from);
+    cairo_surface_flush(to);
+    const int stride = cairo_image_surface_get_stride(from);
+    const unsigned char* src = cairo_image_surface_get_data(from);
+    unsigned char* dst = cairo_image_surface_get_data(to);
+    for (int y = r.y; y < r.bottom(); ++y)
+        std::memcpy(dst + std::size_t(y) * stride + std::size_t(r.x) * 4, src + std::size_t(y) * stride + std::size_t(r.x) * 4,
+                    std::size_t(r.width) * 4);
+    cairo_surface_mark_dirty_rectangle(to, r.x, r.y, r.width, r.height);
+}
+
+}  // namespace
+
+void Stage::paint(const std::vector<PixelRect>* within) {
+    PixelRect all = surfaceRect();
+    surface_ = surfaceOfSize(surface_, all);
+    if (within) scratch_ = surfaceOfSize(scratch_, all);
+    // Without memory for the scratch surface the whole surface is drawn, which needs none.
+    if (within && (cairo_surface_status(scratch_) != CAIRO_STATUS_SUCCESS ||
+                   cairo_surface_status(surface_) != CAIRO_STATUS_SUCCESS))
+        within = nullptr;
+    if (!within) {
+        paintPass(surface_, nullptr);
+    } else {
+        // Objects that reach into an area are drawn whole, not clipped, so that each comes out as a
+        // full render draws it (see VisibleArea); the scratch surface takes what they draw outside
+        // the area, and only the area is copied.
+        for (const auto& r : *within) {
+            paintPass(scratch_, &r);
+            copyArea(scratch_, surface_, r);
+        }
     }
-    cairo_t* cr = cairo_create(surface_);
+    cairo_surface_flush(surface_);
+    lastRepaintFull_ = within == nullptr;
+    lastRepaint_ = within ? *within : std::vector<PixelRect>{all};
+    for (const auto& r : lastRepaint_) repaintedSinceTaken_.add(r);
+    ++renderCount_;
+}
+
+void Stage::paintPass(cairo_surface_t* target, const PixelRect* area) {
+    cairo_t* cr = cairo_create(target);
     cairo_set_operator(cr, CAIRO_OPERATOR_SOURCE);
     cairo_set_source_rgb(cr, ((color_ >> 16) & 0xFF) / 255.0, ((color_ >> 8) & 0xFF) / 255.0, (color_ & 0xFF) / 255.0);
-    cairo_paint(cr);
+    if (area) {
+        cairo_rectangle(cr, area->x, area->y, area->width, area->height);
+        cairo_fill(cr);
+    } else {
+        cairo_paint(cr);
+    }
     cairo_set_operator(cr, CAIRO_OPERATOR_OVER);
+    RepaintArea limit{area ? *area : PixelRect()};
+    VisibleArea::setRepaintArea(cr, area ? &limit : nullptr);
     cairo_scale(cr, scale_, scale_);
     renderChildren(cr);
     cairo_destroy(cr);
-    cairo_surface_flush(surface_);
-    dirty_ = false;
-    ++renderCount_;
+}
+
+std::vector<PixelRect> Stage::takeRepaintedArea() {
+    std::vector<PixelRect> out = repaintedSinceTaken_.rects();
+    repaintedSinceTaken_.clear();
+    return out;
 }
 
 bool Stage::savePng(const std::string& path) {

@@ -3,7 +3,9 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
+#include "platform/display/DamageRegion.hpp"
 #include "platform/display/DisplayObjectContainer.hpp"
 #include "platform/display/MouseEvent.hpp"
 #include "platform/display/StageWindow.hpp"
@@ -23,11 +25,18 @@ struct InputModifiers {
 // The root of the display list, as big as the window's content area. It turns the backend's raw
 // input into display events (hit testing the tree), keeps the keyboard focus and the cursor, and
 // renders the tree with Cairo into one image surface, only when something changed since the last
-// render.
+// render. A render repaints only the damaged area: the old and new places of the objects that
+// changed (see DisplayObject::willChange), clipped to the surface, a few rectangles each drawn in
+// one pass over the objects that reach into it; when most of the surface is damaged, it is drawn
+// whole. Either way the pixels are those a full render draws.
 class Stage : public DisplayObjectContainer {
 public:
     // Double clicks: the second press within this time, on the same object.
     static constexpr double DOUBLE_CLICK_MS = 500;
+    // A render whose damage covers more than this share of the surface draws all of it: drawing
+    // straight onto the surface then costs less than drawing most objects onto the scratch
+    // surface and copying the damaged part.
+    static constexpr double FULL_REPAINT_SHARE = 0.5;
 
     static std::shared_ptr<Stage> create(int width, int height);
 
@@ -81,13 +90,24 @@ public:
     // invalidate() was called.
     void dispatchFrame();
 
-    void markDirty() { dirty_ = true; }
-    bool needsRender() const { return dirty_; }
-    // Renders when something changed; true when it did. The surface holds the result.
+    // The whole surface is drawn again at the next render.
+    void markDirty() { fullRepaint_ = true; }
+    bool needsRender() const { return fullRepaint_ || !damage_.isEmpty() || !changed_.empty(); }
+    // Renders when something changed, only the damaged area when that is enough; true when it
+    // rendered. The surface holds the result.
     bool renderIfNeeded();
+    // Renders the whole surface now.
     void renderNow();
     // The image of the last render, in device pixels (null before the first).
     cairo_surface_t* surface() const { return surface_; }
+    // The surface's area in device pixels for the current size and scale.
+    PixelRect surfaceRect() const;
+    // What the last render drew: the damaged rectangles, or the whole surface.
+    const std::vector<PixelRect>& lastRepaint() const { return lastRepaint_; }
+    bool lastRepaintWasFull() const { return lastRepaintFull_; }
+    // The parts of the surface drawn since the last call, for a window that keeps its own copy of
+    // the surface (a texture) and uploads only what changed.
+    std::vector<PixelRect> takeRepaintedArea();
     std::uint64_t renderCount() const { return renderCount_; }
     // Renders if needed and writes the image as PNG; false when it could not be written.
     bool savePng(const std::string& path);
@@ -107,6 +127,21 @@ protected:
     Rectangle ownBounds() const override { return {}; }
 
 private:
+    friend class DisplayObject;
+    // Counts renders of every stage: an object records its former area and queues itself for its
+    // new one at most once per epoch. Shared by all stages, so that an object moved from one stage
+    // to another within an epoch is never taken as recorded on the second.
+    static std::uint64_t damageEpoch() { return damageEpoch_; }
+    void addDamage(const PixelRect& r);
+    void queueChanged(const DisplayObject& o);
+    // Adds where the queued objects are drawn now.
+    void collectQueued();
+    // Draws the tree, within the rectangles when given.
+    void paint(const std::vector<PixelRect>* within);
+    // One traversal of the tree into target, limited to area when given.
+    void paintPass(cairo_surface_t* target, const PixelRect* area);
+    void releaseScratch();
+
     std::shared_ptr<MouseEvent> mouseEvent(const std::string& type, const InteractiveObjectPtr& target,
                                            const InputModifiers& mods) const;
     void updateHover(const InteractiveObjectPtr& target, const InputModifiers& mods);
@@ -124,9 +159,17 @@ private:
     double lastClickMs_ = -1e9;
     bool buttonDown_ = false;
     double mouseX_ = 0, mouseY_ = 0;
-    bool dirty_ = true;
+    bool fullRepaint_ = true;
+    DamageRegion damage_;
+    std::vector<std::weak_ptr<const runtime::Object>> changed_;
+    std::vector<PixelRect> lastRepaint_;
+    bool lastRepaintFull_ = false;
+    DamageRegion repaintedSinceTaken_;
+    inline static std::uint64_t damageEpoch_ = 1;
     bool renderRequested_ = false;
     cairo_surface_t* surface_ = nullptr;
+    // Where partial repaints draw before their area is copied to surface_; kept between them.
+    cairo_surface_t* scratch_ = nullptr;
     std::uint64_t renderCount_ = 0;
     std::weak_ptr<StageWindow> window_;
 };

@@ -2,6 +2,8 @@
 
 #include <stdexcept>
 
+#include <cairo.h>
+
 #include "platform/display/Clipboard.hpp"
 #include "platform/display/DisplayErrors.hpp"
 #include "platform/display/FocusEvent.hpp"
@@ -9,6 +11,7 @@
 #include "platform/display/Mouse.hpp"
 #include "platform/display/MouseEvent.hpp"
 #include "platform/display/Stage.hpp"
+#include "platform/display/VisibleArea.hpp"
 
 namespace platform::display {
 
@@ -29,6 +32,7 @@ auto rangeChecked(F&& f) -> decltype(f()) {
 
 TextField::TextField(std::shared_ptr<const text::TextLayoutEngine> engine) : model_(std::move(engine)) {
     seenRevision_ = model_.revision();
+    shownBounds_ = ownBounds();
     addEventListener(MouseEvent::MOUSE_DOWN, this, &TextField::onMouseDown);
     addEventListener(MouseEvent::MOUSE_WHEEL, this, &TextField::onMouseWheel);
     addEventListener(FocusEvent::FOCUS_IN, this, &TextField::onFocusIn);
@@ -40,10 +44,19 @@ TextField::~TextField() {
 }
 
 void TextField::updated() {
-    if (double shift = model_.consumeAutoSizeShiftX(); shift != 0) setX(x() + shift);
-    if (model_.revision() != seenRevision_) {
+    const double shift = model_.consumeAutoSizeShiftX();
+    const bool redraw = model_.revision() != seenRevision_;
+    const Rectangle box = ownBounds();
+    const bool resized = box != shownBounds_;
+    // The model has changed already; its drawing is clipped to the field, so the box it had is
+    // all it covered.
+    if (resized || shift != 0) willChangeFrom(shownBounds_);
+    shownBounds_ = box;
+    if (shift != 0) setX(x() + shift);
+    if (redraw || resized) {
         seenRevision_ = model_.revision();
-        invalidateRender();
+        if (resized) invalidateRender();
+        else invalidateLook();
     }
     if (model_.scrollV() != seenScrollV_ || model_.scrollH() != seenScrollH_) {
         seenScrollV_ = model_.scrollV();
@@ -124,12 +137,10 @@ void TextField::setMaxChars(int v) {
 void TextField::setWidth(double v) {
     model_.setWidth(v);
     updated();
-    invalidateRender();
 }
 void TextField::setHeight(double v) {
     model_.setHeight(v);
     updated();
-    invalidateRender();
 }
 void TextField::setScrollV(int v) {
     model_.setScrollV(v);
@@ -174,7 +185,13 @@ void TextField::renderOwn(cairo_t* cr) const {
     text::TextDrawOptions options;
     options.focused = focused();
     options.caretVisible = caretOn_;
+    // A partial repaint draws only its part of a long text where that comes out exact: glyphs
+    // always do, the boxes of selection, caret and underlines only where every clip, the field's
+    // own included, falls on whole pixels.
+    cairo_save(cr);
+    if (VisibleArea::boxesMayClip(cr) && VisibleArea::onWholePixels(cr, ownBounds())) VisibleArea::clipToRepaintArea(cr);
     model_.draw(cr, 0, 0, options);
+    cairo_restore(cr);
 }
 
 bool TextField::keyDownDefault(const KeyboardEvent& e) {
@@ -262,13 +279,13 @@ void TextField::onMouseWheel(Event& e) {
 void TextField::onFocusIn(Event& e) {
     if (e.eventPhase() != runtime::EventPhase::AtTarget) return;
     if (model_.type() == TextFieldType::Input) startBlink();
-    invalidateRender();
+    invalidateLook();
 }
 
 void TextField::onFocusOut(Event& e) {
     if (e.eventPhase() != runtime::EventPhase::AtTarget) return;
     stopBlink();
-    invalidateRender();
+    invalidateLook();
 }
 
 void TextField::startBlink() {
@@ -279,12 +296,12 @@ void TextField::startBlink() {
     *tick = [this, life, weakTick = std::weak_ptr<std::function<void()>>(tick)] {
         if (life.expired()) return;
         caretOn_ = !caretOn_;
-        invalidateRender();
+        invalidateLook();
         if (auto t = weakTick.lock()) blinkTask_ = runtime::FrameLoop::instance().scheduleAfter(CARET_BLINK_MS, *t);
     };
     blinkTick_ = tick;
     blinkTask_ = runtime::FrameLoop::instance().scheduleAfter(CARET_BLINK_MS, *tick);
-    invalidateRender();
+    invalidateLook();
 }
 
 void TextField::stopBlink() {
@@ -293,7 +310,7 @@ void TextField::stopBlink() {
     blinkTick_.reset();
     if (caretOn_) {
         caretOn_ = false;
-        invalidateRender();
+        invalidateLook();
     }
 }
 

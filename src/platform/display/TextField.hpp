@@ -134,6 +134,8 @@ private:
 
     text::TextFieldModel model_;
     std::uint64_t seenRevision_ = 0;
+    // The field's box as last drawn (or as it was when it last changed).
+    Rectangle shownBounds_;
     int seenScrollV_ = 1;
     double seenScrollH_ = 0;
     bool mouseWheelEnabled_ = true;

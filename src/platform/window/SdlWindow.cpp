@@ -2,14 +2,15 @@
 
 #include <cmath>
 #include <stdexcept>
+#include <vector>
 
 #include <SDL.h>
 #include <SDL_syswm.h>
 #include <cairo.h>
 
-#include "core/logging/Logger.hpp"
 #include "platform/display/Clipboard.hpp"
 #include "platform/display/Mouse.hpp"
+#include "platform/runtime/Diagnostics.hpp"
 #include "platform/window/SdlKeyMap.hpp"
 
 namespace platform::window {
@@ -76,15 +77,15 @@ void SdlWindow::open(const WindowOptions& options) {
     SDL_StopTextInput();
     updateScale();
 
-    display::Clipboard::generalClipboard()->setBackend(display::Clipboard::Backend{
-        []() -> std::optional<std::string> {
-            char* text = SDL_GetClipboardText();
-            if (!text) return std::nullopt;
-            std::string out(text);
-            SDL_free(text);
-            return out;
-        },
-        [](const std::string& text) { SDL_SetClipboardText(text.c_str()); }});
+    display::Clipboard::generalClipboard()->setBackend(
+        display::Clipboard::Backend{[]() -> std::optional<std::string> {
+                                        char* text = SDL_GetClipboardText();
+                                        if (!text) return std::nullopt;
+                                        std::string out(text);
+                                        SDL_free(text);
+                                        return out;
+                                    },
+                                    [](const std::string& text) { SDL_SetClipboardText(text.c_str()); }});
     exposed_ = true;
 }
 
@@ -118,9 +119,7 @@ void SdlWindow::pumpEvents() {
     while (window_ && SDL_PollEvent(&ev)) {
         try {
             switch (ev.type) {
-                case SDL_QUIT:
-                    requestClose();
-                    break;
+                case SDL_QUIT: requestClose(); break;
                 case SDL_WINDOWEVENT:
                     if (ev.window.windowID != SDL_GetWindowID(window_)) break;
                     switch (ev.window.event) {
@@ -155,7 +154,8 @@ void SdlWindow::pumpEvents() {
                     int steps = ev.wheel.y;
                     if (ev.wheel.direction == SDL_MOUSEWHEEL_FLIPPED) steps = -steps;
                     if (steps != 0)
-                        stage_->handleMouseWheel(stage_->mouseX(), stage_->mouseY(), steps, modifiers(SDL_GetModState()));
+                        stage_->handleMouseWheel(stage_->mouseX(), stage_->mouseY(), steps,
+                                                 modifiers(SDL_GetModState()));
                     break;
                 }
                 case SDL_KEYDOWN:
@@ -167,9 +167,7 @@ void SdlWindow::pumpEvents() {
                     else stage_->handleKeyUp(key.keyCode, key.charCode, mods, key.location);
                     break;
                 }
-                case SDL_TEXTINPUT:
-                    stage_->handleTextInput(ev.text.text);
-                    break;
+                case SDL_TEXTINPUT: stage_->handleTextInput(ev.text.text); break;
                 default: break;
             }
         } catch (...) {
@@ -206,6 +204,8 @@ void SdlWindow::present() {
     cairo_surface_t* s = stage_->surface();
     if (!s) return;
     int w = cairo_image_surface_get_width(s), h = cairo_image_surface_get_height(s);
+    // What the stage drew since the last upload; all of it goes up when the texture is new.
+    std::vector<display::PixelRect> changed = stage_->takeRepaintedArea();
     if (!texture_ || w != textureW_ || h != textureH_) {
         if (texture_) SDL_DestroyTexture(texture_);
         // Cairo's ARGB32 is SDL's ARGB8888 in native byte order.
@@ -213,11 +213,19 @@ void SdlWindow::present() {
         textureW_ = w;
         textureH_ = h;
         if (!texture_) {
-            core::logging::Logger::error(std::string("Cannot make the window's texture: ") + SDL_GetError());
+            runtime::diagnosticError(std::string("Cannot make the window's texture: ") + SDL_GetError());
             return;
         }
+        changed = {display::PixelRect(0, 0, w, h)};
     }
-    SDL_UpdateTexture(texture_, nullptr, cairo_image_surface_get_data(s), cairo_image_surface_get_stride(s));
+    const unsigned char* pixels = cairo_image_surface_get_data(s);
+    const int stride = cairo_image_surface_get_stride(s);
+    for (const auto& r : changed) {
+        display::PixelRect part = r.intersection(display::PixelRect(0, 0, w, h));
+        if (part.isEmpty()) continue;
+        SDL_Rect rect{part.x, part.y, part.width, part.height};
+        SDL_UpdateTexture(texture_, &rect, pixels + std::size_t(part.y) * stride + std::size_t(part.x) * 4, stride);
+    }
     SDL_RenderClear(renderer_);
     SDL_RenderCopy(renderer_, texture_, nullptr, nullptr);
     SDL_RenderPresent(renderer_);

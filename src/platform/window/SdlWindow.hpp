@@ -12,8 +12,9 @@ struct SDL_Cursor;
 
 namespace platform::window {
 
-// The stage in a real window (SDL2). The stage's image is uploaded as one texture, only on frames
-// where it changed (or the window needs repainting). Installs the system clipboard while it lives.
+// The stage in a real window (SDL2). The stage's image is kept in one streaming texture; on frames
+// where the stage drew, only the parts it drew are uploaded (all of it when the texture is new), and
+// the texture is shown again whenever the window needs repainting. Installs the system clipboard while it lives.
 // Text input starts off; the stage switches it on while a text-taking object has the focus.
 class SdlWindow : public NativeWindow {
 public:

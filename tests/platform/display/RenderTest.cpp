@@ -1,4 +1,6 @@
 #include <filesystem>
+#include <functional>
+#include <limits>
 #include <fstream>
 #include <iterator>
 
@@ -315,5 +317,48 @@ TEST_F(RenderTest, PixelHintingPutsOneWideLinesOnWholePixels) {
             EXPECT_TRUE(near(row9, 0x808080, 12));
             EXPECT_TRUE(near(row10, 0x808080, 12));
         }
+    }
+}
+
+// Objects that cannot be drawn as asked must neither spoil the rest of the frame nor lose their
+// alpha. A collapsed or infinite transform once put the whole Cairo context in an error state, so
+// everything drawn after it vanished; a halo too big to compute dropped the object's alpha too.
+TEST_F(RenderTest, ObjectsThatCannotBeDrawnAsAskedLeaveTheRestOfTheFrameRight) {
+    struct Case {
+        const char* name;
+        std::function<void(Shape&)> spoil;
+        std::uint32_t atSpoiled;  // pixel at (10, 10), on the spoiled object's place
+    };
+    const std::vector<Case> cases = {
+        {"scaled to nothing across", [](Shape& s) { s.setScaleX(0); }, 0xFFFFFFFF},
+        {"scaled to nothing down", [](Shape& s) { s.setScaleY(0); }, 0xFFFFFFFF},
+        {"scaled without end", [](Shape& s) { s.setScaleX(std::numeric_limits<double>::infinity()); }, 0xFFFFFFFF},
+        {"placed at infinity", [](Shape& s) { s.setX(std::numeric_limits<double>::infinity()); }, 0xFFFFFFFF},
+        {"glowing and too wide for a halo, half transparent",
+         [](Shape& s) {
+             s.setScaleX(500);
+             s.setX(-4000);
+             s.setAlpha(0.5);
+             s.setFilters({std::make_shared<GlowFilter>(0xFF0000)});
+         },
+         0xFF808080},
+    };
+    korvel::testing::TempDir dir;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto stage = Stage::create(60, 20);
+        auto spoiled = std::make_shared<Shape>();
+        spoiled->graphics().beginFill(0x000000);
+        spoiled->graphics().drawRect(0, 0, 20, 20);
+        c.spoil(*spoiled);
+        stage->addChild(spoiled);
+        auto after = std::make_shared<Shape>();
+        after->graphics().beginFill(0x0000FF);
+        after->graphics().drawRect(40, 0, 20, 20);
+        stage->addChild(after);
+        auto img = renderToBitmap(*stage, dir / "spoiled.png");
+        ASSERT_TRUE(img);
+        EXPECT_TRUE(near(img->getPixel32(10, 10), c.atSpoiled));
+        EXPECT_TRUE(near(img->getPixel32(50, 10), 0xFF0000FF)) << "what comes after is drawn";
     }
 }

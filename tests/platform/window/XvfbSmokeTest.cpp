@@ -1,7 +1,8 @@
 // A real window on a virtual X display: the test starts Xvfb itself, clicks into the window and
-// presses a key with xdotool, checks that the stage saw both, and saves a screenshot beside the
-// build's other test output. A second test fills in the controls kit's sample form and submits
-// it by keyboard alone, then answers the alert it shows.
+// presses a key with xdotool, checks that the stage saw both, moves a small shape and checks in a
+// screenshot (saved beside the build's other test output) that the window shows the repainted parts.
+// A second test fills in the controls kit's sample form and submits it by keyboard alone, then
+// answers the alert it shows.
 #include <poll.h>
 #include <signal.h>
 #include <spawn.h>
@@ -16,8 +17,10 @@
 #include <SDL.h>
 #include <gtest/gtest.h>
 
+#include "platform/display/BitmapData.hpp"
 #include "platform/display/KeyboardEvent.hpp"
 #include "platform/display/MouseEvent.hpp"
+#include "platform/display/Shape.hpp"
 #include "platform/display/Sprite.hpp"
 #include "platform/ui/popups/PopUpManager.hpp"
 #include "platform/ui/style/Theme.hpp"
@@ -156,6 +159,12 @@ TEST_F(XvfbSmokeTest, RealWindowSeesAClickAndAKeyFromOutside) {
     target->graphics().drawRoundRect(150, 110, 100, 80, 16);
     target->setName("target");
     window->stage()->addChild(target);
+    auto marker = std::make_shared<Shape>();
+    marker->graphics().beginFill(0xFF0000);
+    marker->graphics().drawRect(0, 0, 30, 30);
+    marker->setX(20);
+    marker->setY(20);
+    window->stage()->addChild(marker);
     bool clicked = false, keyed = false;
     double clickX = -1, clickY = -1;
     target->on<MouseEvent>(MouseEvent::CLICK, [&](MouseEvent& e) {
@@ -181,7 +190,30 @@ TEST_F(XvfbSmokeTest, RealWindowSeesAClickAndAKeyFromOutside) {
     EXPECT_NEAR(clickY, 150, 1);
     EXPECT_TRUE(keyed) << "the key did not reach the stage";
 
-    screenshot("window-smoke.png");
+    // A small move repaints and uploads only its old and new places; the window shows both.
+    marker->setX(330);
+    marker->setY(240);
+    auto presented = window->presentedFrames();
+    window->frame();
+    ASSERT_EQ(window->presentedFrames(), presented + 1);
+    EXPECT_FALSE(window->stage()->lastRepaintWasFull());
+
+    if (!import.empty()) {
+        auto shot = std::filesystem::path(KORVEL_BINARY_DIR) / "window-smoke.png";
+        EXPECT_EQ(runToEnd({import, "-window", id, shot.string()}), 0);
+        auto image = BitmapData::fromPngFile(shot.string());
+        ASSERT_TRUE(image) << "the screenshot could not be read";
+        struct Spot {
+            const char* what;
+            int x, y;
+            std::uint32_t rgb;
+        } spots[] = {{"where the marker was", 35, 35, 0x27A5EC},
+                     {"where it is now", 345, 255, 0xFF0000},
+                     {"what did not change", 200, 150, 0xFFFFFF}};
+        for (const auto& spot : spots) EXPECT_EQ(image->getPixel(spot.x, spot.y), spot.rgb) << spot.what;
+    } else {
+        std::cout << "imagemagick's import is missing: no screenshot taken\n";
+    }
 
     // A cancelled close keeps the window; an allowed one closes it.
     auto token = window->addEventListener(Event::CLOSING, [](Event& e) { e.preventDefault(); });
