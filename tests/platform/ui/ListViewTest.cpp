@@ -40,6 +40,8 @@ protected:
         list = std::make_shared<ListView>(data);
         list->setItemRendererRecycler(probe.recycler);
         list->setSize(200, 200);
+        // The view is the list's whole size, so that the window is 200 pixels high.
+        list->setPadding(0);
         stage->addChild(list);
         frame();
     }
@@ -60,7 +62,9 @@ protected:
             EXPECT_EQ(probeRenderer->data(), item) << story;
             EXPECT_TRUE(probeRenderer->watching == item) << story << ": a recycled renderer still watches another item";
             EXPECT_EQ(r->height(), rowHeight(item)) << story;
-            if (k > 0) EXPECT_EQ(row, renderers[k - 1].first + 1) << story;
+            if (k > 0) {
+                EXPECT_EQ(row, renderers[k - 1].first + 1) << story;
+            }
         }
         EXPECT_LE(renderers.front().second->y(), top) << story;
         const auto& last = renderers.back().second;
@@ -254,12 +258,15 @@ TEST_F(ListViewTest, ContentJustifyMakesEveryRowAsWideAsTheWidestOne) {
     wide->setSize(200, 100);
     stage->addChild(wide);
     frame();
-    EXPECT_EQ(wide->indexToItemRenderer(0)->width(), 200) << "without it, rows are as wide as the view";
+    // The fallback theme's frame takes a pixel on each side.
+    const double view = 200 - 2;
+    EXPECT_EQ(wide->indexToItemRenderer(0)->width(), view) << "without it, rows are as wide as the view";
     EXPECT_EQ(wide->maxScrollX(), 0);
     layout->setContentJustify(true);
     frame();
-    // 40 characters of 10 pixels and the text field's 2-pixel gutters.
-    EXPECT_EQ(wide->indexToItemRenderer(0)->width(), 404);
-    EXPECT_EQ(wide->indexToItemRenderer(2)->width(), 404);
-    EXPECT_EQ(wide->maxScrollX(), 204) << "the widest row scrolls sideways";
+    // 40 characters of 10 pixels, the text field's 2-pixel gutters and the renderer's paddings.
+    const double widest = 40 * 10 + 4 + 2 * 10;
+    EXPECT_EQ(wide->indexToItemRenderer(0)->width(), widest);
+    EXPECT_EQ(wide->indexToItemRenderer(2)->width(), widest);
+    EXPECT_EQ(wide->maxScrollX(), widest - view) << "the widest row scrolls sideways";
 }

@@ -75,6 +75,19 @@ bool ListSelection::removed(std::size_t at, std::size_t count) {
     return indices_.size() != before;
 }
 
+int selectionAfterAdd(int selected, std::size_t addedAt, std::size_t lengthAfter) {
+    if (selected < 0) return lengthAfter == 1 ? 0 : selected;
+    return std::size_t(selected) >= addedAt ? selected + 1 : selected;
+}
+
+int selectionAfterRemove(int selected, std::size_t removedAt, std::size_t lengthAfter) {
+    if (selected < 0) return selected;
+    if (lengthAfter == 0) return -1;
+    if (std::size_t(selected) > removedAt) return selected - 1;
+    if (std::size_t(selected) == removedAt) return std::max(0, selected - 1);
+    return selected;
+}
+
 std::optional<int> navigationTarget(std::uint32_t keyCode, int current, int count, int pageRows) {
     using display::Keyboard;
     if (count <= 0) return std::nullopt;

@@ -39,6 +39,13 @@ private:
     int caret_ = -1;
 };
 
+// The single selection of a bar or a navigator after its collection changed. A removed selected
+// item hands the selection to the one before it (the first item's to the new first one); an item
+// added before the selected one moves the selection with its item; a first item added to an empty
+// collection is selected.
+int selectionAfterAdd(int selected, std::size_t addedAt, std::size_t lengthAfter);
+int selectionAfterRemove(int selected, std::size_t removedAt, std::size_t lengthAfter);
+
 // Where a navigation key moves a view's caret among `count` rows (up, down, a page of
 // `pageRows`, home, end); absent for any other key or an empty view.
 std::optional<int> navigationTarget(std::uint32_t keyCode, int current, int count, int pageRows);
