@@ -62,23 +62,26 @@ void GridViewRowRenderer::update() {
     std::vector<double> widths;
     if (auto grid = owner_.lock()) widths = grid->columnWidths();
     double x = 0, h = 0;
-    for (std::size_t j = 0; j < cells_.size(); ++j) {
-        const auto& cell = cells_[j].renderer;
-        const double w = j < widths.size() ? widths[j] : 0;
-        cell->setX(x);
-        cell->setY(0);
-        layout_items::setWidth(cell, w);
-        if (auto c = std::dynamic_pointer_cast<UIControl>(cell)) {
-            c->resetHeight();
-            c->validateNow();
+    // The row sizes its cells itself: their resizing here is no reason to lay out again.
+    withoutChildChanges([&] {
+        for (std::size_t j = 0; j < cells_.size(); ++j) {
+            const auto& cell = cells_[j].renderer;
+            const double w = j < widths.size() ? widths[j] : 0;
+            cell->setX(x);
+            cell->setY(0);
+            layout_items::setWidth(cell, w);
+            if (auto c = std::dynamic_pointer_cast<UIControl>(cell)) {
+                c->resetHeight();
+                c->validateNow();
+            }
+            h = std::max(h, cell->height());
+            x += w;
         }
-        h = std::max(h, cell->height());
-        x += w;
-    }
-    for (const auto& cell : cells_) {
-        layout_items::setHeight(cell.renderer, h);
-        layout_items::validate(cell.renderer);
-    }
+        for (const auto& cell : cells_) {
+            layout_items::setHeight(cell.renderer, h);
+            layout_items::validate(cell.renderer);
+        }
+    });
     saveMeasurements(x, h);
     background_.layout(0, 0, actualWidth(), actualHeight());
 }

@@ -55,8 +55,8 @@ public:
     const std::optional<std::string>& rootItemID() const { return rootItemID_; }
     // A new history of this one screen (none: an empty history), shown without a transition.
     void setRootItemID(std::optional<std::string> id);
-    // The transition argument of the pushes and pops: absent takes the navigator's style, an
-    // empty function none at all.
+    // The transition argument of the pushes and pops: absent (std::nullopt, also a bare {}) takes
+    // the navigator's style; an empty Transition{} means none at all.
     display::DisplayObjectPtr pushItem(const std::string& id, std::function<void(const display::DisplayObjectPtr&)> inject = {},
                                        std::optional<Transition> transition = std::nullopt);
     display::DisplayObjectPtr popItem(std::optional<Transition> transition = std::nullopt);

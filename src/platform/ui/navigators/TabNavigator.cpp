@@ -45,21 +45,30 @@ TabNavigator::TabNavigator(std::shared_ptr<collections::IList> dataProvider) {
     selection_.onChange = [this] {
         showSelection(!followingRemoval_);
         followingRemoval_ = false;
-        if (tabBar_) {
-            ignoreTabBar_ = true;
-            tabBar_->setSelectedIndex(selectedIndex());
-            ignoreTabBar_ = false;
-        }
+        if (tabBar_) tabBar_->setSelectedIndex(selectedIndex());
         dispatchEvent(std::make_shared<Event>(Event::CHANGE));
     };
     setDataProvider(std::move(dataProvider));
 }
 
-TabNavigator::~TabNavigator() { watchTabBar(false); }
+TabNavigator::~TabNavigator() {
+    watchTabBar(false);
+    if (dataProvider()) dataProvider()->removeEventListener(Event::CHANGE, this, &TabNavigator::onCollectionChange);
+}
 
 void TabNavigator::setDataProvider(std::shared_ptr<collections::IList> dataProvider) {
+    if (dataProvider == this->dataProvider()) return;
+    if (this->dataProvider()) this->dataProvider()->removeEventListener(Event::CHANGE, this, &TabNavigator::onCollectionChange);
     if (tabBar_) tabBar_->setDataProvider(dataProvider);
-    selection_.setList(std::move(dataProvider));
+    selection_.setList(dataProvider);
+    if (dataProvider) dataProvider->addEventListener(Event::CHANGE, this, &TabNavigator::onCollectionChange);
+    onCollectionChange(*std::make_shared<Event>(Event::CHANGE));
+}
+
+void TabNavigator::onCollectionChange(Event&) {
+    // The tab bar follows the collection by rules of its own; the navigator's selection is the
+    // one that counts, so it is given to the bar once both have seen the change.
+    if (tabBar_) tabBar_->setSelectedIndex(selectedIndex());
 }
 
 void TabNavigator::syncItems() {
@@ -124,13 +133,8 @@ void TabNavigator::setShowTabBar(bool v) {
 
 void TabNavigator::watchTabBar(bool watch) {
     if (!tabBar_) return;
-    if (watch) {
-        tabBar_->addEventListener(Event::CHANGE, this, &TabNavigator::onTabBarChange);
-        tabBar_->addEventListener(TabBarEvent::ITEM_TRIGGER, this, &TabNavigator::onTabBarTrigger);
-    } else {
-        tabBar_->removeEventListener(Event::CHANGE, this, &TabNavigator::onTabBarChange);
-        tabBar_->removeEventListener(TabBarEvent::ITEM_TRIGGER, this, &TabNavigator::onTabBarTrigger);
-    }
+    if (watch) tabBar_->addEventListener(TabBarEvent::ITEM_TRIGGER, this, &TabNavigator::onTabBarTrigger);
+    else tabBar_->removeEventListener(TabBarEvent::ITEM_TRIGGER, this, &TabNavigator::onTabBarTrigger);
 }
 
 void TabNavigator::createTabBar() {
@@ -151,13 +155,13 @@ void TabNavigator::createTabBar() {
     addChild(tabBar_);
 }
 
-void TabNavigator::onTabBarChange(Event&) {
-    if (!ignoreTabBar_ && tabBar_) setSelectedIndex(tabBar_->selectedIndex());
-}
-
 void TabNavigator::onTabBarTrigger(Event& e) {
     auto* te = dynamic_cast<TabBarEvent*>(&e);
-    if (te) dispatchEvent(std::make_shared<TabBarEvent>(TabBarEvent::ITEM_TRIGGER, te->state));
+    if (!te) return;
+    // A tab chosen by the user; the bar's own changes of selection (after a change of the
+    // collection) are not the navigator's.
+    setSelectedIndex(te->state.index);
+    dispatchEvent(std::make_shared<TabBarEvent>(TabBarEvent::ITEM_TRIGGER, te->state));
 }
 
 void TabNavigator::update() {

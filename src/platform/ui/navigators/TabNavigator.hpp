@@ -91,7 +91,7 @@ protected:
 private:
     void syncItems();
     void showSelection(bool animate);
-    void onTabBarChange(runtime::Event&);
+    void onCollectionChange(runtime::Event&);
     void onTabBarTrigger(runtime::Event& e);
     void watchTabBar(bool watch);
 
@@ -104,7 +104,6 @@ private:
     Transition previousTransition_, nextTransition_;
     int activeIndex_ = -1;
     bool followingRemoval_ = false;
-    bool ignoreTabBar_ = false;
 };
 
 using TabNavigatorPtr = std::shared_ptr<TabNavigator>;

@@ -20,12 +20,12 @@ constexpr double kDragThreshold = 4;
 
 EdgePuller::EdgePuller(const display::DisplayObjectPtr& target, RelativePosition pullableEdge, double activeBorderSize)
     : target_(target), edge_(pullableEdge), activeBorderSize_(activeBorderSize) {
-    if (target) target->addEventListener(MouseEvent::MOUSE_DOWN, this, &EdgePuller::onMouseDown, true);
+    if (target) target->addEventListener(MouseEvent::MOUSE_DOWN, this, &EdgePuller::onMouseDown);
 }
 
 EdgePuller::~EdgePuller() {
     stopWatchingStage();
-    if (auto t = target_.lock()) t->removeEventListener(MouseEvent::MOUSE_DOWN, this, &EdgePuller::onMouseDown, true);
+    if (auto t = target_.lock()) t->removeEventListener(MouseEvent::MOUSE_DOWN, this, &EdgePuller::onMouseDown);
     if (snapping_) FrameLoop::instance().removeEventListener(Event::ENTER_FRAME, this, &EdgePuller::onFrame);
 }
 
