@@ -157,7 +157,8 @@ void ComboBox::update() {
         textInput_->setVariant(customTextInputVariant_.value_or(CHILD_VARIANT_TEXT_INPUT));
         button_->setVariant(customButtonVariant_.value_or(CHILD_VARIANT_BUTTON));
     }
-    if (isInvalid(InvalidationFlag::Data) || isInvalid(InvalidationFlag::Selection)) showSelection();
+    // What the user is typing stays until it is taken or given up.
+    if ((isInvalid(InvalidationFlag::Data) || isInvalid(InvalidationFlag::Selection)) && !typing_) showSelection();
     textInput_->setEnabled(enabled());
     button_->setEnabled(enabled());
     textInput_->resetWidth();

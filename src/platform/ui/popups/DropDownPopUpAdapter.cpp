@@ -24,8 +24,10 @@ void DropDownPopUpAdapter::open(const display::DisplayObjectPtr& content, const 
     auto stage = origin->stage();
     stage_ = stage;
     PopUpManager::addPopUp(content, origin, false, false);
-    // Capture: the press is seen before the control under it acts on it.
+    // Capture: the press is seen before the control under it acts on it; and a press on the
+    // stage itself, which has no capture phase.
     stage->addEventListener(MouseEvent::MOUSE_DOWN, this, &DropDownPopUpAdapter::onStageMouseDown, true);
+    stage->addEventListener(MouseEvent::MOUSE_DOWN, this, &DropDownPopUpAdapter::onStageMouseDown);
     stage->addEventListener(display::KeyboardEvent::KEY_DOWN, this, &DropDownPopUpAdapter::onStageKeyDown, true);
     content->addEventListener(Event::RESIZE, this, &DropDownPopUpAdapter::onContentResize);
     content->addEventListener(Event::REMOVED_FROM_STAGE, this, &DropDownPopUpAdapter::onContentRemoved);
@@ -55,6 +57,7 @@ void DropDownPopUpAdapter::layout() {
 void DropDownPopUpAdapter::stopWatching() {
     if (auto stage = stage_.lock()) {
         stage->removeEventListener(MouseEvent::MOUSE_DOWN, this, &DropDownPopUpAdapter::onStageMouseDown, true);
+        stage->removeEventListener(MouseEvent::MOUSE_DOWN, this, &DropDownPopUpAdapter::onStageMouseDown);
         stage->removeEventListener(display::KeyboardEvent::KEY_DOWN, this, &DropDownPopUpAdapter::onStageKeyDown, true);
     }
     if (content_) {
@@ -89,8 +92,8 @@ void DropDownPopUpAdapter::onStageMouseDown(Event& e) {
 void DropDownPopUpAdapter::onStageKeyDown(Event& e) {
     auto* ke = dynamic_cast<display::KeyboardEvent*>(&e);
     if (!ke || ke->keyCode != display::Keyboard::ESCAPE || !content_) return;
+    // Marked as handled; the control that opened the drop-down still hears the key.
     ke->preventDefault();
-    ke->stopPropagation();
     close();
 }
 
