@@ -14,3 +14,7 @@ korvel_tests(test_platform_ui DIRS platform/ui DEPS korvel_platform_ui korvel_pl
 if(TARGET test_platform_window)
   target_link_libraries(test_platform_window PRIVATE korvel_platform_ui)
 endif()
+
+korvel_bench(bench_controls_kit
+  SOURCES ${PROJECT_SOURCE_DIR}/bench/ControlsKitBench.cpp
+  DEPS korvel_platform_ui)

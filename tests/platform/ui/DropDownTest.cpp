@@ -1,6 +1,7 @@
 #include <fmt/format.h>
 #include <gtest/gtest.h>
 
+#include "UiTestSupport.hpp"
 #include "platform/collections/ArrayCollection.hpp"
 #include "platform/display/Keyboard.hpp"
 #include "platform/ui/controls/ComboBox.hpp"
@@ -9,7 +10,6 @@
 #include "platform/ui/controls/PopUpListView.hpp"
 #include "platform/ui/dragdrop/DragDrop.hpp"
 #include "platform/ui/popups/PopUpManager.hpp"
-#include "UiTestSupport.hpp"
 
 using namespace platform::ui;
 using korvel::testing::Block;
@@ -30,8 +30,8 @@ protected:
         stage->handleMouseDown(p.x, p.y);
         stage->handleMouseUp(p.x, p.y);
     }
-    std::shared_ptr<ArrayCollection<std::string>> states =
-        std::make_shared<ArrayCollection<std::string>>(std::vector<std::string>{"All", "Connected", "Disconnected", "Connecting"});
+    std::shared_ptr<ArrayCollection<std::string>> states = std::make_shared<ArrayCollection<std::string>>(
+        std::vector<std::string>{"All", "Connected", "Disconnected", "Connecting"});
 };
 
 TEST_F(DropDownTest, APopUpListSelectsItsFirstItemAndRaisesChangeOnlyForARealOne) {
@@ -69,7 +69,8 @@ TEST_F(DropDownTest, APopUpListSelectsItsFirstItemAndRaisesChangeOnlyForARealOne
     stage->setFocus(list->button());
     stage->handleKeyDown(Keyboard::UP, 0);
     EXPECT_EQ(list->selectedItem(), Value("Connected")) << "up chooses the item before without opening";
-    EXPECT_EQ(changes, (std::vector<Value>{Value("Disconnected"), Value("Connecting"), Value("Disconnected"), Value("Connected")}));
+    EXPECT_EQ(changes, (std::vector<Value>{Value("Disconnected"), Value("Connecting"), Value("Disconnected"),
+                                           Value("Connected")}));
 }
 
 TEST_F(DropDownTest, AComboBoxTakesTheTypedItemOrText) {
@@ -228,14 +229,17 @@ TEST_F(DropDownTest, ADragRaisesItsEventsOnTheSourceAndTheTargetsItPasses) {
     stage->handleMouseUp(240, 10);
     EXPECT_FALSE(DragDropManager::isDragging());
     EXPECT_EQ(avatar->parent(), nullptr);
-    EXPECT_EQ(tabs[0]->events, (std::vector<std::string>{"dragStart", "dragEnter", "dragExit", "dragComplete(dropped)"}));
-    EXPECT_EQ(tabs[1]->events, (std::vector<std::string>{"dragEnter", "dragExit"})) << "a target that does not accept gets no drop";
+    EXPECT_EQ(tabs[0]->events,
+              (std::vector<std::string>{"dragStart", "dragEnter", "dragExit", "dragComplete(dropped)"}));
+    EXPECT_EQ(tabs[1]->events, (std::vector<std::string>{"dragEnter", "dragExit"}))
+        << "a target that does not accept gets no drop";
     EXPECT_EQ(tabs[2]->events, (std::vector<std::string>{"dragEnter", "dragDrop(dropped)"}));
 
     for (auto& t : tabs) t->events.clear();
     DragDropManager::startDrag(tabs[0], std::make_shared<DragData>());
     stage->handleMouseMove(240, 10);
     stage->handleMouseUp(240, 10);
-    EXPECT_EQ(tabs[2]->events, (std::vector<std::string>{"dragEnter", "dragExit"})) << "data of another kind is not accepted";
+    EXPECT_EQ(tabs[2]->events, (std::vector<std::string>{"dragEnter", "dragExit"}))
+        << "data of another kind is not accepted";
     EXPECT_EQ(tabs[0]->events.back(), "dragComplete");
 }

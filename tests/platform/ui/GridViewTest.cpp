@@ -1,11 +1,11 @@
 #include <gtest/gtest.h>
 
+#include "RendererProbe.hpp"
+#include "UiTestSupport.hpp"
 #include "platform/collections/ArrayCollection.hpp"
 #include "platform/ui/controls/GridView.hpp"
 #include "platform/ui/renderers/ItemRenderer.hpp"
 #include "platform/ui/renderers/SortOrderHeaderRenderer.hpp"
-#include "RendererProbe.hpp"
-#include "UiTestSupport.hpp"
 
 using namespace platform::ui;
 using korvel::testing::ProbeRenderer;
@@ -31,7 +31,8 @@ HostPtr hostOf(const Value& v) { return v.asObjectOf<Host>(); }
 
 std::shared_ptr<GridViewColumn> column(const std::string& header, std::function<std::string(const Host&)> text,
                                        std::optional<double> width = std::nullopt) {
-    return std::make_shared<GridViewColumn>(header, [text](const Value& v) { return text(*hostOf(v)); }, width);
+    return std::make_shared<GridViewColumn>(
+        header, [text](const Value& v) { return text(*hostOf(v)); }, width);
 }
 
 std::vector<std::string> names(const ArrayCollection<HostPtr>& hosts) {
@@ -45,9 +46,11 @@ std::vector<std::string> names(const ArrayCollection<HostPtr>& hosts) {
 class GridViewTest : public korvel::testing::UiTest {
 protected:
     std::shared_ptr<ArrayCollection<HostPtr>> hosts = std::make_shared<ArrayCollection<HostPtr>>();
-    std::shared_ptr<GridViewColumn> nameColumn = column("Name", [](const Host& h) { return h.name; }, 150);
+    std::shared_ptr<GridViewColumn> nameColumn = column(
+        "Name", [](const Host& h) { return h.name; }, 150);
     std::shared_ptr<GridViewColumn> portColumn = column("Port", [](const Host& h) { return std::to_string(h.port); });
-    std::shared_ptr<GridView::Columns> columns = std::make_shared<GridView::Columns>(std::vector<GridViewColumnPtr>{nameColumn, portColumn});
+    std::shared_ptr<GridView::Columns> columns =
+        std::make_shared<GridView::Columns>(std::vector<GridViewColumnPtr>{nameColumn, portColumn});
     std::shared_ptr<GridView> grid;
 
     void SetUp() override {
@@ -83,9 +86,11 @@ TEST_F(GridViewTest, TenThousandRowsKeepRenderersOnlyForTheRowsInViewWhileScroll
             auto rowRenderer = std::static_pointer_cast<GridViewRowRenderer>(r);
             EXPECT_EQ(rowRenderer->rowIndex(), int(row));
             auto cell = std::dynamic_pointer_cast<ProbeRenderer>(rowRenderer->cellAt(1));
-            EXPECT_TRUE(cell && cell->watching == hosts->valueAt(row)) << "the port cell of row " << row << " shows its own host";
+            EXPECT_TRUE(cell && cell->watching == hosts->valueAt(row))
+                << "the port cell of row " << row << " shows its own host";
             // The name cell (the theme's item renderer) is 32 high; the port cell 30 or 50.
-            EXPECT_EQ(r->height(), hostOf(hosts->valueAt(row))->port % 2 ? 32 : 50) << "a row is as tall as its tallest cell";
+            EXPECT_EQ(r->height(), hostOf(hosts->valueAt(row))->port % 2 ? 32 : 50)
+                << "a row is as tall as its tallest cell";
         }
         return n;
     };
@@ -108,7 +113,8 @@ TEST_F(GridViewTest, TenThousandRowsKeepRenderersOnlyForTheRowsInViewWhileScroll
 }
 
 TEST_F(GridViewTest, AHeaderClickSortsByTheColumnAndTheNextReversesIt) {
-    hosts->reset({std::make_shared<Host>("beta", 443), std::make_shared<Host>("Alpha", 1000), std::make_shared<Host>("gamma", 80)});
+    hosts->reset({std::make_shared<Host>("beta", 443), std::make_shared<Host>("Alpha", 1000),
+                  std::make_shared<Host>("gamma", 80)});
     grid->setSortableColumns(true);
     frame();
     int sortChanges = 0;
@@ -122,7 +128,11 @@ TEST_F(GridViewTest, AHeaderClickSortsByTheColumnAndTheNextReversesIt) {
     const std::vector<Step> steps{
         {"names in text order, ignoring case", 0, {"Alpha", "beta", "gamma"}, SortOrder::Ascending, SortOrder::None},
         {"the same header again reverses", 0, {"gamma", "beta", "Alpha"}, SortOrder::Descending, SortOrder::None},
-        {"ports sort as text without a comparison of their own", 1, {"Alpha", "beta", "gamma"}, SortOrder::None, SortOrder::Ascending},
+        {"ports sort as text without a comparison of their own",
+         1,
+         {"Alpha", "beta", "gamma"},
+         SortOrder::None,
+         SortOrder::Ascending},
     };
     for (const auto& s : steps) {
         click(grid->headerRendererAt(s.header));
@@ -132,8 +142,9 @@ TEST_F(GridViewTest, AHeaderClickSortsByTheColumnAndTheNextReversesIt) {
         auto portHeader = std::dynamic_pointer_cast<SortOrderHeaderRenderer>(grid->headerRendererAt(1));
         EXPECT_EQ(nameHeader->sortOrder(), s.nameMark) << s.story;
         EXPECT_EQ(portHeader->sortOrder(), s.portMark) << s.story;
-        EXPECT_EQ(hostOf(grid->cellRendererAt(0, 0).get() ? std::dynamic_pointer_cast<ItemRenderer>(grid->cellRendererAt(0, 0))->data()
-                                                          : Value())
+        EXPECT_EQ(hostOf(grid->cellRendererAt(0, 0).get()
+                             ? std::dynamic_pointer_cast<ItemRenderer>(grid->cellRendererAt(0, 0))->data()
+                             : Value())
                       ->name,
                   s.order.front())
             << s.story << ": the first row shows the first item";
@@ -141,7 +152,8 @@ TEST_F(GridViewTest, AHeaderClickSortsByTheColumnAndTheNextReversesIt) {
     EXPECT_EQ(sortChanges, 3);
 
     // A comparison of the column's own, and a column that does not sort.
-    portColumn->setSortCompareFunction([](const Value& a, const Value& b) { return hostOf(a)->port - hostOf(b)->port; });
+    portColumn->setSortCompareFunction(
+        [](const Value& a, const Value& b) { return hostOf(a)->port - hostOf(b)->port; });
     grid->setSortedColumn(nullptr);
     grid->setSortOrder(SortOrder::None);
     click(grid->headerRendererAt(1));
@@ -152,7 +164,8 @@ TEST_F(GridViewTest, AHeaderClickSortsByTheColumnAndTheNextReversesIt) {
     EXPECT_EQ(grid->sortedColumn(), portColumn) << "a column whose default order is None does not sort";
 
     // The product's own order replaces the grid's, and the header's mark goes.
-    hosts->setSortCompareFunction([](const HostPtr& a, const HostPtr& b) { return a->name.size() < b->name.size() ? -1 : 1; });
+    hosts->setSortCompareFunction(
+        [](const HostPtr& a, const HostPtr& b) { return a->name.size() < b->name.size() ? -1 : 1; });
     EXPECT_EQ(grid->sortedColumn(), nullptr);
     EXPECT_FALSE(hosts->hasViewSort());
 }
@@ -175,18 +188,22 @@ TEST_F(GridViewTest, ClicksOnCellsSelectOneOrSeveralRows) {
     frame();
     auto row = grid->rowRendererAt(4);
     EXPECT_TRUE(row->selected());
-    EXPECT_TRUE(std::dynamic_pointer_cast<ItemRenderer>(row->cellAt(0))->selected()) << "every cell of a selected row shows it";
-    EXPECT_EQ(std::dynamic_pointer_cast<ItemRenderer>(row->cellAt(0))->parent(), row) << "a cell reaches its row as its parent";
+    EXPECT_TRUE(std::dynamic_pointer_cast<ItemRenderer>(row->cellAt(0))->selected())
+        << "every cell of a selected row shows it";
+    EXPECT_EQ(std::dynamic_pointer_cast<ItemRenderer>(row->cellAt(0))->parent(), row)
+        << "a cell reaches its row as its parent";
 }
 
 TEST_F(GridViewTest, ColumnsAreALiveCollectionAndAColumnMayBeInTwoSets) {
     fill(5);
     auto first = grid->cellRendererAt(0, 0);
-    auto extra = column("Extra", [](const Host& h) { return "#" + h.name; }, 80);
+    auto extra = column(
+        "Extra", [](const Host& h) { return "#" + h.name; }, 80);
     columns->add(extra);
     frame();
     EXPECT_EQ(grid->columnWidths(), (std::vector<double>{150, 170, 80})) << "the column without a width takes the rest";
-    EXPECT_EQ(std::dynamic_pointer_cast<ItemRenderer>(grid->cellRendererAt(0, 2))->text(), std::optional<std::string>("#fw-0"));
+    EXPECT_EQ(std::dynamic_pointer_cast<ItemRenderer>(grid->cellRendererAt(0, 2))->text(),
+              std::optional<std::string>("#fw-0"));
     EXPECT_EQ(grid->cellRendererAt(0, 0), first) << "the cells of columns that stay are kept";
 
     // A second set that shares the name column.
@@ -194,7 +211,8 @@ TEST_F(GridViewTest, ColumnsAreALiveCollectionAndAColumnMayBeInTwoSets) {
     grid->setColumns(other);
     frame();
     EXPECT_EQ(grid->cellRendererAt(0, 1), first) << "the shared column's cell moves with it";
-    EXPECT_EQ(grid->headerRendererAt(0) ? std::dynamic_pointer_cast<ItemRenderer>(grid->headerRendererAt(0))->text() : std::nullopt,
+    EXPECT_EQ(grid->headerRendererAt(0) ? std::dynamic_pointer_cast<ItemRenderer>(grid->headerRendererAt(0))->text()
+                                        : std::nullopt,
               std::optional<std::string>("Extra"));
     other->remove(extra);
     frame();

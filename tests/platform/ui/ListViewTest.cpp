@@ -1,12 +1,12 @@
 #include <gtest/gtest.h>
 
+#include "RendererProbe.hpp"
+#include "UiTestSupport.hpp"
 #include "platform/collections/ArrayCollection.hpp"
 #include "platform/display/FocusEvent.hpp"
 #include "platform/display/Keyboard.hpp"
 #include "platform/ui/controls/ListView.hpp"
 #include "platform/ui/renderers/ItemRenderer.hpp"
-#include "RendererProbe.hpp"
-#include "UiTestSupport.hpp"
 
 using namespace platform::ui;
 using korvel::testing::ProbeRenderer;
@@ -219,9 +219,12 @@ TEST_F(ListViewTest, SelectionFollowsItsItemsThroughChangesOfTheData) {
     const std::vector<Step> steps{
         {"an item added before moves the selection with its item", [&] { data->addAt(-1, 0); }, 11, 10, 1},
         {"an item removed after changes nothing", [&] { data->removeAt(500); }, 11, 10, 0},
-        {"an order keeps the item selected", [&] { data->setSortCompareFunction([](int a, int b) { return b - a; }); }, 988, 10, 1},
-        {"a filter that keeps it keeps it", [&] { data->setFilterFunction([](int v) { return v % 2 == 0; }); }, 494, 10, 1},
-        {"a filter that hides it clears the selection", [&] { data->setFilterFunction([](int v) { return v % 2 == 1; }); }, -1, Value(), 1},
+        {"an order keeps the item selected", [&] { data->setSortCompareFunction([](int a, int b) { return b - a; }); },
+         988, 10, 1},
+        {"a filter that keeps it keeps it", [&] { data->setFilterFunction([](int v) { return v % 2 == 0; }); }, 494, 10,
+         1},
+        {"a filter that hides it clears the selection",
+         [&] { data->setFilterFunction([](int v) { return v % 2 == 1; }); }, -1, Value(), 1},
     };
     for (const auto& s : steps) {
         changes = 0;
@@ -251,7 +254,8 @@ TEST_F(ListViewTest, ScrollingRaisesScrollWithinItsLimitsAndFocusEventsReachTheL
 
 TEST_F(ListViewTest, ContentJustifyMakesEveryRowAsWideAsTheWidestOne) {
     // Rows of the kit's ItemRenderer, as wide as their text (10 pixels a character).
-    auto words = std::make_shared<ArrayCollection<std::string>>(std::vector<std::string>{"a", std::string(40, 'w'), "bb"});
+    auto words =
+        std::make_shared<ArrayCollection<std::string>>(std::vector<std::string>{"a", std::string(40, 'w'), "bb"});
     auto wide = std::make_shared<ListView>(words);
     auto layout = std::make_shared<VerticalListLayout>();
     wide->setLayout(layout);

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "UiTestSupport.hpp"
 #include "platform/collections/ArrayCollection.hpp"
 #include "platform/ui/controls/ButtonBar.hpp"
 #include "platform/ui/controls/TabBar.hpp"
@@ -7,7 +8,6 @@
 #include "platform/ui/navigators/StackNavigator.hpp"
 #include "platform/ui/navigators/TabNavigator.hpp"
 #include "platform/ui/utils/EdgePuller.hpp"
-#include "UiTestSupport.hpp"
 
 using namespace platform::ui;
 using korvel::testing::Block;
@@ -77,8 +77,8 @@ TEST_F(NavigatorTest, APushAndAPopSlideOnTheFrameLoopsClock) {
     // A push while a transition runs brings that one to its end first.
     nav->pushItem("details");
     nav->popItem(Transition{});
-    EXPECT_EQ(log.take(), (std::vector<std::string>{"change", "transitionStart", "transitionComplete", "change", "transitionStart",
-                                                    "transitionComplete"}));
+    EXPECT_EQ(log.take(), (std::vector<std::string>{"change", "transitionStart", "transitionComplete", "change",
+                                                    "transitionStart", "transitionComplete"}));
     EXPECT_EQ(nav->activeItemView(), home);
 
     nav->pushItem("details");
@@ -103,7 +103,8 @@ TEST_F(NavigatorTest, TheRegistryRefusesWhatItCannotDo) {
     const std::vector<Case> cases{
         {"an ID twice", [&] { nav->addItem(StackItem::withDisplayObject("a", nullptr)); },
          "Item with id 'a' already defined. Cannot add two items with the same id."},
-        {"an ID never added", [&] { nav->pushItem("nope"); }, "Item with id 'nope' cannot be displayed because this id has not been added."},
+        {"an ID never added", [&] { nav->pushItem("nope"); },
+         "Item with id 'nope' cannot be displayed because this id has not been added."},
         {"a view that is not made", [&] { nav->pushItem("empty"); },
          "Failed to display navigator item with id 'empty'. Call to getView() incorrectly returned null."},
     };
@@ -167,8 +168,13 @@ TEST_F(TabNavigatorTest, ClosingTheSelectedTabSelectsTheOneBeforeIt) {
         {"closing a tab after the selected one keeps it", [&] { tabs->removeAt(3); }, "C", {}},
         {"closing the selected tab selects the one before it", [&] { tabs->removeAt(2); }, "B", {"B+view"}},
         {"closing a tab before the selected one keeps it", [&] { tabs->removeAt(0); }, "B", {"B+view"}},
-        {"closing the selected first tab selects the new first one", [&] { tabs->addAt(TabItem::withDisplayObject("E", views[3]), 1); tabs->removeAt(0); },
-         "E", {"E+view"}},
+        {"closing the selected first tab selects the new first one",
+         [&] {
+             tabs->addAt(TabItem::withDisplayObject("E", views[3]), 1);
+             tabs->removeAt(0);
+         },
+         "E",
+         {"E+view"}},
         {"closing the last tab leaves nothing selected", [&] { tabs->removeAt(0); }, "-", {"-"}},
     };
     for (const auto& s : steps) {
@@ -226,7 +232,8 @@ TEST_F(NavigatorTest, AButtonBarFollowsItsCollectionAndReportsEveryTrigger) {
     frame();
     EXPECT_EQ(bar->buttonCount(), 2u);
     std::vector<std::string> triggered;
-    bar->on<ButtonBarEvent>(ButtonBarEvent::ITEM_TRIGGER, [&](ButtonBarEvent& e) { triggered.push_back(e.state.text); });
+    bar->on<ButtonBarEvent>(ButtonBarEvent::ITEM_TRIGGER,
+                            [&](ButtonBarEvent& e) { triggered.push_back(e.state.text); });
     auto back = std::dynamic_pointer_cast<Button>(bar->indexToButton(1));
     const auto p = back->localToGlobal({3, 3});
     stage->handleMouseDown(p.x, p.y);

@@ -17,7 +17,8 @@ namespace korvel::testing {
 // recycled renderer that still watched its previous item would show that item's changes.
 class ProbeRenderer : public platform::ui::LayoutGroupItemRenderer {
 public:
-    explicit ProbeRenderer(std::function<double(const platform::runtime::Value&)> heightOf) : heightOf_(std::move(heightOf)) {}
+    explicit ProbeRenderer(std::function<double(const platform::runtime::Value&)> heightOf)
+        : heightOf_(std::move(heightOf)) {}
     platform::runtime::Value watching;
     int updates = 0;
 

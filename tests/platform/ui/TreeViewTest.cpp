@@ -1,13 +1,13 @@
 #include <gtest/gtest.h>
 
+#include "RendererProbe.hpp"
+#include "UiTestSupport.hpp"
 #include "platform/collections/TreeCollection.hpp"
 #include "platform/display/Keyboard.hpp"
 #include "platform/ui/controls/GroupListView.hpp"
 #include "platform/ui/controls/TreeView.hpp"
 #include "platform/ui/renderers/HierarchicalItemRenderer.hpp"
 #include "platform/ui/renderers/ItemRenderer.hpp"
-#include "RendererProbe.hpp"
-#include "UiTestSupport.hpp"
 
 using namespace platform::ui;
 using korvel::testing::ProbeRenderer;
@@ -73,7 +73,8 @@ TEST_F(TreeViewTest, AThousandOpenLeavesKeepRenderersOnlyForTheRowsInView) {
             const auto& location = view->rowLocations()[row];
             auto probeRenderer = std::dynamic_pointer_cast<ProbeRenderer>(r);
             EXPECT_EQ(probeRenderer->data(), tree->valueAt(location)) << "row " << row;
-            EXPECT_TRUE(probeRenderer->watching == tree->valueAt(location)) << "a recycled row shows nothing of its previous node";
+            EXPECT_TRUE(probeRenderer->watching == tree->valueAt(location))
+                << "a recycled row shows nothing of its previous node";
             EXPECT_EQ(r->height(), rowHeight(tree->valueAt(location)));
         }
         counts.push_back(view->itemRendererCount());
@@ -110,12 +111,20 @@ TEST_F(TreeViewTest, OpeningAndClosingBranchesListsTheirRows) {
     const std::vector<Step> steps{
         {"closed: the sites only", [] {}, 10},
         {"a site opens to its locations", [&] { view->toggleBranch({0}, true); }, 20},
-        {"a location opens to its firewalls", [&] { view->toggleBranch({0, 3}, true); }, 30},
+        {"a location opens to its firewalls",
+         [&] {
+             view->toggleBranch({0, 3}, true);
+         },
+         30},
         {"closing the site hides both levels", [&] { view->toggleBranch({0}, false); }, 10},
         {"opening it again shows the location still open", [&] { view->toggleBranch({0}, true); }, 30},
         {"a whole subtree opens at once", [&] { view->toggleChildrenOf({1}, true); }, 140},
         {"and closes at once", [&] { view->toggleChildrenOf({1}, false); }, 30},
-        {"a leaf has nothing to open", [&] { view->toggleBranch({0, 3, 0}, true); }, 30},
+        {"a leaf has nothing to open",
+         [&] {
+             view->toggleBranch({0, 3, 0}, true);
+         },
+         30},
     };
     for (const auto& s : steps) {
         s.act();
@@ -128,7 +137,9 @@ TEST_F(TreeViewTest, OpeningAndClosingBranchesListsTheirRows) {
     EXPECT_THROW(view->toggleBranch({42}, true), std::out_of_range) << "a node that is not in the collection";
 
     // A sort keeps the open branches open: they are kept by node.
-    tree->setSortCompareFunction([](const Node& a, const Node& b) { return a.data > b.data ? -1 : a.data < b.data ? 1 : 0; });
+    tree->setSortCompareFunction([](const Node& a, const Node& b) {
+        return a.data > b.data ? -1 : a.data < b.data ? 1 : 0;
+    });
     frame();
     EXPECT_TRUE(view->isBranchOpen({9})) << "site 0 moved to the end and is still open";
     EXPECT_EQ(view->rowCount(), 30u);
@@ -145,7 +156,8 @@ TEST_F(TreeViewTest, RowsKeysAndSelectionFollowNodes) {
     EXPECT_TRUE(view->isBranchOpen({1}));
     EXPECT_EQ(view->selectedLocation(), (std::optional<Location>(Location{1})));
     frame();
-    EXPECT_EQ(std::dynamic_pointer_cast<HierarchicalItemRenderer>(view->locationToItemRenderer({1, 0}))->hierarchyDepth(), 1);
+    EXPECT_EQ(
+        std::dynamic_pointer_cast<HierarchicalItemRenderer>(view->locationToItemRenderer({1, 0}))->hierarchyDepth(), 1);
 
     stage->setFocus(view);
     struct Step {
@@ -169,7 +181,9 @@ TEST_F(TreeViewTest, RowsKeysAndSelectionFollowNodes) {
     }
     int changes = 0;
     view->addEventListener(Event::CHANGE, [&](Event&) { ++changes; });
-    tree->setSortCompareFunction([](const Node& a, const Node& b) { return a.data > b.data ? -1 : a.data < b.data ? 1 : 0; });
+    tree->setSortCompareFunction([](const Node& a, const Node& b) {
+        return a.data > b.data ? -1 : a.data < b.data ? 1 : 0;
+    });
     EXPECT_EQ(view->selectedLocation(), (std::optional<Location>(Location{9}))) << "the same node, now elsewhere";
     EXPECT_EQ(view->selectedItem(), Value("site 0"));
     EXPECT_EQ(changes, 0);
@@ -179,8 +193,9 @@ TEST_F(TreeViewTest, RowsKeysAndSelectionFollowNodes) {
 }
 
 TEST_F(TreeViewTest, AGroupedListShowsHeadersAndSelectsOnlyItems) {
-    auto groups = std::make_shared<Tree>(std::vector<Node::Ptr>{
-        Node::branch("A", {Node::leaf("a1"), Node::leaf("a2")}), Node::branch("B", {}), Node::branch("C", {Node::leaf("c1")})});
+    auto groups =
+        std::make_shared<Tree>(std::vector<Node::Ptr>{Node::branch("A", {Node::leaf("a1"), Node::leaf("a2")}),
+                                                      Node::branch("B", {}), Node::branch("C", {Node::leaf("c1")})});
     auto list = std::make_shared<GroupListView>(groups);
     list->setSize(200, 300);
     stage->addChild(list);
@@ -200,5 +215,6 @@ TEST_F(TreeViewTest, AGroupedListShowsHeadersAndSelectsOnlyItems) {
     groups->addAt(Node::leaf("a0"), {0, 0});
     frame();
     EXPECT_EQ(list->selectedItem(), Value("c1"));
-    EXPECT_EQ(std::dynamic_pointer_cast<ItemRenderer>(list->locationToItemRenderer({0, 0}))->text(), std::optional<std::string>("a0"));
+    EXPECT_EQ(std::dynamic_pointer_cast<ItemRenderer>(list->locationToItemRenderer({0, 0}))->text(),
+              std::optional<std::string>("a0"));
 }

@@ -135,7 +135,8 @@ bool BaseHierarchicalView::navigate(std::uint32_t keyCode) {
     for (std::size_t k = 0; current && k < choices.size(); ++k)
         if (rows[choices[k]] == *current) at = int(k);
     const double rowHeight = std::max(1.0, listViewPort_->rowBounds(0).height);
-    auto target = navigationTarget(keyCode, at, int(choices.size()), int(std::floor(getViewPortVisibleBounds().height / rowHeight)));
+    auto target = navigationTarget(keyCode, at, int(choices.size()),
+                                   int(std::floor(getViewPortVisibleBounds().height / rowHeight)));
     if (!target) return false;
     const Location location = rows[choices[std::size_t(*target)]];
     select(location);

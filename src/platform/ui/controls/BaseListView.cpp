@@ -17,7 +17,6 @@ std::string defaultItemToText(const Value& item) {
     return item.toString();
 }
 
-
 BaseListView::BaseListView()
     : ScrollContainer(std::make_shared<ListViewPort>()),
       listViewPort_(std::static_pointer_cast<ListViewPort>(viewPort_)) {
@@ -88,7 +87,9 @@ std::vector<Value> BaseListView::selectedItems() const {
     return out;
 }
 
-int BaseListView::itemToIndex(const Value& item) const { return dataProvider_ ? dataProvider_->indexOfValue(item) : -1; }
+int BaseListView::itemToIndex(const Value& item) const {
+    return dataProvider_ ? dataProvider_->indexOfValue(item) : -1;
+}
 
 void BaseListView::applySelection(bool changed) {
     if (!changed) return;
@@ -135,9 +136,12 @@ void BaseListView::onCollectionEvent(Event& e) {
             dispatchEvent(std::make_shared<Event>(Event::CHANGE));
         }
     } else if (type == CollectionEvent::UPDATE_ITEM) {
+        // Only the row's renderer is bound again; the view itself stays as it is.
         listViewPort_->rowChanged(index);
+        return;
     } else if (type == CollectionEvent::UPDATE_ALL) {
         listViewPort_->allRowsChanged();
+        return;
     } else if (type == CollectionEvent::REMOVE_ALL) {
         listViewPort_->allRowsChanged();
         applySelection(selection_.clear());

@@ -40,7 +40,9 @@ void ComboBox::setDataProvider(std::shared_ptr<collections::IList> dataProvider)
     selection_.setList(std::move(dataProvider));
 }
 
-std::string ComboBox::textOf(const Value& item) const { return itemToText_ ? itemToText_(item) : defaultItemToText(item); }
+std::string ComboBox::textOf(const Value& item) const {
+    return itemToText_ ? itemToText_(item) : defaultItemToText(item);
+}
 
 Value ComboBox::selectedItem() const { return custom_ ? *custom_ : selection_.item(); }
 

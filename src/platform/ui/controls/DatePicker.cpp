@@ -37,7 +37,8 @@ Date CalendarDate::toDate(std::optional<Date> timeOf) const {
 
 int CalendarDate::daysInMonth(int year, int month) {
     using namespace std::chrono;
-    return int(unsigned(year_month_day_last(std::chrono::year(year) / std::chrono::month(unsigned(month)) / last).day()));
+    return int(
+        unsigned(year_month_day_last(std::chrono::year(year) / std::chrono::month(unsigned(month)) / last).day()));
 }
 
 int CalendarDate::weekday(int year, int month, int day) {
@@ -46,13 +47,17 @@ int CalendarDate::weekday(int year, int month, int day) {
     return int(std::chrono::weekday(d).c_encoding());
 }
 
-DatePicker::DatePicker() : previous_(std::make_shared<Button>("<")), next_(std::make_shared<Button>(">")), title_(std::make_shared<Label>()) {
+DatePicker::DatePicker()
+    : previous_(std::make_shared<Button>("<")),
+      next_(std::make_shared<Button>(">")),
+      title_(std::make_shared<Label>()) {
     const auto today = CalendarDate::of(std::chrono::system_clock::now());
     year_ = today.year;
     month_ = today.month;
     previous_->addEventListener(TriggerEvent::TRIGGER, [this](Event&) { showPreviousMonth(); });
     next_->addEventListener(TriggerEvent::TRIGGER, [this](Event&) { showNextMonth(); });
-    for (std::size_t i = 0; i < weekdays_.size(); ++i) weekdays_[i] = std::make_shared<Label>(std::string(kWeekdays[i]));
+    for (std::size_t i = 0; i < weekdays_.size(); ++i)
+        weekdays_[i] = std::make_shared<Label>(std::string(kWeekdays[i]));
     for (auto& d : days_) {
         d = std::make_shared<ToggleButton>();
         d->setToggleable(false);

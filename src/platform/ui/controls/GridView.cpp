@@ -57,29 +57,36 @@ display::DisplayObjectPtr GridViewRowRenderer::cellAt(std::size_t columnIndex) c
 }
 
 void GridViewRowRenderer::update() {
-    if (isInvalid(InvalidationFlag::Styles) || isInvalid(InvalidationFlag::State) || isInvalid(InvalidationFlag::Selection))
+    if (isInvalid(InvalidationFlag::Styles) || isInvalid(InvalidationFlag::State) ||
+        isInvalid(InvalidationFlag::Selection))
         refreshBackgroundSkin();
     std::vector<double> widths;
     if (auto grid = owner_.lock()) widths = grid->columnWidths();
     double x = 0, h = 0;
-    // The row sizes its cells itself: their resizing here is no reason to lay out again.
+    // The row sizes its cells itself: their resizing here is no reason to lay out again. A cell
+    // keeps its own height unless another cell of the row is taller, so rows whose cells agree
+    // (the common case) validate each cell once.
     withoutChildChanges([&] {
         for (std::size_t j = 0; j < cells_.size(); ++j) {
-            const auto& cell = cells_[j].renderer;
+            auto& cell = cells_[j];
             const double w = j < widths.size() ? widths[j] : 0;
-            cell->setX(x);
-            cell->setY(0);
-            layout_items::setWidth(cell, w);
-            if (auto c = std::dynamic_pointer_cast<UIControl>(cell)) {
+            cell.renderer->setX(x);
+            cell.renderer->setY(0);
+            layout_items::setWidth(cell.renderer, w);
+            auto c = std::dynamic_pointer_cast<UIControl>(cell.renderer);
+            if (c && cell.stretched) {
                 c->resetHeight();
-                c->validateNow();
+                cell.stretched = false;
             }
-            h = std::max(h, cell->height());
+            if (c) c->validateNow();
+            h = std::max(h, cell.renderer->height());
             x += w;
         }
-        for (const auto& cell : cells_) {
+        for (auto& cell : cells_) {
+            if (cell.renderer->height() == h) continue;
             layout_items::setHeight(cell.renderer, h);
             layout_items::validate(cell.renderer);
+            cell.stretched = true;
         }
     });
     saveMeasurements(x, h);
@@ -130,7 +137,8 @@ void GridView::watchColumns(bool watch) {
 
 void GridView::columnsChanged() {
     watchColumns(true);
-    if (sortedColumn_ && std::find(watchedColumns_.begin(), watchedColumns_.end(), sortedColumn_) == watchedColumns_.end()) {
+    if (sortedColumn_ &&
+        std::find(watchedColumns_.begin(), watchedColumns_.end(), sortedColumn_) == watchedColumns_.end()) {
         // The sorted column is not shown any more: its order stays on the collection, its mark goes.
         sortedColumn_.reset();
         sortOrder_ = SortOrder::None;
@@ -203,12 +211,16 @@ void GridView::applySort() {
     const bool descending = sortOrder_ == SortOrder::Descending;
     collections::ViewSort sort;
     if (auto compare = sortedColumn_->sortCompareFunction()) {
-        sort.compare = [compare, descending](const Value& a, const Value& b) { return descending ? -compare(a, b) : compare(a, b); };
+        sort.compare = [compare, descending](const Value& a, const Value& b) {
+            return descending ? -compare(a, b) : compare(a, b);
+        };
     } else {
         // The column's texts in lower case, made once per item and sort.
         auto column = sortedColumn_;
         sort.key = [column](const Value& item) { return Value(runtime::toLowerSimple(column->textOf(item))); };
-        sort.compare = [descending](const Value& a, const Value& b) { return descending ? -textOrder(a, b) : textOrder(a, b); };
+        sort.compare = [descending](const Value& a, const Value& b) {
+            return descending ? -textOrder(a, b) : textOrder(a, b);
+        };
     }
     data->setViewSort(std::move(sort));
 }
@@ -250,6 +262,12 @@ std::vector<double> GridView::computeWidths(std::optional<double> available) con
 
 void GridView::layoutStarting(std::optional<double> viewWidth) {
     auto widths = computeWidths(viewWidth);
+    // Rows are as wide as the columns: when these are wider than the view, every row measures
+    // itself (and the content scrolls sideways); otherwise each row is the view's width.
+    double total = 0;
+    for (double w : widths) total += w;
+    if (auto layout = std::dynamic_pointer_cast<VerticalListLayout>(listViewPort_->effectiveLayout()))
+        layout->setContentJustify(!viewWidth || total > *viewWidth);
     if (widths == widths_) return;
     widths_ = std::move(widths);
     for (const auto& [row, renderer] : listViewPort_->renderers())
@@ -291,14 +309,16 @@ void GridView::syncCells(GridViewRowRenderer& row) {
     row.cells_.clear();
     for (const auto& column : columns) {
         const auto recycler = recyclerFor(column);
-        auto it = std::find_if(old.begin(), old.end(), [&](const GridViewRowRenderer::Cell& c) { return c.column == column; });
+        auto it = std::find_if(old.begin(), old.end(),
+                               [&](const GridViewRowRenderer::Cell& c) { return c.column == column; });
         if (it != old.end()) {
             row.cells_.push_back(std::move(*it));
             old.erase(it);
             continue;
         }
         auto cell = cellBindings_.create(recycler, [] { return std::make_shared<ItemRenderer>(); });
-        if (auto f = std::dynamic_pointer_cast<IPointerStateFollower>(cell)) f->setStateOwner(row.sharedAs<UIControl>());
+        if (auto f = std::dynamic_pointer_cast<IPointerStateFollower>(cell))
+            f->setStateOwner(row.sharedAs<UIControl>());
         row.addChild(cell);
         row.cells_.push_back({column, cell});
     }
@@ -316,7 +336,8 @@ void GridView::bindRenderer(const display::DisplayObjectPtr& renderer, std::size
     row->owner_ = std::static_pointer_cast<GridView>(sharedAs<GridView>());
     rowBindings_.bind(*row, rowState, setRowFields);
     syncCells(*row);
-    for (std::size_t j = 0; j < row->cells_.size(); ++j) cellBindings_.bind(*row->cells_[j].renderer, cellState(rowIndex, j), setCellFields);
+    for (std::size_t j = 0; j < row->cells_.size(); ++j)
+        cellBindings_.bind(*row->cells_[j].renderer, cellState(rowIndex, j), setCellFields);
     row->setInvalid(InvalidationFlag::Layout);
 }
 
@@ -342,7 +363,9 @@ void GridView::destroyRenderer(const display::DisplayObjectPtr& renderer) {
 }
 
 GridViewRowRendererPtr GridView::rowRendererAt(int rowIndex) const {
-    return rowIndex < 0 ? nullptr : std::static_pointer_cast<GridViewRowRenderer>(listViewPort_->rendererAt(std::size_t(rowIndex)));
+    return rowIndex < 0
+               ? nullptr
+               : std::static_pointer_cast<GridViewRowRenderer>(listViewPort_->rendererAt(std::size_t(rowIndex)));
 }
 
 display::DisplayObjectPtr GridView::cellRendererAt(int rowIndex, int columnIndex) const {
@@ -351,7 +374,8 @@ display::DisplayObjectPtr GridView::cellRendererAt(int rowIndex, int columnIndex
 }
 
 display::DisplayObjectPtr GridView::headerRendererAt(int columnIndex) const {
-    return columnIndex >= 0 && std::size_t(columnIndex) < headers_.size() ? headers_[std::size_t(columnIndex)].renderer : nullptr;
+    return columnIndex >= 0 && std::size_t(columnIndex) < headers_.size() ? headers_[std::size_t(columnIndex)].renderer
+                                                                          : nullptr;
 }
 
 void GridView::rowClicked(std::size_t rowIndex, MouseEvent& e) {
@@ -410,7 +434,8 @@ void GridView::syncHeaders() {
         header_->removeChild(h.renderer);
         headerBindings_.destroy(*h.renderer);
     }
-    for (std::size_t j = 0; j < headers_.size(); ++j) headerBindings_.bind(*headers_[j].renderer, headerState(j), setHeaderFields);
+    for (std::size_t j = 0; j < headers_.size(); ++j)
+        headerBindings_.bind(*headers_[j].renderer, headerState(j), setHeaderFields);
     // One divider per column edge, above the headers.
     while (dividers_.size() < headers_.size()) {
         auto d = std::make_shared<display::Sprite>();
@@ -468,7 +493,9 @@ double GridView::topViewPortOffset() {
         columnsDirty_ = false;
         syncHeaders();
     }
-    if (widths_.empty()) widths_ = computeWidths(explicitWidth() ? std::optional<double>(*explicitWidth() - paddingLeft_ - paddingRight_) : std::nullopt);
+    if (widths_.empty())
+        widths_ = computeWidths(explicitWidth() ? std::optional<double>(*explicitWidth() - paddingLeft_ - paddingRight_)
+                                                : std::nullopt);
     layoutHeaders();
     return headerHeight_;
 }
@@ -543,7 +570,8 @@ void GridView::onDividerDown(Event& e) {
 
 double GridView::resizeWidthAt(double stageX) const {
     const auto columns = columnList();
-    const double minimum = resizing_ >= 0 && std::size_t(resizing_) < columns.size() ? columns[std::size_t(resizing_)]->minWidth() : 0;
+    const double minimum =
+        resizing_ >= 0 && std::size_t(resizing_) < columns.size() ? columns[std::size_t(resizing_)]->minWidth() : 0;
     return std::max(minimum, std::round(resizeStartWidth_ + stageX - resizeStartX_));
 }
 
@@ -564,7 +592,8 @@ void GridView::onStageUp(Event& e) {
     const auto columns = columnList();
     if (column < 0 || std::size_t(column) >= columns.size()) return;
     columns[std::size_t(column)]->setWidth(width);
-    dispatchEvent(std::make_shared<GridViewHeaderEvent>(ViewEventType::COLUMN_RESIZE, headerState(std::size_t(column))));
+    dispatchEvent(
+        std::make_shared<GridViewHeaderEvent>(ViewEventType::COLUMN_RESIZE, headerState(std::size_t(column))));
 }
 
 void GridView::stopResizing() {
@@ -581,9 +610,6 @@ void GridView::stopResizing() {
 // --- validation ------------------------------------------------------------------------------------
 
 void GridView::update() {
-    // A grid's rows are as wide as its columns, also when these are wider than the view.
-    if (auto layout = std::dynamic_pointer_cast<VerticalListLayout>(listViewPort_->effectiveLayout()))
-        layout->setContentJustify(true);
     if (isInvalid(InvalidationFlag::Styles)) columnsDirty_ = true;
     BaseListView::update();
 }

@@ -49,7 +49,8 @@ public:
     // How far either side of a column's right edge the pointer can take its divider.
     static constexpr double DIVIDER_REACH = 4;
 
-    explicit GridView(std::shared_ptr<collections::IList> dataProvider = nullptr, std::shared_ptr<Columns> columns = nullptr);
+    explicit GridView(std::shared_ptr<collections::IList> dataProvider = nullptr,
+                      std::shared_ptr<Columns> columns = nullptr);
     ~GridView() override;
 
     void setDataProvider(std::shared_ptr<collections::IList> dataProvider) override;
@@ -80,7 +81,9 @@ public:
     }
     // Shown across the grid where a dragged divider would put the column's edge.
     const display::DisplayObjectPtr& columnResizeSkin() const { return columnResizeSkin_; }
-    void setColumnResizeSkin(display::DisplayObjectPtr s) { setStyleValue("columnResizeSkin", columnResizeSkin_, std::move(s)); }
+    void setColumnResizeSkin(display::DisplayObjectPtr s) {
+        setStyleValue("columnResizeSkin", columnResizeSkin_, std::move(s));
+    }
 
     // The widths the columns have now, in column order.
     const std::vector<double>& columnWidths() const { return widths_; }

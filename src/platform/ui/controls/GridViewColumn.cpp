@@ -7,7 +7,8 @@
 
 namespace platform::ui {
 
-GridViewColumn::GridViewColumn(std::optional<std::string> headerText, ItemToText itemToText, std::optional<double> width)
+GridViewColumn::GridViewColumn(std::optional<std::string> headerText, ItemToText itemToText,
+                               std::optional<double> width)
     : headerText_(std::move(headerText)), itemToText_(std::move(itemToText)), width_(width) {}
 
 void GridViewColumn::changed() { dispatchEvent(runtime::Event::CHANGE); }

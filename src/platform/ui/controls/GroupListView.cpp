@@ -117,7 +117,8 @@ void GroupListView::onRendererClick(Event& e) {
     if (!s || !enabled()) return;
     const auto state = *s;
     select(state.location);
-    dispatchEvent(std::make_shared<GroupListViewEvent>(GroupListViewEvent::ITEM_TRIGGER, itemState(std::size_t(state.layoutIndex))));
+    dispatchEvent(std::make_shared<GroupListViewEvent>(GroupListViewEvent::ITEM_TRIGGER,
+                                                       itemState(std::size_t(state.layoutIndex))));
 }
 
 void GroupListView::onKeyDown(Event& e) {

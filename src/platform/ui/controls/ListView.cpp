@@ -21,7 +21,8 @@ void ListView::setItemToText(ItemToText fn) {
 }
 
 void ListView::setCustomItemRendererVariant(std::optional<std::string> v) {
-    if (setStyleValue("customItemRendererVariant", customItemRendererVariant_, std::move(v))) listViewPort_->discardRenderers();
+    if (setStyleValue("customItemRendererVariant", customItemRendererVariant_, std::move(v)))
+        listViewPort_->discardRenderers();
 }
 
 ListViewItemState ListView::itemState(std::size_t index) const {
@@ -64,7 +65,9 @@ bool ListView::rendererCurrent(const display::DisplayObject& renderer, std::size
     return bound && *bound == itemState(row);
 }
 
-void ListView::unbindRenderer(const display::DisplayObjectPtr& renderer) { bindings_.unbind(*renderer, &ListView::applyFields); }
+void ListView::unbindRenderer(const display::DisplayObjectPtr& renderer) {
+    bindings_.unbind(*renderer, &ListView::applyFields);
+}
 
 void ListView::destroyRenderer(const display::DisplayObjectPtr& renderer) {
     unwatchRenderer(*renderer);
@@ -75,7 +78,9 @@ display::DisplayObjectPtr ListView::indexToItemRenderer(int index) const {
     return index < 0 ? nullptr : listViewPort_->rendererAt(std::size_t(index));
 }
 
-display::DisplayObjectPtr ListView::itemToItemRenderer(const Value& item) const { return indexToItemRenderer(itemToIndex(item)); }
+display::DisplayObjectPtr ListView::itemToItemRenderer(const Value& item) const {
+    return indexToItemRenderer(itemToIndex(item));
+}
 
 int ListView::itemRendererToIndex(const display::DisplayObject& renderer) const {
     auto row = listViewPort_->rowOf(&renderer);

@@ -25,12 +25,14 @@ void ListViewPort::setScrollPosition(double x, double y) {
 }
 
 std::vector<ListViewPort::Slot>::iterator ListViewPort::find(std::size_t row) {
-    auto it = std::lower_bound(slots_.begin(), slots_.end(), row, [](const Slot& s, std::size_t r) { return s.row < r; });
+    auto it =
+        std::lower_bound(slots_.begin(), slots_.end(), row, [](const Slot& s, std::size_t r) { return s.row < r; });
     return it != slots_.end() && it->row == row ? it : slots_.end();
 }
 
 std::vector<ListViewPort::Slot>::const_iterator ListViewPort::find(std::size_t row) const {
-    auto it = std::lower_bound(slots_.begin(), slots_.end(), row, [](const Slot& s, std::size_t r) { return s.row < r; });
+    auto it =
+        std::lower_bound(slots_.begin(), slots_.end(), row, [](const Slot& s, std::size_t r) { return s.row < r; });
     return it != slots_.end() && it->row == row ? it : slots_.end();
 }
 
@@ -50,7 +52,8 @@ void ListViewPort::rowsRemoved(std::size_t at, std::size_t count) {
     for (auto it = slots_.begin(); it != slots_.end();) {
         if (it->row >= at && it->row < at + count) {
             release(it);
-            it = std::lower_bound(slots_.begin(), slots_.end(), at, [](const Slot& s, std::size_t r) { return s.row < r; });
+            it = std::lower_bound(slots_.begin(), slots_.end(), at,
+                                  [](const Slot& s, std::size_t r) { return s.row < r; });
             continue;
         }
         if (it->row >= at + count) it->row -= count;
@@ -149,7 +152,8 @@ display::DisplayObjectPtr ListViewPort::show(std::size_t row) {
     Slot slot{row, kind, r};
     slot.shownPass = pass_;
     slot.boundPass = pass_;
-    auto at = std::lower_bound(slots_.begin(), slots_.end(), row, [](const Slot& s, std::size_t v) { return s.row < v; });
+    auto at =
+        std::lower_bound(slots_.begin(), slots_.end(), row, [](const Slot& s, std::size_t v) { return s.row < v; });
     slots_.insert(at, slot);
     owner_->bindRenderer(r, row);
     return r;
@@ -239,7 +243,8 @@ void ListViewPort::update() {
             if (it->row < first || it->row >= last) {
                 const std::size_t row = it->row;
                 release(it);
-                it = std::upper_bound(slots_.begin(), slots_.end(), row, [](std::size_t v, const Slot& s) { return v < s.row; });
+                it = std::upper_bound(slots_.begin(), slots_.end(), row,
+                                      [](std::size_t v, const Slot& s) { return v < s.row; });
             } else {
                 ++it;
             }
@@ -256,7 +261,8 @@ void ListViewPort::update() {
         if (it->shownPass != pass_) {
             const std::size_t row = it->row;
             release(it);
-            it = std::upper_bound(slots_.begin(), slots_.end(), row, [](std::size_t v, const Slot& s) { return v < s.row; });
+            it = std::upper_bound(slots_.begin(), slots_.end(), row,
+                                  [](std::size_t v, const Slot& s) { return v < s.row; });
         } else {
             ++it;
         }

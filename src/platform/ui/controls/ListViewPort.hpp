@@ -126,7 +126,8 @@ public:
     using Fields = std::function<void(display::DisplayObject&, const State*)>;
 
     // A renderer from the recycler, or from the fallback when it has no create.
-    display::DisplayObjectPtr create(const Recycler& recycler, const std::function<display::DisplayObjectPtr()>& fallback) {
+    display::DisplayObjectPtr create(const Recycler& recycler,
+                                     const std::function<display::DisplayObjectPtr()>& fallback) {
         display::DisplayObjectPtr r = recycler && recycler->create ? recycler->create() : fallback();
         if (r) entries_[r.get()] = Entry{recycler, std::nullopt};
         return r;

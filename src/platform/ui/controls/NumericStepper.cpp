@@ -18,7 +18,8 @@ using runtime::Event;
 namespace {
 
 std::string shortestText(double v) {
-    if (std::isfinite(v) && v == std::floor(v) && std::abs(v) < 1e15) return fmt::format("{}", static_cast<long long>(v));
+    if (std::isfinite(v) && v == std::floor(v) && std::abs(v) < 1e15)
+        return fmt::format("{}", static_cast<long long>(v));
     return fmt::format("{}", v);
 }
 
@@ -145,8 +146,9 @@ void NumericStepper::update() {
     textInput_->setEnabled(enabled());
     decrementButton_->setEnabled(enabled() && value_ > minimum_);
     incrementButton_->setEnabled(enabled() && value_ < maximum_);
-    for (const auto& c : {std::static_pointer_cast<UIControl>(decrementButton_), std::static_pointer_cast<UIControl>(textInput_),
-                          std::static_pointer_cast<UIControl>(incrementButton_)}) {
+    for (const auto& c :
+         {std::static_pointer_cast<UIControl>(decrementButton_), std::static_pointer_cast<UIControl>(textInput_),
+          std::static_pointer_cast<UIControl>(incrementButton_)}) {
         c->resetHeight();
         c->validateNow();
     }
@@ -159,8 +161,9 @@ void NumericStepper::update() {
     textInput_->setSize(std::max(0.0, actualWidth() - 2 * bw), actualHeight());
     incrementButton_->setX(actualWidth() - bw);
     incrementButton_->setSize(bw, actualHeight());
-    for (const auto& c : {std::static_pointer_cast<UIControl>(decrementButton_), std::static_pointer_cast<UIControl>(textInput_),
-                          std::static_pointer_cast<UIControl>(incrementButton_)})
+    for (const auto& c :
+         {std::static_pointer_cast<UIControl>(decrementButton_), std::static_pointer_cast<UIControl>(textInput_),
+          std::static_pointer_cast<UIControl>(incrementButton_)})
         c->validateNow();
 }
 

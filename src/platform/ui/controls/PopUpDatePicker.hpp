@@ -48,7 +48,9 @@ public:
 protected:
     void initialize() override;
     void update() override;
-    bool isSkinPart(const display::DisplayObject* o) const override { return o == textInput_.get() || o == button_.get(); }
+    bool isSkinPart(const display::DisplayObject* o) const override {
+        return o == textInput_.get() || o == button_.get();
+    }
 
 private:
     void onButtonTrigger(runtime::Event&);

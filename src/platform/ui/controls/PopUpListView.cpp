@@ -42,7 +42,9 @@ void PopUpListView::setPrompt(std::optional<std::string> v) {
     setInvalid(InvalidationFlag::Data);
 }
 
-std::string PopUpListView::textOf(const Value& item) const { return itemToText_ ? itemToText_(item) : defaultItemToText(item); }
+std::string PopUpListView::textOf(const Value& item) const {
+    return itemToText_ ? itemToText_(item) : defaultItemToText(item);
+}
 
 void PopUpListView::initialize() { addPart(button_); }
 

@@ -20,7 +20,9 @@ TabBar::TabBar(std::shared_ptr<collections::IList> dataProvider) {
     setDataProvider(std::move(dataProvider));
 }
 
-void TabBar::setDataProvider(std::shared_ptr<collections::IList> dataProvider) { selection_.setList(std::move(dataProvider)); }
+void TabBar::setDataProvider(std::shared_ptr<collections::IList> dataProvider) {
+    selection_.setList(std::move(dataProvider));
+}
 
 void TabBar::setTabRecycler(std::shared_ptr<Recycler> recycler) {
     if (recycler == recycler_) return;
@@ -77,8 +79,8 @@ void TabBar::syncTabs() {
             tabs_.push_back({tab, recycler_, std::nullopt});
         }
         auto& t = tabs_[i];
-        if (t.state && t.state->data == state.data && t.state->text == state.text && t.state->selected == state.selected &&
-            t.state->enabled == state.enabled && t.state->index == state.index)
+        if (t.state && t.state->data == state.data && t.state->text == state.text &&
+            t.state->selected == state.selected && t.state->enabled == state.enabled && t.state->index == state.index)
             continue;
         if (t.state && t.recycler && t.recycler->reset) t.recycler->reset(*t.tab, *t.state);
         renderer_fields::setData(*t.tab, state.data);
@@ -91,7 +93,8 @@ void TabBar::syncTabs() {
 }
 
 void TabBar::update() {
-    if (isInvalid(InvalidationFlag::Data) || isInvalid(InvalidationFlag::Selection) || isInvalid(InvalidationFlag::State))
+    if (isInvalid(InvalidationFlag::Data) || isInvalid(InvalidationFlag::Selection) ||
+        isInvalid(InvalidationFlag::State))
         syncTabs();
     LayoutGroup::update();
 }

@@ -41,7 +41,8 @@ void TreeView::setItemToText(ItemToText fn) {
 }
 
 void TreeView::setCustomItemRendererVariant(std::optional<std::string> v) {
-    if (setStyleValue("customItemRendererVariant", customItemRendererVariant_, std::move(v))) listViewPort_->discardRenderers();
+    if (setStyleValue("customItemRendererVariant", customItemRendererVariant_, std::move(v)))
+        listViewPort_->discardRenderers();
 }
 
 // --- open and close ----------------------------------------------------------------------------
@@ -70,7 +71,8 @@ void TreeView::setOpenState(const Location& location, bool open, bool recursive)
     state.branch = true;
     state.opened = open;
     state.owner = sharedAs<TreeView>();
-    dispatchEvent(std::make_shared<TreeViewEvent>(open ? ViewEventType::BRANCH_OPEN : ViewEventType::BRANCH_CLOSE, state));
+    dispatchEvent(
+        std::make_shared<TreeViewEvent>(open ? ViewEventType::BRANCH_OPEN : ViewEventType::BRANCH_CLOSE, state));
 }
 
 void TreeView::toggleBranch(const Location& location, bool open) { setOpenState(location, open, false); }
@@ -124,7 +126,8 @@ display::DisplayObjectPtr TreeView::createRenderer(int) {
 }
 
 void TreeView::bindRenderer(const display::DisplayObjectPtr& renderer, std::size_t row) {
-    bindings_.bind(*renderer, itemState(row), [this](display::DisplayObject& r, const TreeViewItemState* s) { applyFields(r, s); });
+    bindings_.bind(*renderer, itemState(row),
+                   [this](display::DisplayObject& r, const TreeViewItemState* s) { applyFields(r, s); });
 }
 
 bool TreeView::rendererCurrent(const display::DisplayObject& renderer, std::size_t row) const {
@@ -157,7 +160,8 @@ void TreeView::onRendererClick(Event& e) {
     if (!s) return;
     const TreeViewItemState state = *s;
     select(state.location);
-    dispatchEvent(std::make_shared<TreeViewEvent>(TreeViewEvent::ITEM_TRIGGER, itemState(std::size_t(state.layoutIndex))));
+    dispatchEvent(
+        std::make_shared<TreeViewEvent>(TreeViewEvent::ITEM_TRIGGER, itemState(std::size_t(state.layoutIndex))));
 }
 
 void TreeView::onRendererOpenClose(Event& e) {

@@ -26,7 +26,9 @@ void SingleSelection::setList(std::shared_ptr<collections::IList> list) {
     change(list_ && list_->length() > 0 ? 0 : -1);
 }
 
-Value SingleSelection::item() const { return index_ >= 0 && index_ <= maxIndex() ? list_->valueAt(std::size_t(index_)) : Value(); }
+Value SingleSelection::item() const {
+    return index_ >= 0 && index_ <= maxIndex() ? list_->valueAt(std::size_t(index_)) : Value();
+}
 
 void SingleSelection::select(int index) { change(index < 0 || index > maxIndex() ? -1 : index); }
 

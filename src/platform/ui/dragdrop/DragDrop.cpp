@@ -44,12 +44,14 @@ public:
         target.reset();
         if (avatar) {
             if (auto io = std::dynamic_pointer_cast<display::InteractiveObject>(avatar)) io->setMouseEnabled(false);
-            if (auto oc = std::dynamic_pointer_cast<display::DisplayObjectContainer>(avatar)) oc->setMouseChildren(false);
+            if (auto oc = std::dynamic_pointer_cast<display::DisplayObjectContainer>(avatar))
+                oc->setMouseChildren(false);
             s->addChild(avatar);
         }
         s->addEventListener(MouseEvent::MOUSE_MOVE, this, &Drag::onMove);
         s->addEventListener(MouseEvent::MOUSE_UP, this, &Drag::onUp);
-        if (dynamic_cast<IDragSource*>(src.get())) src->dispatchEvent(std::make_shared<DragDropEvent>(DragDropEvent::DRAG_START, data));
+        if (dynamic_cast<IDragSource*>(src.get()))
+            src->dispatchEvent(std::make_shared<DragDropEvent>(DragDropEvent::DRAG_START, data));
         follow(s->mouseX(), s->mouseY());
     }
 
@@ -124,8 +126,8 @@ std::shared_ptr<Drag>& drag() {
 
 }  // namespace
 
-void DragDropManager::startDrag(const display::DisplayObjectPtr& source, DragDataPtr data, display::DisplayObjectPtr avatar,
-                                double avatarOffsetX, double avatarOffsetY) {
+void DragDropManager::startDrag(const display::DisplayObjectPtr& source, DragDataPtr data,
+                                display::DisplayObjectPtr avatar, double avatarOffsetX, double avatarOffsetY) {
     if (!source) return;
     if (drag()->dragging) drag()->finish(false);
     drag()->start(source, std::move(data), std::move(avatar), avatarOffsetX, avatarOffsetY);

@@ -75,7 +75,8 @@ public:
     // The source must be on a stage. The avatar (may be null) is shown at the pointer plus the
     // offsets, above everything, and takes no pointer input.
     static void startDrag(const display::DisplayObjectPtr& source, DragDataPtr data,
-                          display::DisplayObjectPtr avatar = nullptr, double avatarOffsetX = 0, double avatarOffsetY = 0);
+                          display::DisplayObjectPtr avatar = nullptr, double avatarOffsetX = 0,
+                          double avatarOffsetY = 0);
     static bool isDragging();
     static DragDataPtr dragData();
     static display::DisplayObjectPtr dragSource();

@@ -136,7 +136,8 @@ display::Rectangle VerticalListLayout::rowBounds(VirtualRows& rows, std::size_t 
     return {paddingLeft_, std::round(y), width, row < n ? heightOf(row) : 0};
 }
 
-LayoutBoundsResult VerticalListLayout::layout(const std::vector<display::DisplayObjectPtr>& items, const Measurements& m) {
+LayoutBoundsResult VerticalListLayout::layout(const std::vector<display::DisplayObjectPtr>& items,
+                                              const Measurements& m) {
     std::optional<double> innerWidth;
     if (m.width) innerWidth = std::max(0.0, *m.width - paddingLeft_ - paddingRight_);
     double y = paddingTop_, widest = innerWidth.value_or(0);

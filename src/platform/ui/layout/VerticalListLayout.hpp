@@ -32,7 +32,8 @@ public:
     // them: rows not shown count with their measured size, or the average one.
     virtual LayoutBoundsResult layoutRows(VirtualRows& rows, const Measurements& m, double scrollX, double scrollY) = 0;
     // The rows [first, last) that the window meets, by the sizes known now (nothing is shown).
-    virtual std::pair<std::size_t, std::size_t> visibleRows(VirtualRows& rows, const Measurements& m, double scrollY) = 0;
+    virtual std::pair<std::size_t, std::size_t> visibleRows(VirtualRows& rows, const Measurements& m,
+                                                            double scrollY) = 0;
     // Where the row stands in the content (by the sizes known now).
     virtual display::Rectangle rowBounds(VirtualRows& rows, std::size_t row, const Measurements& m) = 0;
 };

@@ -17,7 +17,8 @@ double ease::cubicOut(double t) {
 
 // --- BaseEffectContext ----------------------------------------------------------------------------
 
-BaseEffectContext::BaseEffectContext(double duration, Ease e) : duration_(std::max(0.0, duration)), ease_(std::move(e)) {
+BaseEffectContext::BaseEffectContext(double duration, Ease e)
+    : duration_(std::max(0.0, duration)), ease_(std::move(e)) {
     if (!ease_) ease_ = ease::linear;
     addEventListener(Event::COMPLETE, this, &BaseEffectContext::onEnd);
     addEventListener(Event::CANCEL, this, &BaseEffectContext::onEnd);
@@ -125,11 +126,15 @@ namespace {
 
 class SlideEffectContext : public BaseEffectContext {
 public:
-    SlideEffectContext(double duration, Ease e, SlideTransitionBuilder::Direction direction, display::DisplayObjectPtr oldView,
-                       display::DisplayObjectPtr newView)
-        : BaseEffectContext(duration, std::move(e)), direction_(direction), oldView_(std::move(oldView)), newView_(std::move(newView)) {
+    SlideEffectContext(double duration, Ease e, SlideTransitionBuilder::Direction direction,
+                       display::DisplayObjectPtr oldView, display::DisplayObjectPtr newView)
+        : BaseEffectContext(duration, std::move(e)),
+          direction_(direction),
+          oldView_(std::move(oldView)),
+          newView_(std::move(newView)) {
         const auto& any = newView_ ? newView_ : oldView_;
-        const bool sideways = direction_ == SlideTransitionBuilder::Direction::Left || direction_ == SlideTransitionBuilder::Direction::Right;
+        const bool sideways = direction_ == SlideTransitionBuilder::Direction::Left ||
+                              direction_ == SlideTransitionBuilder::Direction::Right;
         distance_ = any ? (sideways ? any->width() : any->height()) : 0;
         if (oldView_) oldStart_ = sideways ? oldView_->x() : oldView_->y();
         if (newView_) newStart_ = sideways ? newView_->x() : newView_->y();
@@ -151,7 +156,8 @@ protected:
         place(newView_, newStart_ - sign * distance_ * (1 - e));
     }
     void cleanUp(bool) override {
-        const bool sideways = direction_ == SlideTransitionBuilder::Direction::Left || direction_ == SlideTransitionBuilder::Direction::Right;
+        const bool sideways = direction_ == SlideTransitionBuilder::Direction::Left ||
+                              direction_ == SlideTransitionBuilder::Direction::Right;
         if (oldView_) sideways ? oldView_->setX(oldStart_) : oldView_->setY(oldStart_);
         if (newView_) sideways ? newView_->setX(newStart_) : newView_->setY(newStart_);
     }
@@ -165,8 +171,8 @@ private:
 }  // namespace
 
 Transition SlideTransitionBuilder::build() const {
-    return [duration = duration_, e = ease_, direction = direction_](const display::DisplayObjectPtr& oldView,
-                                                                      const display::DisplayObjectPtr& newView) -> EffectContextPtr {
+    return [duration = duration_, e = ease_, direction = direction_](
+               const display::DisplayObjectPtr& oldView, const display::DisplayObjectPtr& newView) -> EffectContextPtr {
         return std::make_shared<SlideEffectContext>(duration, e, direction, oldView, newView);
     };
 }

@@ -30,7 +30,8 @@ public:
 
 using EffectContextPtr = std::shared_ptr<IEffectContext>;
 // How a navigator moves from one view to the next: an effect over both (either may be null).
-using Transition = std::function<EffectContextPtr(const display::DisplayObjectPtr& oldView, const display::DisplayObjectPtr& newView)>;
+using Transition =
+    std::function<EffectContextPtr(const display::DisplayObjectPtr& oldView, const display::DisplayObjectPtr& newView)>;
 using Ease = std::function<double(double)>;
 
 // Easings of a position from 0 to 1.
@@ -118,7 +119,8 @@ private:
 class SlideTransitionBuilder {
 public:
     enum class Direction { Left, Right, Up, Down };
-    explicit SlideTransitionBuilder(double duration = 0.5, Ease ease = ease::cubicOut) : duration_(duration), ease_(std::move(ease)) {}
+    explicit SlideTransitionBuilder(double duration = 0.5, Ease ease = ease::cubicOut)
+        : duration_(duration), ease_(std::move(ease)) {}
     SlideTransitionBuilder& setLeft() { return setDirection(Direction::Left); }
     SlideTransitionBuilder& setRight() { return setDirection(Direction::Right); }
     SlideTransitionBuilder& setUp() { return setDirection(Direction::Up); }

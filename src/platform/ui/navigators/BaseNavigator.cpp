@@ -18,7 +18,8 @@ BaseNavigator::~BaseNavigator() {
 
 void BaseNavigator::addItemInternal(const std::string& id) {
     if (!ids_.insert(id).second)
-        throw std::invalid_argument("Item with id '" + id + "' already defined. Cannot add two items with the same id.");
+        throw std::invalid_argument("Item with id '" + id +
+                                    "' already defined. Cannot add two items with the same id.");
 }
 
 void BaseNavigator::removeItemInternal(const std::string& id) {
@@ -32,11 +33,14 @@ void BaseNavigator::removeItemInternal(const std::string& id) {
 
 display::DisplayObjectPtr BaseNavigator::showItemInternal(const std::string& id, const Transition& transition) {
     if (!ids_.contains(id))
-        throw std::invalid_argument("Item with id '" + id + "' cannot be displayed because this id has not been added.");
+        throw std::invalid_argument("Item with id '" + id +
+                                    "' cannot be displayed because this id has not been added.");
     finishRunningTransition();
     if (id == activeItemID_) return activeItemView_;
     auto view = getView(id);
-    if (!view) throw std::logic_error("Failed to display navigator item with id '" + id + "'. Call to getView() incorrectly returned null.");
+    if (!view)
+        throw std::logic_error("Failed to display navigator item with id '" + id +
+                               "'. Call to getView() incorrectly returned null.");
     const auto oldId = activeItemID_;
     auto oldView = activeItemView_;
     activeItemID_ = id;
@@ -61,7 +65,8 @@ void BaseNavigator::clearActiveItemInternal(const Transition& transition) {
     setInvalid(InvalidationFlag::Layout);
 }
 
-void BaseNavigator::startTransition(const std::string& oldId, const display::DisplayObjectPtr& oldView, const Transition& transition) {
+void BaseNavigator::startTransition(const std::string& oldId, const display::DisplayObjectPtr& oldView,
+                                    const Transition& transition) {
     leavingID_ = oldView ? std::optional<std::string>(oldId) : std::nullopt;
     leavingView_ = oldView;
     dispatchEvent(std::make_shared<Event>(NavigatorEvent::TRANSITION_START));
@@ -108,7 +113,8 @@ void BaseNavigator::endTransition(bool completed) {
     }
     layoutContent();
     setInvalid(InvalidationFlag::Layout);
-    dispatchEvent(std::make_shared<Event>(completed ? NavigatorEvent::TRANSITION_COMPLETE : NavigatorEvent::TRANSITION_CANCEL));
+    dispatchEvent(
+        std::make_shared<Event>(completed ? NavigatorEvent::TRANSITION_COMPLETE : NavigatorEvent::TRANSITION_CANCEL));
 }
 
 void BaseNavigator::finishRunningTransition() {

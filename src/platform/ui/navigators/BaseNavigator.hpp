@@ -75,7 +75,8 @@ protected:
     virtual void layoutContent();
 
 private:
-    void startTransition(const std::string& oldId, const display::DisplayObjectPtr& oldView, const Transition& transition);
+    void startTransition(const std::string& oldId, const display::DisplayObjectPtr& oldView,
+                         const Transition& transition);
     void onContextComplete(runtime::Event&);
     void onContextCancel(runtime::Event&);
     void endTransition(bool completed);

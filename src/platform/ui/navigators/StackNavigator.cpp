@@ -68,7 +68,8 @@ void StackNavigator::setRootItemID(std::optional<std::string> id) {
     showItemInternal(*id, {});
 }
 
-display::DisplayObjectPtr StackNavigator::pushItem(const std::string& id, std::function<void(const display::DisplayObjectPtr&)> inject,
+display::DisplayObjectPtr StackNavigator::pushItem(const std::string& id,
+                                                   std::function<void(const display::DisplayObjectPtr&)> inject,
                                                    std::optional<Transition> transition) {
     if (!hasItem(id)) showItemInternal(id, {});  // throws the registry's error
     if (history_.empty()) rootItemID_ = id;

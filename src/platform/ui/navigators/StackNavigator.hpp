@@ -57,7 +57,8 @@ public:
     void setRootItemID(std::optional<std::string> id);
     // The transition argument of the pushes and pops: absent (std::nullopt, also a bare {}) takes
     // the navigator's style; an empty Transition{} means none at all.
-    display::DisplayObjectPtr pushItem(const std::string& id, std::function<void(const display::DisplayObjectPtr&)> inject = {},
+    display::DisplayObjectPtr pushItem(const std::string& id,
+                                       std::function<void(const display::DisplayObjectPtr&)> inject = {},
                                        std::optional<Transition> transition = std::nullopt);
     display::DisplayObjectPtr popItem(std::optional<Transition> transition = std::nullopt);
     // Pops `count` screens at once, in one transition (never below the root).

@@ -58,7 +58,8 @@ TabNavigator::~TabNavigator() {
 
 void TabNavigator::setDataProvider(std::shared_ptr<collections::IList> dataProvider) {
     if (dataProvider == this->dataProvider()) return;
-    if (this->dataProvider()) this->dataProvider()->removeEventListener(Event::CHANGE, this, &TabNavigator::onCollectionChange);
+    if (this->dataProvider())
+        this->dataProvider()->removeEventListener(Event::CHANGE, this, &TabNavigator::onCollectionChange);
     if (tabBar_) tabBar_->setDataProvider(dataProvider);
     selection_.setList(dataProvider);
     if (dataProvider) dataProvider->addEventListener(Event::CHANGE, this, &TabNavigator::onCollectionChange);

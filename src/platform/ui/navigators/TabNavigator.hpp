@@ -66,9 +66,13 @@ public:
 
     // Styles.
     RelativePosition tabBarPosition() const { return tabBarPosition_; }
-    void setTabBarPosition(RelativePosition v) { setStyleValue("tabBarPosition", tabBarPosition_, v, RelativePosition::Bottom); }
+    void setTabBarPosition(RelativePosition v) {
+        setStyleValue("tabBarPosition", tabBarPosition_, v, RelativePosition::Bottom);
+    }
     const Transition& previousTransition() const { return previousTransition_; }
-    void setPreviousTransition(Transition t) { setTransitionStyle("previousTransition", previousTransition_, std::move(t)); }
+    void setPreviousTransition(Transition t) {
+        setTransitionStyle("previousTransition", previousTransition_, std::move(t));
+    }
     const Transition& nextTransition() const { return nextTransition_; }
     void setNextTransition(Transition t) { setTransitionStyle("nextTransition", nextTransition_, std::move(t)); }
 

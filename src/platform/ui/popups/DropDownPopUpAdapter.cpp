@@ -64,7 +64,8 @@ void DropDownPopUpAdapter::stopWatching() {
         content_->removeEventListener(Event::RESIZE, this, &DropDownPopUpAdapter::onContentResize);
         content_->removeEventListener(Event::REMOVED_FROM_STAGE, this, &DropDownPopUpAdapter::onContentRemoved);
     }
-    if (auto origin = origin_.lock()) origin->removeEventListener(Event::REMOVED_FROM_STAGE, this, &DropDownPopUpAdapter::onOriginRemoved);
+    if (auto origin = origin_.lock())
+        origin->removeEventListener(Event::REMOVED_FROM_STAGE, this, &DropDownPopUpAdapter::onOriginRemoved);
 }
 
 void DropDownPopUpAdapter::close() {

@@ -35,6 +35,8 @@ private:
     struct Cell {
         GridViewColumnPtr column;
         display::DisplayObjectPtr renderer;
+        // Given the row's height, above its own.
+        bool stretched = false;
     };
     int rowIndex_ = -1;
     std::weak_ptr<GridView> owner_;

@@ -26,7 +26,9 @@ public:
     double indentation() const { return indentation_; }
     void setIndentation(double v) { setStyleValue("indentation", indentation_, v, 16.0); }
     std::uint32_t disclosureColor() const { return disclosureColor_; }
-    void setDisclosureColor(std::uint32_t v) { setStyleValue("disclosureColor", disclosureColor_, v, std::uint32_t(0x555555)); }
+    void setDisclosureColor(std::uint32_t v) {
+        setStyleValue("disclosureColor", disclosureColor_, v, std::uint32_t(0x555555));
+    }
 
     // The width of the indentation and the mark, where a click opens or closes the branch.
     double disclosureWidth() const;

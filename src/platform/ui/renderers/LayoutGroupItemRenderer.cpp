@@ -123,7 +123,8 @@ void LayoutGroupItemRenderer::refreshBackgroundSkin() {
 }
 
 void LayoutGroupItemRenderer::update() {
-    if (isInvalid(InvalidationFlag::Styles) || isInvalid(InvalidationFlag::State) || isInvalid(InvalidationFlag::Selection))
+    if (isInvalid(InvalidationFlag::Styles) || isInvalid(InvalidationFlag::State) ||
+        isInvalid(InvalidationFlag::Selection))
         refreshBackgroundSkin();
     layoutContent();
 }

@@ -15,7 +15,9 @@ public:
 
     // Styles.
     const display::DisplayObjectPtr& sortAscendingIcon() const { return sortAscendingIcon_; }
-    void setSortAscendingIcon(display::DisplayObjectPtr v) { setStyleValue("sortAscendingIcon", sortAscendingIcon_, std::move(v)); }
+    void setSortAscendingIcon(display::DisplayObjectPtr v) {
+        setStyleValue("sortAscendingIcon", sortAscendingIcon_, std::move(v));
+    }
     const display::DisplayObjectPtr& sortDescendingIcon() const { return sortDescendingIcon_; }
     void setSortDescendingIcon(display::DisplayObjectPtr v) {
         setStyleValue("sortDescendingIcon", sortDescendingIcon_, std::move(v));

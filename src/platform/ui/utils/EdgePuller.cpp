@@ -16,7 +16,7 @@ using runtime::FrameLoop;
 namespace {
 // How far the pointer moves before a press near the edge counts as a pull.
 constexpr double kDragThreshold = 4;
-}
+}  // namespace
 
 EdgePuller::EdgePuller(const display::DisplayObjectPtr& target, RelativePosition pullableEdge, double activeBorderSize)
     : target_(target), edge_(pullableEdge), activeBorderSize_(activeBorderSize) {

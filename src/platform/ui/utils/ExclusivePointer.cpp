@@ -4,7 +4,8 @@ namespace platform::ui {
 
 std::shared_ptr<ExclusivePointer> ExclusivePointer::forStage(const std::shared_ptr<display::Stage>& stage) {
     // One per stage, as long as the stage lives.
-    static std::map<const display::Stage*, std::pair<std::weak_ptr<display::Stage>, std::shared_ptr<ExclusivePointer>>> all;
+    static std::map<const display::Stage*, std::pair<std::weak_ptr<display::Stage>, std::shared_ptr<ExclusivePointer>>>
+        all;
     std::erase_if(all, [](const auto& e) { return e.second.first.expired(); });
     if (!stage) return nullptr;
     auto& entry = all[stage.get()];
