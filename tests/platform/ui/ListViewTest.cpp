@@ -120,6 +120,23 @@ TEST_F(ListViewTest, ManyUpdatesInOneFrameRebindOnlyTheVisibleRenderers) {
     EXPECT_EQ(probe.updates, 0) << "an item out of view costs no binding";
 }
 
+TEST_F(ListViewTest, ChangesOfSomeRowsBindOnlyThoseWhileInvalidDataBindsEveryVisibleRow) {
+    const int visible = int(list->itemRendererCount());
+    probe.clearCounts();
+    data->addAt(5000, 500);
+    data->removeAt(600);
+    frame();
+    EXPECT_EQ(probe.updates, 0) << "rows coming and going out of view bind no visible row";
+
+    // An owner that changed how renderers show their items marks the data invalid.
+    probe.clearCounts();
+    list->setInvalid(InvalidationFlag::Data);
+    frame();
+    EXPECT_EQ(probe.updates, int(list->itemRendererCount())) << "every visible row is bound again";
+    EXPECT_EQ(probe.creates, 0);
+    EXPECT_GE(probe.updates, visible - 1);
+}
+
 TEST_F(ListViewTest, RenderersFollowTheirItemsWhenItemsComeAndGo) {
     auto before = list->indexToItemRenderer(3);
     data->removeAt(0);

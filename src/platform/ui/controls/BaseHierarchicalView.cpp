@@ -41,6 +41,12 @@ void BaseHierarchicalView::setDataProvider(std::shared_ptr<collections::ITreeLis
     if (hadSelection) dispatchEvent(std::make_shared<Event>(Event::CHANGE));
 }
 
+void BaseHierarchicalView::update() {
+    // Data marked invalid from outside binds every visible row again.
+    if (isInvalid(InvalidationFlag::Data)) listViewPort_->allRowsChanged();
+    ScrollContainer::update();
+}
+
 void BaseHierarchicalView::rowsChanged() {
     rowsDirty_ = true;
     listViewPort_->allRowsChanged();

@@ -53,6 +53,7 @@ public:
 
 protected:
     BaseHierarchicalView();
+    void update() override;
     // The rows to show for the collection as it is now.
     virtual std::vector<Location> buildRows() const = 0;
     // Whether a node may be selected (a grouped list's headers may not).

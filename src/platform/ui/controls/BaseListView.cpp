@@ -149,8 +149,14 @@ void BaseListView::onCollectionEvent(Event& e) {
         listViewPort_->allRowsChanged();
         selectionFromData();
     }
-    setInvalid(InvalidationFlag::Data);
     collectionChanged(*ce);
+}
+
+void BaseListView::update() {
+    // Data marked invalid from outside (a renderer's owner that changed what renderers show)
+    // binds every visible row again.
+    if (isInvalid(InvalidationFlag::Data)) listViewPort_->allRowsChanged();
+    ScrollContainer::update();
 }
 
 void BaseListView::watchRenderer(display::DisplayObject& renderer) {

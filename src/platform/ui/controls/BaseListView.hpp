@@ -60,6 +60,7 @@ public:
 
 protected:
     BaseListView();
+    void update() override;
     // Takes the Tab key while something can be selected or scrolled.
     bool defaultTabEnabled() const override;
     bool isSelectedRow(std::size_t row) const { return selection_.contains(int(row)); }
