@@ -1,16 +1,26 @@
 #include "shared/themes/SharedTheme.hpp"
 
 #include "platform/ui/controls/Button.hpp"
+#include "platform/ui/controls/ComboBox.hpp"
 #include "platform/ui/controls/FormItem.hpp"
+#include "platform/ui/controls/GridView.hpp"
+#include "platform/ui/controls/GroupListView.hpp"
 #include "platform/ui/controls/Header.hpp"
 #include "platform/ui/controls/Label.hpp"
 #include "platform/ui/controls/LayoutGroup.hpp"
+#include "platform/ui/controls/ListView.hpp"
+#include "platform/ui/controls/NumericStepper.hpp"
+#include "platform/ui/controls/PopUpListView.hpp"
 #include "platform/ui/controls/ScrollContainer.hpp"
+#include "platform/ui/controls/TabBar.hpp"
 #include "platform/ui/controls/TextInput.hpp"
 #include "platform/ui/controls/ToggleButton.hpp"
 #include "platform/ui/controls/ToggleSwitch.hpp"
+#include "platform/ui/navigators/TabNavigator.hpp"
 #include "platform/ui/popups/Alert.hpp"
-#include "platform/ui/style/FallbackTheme.hpp"
+#include "platform/ui/renderers/ItemRenderer.hpp"
+#include "platform/ui/renderers/LayoutGroupItemRenderer.hpp"
+#include "platform/ui/renderers/SortOrderHeaderRenderer.hpp"
 #include "shared/feathers/controls/TitleWindow.hpp"
 #include "shared/qorxScripts/utils/Mobile.hpp"
 
@@ -22,8 +32,6 @@ using std::nullopt;
 
 SharedTheme::SharedTheme() : isIPad(qorxScripts::utils::Mobile::isIPad()) {
     DEFAULT_FONT_SIZE = isIPad ? 18 : 13;
-    const auto& POP_UP_LIST_BUTTON = FallbackTheme::POP_UP_LIST_BUTTON_VARIANT;
-    const auto& TAB_BAR_TAB = FallbackTheme::TAB_BAR_TAB_VARIANT;
     // The style functions live in the theme's own provider, so they may hold the theme itself
     // without keeping it alive. Every pair is different: no row replaces another.
     registerStyle("Check", nullopt, "setCheckboxStyles", &SharedTheme::setCheckboxStyles);
@@ -31,7 +39,8 @@ SharedTheme::SharedTheme() : isIPad(qorxScripts::utils::Mobile::isIPad()) {
     registerStyle("FormItem", nullopt, "setFormItemStyles", &SharedTheme::setFormItemStyles);
     registerStyle("ToggleSwitch", nullopt, "setToggleSwitchStyles", &SharedTheme::setToggleSwitchStyles);
     registerStyle("ScrollContainer", nullopt, "setScrollContainerStyles", &SharedTheme::setScrollContainerStyles);
-    registerStyle("Button", POP_UP_LIST_BUTTON, "setPopupListViewStyles", &SharedTheme::setPopupListViewStyles);
+    registerStyle("Button", PopUpListView::CHILD_VARIANT_BUTTON, "setPopupListViewStyles",
+                  &SharedTheme::setPopupListViewStyles);
     registerStyle("Button", THEME_POPUPLIST_GRIDVIEWCOLUMN_HEADER_RENDERER, "setPopupListGridViewColumnHeaderStyles",
                   &SharedTheme::setPopupListGridViewColumnHeaderStyles);
     registerStyle("LayoutGroup", TitleWindow::CHILD_VARIANT_HEADER, "setTitleWindowHeaderStyles",
@@ -40,6 +49,10 @@ SharedTheme::SharedTheme() : isIPad(qorxScripts::utils::Mobile::isIPad()) {
                   &SharedTheme::setTitleWindowTitleStyles);
     registerStyle("Button", TitleWindow::CHILD_VARIANT_CLOSE_BUTTON, "setTitleWindowCloseButtonStyles",
                   &SharedTheme::setTitleWindowCloseButtonStyles);
+    registerStyle("TabNavigator", THEME_VARIANT_KORVEL_OPENING_TAB_NAVIGATOR, "setKorvelTabNavigatorStyles",
+                  &SharedTheme::setKorvelTabNavigatorStyles);
+    registerStyle("TabBar", THEME_VARIANT_KORVEL_OPENING_TAB_BAR, "setKorvelTabNavigatorTabBarStyles",
+                  &SharedTheme::setKorvelTabNavigatorTabBarStyles);
     registerStyle("Button", THEME_VARIANT_LARGE_BUTTON, "setLargeButtonStyles", &SharedTheme::setLargeButtonStyles);
     registerStyle("Button", THEME_VARIANT_LARGE_BUTTON_GREEN, "setLargeButtonGreenStyles",
                   &SharedTheme::setLargeButtonGreenStyles);
@@ -47,13 +60,15 @@ SharedTheme::SharedTheme() : isIPad(qorxScripts::utils::Mobile::isIPad()) {
                   &SharedTheme::setButtonbarLargeButtonStyles);
     registerStyle("ToggleButton", THEME_VARIANT_CHILD_VARIANT_TAB_NATIVE, "setHalvoricColorTabbarButtonStyles",
                   &SharedTheme::setHalvoricColorTabbarButtonStyles);
-    registerStyle("ToggleButton", TAB_BAR_TAB, "setDefaultTabbarButtonStyles",
+    registerStyle("ToggleButton", TabBar::CHILD_VARIANT_TAB, "setDefaultTabbarButtonStyles",
                   &SharedTheme::setDefaultTabbarButtonStyles);
     registerStyle("Button", nullopt, "setDefaultButtonStyles", &SharedTheme::setDefaultButtonStyles);
     registerStyle("Button", IMAGE_VARIANT_TAB_CLOSE_BUTTON, "setTabCloseButtonStyles",
                   &SharedTheme::setTabCloseButtonStyles);
     registerStyle("Button", IMAGE_VARIANT_TAB_CLOSE_BUTTON_NON_SELECTED, "setTabCloseButtonNonSelectedStyles",
                   &SharedTheme::setTabCloseButtonNonSelectedStyles);
+    registerStyle("ItemRenderer", GroupListView::CHILD_VARIANT_HEADER_RENDERER, "setGroupListViewHeaderNativeStyle",
+                  &SharedTheme::setGroupListViewHeaderNativeStyle);
     registerStyle("ToggleButton", THEME_VARIANT_TOGGLE_BOOKMARK_BUTTON, "setBookmarkToggleButtonStyle",
                   &SharedTheme::setBookmarkToggleButtonStyle);
     registerStyle("Label", THEME_VARIANT_TEXT_BOLD, "setLabelBoldStyles", &SharedTheme::setLabelBoldStyles);
@@ -70,6 +85,25 @@ SharedTheme::SharedTheme() : isIPad(qorxScripts::utils::Mobile::isIPad()) {
                   &SharedTheme::setAlertMessageLabelStyle);
     registerStyle("Header", Alert::CHILD_VARIANT_HEADER, "setAlertHeaderStyle", &SharedTheme::setAlertHeaderStyle);
     registerStyle("TextInput", nullopt, "setNativeTextInputStyles", &SharedTheme::setNativeTextInputStyles);
+    registerStyle("ComboBox", nullopt, "setComboBoxDefaultStyles", &SharedTheme::setComboBoxDefaultStyles);
+    registerStyle("NumericStepper", nullopt, "setNumericStepperDefaultStyles",
+                  &SharedTheme::setNumericStepperDefaultStyles);
+    registerStyle("GridView", GridView::VARIANT_BORDERLESS, "setGridViewBorderlessNativeStyle",
+                  &SharedTheme::setGridViewBorderlessNativeStyle);
+    registerStyle("LayoutGroupItemRenderer", THEME_VARIANT_NATIVE_GRIDVIEW_ROW, "setGridViewRowNativeStyle",
+                  &SharedTheme::setGridViewRowNativeStyle);
+    registerStyle("LayoutGroupItemRenderer", THEME_VARIANT_NATIVE_LISTVIEW_ROW, "setListViewRowNativeStyle",
+                  &SharedTheme::setListViewRowNativeStyle);
+    registerStyle("LayoutGroupItemRenderer", THEME_VARIANT_KORVEL_FIREWALL_ICON_COL,
+                  "setGridViewColumnFirewallIconStyle", &SharedTheme::setGridViewColumnFirewallIconStyle);
+    registerStyle("SortOrderHeaderRenderer", GridView::CHILD_VARIANT_HEADER_RENDERER, "setGridViewHeaderStyles",
+                  &SharedTheme::setGridViewHeaderStyles);
+    registerStyle("LayoutGroupItemRenderer", THEME_GRIDVIEWCOLUMN_HEADER_RENDERER, "setCustomGridViewHeaderStyles",
+                  &SharedTheme::setCustomGridViewHeaderStyles);
+    registerStyle("LayoutGroupItemRenderer", THEME_VARIANT_BREADCRUMB_ITEMRENDERER, "setBreadcrumbItemRendererStyles",
+                  &SharedTheme::setBreadcrumbItemRendererStyles);
+    registerStyle("ListView", THEME_VARIANT_BREADCRUMB_LISTVIEW, "setBreadcrumbListViewStyle",
+                  &SharedTheme::setBreadcrumbListViewStyle);
     registerStyle("Button", THEME_VARIANT_SECTION_BUTTON, "setSectionButtonStyles",
                   &SharedTheme::setSectionButtonStyles);
     registerStyle("Button", THEME_VARIANT_LOGOUT_BUTTON, "setLogoutButtonStyles", &SharedTheme::setLogoutButtonStyles);
@@ -90,6 +124,7 @@ SharedTheme::SharedTheme() : isIPad(qorxScripts::utils::Mobile::isIPad()) {
                   &SharedTheme::setNativeRoundedContainerOffWhiteLayoutStyles);
     registerStyle("LayoutGroup", THEME_VARIANT_TITLE_WINDOW_FOOTER, "setTitleWindowFooterStyle",
                   &SharedTheme::setTitleWindowFooterStyle);
+    registerStyle("TabBar", THEME_VARIANT_NATIVE_TABBAR, "setNativeTabbarStyles", &SharedTheme::setNativeTabbarStyles);
     registerStyle("Button", IMAGE_VARIANT_CROSS_BLUE_ICON, "setImageCrossBlueButtonStyles",
                   &SharedTheme::setImageCrossBlueButtonStyles);
     registerStyle("Button", IMAGE_VARIANT_REFRESH_ICON, "setImageRefreshButtonStyles",

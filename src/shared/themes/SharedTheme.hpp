@@ -10,12 +10,21 @@
 namespace platform::ui {
 class Button;
 class Check;
+class ComboBox;
 class FormItem;
+class GridView;
 class HProgressBar;
 class Header;
+class ItemRenderer;
 class Label;
 class LayoutGroup;
+class LayoutGroupItemRenderer;
+class ListView;
+class NumericStepper;
 class ScrollContainer;
+class SortOrderHeaderRenderer;
+class TabBar;
+class TabNavigator;
 class TextInput;
 class ToggleButton;
 class ToggleSwitch;
@@ -150,9 +159,21 @@ public:
     void setScrollContainerStyles(platform::ui::ScrollContainer& container) const;
     // A member like the others that nothing registers or calls.
     void setHProgressBarFillStyles(platform::ui::HProgressBar& bar) const;
+    void setKorvelTabNavigatorStyles(platform::ui::TabNavigator& navigator) const;
+    void setKorvelTabNavigatorTabBarStyles(platform::ui::TabBar& bar) const;
     void setNativeTextInputStyles(platform::ui::TextInput& input) const;
-    // --- the favourite toggle and the boxed containers ------------------------------------------
+    void setComboBoxDefaultStyles(platform::ui::ComboBox& comboBox) const;
+    void setNumericStepperDefaultStyles(platform::ui::NumericStepper& stepper) const;
+    // --- grids, lists, rows, headers and boxed containers ---------------------------------------
+    void setGridViewBorderlessNativeStyle(platform::ui::GridView& grid) const;
     void setBookmarkToggleButtonStyle(platform::ui::ToggleButton& toggle) const;
+    void setGridViewRowNativeStyle(platform::ui::LayoutGroupItemRenderer& row) const;
+    void setListViewRowNativeStyle(platform::ui::LayoutGroupItemRenderer& row) const;
+    void setBreadcrumbItemRendererStyles(platform::ui::LayoutGroupItemRenderer& item) const;
+    void setGroupListViewHeaderNativeStyle(platform::ui::ItemRenderer& header) const;
+    void setBreadcrumbListViewStyle(platform::ui::ListView& list) const;
+    void setGridViewHeaderStyles(platform::ui::SortOrderHeaderRenderer& header) const;
+    void setCustomGridViewHeaderStyles(platform::ui::LayoutGroupItemRenderer& header) const;
     void setDarkGreyRoundedLayoutStyles(platform::ui::LayoutGroup& group) const;
     void setNativeRoundedContainerLayoutStyles(platform::ui::LayoutGroup& group) const;
     void setNativeRoundedContainerFormLayoutStyles(platform::ui::LayoutGroup& group) const;
@@ -167,9 +188,11 @@ public:
     void setImageInstallSoftwareStyles(platform::ui::LayoutGroup& group) const;
     void setImageSectionHeaderShadowStyles(platform::ui::LayoutGroup& group) const;
     void setImagePlaceholderStyles(platform::ui::LayoutGroup& group) const;
+    void setGridViewColumnFirewallIconStyle(platform::ui::LayoutGroupItemRenderer& cell) const;
     void setTabCloseButtonStyles(platform::ui::Button& button) const;
     void setTabCloseButtonNonSelectedStyles(platform::ui::Button& button) const;
     void setZELQListBrowseButtonStyles(platform::ui::Button& button) const;
+    void setNativeTabbarStyles(platform::ui::TabBar& bar) const;
 
     std::string className() const override { return "SharedTheme"; }
 

@@ -1,10 +1,12 @@
-// The shared theme's looks of form items, toggle switches, scroll containers, progress bars and
-// text inputs.
+// The shared theme's looks of form items, toggle switches, scroll containers, progress bars,
+// text inputs, combo boxes and numeric steppers.
 
 #include "platform/display/GlowFilter.hpp"
 #include "platform/display/Shape.hpp"
+#include "platform/ui/controls/ComboBox.hpp"
 #include "platform/ui/controls/FormItem.hpp"
 #include "platform/ui/controls/HProgressBar.hpp"
+#include "platform/ui/controls/NumericStepper.hpp"
 #include "platform/ui/controls/ScrollContainer.hpp"
 #include "platform/ui/controls/TextInput.hpp"
 #include "platform/ui/controls/ToggleSwitch.hpp"
@@ -98,6 +100,18 @@ void SharedTheme::setNativeTextInputStyles(TextInput& input) const {
     input.setBackgroundSkin(normal);
     input.setSkinForState(TextInputState::Focused, focused);
     input.setSkinForState(TextInputState::Error, error);
+}
+
+// The inner input carries a label's variant that no input style is registered for, so it takes
+// the default text input look.
+void SharedTheme::setComboBoxDefaultStyles(ComboBox& comboBox) const {
+    comboBox.setCustomTextInputVariant(THEME_VARIANT_TEXT_ITALIC);
+    comboBox.setMinHeight(30);
+}
+
+void SharedTheme::setNumericStepperDefaultStyles(NumericStepper& stepper) const {
+    stepper.setCustomTextInputVariant(THEME_VARIANT_TEXT_ITALIC);
+    stepper.setMinHeight(28);
 }
 
 }  // namespace shared::themes

@@ -7,21 +7,31 @@
 #include <functional>
 #include <iostream>
 #include <string>
+#include <tuple>
 #include <vector>
 
+#include "platform/collections/ArrayCollection.hpp"
 #include "platform/ui/controls/Button.hpp"
+#include "platform/ui/controls/ComboBox.hpp"
 #include "platform/ui/controls/FormItem.hpp"
+#include "platform/ui/controls/GridView.hpp"
+#include "platform/ui/controls/GroupListView.hpp"
 #include "platform/ui/controls/HProgressBar.hpp"
 #include "platform/ui/controls/Header.hpp"
 #include "platform/ui/controls/Label.hpp"
 #include "platform/ui/controls/LayoutGroup.hpp"
+#include "platform/ui/controls/NumericStepper.hpp"
 #include "platform/ui/controls/ScrollContainer.hpp"
+#include "platform/ui/controls/TabBar.hpp"
 #include "platform/ui/controls/TextInput.hpp"
 #include "platform/ui/controls/ToggleButton.hpp"
 #include "platform/ui/controls/ToggleSwitch.hpp"
 #include "platform/ui/core/TextEngine.hpp"
 #include "platform/ui/layout/LinearLayout.hpp"
 #include "platform/ui/popups/Alert.hpp"
+#include "platform/ui/renderers/ItemRenderer.hpp"
+#include "platform/ui/renderers/LayoutGroupItemRenderer.hpp"
+#include "platform/ui/renderers/SortOrderHeaderRenderer.hpp"
 #include "platform/ui/skins/Skins.hpp"
 #include "platform/window/HeadlessWindow.hpp"
 #include "shared/feathers/controls/TitleWindow.hpp"
@@ -116,6 +126,26 @@ std::shared_ptr<LayoutGroup> onHeaderBar(const std::shared_ptr<LayoutGroup>& log
     bar->setLayout(layout);
     bar->addChild(logo);
     return bar;
+}
+
+// A row renderer of the variant holding one label, in each state a row shows.
+Row rowStates(const std::string& title, const std::string& variant) {
+    Row row{title, {}};
+    for (auto [name, state, selected] :
+         std::vector<std::tuple<std::string, ControlState, bool>>{{"up", ControlState::Up, false},
+                                                                  {"hover", ControlState::Hover, false},
+                                                                  {"pressed", ControlState::Down, false},
+                                                                  {"selected", ControlState::Up, true}}) {
+        auto r = std::make_shared<Posed<LayoutGroupItemRenderer>>();
+        r->pose = state;
+        r->setSelected(selected);
+        r->setWidth(180);
+        r->setLayout(std::make_shared<HorizontalLayout>());
+        r->addChild(std::make_shared<Label>("fw-berlin-01"));
+        r->setVariant(variant);
+        row.cells.push_back({name, r});
+    }
+    return row;
 }
 
 std::vector<Row> gallery() {
@@ -259,6 +289,60 @@ std::vector<Row> gallery() {
         window->setFooter(windowFooter);
         rows.push_back({"Title window", {{"footer alone", footer}, {"window with title, close and footer", window}}});
     }
+    rows.push_back(rowStates("Grid row", SharedTheme::THEME_VARIANT_NATIVE_GRIDVIEW_ROW));
+    rows.push_back(rowStates("List row", SharedTheme::THEME_VARIANT_NATIVE_LISTVIEW_ROW));
+    rows.push_back(rowStates("Firewall state cell", SharedTheme::THEME_VARIANT_KORVEL_FIREWALL_ICON_COL));
+    {
+        auto sorted = [](SortOrder order) {
+            auto h = std::make_shared<SortOrderHeaderRenderer>();
+            h->setText(std::string("Firewall"));
+            h->setSortOrder(order);
+            h->setWidth(140);
+            h->setVariant(GridView::CHILD_VARIANT_HEADER_RENDERER);
+            return h;
+        };
+        auto custom = std::make_shared<LayoutGroupItemRenderer>();
+        custom->setSize(140, 30);
+        custom->setVariant(SharedTheme::THEME_GRIDVIEWCOLUMN_HEADER_RENDERER);
+        auto group = std::make_shared<ItemRenderer>();
+        group->setText(std::string("Favourites"));
+        group->setWidth(180);
+        group->setVariant(GroupListView::CHILD_VARIANT_HEADER_RENDERER);
+        rows.push_back({"Headers",
+                        {{"grid column, unsorted", sorted(SortOrder::None)},
+                         {"sorted ascending", sorted(SortOrder::Ascending)},
+                         {"sorted descending", sorted(SortOrder::Descending)},
+                         {"column's own header", custom},
+                         {"grouped list header", group}}});
+    }
+    {
+        using platform::collections::ArrayCollection;
+        auto tabs = [](const std::string& variant) {
+            auto bar = std::make_shared<TabBar>(
+                std::make_shared<ArrayCollection<platform::runtime::Value>>(std::vector<platform::runtime::Value>{
+                    std::string("Firewalls"), std::string("Lists"), std::string("Settings")}));
+            bar->setWidth(420);
+            bar->setVariant(variant);
+            return bar;
+        };
+        auto crumb = std::make_shared<LayoutGroupItemRenderer>();
+        crumb->addChild(label(SharedTheme::THEME_VARIANT_TEXT_LINK, "Firewalls"));
+        crumb->addChild(label(SharedTheme::THEME_VARIANT_TEXT_BOLD, ">"));
+        crumb->setVariant(SharedTheme::THEME_VARIANT_BREADCRUMB_ITEMRENDERER);
+        rows.push_back({"Tab bars and breadcrumb",
+                        {{"start screen's tab bar", tabs(SharedTheme::THEME_VARIANT_KORVEL_OPENING_TAB_BAR)},
+                         {"logged-in window's tab bar", tabs(SharedTheme::THEME_VARIANT_NATIVE_TABBAR)},
+                         {"breadcrumb item", crumb}}});
+    }
+    {
+        using platform::collections::ArrayCollection;
+        auto combo = std::make_shared<ComboBox>(std::make_shared<ArrayCollection<platform::runtime::Value>>(
+            std::vector<platform::runtime::Value>{std::string("Europe"), std::string("America")}));
+        combo->setWidth(180);
+        auto stepper = std::make_shared<NumericStepper>();
+        stepper->setWidth(120);
+        rows.push_back({"Combo box and numeric stepper", {{"combo box", combo}, {"numeric stepper", stepper}}});
+    }
     rows.push_back(
         {"Picture groups",
          {{"red padlock", group(SharedTheme::IMAGE_VARIANT_RED_LOCK_ICON, 14, 17)},
@@ -294,7 +378,7 @@ TEST_F(GalleryTest, EveryStyledControlInItsStatesIsDrawnForAPersonToLookAt) {
     for (double scale : {1.0, 2.0}) {
         platform::window::WindowOptions options;
         options.width = 1180;
-        options.height = 3100;
+        options.height = 3700;
         options.stopLoopOnClose = false;
         auto window = platform::window::HeadlessWindow::create(options);
         auto stage = window->stage();
