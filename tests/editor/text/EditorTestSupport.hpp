@@ -27,7 +27,7 @@ struct Keys {
 };
 
 class EditorTest : public UiTest {
-protected:
+public:
     using TextEditor = editor::text::TextEditor;
     using Change = editor::text::changes::TextEditorChange;
     using Changes = editor::text::changes::TextEditorChanges;

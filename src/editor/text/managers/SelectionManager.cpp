@@ -234,10 +234,12 @@ void SelectionManager::keyboardUp(const KeyboardEvent& e) {
         return;
     }
     if (e.ctrlKey) {
-        // The view scrolls by a line; the caret is pulled along only to stay in view.
+        // The view scrolls by a line; the caret is pulled along only to stay in view: onto the
+        // last-but-one line of the view scrolled to, where scrolling to the caret leaves it (one
+        // line lower, that would scroll the view straight back).
         const int top = textEditor_.lineScrollY();
         if (top <= 0) return;
-        const int lowest = top + textEditor_.visibleLines() - 2;
+        const int lowest = top - 1 + textEditor_.visibleLines() - 2;
         if (!textEditor_.hasSelection() && textEditor_.caretLineIndex() > lowest) {
             const int column = textEditor_.expandedCaretCharIndex();
             textEditor_.setSelectionAdvanced(lowest, column, lowest, column, false);
@@ -315,6 +317,10 @@ void SelectionManager::applyChanges(const changes::TextEditorChanges& changes) {
             if (L == sL && C >= sC) {
                 if (n > 1) C -= sC;
                 C += codePointLength(pieces.back());
+                L += n - 1;
+            } else if (L > sL) {
+                // A caret on a line below the change moves down with its line by the lines the
+                // text adds.
                 L += n - 1;
             }
         }
