@@ -139,7 +139,8 @@ void TextEditor::listenToLines(bool listen) {
         lines_->addEventListener(CollectionEvent::CHANGE, this, &TextEditor::textEditor_lines_changeHandler);
     } else {
         lines_->removeEventListener(CollectionEvent::ADD_ITEM, this, &TextEditor::textEditor_lines_addItemHandler);
-        lines_->removeEventListener(CollectionEvent::REMOVE_ITEM, this, &TextEditor::textEditor_lines_removeItemHandler);
+        lines_->removeEventListener(CollectionEvent::REMOVE_ITEM, this,
+                                    &TextEditor::textEditor_lines_removeItemHandler);
         lines_->removeEventListener(CollectionEvent::UPDATE_ITEM, this, &TextEditor::textEditor_lines_changeHandler);
         lines_->removeEventListener(CollectionEvent::UPDATE_ALL, this, &TextEditor::textEditor_lines_changeHandler);
         lines_->removeEventListener(CollectionEvent::CHANGE, this, &TextEditor::textEditor_lines_changeHandler);
@@ -169,7 +170,8 @@ void TextEditor::moveBreakpoints(int index, bool added) {
     // The first events are raised while breakpoints() still reads the old list, the second ones
     // when it reads the new.
     const auto raise = [this](int line) {
-        dispatchEvent(std::make_shared<events::TextEditorLineEvent>(events::TextEditorLineEvent::TOGGLE_BREAKPOINT, line));
+        dispatchEvent(
+            std::make_shared<events::TextEditorLineEvent>(events::TextEditorLineEvent::TOGGLE_BREAKPOINT, line));
     };
     std::vector<int> kept, moved;
     for (int b : breakpoints_) {
@@ -404,12 +406,11 @@ void TextEditor::setSelectionAdvanced(int startLine, int startChar, int endLine,
     if (!changed) return;
 
     const auto orCaret = [](int value, int caret) { return value == -1 ? caret : value; };
-    forceUpdateRangeDiff(orCaret(oldStartLine, oldCaretLine), orCaret(oldStartChar, oldCaretColumn),
-                         orCaret(oldEndLine, oldCaretLine), orCaret(oldEndChar, oldCaretColumn),
-                         orCaret(selectionStartLineIndex_, caretLineIndex_),
-                         orCaret(selectionStartCharIndex_, expandedCaretCharIndex_),
-                         orCaret(selectionEndLineIndex_, caretLineIndex_),
-                         orCaret(selectionEndCharIndex_, expandedCaretCharIndex_), false);
+    forceUpdateRangeDiff(
+        orCaret(oldStartLine, oldCaretLine), orCaret(oldStartChar, oldCaretColumn), orCaret(oldEndLine, oldCaretLine),
+        orCaret(oldEndChar, oldCaretColumn), orCaret(selectionStartLineIndex_, caretLineIndex_),
+        orCaret(selectionStartCharIndex_, expandedCaretCharIndex_), orCaret(selectionEndLineIndex_, caretLineIndex_),
+        orCaret(selectionEndCharIndex_, expandedCaretCharIndex_), false);
     dispatchEvent(std::make_shared<events::TextEditorEvent>(events::TextEditorEvent::SELECTION_CHANGE));
 }
 
@@ -463,7 +464,8 @@ void TextEditor::forceUpdateSelectedLines(bool updateCollection) {
     }
     const int last = static_cast<int>(lines_->length()) - 1;
     const int to = std::min(std::max(selectionStartLineIndex_, selectionEndLineIndex_), last);
-    for (int r = std::min(selectionStartLineIndex_, selectionEndLineIndex_); r <= to; ++r) redrawLine(r, updateCollection);
+    for (int r = std::min(selectionStartLineIndex_, selectionEndLineIndex_); r <= to; ++r)
+        redrawLine(r, updateCollection);
 }
 
 std::string TextEditor::selectedText() const {

@@ -37,7 +37,9 @@ struct RegexGroup {
 struct RegexMatch {
     std::vector<RegexGroup> groups;  // group 0 is the whole match
     const RegexGroup& operator[](std::size_t i) const { return groups.at(i); }
-    std::string group(std::size_t i) const { return i < groups.size() && groups[i].matched ? groups[i].text : std::string(); }
+    std::string group(std::size_t i) const {
+        return i < groups.size() && groups[i].matched ? groups[i].text : std::string();
+    }
 };
 
 // A regular expression over PCRE2 in UTF mode. Flags: "i" caseless, "m" multiline, "s" dot
@@ -64,7 +66,7 @@ public:
     // check of the subject's UTF-8, for the later calls on a subject an earlier call accepted
     // (a call that returns checks it, match or not); `startByte` must then start a code point.
     std::optional<std::pair<std::size_t, std::size_t>> searchBytes(std::string_view subject, std::size_t startByte,
-                                                                    bool subjectChecked = false) const;
+                                                                   bool subjectChecked = false) const;
     std::vector<RegexMatch> matchAll(std::string_view subject) const;
     // Replaces the first match (every match with the "g" flag); "$1".."$99", "${name}" and "$$"
     // in the replacement are expanded.

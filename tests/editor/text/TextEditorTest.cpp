@@ -147,7 +147,8 @@ TEST_F(EditorTest, SettingsHaveTheirDefaultsAndRefuseWhatCannotWork) {
 
     EXPECT_EQ(thrownMessage([&] { editor.setTabWidth(0); }), "Tab width must be at least 1, not 0");
     EXPECT_EQ(editor.tabWidth(), 4) << "the caret's column mapping divides by the width";
-    EXPECT_EQ(thrownMessage([&] { editor.setTextLineModelFactory(nullptr); }), "Text line model factory must not be null");
+    EXPECT_EQ(thrownMessage([&] { editor.setTextLineModelFactory(nullptr); }),
+              "Text line model factory must not be null");
 
     std::vector<std::pair<std::string, int>> calls;
     auto factory = std::make_shared<const TextEditor::TextLineModelFactory>([&](const std::string& text, int index) {
@@ -245,7 +246,9 @@ TEST_F(EditorTest, AReadOnlyEditorRefusesChangesBeforeAnyManagerReacts) {
     EXPECT_FALSE(editor->edited());
     editor->save();
     editor->setSelection(0, 1, 1, 2);
-    EXPECT_EQ(thrownMessage([&] { dispatchChanges(*editor, {{0, 0, 0, 0, "x"}}); }),
+    EXPECT_EQ(thrownMessage([&] {
+                  dispatchChanges(*editor, {{0, 0, 0, 0, "x"}});
+              }),
               "Read-only text editor must not dispatch text change event");
     EXPECT_EQ(linesOf(*editor), (std::vector<std::string>{"one", "two"}));
     EXPECT_EQ(caretOf(*editor), "(0,1)-(1,2)") << "the selection manager never saw the refused change";
@@ -256,8 +259,10 @@ TEST_F(EditorTest, AReadOnlyEditorRefusesChangesBeforeAnyManagerReacts) {
         std::string message;
     };
     const std::vector<Call> calls{
-        {"line comment", [&] { editor->toggleLineComment(); }, "Toggle line comment not allowed on read-only text editor"},
-        {"block comment", [&] { editor->toggleBlockComment(); }, "Toggle block comment not allowed on read-only text editor"},
+        {"line comment", [&] { editor->toggleLineComment(); },
+         "Toggle line comment not allowed on read-only text editor"},
+        {"block comment", [&] { editor->toggleBlockComment(); },
+         "Toggle block comment not allowed on read-only text editor"},
         {"replace one", [&] { editor->replaceOne("x"); }, "Replace not allowed on read-only text editor"},
         {"replace all", [&] { editor->replaceAll("x"); }, "Replace all not allowed on read-only text editor"},
     };

@@ -18,7 +18,8 @@ namespace {
 
 void dispatchOne(TextEditor& editor, changes::TextEditorChange change) {
     editor.dispatchEvent(std::make_shared<TextEditorChangeEvent>(
-        TextEditorChangeEvent::TEXT_CHANGE, std::make_shared<changes::TextEditorChanges>(changes::TextEditorChanges{std::move(change)})));
+        TextEditorChangeEvent::TEXT_CHANGE,
+        std::make_shared<changes::TextEditorChanges>(changes::TextEditorChanges{std::move(change)})));
 }
 
 }  // namespace
@@ -28,8 +29,8 @@ ClipboardManager::ClipboardManager(TextEditor& textEditor) : textEditor_(textEdi
                                  false, 0, true);
     textEditor_.addEventListener(runtime::Event::CUT, this, &ClipboardManager::clipboardManager_textEditor_cutHandler,
                                  false, 0, true);
-    textEditor_.addEventListener(runtime::Event::PASTE, this, &ClipboardManager::clipboardManager_textEditor_pasteHandler,
-                                 false, 0, true);
+    textEditor_.addEventListener(runtime::Event::PASTE, this,
+                                 &ClipboardManager::clipboardManager_textEditor_pasteHandler, false, 0, true);
 }
 
 void ClipboardManager::copy() {
@@ -49,7 +50,8 @@ void ClipboardManager::paste() {
     auto clipboard = display::Clipboard::generalClipboard();
     if (!clipboard->hasFormat(display::ClipboardFormats::TEXT_FORMAT)) return;
     const auto text = clipboard->getData(display::ClipboardFormats::TEXT_FORMAT);
-    if (auto change = utils::TextEditorUtil::deleteSelection(textEditor_, text)) dispatchOne(textEditor_, std::move(*change));
+    if (auto change = utils::TextEditorUtil::deleteSelection(textEditor_, text))
+        dispatchOne(textEditor_, std::move(*change));
 }
 
 void ClipboardManager::clipboardManager_textEditor_copyHandler(runtime::Event& event) {

@@ -47,7 +47,8 @@ void ColorManager::invalidate(int lineIndex, int addedLines, bool deferProcessin
         r.start += addedLines;
         r.end += addedLines;
     }
-    if (!held) ranges_.insert(ranges_.begin() + static_cast<std::ptrdiff_t>(at), LineRange{lineIndex, lineIndex + addedLines});
+    if (!held)
+        ranges_.insert(ranges_.begin() + static_cast<std::ptrdiff_t>(at), LineRange{lineIndex, lineIndex + addedLines});
     if (deferProcessing || listening_) return;
     startListening();
     process();
@@ -90,14 +91,16 @@ void ColorManager::process() {
                 line->styleRanges.reset();
                 lines.updateAt(static_cast<std::size_t>(i));
             } else {
-                std::vector<int> result = parser_->parse(line->text + "\n", i, 0, i, utils::codePointLength(line->text));
+                std::vector<int> result =
+                    parser_->parse(line->text + "\n", i, 0, i, utils::codePointLength(line->text));
                 if (!line->styleRanges || *line->styleRanges != result) {
                     line->styleRanges = std::move(result);
                     lines.updateAt(static_cast<std::size_t>(i));
                 }
             }
             if (i == e && e < n - 1 &&
-                getEndContext(line->styleRanges) != getStartContext(lines.get(static_cast<std::size_t>(i + 1))->styleRanges))
+                getEndContext(line->styleRanges) !=
+                    getStartContext(lines.get(static_cast<std::size_t>(i + 1))->styleRanges))
                 invalidate(i + 1);
             if (runtime::getTimer() > deadline) {
                 if (i == e) ranges_.erase(ranges_.begin());
@@ -113,14 +116,15 @@ void ColorManager::process() {
 void ColorManager::startListening() {
     if (listening_) return;
     listening_ = true;
-    textEditor_.addEventListener(runtime::Event::ENTER_FRAME, this, &ColorManager::colorManager_textEditor_enterFrameHandler,
-                                 false, 0, true);
+    textEditor_.addEventListener(runtime::Event::ENTER_FRAME, this,
+                                 &ColorManager::colorManager_textEditor_enterFrameHandler, false, 0, true);
 }
 
 void ColorManager::stopListening() {
     if (!listening_) return;
     listening_ = false;
-    textEditor_.removeEventListener(runtime::Event::ENTER_FRAME, this, &ColorManager::colorManager_textEditor_enterFrameHandler);
+    textEditor_.removeEventListener(runtime::Event::ENTER_FRAME, this,
+                                    &ColorManager::colorManager_textEditor_enterFrameHandler);
 }
 
 void ColorManager::applyChangeRemove(const changes::TextEditorChange& change) {

@@ -83,8 +83,8 @@ EditManager::EditManager(TextEditor& textEditor) : textEditor_(textEditor) {
 // --- the change-list pipeline ------------------------------------------------------------------------
 
 void EditManager::dispatchChanges(Changes changes) {
-    textEditor_.dispatchEvent(
-        std::make_shared<TextEditorChangeEvent>(TextEditorChangeEvent::TEXT_CHANGE, std::make_shared<Changes>(std::move(changes))));
+    textEditor_.dispatchEvent(std::make_shared<TextEditorChangeEvent>(TextEditorChangeEvent::TEXT_CHANGE,
+                                                                      std::make_shared<Changes>(std::move(changes))));
 }
 
 void EditManager::editManager_textEditor_textChangePriorityHandler(runtime::Event& event) {
@@ -130,8 +130,8 @@ void EditManager::mergeChanges(Changes& changes) const {
         }
         const bool previousInsertsHere = startOf(previous) == endOf(previous) && startOf(previous) == startOf(c);
         if (!previousInsertsHere)
-            throw display::ArgumentError("TextEditorChanges must not overlap. " + braces(previous) + " } overlaps with " +
-                                         braces(c) + "}.");
+            throw display::ArgumentError("TextEditorChanges must not overlap. " + braces(previous) +
+                                         " } overlaps with " + braces(c) + "}.");
         // Insertions at one place collapse into one change, their texts in the order given.
         Change merged(c.startLine(), c.startChar(), c.endLine(), c.endChar(), previous.newText() + c.newText());
         changes[i - 1] = std::move(merged);
@@ -144,7 +144,8 @@ void EditManager::checkAgainstText(const Changes& changes) const {
     // would otherwise fail half-way through a list and leave the lines half edited.
     const int n = static_cast<int>(textEditor_.lines()->length());
     for (const Change& c : changes) {
-        if (c.startLine() < 0 || c.endLine() < c.startLine() || c.endLine() >= n || c.startChar() < 0 || c.endChar() < 0)
+        if (c.startLine() < 0 || c.endLine() < c.startLine() || c.endLine() >= n || c.startChar() < 0 ||
+            c.endChar() < 0)
             throw display::RangeError(invalidChangeMessage(c));
     }
 }
@@ -184,7 +185,8 @@ void EditManager::applyChange(const Change& change) {
             first->text = std::move(text);
             lines.updateAt(static_cast<std::size_t>(s));
         } else {
-            lines.addAt(std::make_shared<lines::TextLineModel>(std::move(text), s + k), static_cast<std::size_t>(s + k));
+            lines.addAt(std::make_shared<lines::TextLineModel>(std::move(text), s + k),
+                        static_cast<std::size_t>(s + k));
         }
     }
 }
@@ -318,7 +320,8 @@ void EditManager::insertText(const std::string& text) {
             }
             std::string candidate = text;
             const int k = codePointLength(pair.open) - length;
-            if (codePointLength(pair.open) >= 2 && k > 0 && k <= at) candidate = utils::slice(current, at - k, at) + text;
+            if (codePointLength(pair.open) >= 2 && k > 0 && k <= at)
+                candidate = utils::slice(current, at - k, at) + text;
             if (candidate != pair.open || textEndsInUnterminatedStringOrComment(utils::head(current, at))) continue;
             dispatchChanges({Change(line, at, line, at, text + pair.close)});
             textEditor_.setSelection(line, at + length, line, at + length);
@@ -357,7 +360,8 @@ std::string EditManager::getIndentString() const {
 }
 
 std::optional<changes::TextEditorChange> EditManager::createDecreaseIndentTextEditorChange(int lineIndex) const {
-    const std::string unit = TextUtil::getFirstIndentAtStartOfLine(lineText(textEditor_, lineIndex), textEditor_.tabWidth());
+    const std::string unit =
+        TextUtil::getFirstIndentAtStartOfLine(lineText(textEditor_, lineIndex), textEditor_.tabWidth());
     if (unit.empty()) return std::nullopt;
     return Change(lineIndex, 0, lineIndex, codePointLength(unit));
 }
@@ -400,7 +404,8 @@ void EditManager::indent(bool outdent) {
             if (n < 1) continue;
             replacement = TextUtil::repeatStr(getIndentString(), n - 1);
         } else {
-            replacement = TextUtil::repeatStr(getIndentString(), TextUtil::getIndentCountAtStartOfLine(lead, tabWidth) + 1);
+            replacement =
+                TextUtil::repeatStr(getIndentString(), TextUtil::getIndentCountAtStartOfLine(lead, tabWidth) + 1);
         }
         const int leadLength = codePointLength(lead), newLength = codePointLength(replacement);
         list.emplace_back(i, 0, i, leadLength, replacement);

@@ -48,7 +48,8 @@ TextEditorSearchResultPtr FindReplaceManager::find(const std::optional<std::stri
 TextEditorSearchResultPtr FindReplaceManager::find(RegexPtr search, bool backwards, bool allowWrap,
                                                    bool updateSelection) {
     Scan scan = findInternal(search.get());
-    findResult_ = std::make_shared<TextEditorSearchResult>(std::move(search), backwards, allowWrap, std::move(scan.matches));
+    findResult_ =
+        std::make_shared<TextEditorSearchResult>(std::move(search), backwards, allowWrap, std::move(scan.matches));
     if (findResult_->results.empty()) {
         if (updateSelection) textEditor_.removeSelection();
         return findResult_;

@@ -29,12 +29,13 @@ bool onMacKeyboard() { return display::Capabilities::version().starts_with("MAC"
 }  // namespace
 
 SelectionManager::SelectionManager(TextEditor& textEditor) : textEditor_(textEditor) {
-    textEditor_.addEventListener(KeyboardEvent::KEY_DOWN, this, &SelectionManager::selectionManager_textEditor_keyDownHandler,
-                                 false, 0, true);
+    textEditor_.addEventListener(KeyboardEvent::KEY_DOWN, this,
+                                 &SelectionManager::selectionManager_textEditor_keyDownHandler, false, 0, true);
     textEditor_.addEventListener(KeyboardEvent::KEY_DOWN, this,
                                  &SelectionManager::selectionManager_textEditor_keyDownCaptureHandler, true, 0, true);
     textEditor_.addEventListener(TextEditorChangeEvent::TEXT_CHANGE, this,
-                                 &SelectionManager::selectionManager_textEditor_textChangePriorityHandler, false, 100, true);
+                                 &SelectionManager::selectionManager_textEditor_textChangePriorityHandler, false, 100,
+                                 true);
     textEditor_.addEventListener(TextEditorChangeEvent::TEXT_CHANGE, this,
                                  &SelectionManager::selectionManager_textEditor_textChangeHandler, false, 0, true);
     textEditor_.addEventListener(runtime::Event::SELECT_ALL, this,
@@ -57,7 +58,8 @@ int SelectionManager::lineLength(int line) const {
 }
 
 SelectionManager::Anchor SelectionManager::anchor() const {
-    if (textEditor_.hasSelection()) return {textEditor_.selectionStartLineIndex(), textEditor_.selectionStartCharIndex()};
+    if (textEditor_.hasSelection())
+        return {textEditor_.selectionStartLineIndex(), textEditor_.selectionStartCharIndex()};
     return {textEditor_.caretLineIndex(), textEditor_.caretCharIndex()};
 }
 
@@ -191,7 +193,8 @@ void SelectionManager::keyboardLeft(const KeyboardEvent& e) {
     }
     if (textEditor_.hasSelection() && !e.shiftKey) {
         // The caret goes to the earlier edge of the selection and no further.
-        if (from.line < line || (from.line == line && from.character < textEditor_.caretCharIndex())) focusSelectionStart();
+        if (from.line < line || (from.line == line && from.character < textEditor_.caretCharIndex()))
+            focusSelectionStart();
         textEditor_.removeSelection();
         return;
     }
@@ -350,8 +353,7 @@ void SelectionManager::selectionManager_textEditor_mouseDownHandler(runtime::Eve
     if (clickCount_ > 0 && now - lastClickTime_ < MULTI_CLICK_MS && lastClickPos_ &&
         display::Point::distance(*lastClickPos_, p) < MULTI_CLICK_DISTANCE)
         clickCount_ = clickCount_ % 3 + 1;
-    else
-        clickCount_ = 1;
+    else clickCount_ = 1;
 
     const auto pos = textEditor_.localToTextEditorPosition(p, true);
     if (!pos) return;
@@ -359,7 +361,8 @@ void SelectionManager::selectionManager_textEditor_mouseDownHandler(runtime::Eve
     if (p.x < textEditor_.gutterWidth()) {
         // A press on a line number has selected that line already; a drag from the gutter goes on
         // from the selection when the press was on one of its end lines.
-        if (textEditor_.selectionStartLineIndex() != pos->line && textEditor_.selectionEndLineIndex() != pos->line) return;
+        if (textEditor_.selectionStartLineIndex() != pos->line && textEditor_.selectionEndLineIndex() != pos->line)
+            return;
         anchorLine = textEditor_.selectionStartLineIndex();
         startChar = textEditor_.selectionStartCharIndex();
         endChar = textEditor_.selectionEndCharIndex();
@@ -389,10 +392,10 @@ void SelectionManager::selectionManager_textEditor_mouseDownHandler(runtime::Eve
     dragEndChar_ = endChar;
     dragLocalPoint_ = p;
     if (auto stage = textEditor_.stage()) {
-        stage->addEventListener(display::MouseEvent::MOUSE_MOVE, this, &SelectionManager::selectionManager_stage_mouseMoveHandler,
-                                false, 0, true);
-        stage->addEventListener(display::MouseEvent::MOUSE_UP, this, &SelectionManager::selectionManager_stage_mouseUpHandler,
-                                false, 0, true);
+        stage->addEventListener(display::MouseEvent::MOUSE_MOVE, this,
+                                &SelectionManager::selectionManager_stage_mouseMoveHandler, false, 0, true);
+        stage->addEventListener(display::MouseEvent::MOUSE_UP, this,
+                                &SelectionManager::selectionManager_stage_mouseUpHandler, false, 0, true);
         dragStage_ = stage;
     }
     lastClickPos_ = p;
@@ -409,7 +412,8 @@ void SelectionManager::selectionManager_stage_mouseMoveHandler(runtime::Event&) 
     if (x <= left + threshold) dragScrollDeltaX_ = static_cast<int>(std::ceil(x - (left + threshold)));
     else if (x >= right - threshold) dragScrollDeltaX_ = static_cast<int>(std::ceil(x - (right - threshold)));
     if (y <= threshold) dragScrollDeltaY_ = static_cast<int>(std::ceil((y - threshold) / threshold));
-    else if (y >= bottom - threshold) dragScrollDeltaY_ = static_cast<int>(std::ceil((y - (bottom - threshold)) / threshold));
+    else if (y >= bottom - threshold)
+        dragScrollDeltaY_ = static_cast<int>(std::ceil((y - (bottom - threshold)) / threshold));
     if (dragScrollDeltaX_ != 0 || dragScrollDeltaY_ != 0) {
         // The timer's ticks move the selection from here on.
         if (!dragScrollTimer_) startDragScroll();
@@ -427,8 +431,10 @@ void SelectionManager::selectionManager_stage_mouseUpHandler(runtime::Event&) {
 
 void SelectionManager::stopFollowingPointer() {
     if (auto stage = dragStage_.lock()) {
-        stage->removeEventListener(display::MouseEvent::MOUSE_MOVE, this, &SelectionManager::selectionManager_stage_mouseMoveHandler);
-        stage->removeEventListener(display::MouseEvent::MOUSE_UP, this, &SelectionManager::selectionManager_stage_mouseUpHandler);
+        stage->removeEventListener(display::MouseEvent::MOUSE_MOVE, this,
+                                   &SelectionManager::selectionManager_stage_mouseMoveHandler);
+        stage->removeEventListener(display::MouseEvent::MOUSE_UP, this,
+                                   &SelectionManager::selectionManager_stage_mouseUpHandler);
     }
     dragStage_.reset();
 }
@@ -447,7 +453,8 @@ void SelectionManager::stopDragScroll() {
 }
 
 void SelectionManager::selectionManager_dragScrollTimer_timerHandler(runtime::Event&) {
-    const double h = std::clamp(textEditor_.scrollX() + dragScrollDeltaX_, 0.0, std::max(0.0, textEditor_.maxScrollX()));
+    const double h =
+        std::clamp(textEditor_.scrollX() + dragScrollDeltaX_, 0.0, std::max(0.0, textEditor_.maxScrollX()));
     textEditor_.setScrollX(h);
     setLineScrollWithinLimits(textEditor_.lineScrollY() + dragScrollDeltaY_);
     updateDragSelect();

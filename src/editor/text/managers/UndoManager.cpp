@@ -33,8 +33,8 @@ bool isOneLineInsertOnly(const TextEditorChanges& changes) {
 }  // namespace
 
 UndoManager::UndoManager(TextEditor& textEditor) : textEditor_(textEditor) {
-    textEditor_.addEventListener(display::KeyboardEvent::KEY_DOWN, this, &UndoManager::undoManager_textEditor_keyDownHandler,
-                                 false, 0, true);
+    textEditor_.addEventListener(display::KeyboardEvent::KEY_DOWN, this,
+                                 &UndoManager::undoManager_textEditor_keyDownHandler, false, 0, true);
     textEditor_.addEventListener(TextEditorChangeEvent::TEXT_CHANGE, this,
                                  &UndoManager::undoManager_textEditor_textChangeHandler, false, 10, true);
 }
@@ -61,8 +61,9 @@ void UndoManager::redo() {
 
 void UndoManager::replay(const TextEditorChanges& list) {
     // A copy: the listeners of the event may reorder the list they are given.
-    textEditor_.dispatchEvent(std::make_shared<TextEditorChangeEvent>(
-        TextEditorChangeEvent::TEXT_CHANGE, std::make_shared<TextEditorChanges>(list), TextEditorChangeEvent::ORIGIN_UNDO));
+    textEditor_.dispatchEvent(std::make_shared<TextEditorChangeEvent>(TextEditorChangeEvent::TEXT_CHANGE,
+                                                                      std::make_shared<TextEditorChanges>(list),
+                                                                      TextEditorChangeEvent::ORIGIN_UNDO));
 }
 
 void UndoManager::undoManager_textEditor_textChangeHandler(runtime::Event& event) {

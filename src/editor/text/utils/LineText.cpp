@@ -19,7 +19,8 @@ std::vector<std::string> splitLines(std::string_view text) {
 }
 
 std::string wellFormedUtf8(std::string text) {
-    const bool ascii = std::all_of(text.begin(), text.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; });
+    const bool ascii =
+        std::all_of(text.begin(), text.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; });
     if (ascii) return text;
     std::string out = platform::runtime::encodeUtf8(platform::runtime::decodeUtf8(text));
     return out == text ? text : out;

@@ -12,9 +12,7 @@ namespace editor::text::utils {
 // Helpers on a line's UTF-8 text. Every index the editor keeps counts code points; these turn such
 // indices into byte offsets where a line's bytes are cut. An index past the end counts as the
 // end, a negative one as the start.
-inline int codePointLength(std::string_view text) {
-    return static_cast<int>(platform::runtime::codePointCount(text));
-}
+inline int codePointLength(std::string_view text) { return static_cast<int>(platform::runtime::codePointCount(text)); }
 
 inline std::size_t byteAt(std::string_view text, int index) {
     return index <= 0 ? 0 : platform::runtime::byteOffsetOfCodePoint(text, static_cast<std::size_t>(index));

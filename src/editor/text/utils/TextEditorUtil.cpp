@@ -43,7 +43,8 @@ std::vector<std::string> TextEditorUtil::applyTextChangeToLines(const std::vecto
     pieces.front().insert(0, headText);
     pieces.back() += tailText;
     out[static_cast<std::size_t>(s)] = std::move(pieces.front());
-    out.insert(out.begin() + at(s) + 1, std::make_move_iterator(pieces.begin() + 1), std::make_move_iterator(pieces.end()));
+    out.insert(out.begin() + at(s) + 1, std::make_move_iterator(pieces.begin() + 1),
+               std::make_move_iterator(pieces.end()));
     return out;
 }
 

@@ -12,8 +12,8 @@ namespace editor::text::utils {
 namespace runtime = platform::runtime;
 
 std::vector<std::string> TextUtil::DEFAULT_NON_WORD_CHARACTERS{" ", "\t", ".", ":", ";", ",", "?", "+",
-                                                              "-", "*",  "/", "%", "=", "!", "&", "|",
-                                                              "(", ")",  "[", "]", "{", "}", "<", ">"};
+                                                               "-", "*",  "/", "%", "=", "!", "&", "|",
+                                                               "(", ")",  "[", "]", "{", "}", "<", ">"};
 
 namespace {
 

@@ -24,13 +24,16 @@ protected:
         Clipboard::resetForTests();
         EditorTest::TearDown();
     }
-    static std::optional<std::string> clipboard() { return Clipboard::generalClipboard()->getData(ClipboardFormats::TEXT_FORMAT); }
+    static std::optional<std::string> clipboard() {
+        return Clipboard::generalClipboard()->getData(ClipboardFormats::TEXT_FORMAT);
+    }
     static void putOnClipboard(const std::string& text) {
         Clipboard::generalClipboard()->setData(ClipboardFormats::TEXT_FORMAT, text);
     }
 
     // The "textChange" events an action raises, as (origin, number of changes).
-    std::vector<std::pair<std::string, std::size_t>> changesOf(TextEditor& editor, const std::function<void()>& action) {
+    std::vector<std::pair<std::string, std::size_t>> changesOf(TextEditor& editor,
+                                                               const std::function<void()>& action) {
         std::vector<std::pair<std::string, std::size_t>> seen;
         auto token = editor.on<events::TextEditorChangeEvent>(
             events::TextEditorChangeEvent::TEXT_CHANGE,
@@ -79,7 +82,8 @@ TEST_F(ClipboardTest, PasteReplacesTheSelectionOrInsertsAtTheCaretAsOneEdit) {
     EXPECT_EQ(editor->lineDelimiter(), "\n") << "the text keeps its delimiter";
 
     Clipboard::generalClipboard()->clear();
-    EXPECT_TRUE(changesOf(*editor, [&] { request(*editor, Event::PASTE); }).empty()) << "an empty clipboard pastes nothing";
+    EXPECT_TRUE(changesOf(*editor, [&] { request(*editor, Event::PASTE); }).empty())
+        << "an empty clipboard pastes nothing";
 }
 
 TEST_F(ClipboardTest, AReadOnlyEditorCopiesButNeitherCutsNorPastes) {

@@ -35,7 +35,9 @@ protected:
         std::vector<std::string> seen;
         auto token = editor.addEventListener(
             events::TextEditorChangeEvent::TEXT_CHANGE,
-            [&](platform::runtime::Event& e) { seen = describe(static_cast<events::TextEditorChangeEvent&>(e).changes()); },
+            [&](platform::runtime::Event& e) {
+                seen = describe(static_cast<events::TextEditorChangeEvent&>(e).changes());
+            },
             false, 50);
         dispatchChanges(editor, std::move(changes));
         editor.removeEventListener(token);
@@ -50,12 +52,20 @@ TEST_F(ChangeListTest, ListsAreOrderedLastFirstEmptyChangesDroppedAndInsertionsA
         std::vector<std::string> expected;
     };
     const std::vector<Case> cases{
-        {"given in text order, applied from the end", {{0, 1, 0, 1, "i"}, {2, 0, 2, 3, "r"}}, {"(2,0)-(2,3)r", "(0,1)-(0,1)i"}},
+        {"given in text order, applied from the end",
+         {{0, 1, 0, 1, "i"}, {2, 0, 2, 3, "r"}},
+         {"(2,0)-(2,3)r", "(0,1)-(0,1)i"}},
         {"an empty change disappears before anyone sees it", {{1, 1, 1, 1}, {0, 0, 0, 1}}, {"(0,0)-(0,1)"}},
         {"an empty change is dropped even with numbers that would be invalid", {{-1, -1, -1, -1}}, {}},
-        {"two insertions at one place become one, in the order given", {{3, 4, 3, 4, "x"}, {3, 4, 3, 4, "y"}}, {"(3,4)-(3,4)xy"}},
-        {"an insertion and a replacement from its place join", {{3, 4, 3, 4, "x"}, {3, 4, 3, 6, "y"}}, {"(3,4)-(3,6)xy"}},
-        {"ranges that only touch are no overlap", {{1, 0, 1, 5, "a"}, {1, 5, 1, 7, "b"}}, {"(1,5)-(1,7)b", "(1,0)-(1,5)a"}},
+        {"two insertions at one place become one, in the order given",
+         {{3, 4, 3, 4, "x"}, {3, 4, 3, 4, "y"}},
+         {"(3,4)-(3,4)xy"}},
+        {"an insertion and a replacement from its place join",
+         {{3, 4, 3, 4, "x"}, {3, 4, 3, 6, "y"}},
+         {"(3,4)-(3,6)xy"}},
+        {"ranges that only touch are no overlap",
+         {{1, 0, 1, 5, "a"}, {1, 5, 1, 7, "b"}},
+         {"(1,5)-(1,7)b", "(1,0)-(1,5)a"}},
         {"a range ending where an insertion on the next line starts only touches it",
          {{1, 0, 2, 0}, {2, 0, 2, 0, "z"}},
          {"(2,0)-(2,0)z", "(1,0)-(2,0)"}},
@@ -79,10 +89,12 @@ TEST_F(ChangeListTest, InvalidAndOverlappingListsAreRefusedBeforeAnythingIsRecor
          {{3, 4, 3, 6, "r"}, {3, 4, 3, 4, "i"}},
          "TextEditorChanges must not overlap. { startLine: 3, startChar: 4, endLine: 3, endChar: 6 } overlaps with "
          "{ startLine: 3, startChar: 4, endLine: 3, endChar: 4}."},
-        {"ranges that share characters", {{1, 0, 1, 6}, {1, 5, 1, 7}},
+        {"ranges that share characters",
+         {{1, 0, 1, 6}, {1, 5, 1, 7}},
          "TextEditorChanges must not overlap. { startLine: 1, startChar: 5, endLine: 1, endChar: 7 } overlaps with "
          "{ startLine: 1, startChar: 0, endLine: 1, endChar: 6}."},
-        {"a line the text does not have", {{0, 0, 0, 1, "a"}, {4, 0, 4, 0, "b"}},
+        {"a line the text does not have",
+         {{0, 0, 0, 1, "a"}, {4, 0, 4, 0, "b"}},
          "Invalid text editor change. Start: (4, 0), End: (4, 0)"},
     };
     for (const auto& c : cases) {
@@ -221,7 +233,11 @@ TEST_F(KeyboardEditingTest, EnterIndentsTheNewLineFromTheLinesAbove) {
     };
     const std::vector<Case> cases{
         {"between brackets the closing one moves down and the caret waits indented between",
-         "\tif {}", 0, 5, {"\tif {", "\t\t", "\t}"}, "(1,2)"},
+         "\tif {}",
+         0,
+         5,
+         {"\tif {", "\t\t", "\t}"},
+         "(1,2)"},
         {"after an unclosed bracket one unit more", "  a {", 0, 5, {"  a {", "  \t"}, "(1,3)"},
         {"after a closed pair no more", "  {}x", 0, 5, {"  {}x", "  "}, "(1,2)"},
         {"a blank line takes the indentation of the line above it", "\tx\n", 1, 0, {"\tx", "", "\t"}, "(2,1)"},
@@ -264,7 +280,8 @@ TEST_F(KeyboardEditingTest, TabIndentsAndShiftTabOutdents) {
     editor = makeEditor("  a\n  b\nc");
     editor->setSelection(0, 0, 1, 3);
     press(*editor, Keyboard::TAB, {.shift = true});
-    EXPECT_EQ(linesOf(*editor), (std::vector<std::string>{"a", "b", "c"})) << "over several lines a partial run is a unit";
+    EXPECT_EQ(linesOf(*editor), (std::vector<std::string>{"a", "b", "c"}))
+        << "over several lines a partial run is a unit";
 }
 
 TEST_F(KeyboardEditingTest, BackspaceAndDeleteByCharacterWordAndLine) {
@@ -335,7 +352,8 @@ TEST_F(KeyboardEditingTest, LineCommentsLineUpAtTheLeastIndentationAndComeOffAga
     blocks(*editor);
     editor->setSelection(0, 0, 1, 1);
     press(*editor, Keyboard::SLASH, {.ctrl = true});
-    EXPECT_EQ(linesOf(*editor), (std::vector<std::string>{"/* a */", "/* b */"})) << "without a line comment, block markers";
+    EXPECT_EQ(linesOf(*editor), (std::vector<std::string>{"/* a */", "/* b */"}))
+        << "without a line comment, block markers";
     press(*editor, Keyboard::SLASH, {.ctrl = true});
     EXPECT_EQ(linesOf(*editor), (std::vector<std::string>{"a ", "b "})) << "the space before the closing marker stays";
 

@@ -22,9 +22,9 @@ std::shared_ptr<const Regex> pattern(const std::string& source, const std::strin
 std::vector<std::string> matchesOf(const TextEditorSearchResult& result) {
     std::vector<std::string> out;
     for (const auto& m : result.results)
-        out.push_back(std::to_string(m.index()) + "+" + std::to_string(m.length()) + " (" + std::to_string(m.startLine()) +
-                      "," + std::to_string(m.startChar()) + ")-(" + std::to_string(m.endLine()) + "," +
-                      std::to_string(m.endChar()) + ")");
+        out.push_back(std::to_string(m.index()) + "+" + std::to_string(m.length()) + " (" +
+                      std::to_string(m.startLine()) + "," + std::to_string(m.startChar()) + ")-(" +
+                      std::to_string(m.endLine()) + "," + std::to_string(m.endChar()) + ")");
     return out;
 }
 
@@ -40,19 +40,32 @@ TEST_F(FindTest, TextIsFoundLiterallyWithoutCaseAndPatternsAsTheyAre) {
         std::vector<std::string> matches;
     };
     const std::vector<Case> cases{
-        {"a full stop stands for itself and letters match in either case", "a.b axb A.B",
-         [](TextEditor& e) { return e.find(std::string("a.b")); }, {"0+3 (0,0)-(0,3)", "8+3 (0,8)-(0,11)"}},
-        {"parentheses stand for themselves", "(x) x", [](TextEditor& e) { return e.find(std::string("(x)")); },
+        {"a full stop stands for itself and letters match in either case",
+         "a.b axb A.B",
+         [](TextEditor& e) { return e.find(std::string("a.b")); },
+         {"0+3 (0,0)-(0,3)", "8+3 (0,8)-(0,11)"}},
+        {"parentheses stand for themselves",
+         "(x) x",
+         [](TextEditor& e) { return e.find(std::string("(x)")); },
          {"0+3 (0,0)-(0,3)"}},
-        {"a pattern without the caseless option keeps case", "Ab ab", [](TextEditor& e) { return e.find(pattern("ab")); },
+        {"a pattern without the caseless option keeps case",
+         "Ab ab",
+         [](TextEditor& e) { return e.find(pattern("ab")); },
          {"3+2 (0,3)-(0,5)"}},
-        {"a CR LF counts two characters of the offset", "one\r\ntwo",
-         [](TextEditor& e) { return e.find(std::string("two")); }, {"5+3 (1,0)-(1,3)"}},
-        {"offsets count code points", "ñx ñx", [](TextEditor& e) { return e.find(std::string("x")); },
+        {"a CR LF counts two characters of the offset",
+         "one\r\ntwo",
+         [](TextEditor& e) { return e.find(std::string("two")); },
+         {"5+3 (1,0)-(1,3)"}},
+        {"offsets count code points",
+         "ñx ñx",
+         [](TextEditor& e) { return e.find(std::string("x")); },
          {"1+1 (0,1)-(0,2)", "4+1 (0,4)-(0,5)"}},
-        {"a match across a line break ends where it really ends", "xa\r\nby",
-         [](TextEditor& e) { return e.find(pattern("a\\r\\nb")); }, {"1+4 (0,1)-(1,1)"}},
-        {"matches of nothing are kept, one character apart and never inside a CR LF", "a\r\nb",
+        {"a match across a line break ends where it really ends",
+         "xa\r\nby",
+         [](TextEditor& e) { return e.find(pattern("a\\r\\nb")); },
+         {"1+4 (0,1)-(1,1)"}},
+        {"matches of nothing are kept, one character apart and never inside a CR LF",
+         "a\r\nb",
          [](TextEditor& e) { return e.find(pattern("")); },
          {"0+0 (0,0)-(0,0)", "1+0 (0,1)-(0,1)", "3+0 (1,0)-(1,0)", "4+0 (1,1)-(1,1)"}},
     };
@@ -83,23 +96,32 @@ TEST_F(FindTest, TheCurrentMatchIsChosenFromTheCaretInTheSearchsDirection) {
         std::string selected;
     };
     const std::vector<Case> cases{
-        {"a match at the caret is taken by a new search", 5, [](TextEditor& e) { e.find(std::string("ab")); }, "(0,5)-(0,7)"},
-        {"the next one follows it", 5, [](TextEditor& e) {
+        {"a match at the caret is taken by a new search", 5, [](TextEditor& e) { e.find(std::string("ab")); },
+         "(0,5)-(0,7)"},
+        {"the next one follows it", 5,
+         [](TextEditor& e) {
              e.find(std::string("ab"));
              e.findNext();
-         }, "(0,10)-(0,12)"},
-        {"after the last, the first again with wrapping", 10, [](TextEditor& e) {
+         },
+         "(0,10)-(0,12)"},
+        {"after the last, the first again with wrapping", 10,
+         [](TextEditor& e) {
              e.find(std::string("ab"));
              e.findNext();
-         }, "(0,0)-(0,2)"},
-        {"without wrapping the last stays", 10, [](TextEditor& e) {
+         },
+         "(0,0)-(0,2)"},
+        {"without wrapping the last stays", 10,
+         [](TextEditor& e) {
              e.find(std::string("ab"));
              e.findNext(false, false);
-         }, "(0,10)-(0,12)"},
-        {"backwards from the first, the last with wrapping", 0, [](TextEditor& e) {
+         },
+         "(0,10)-(0,12)"},
+        {"backwards from the first, the last with wrapping", 0,
+         [](TextEditor& e) {
              e.find(std::string("ab"));
              e.findNext(true);
-         }, "(0,10)-(0,12)"},
+         },
+         "(0,10)-(0,12)"},
         {"a backwards search takes the match before the caret, not the last one", 8,
          [](TextEditor& e) { e.find(std::string("ab"), true, false); }, "(0,5)-(0,7)"},
     };

@@ -31,39 +31,53 @@ TEST_F(UndoTest, TypingOnOneLineIsOneStepAndEverythingElseIsAStepOfItsOwn) {
         int steps;
     };
     const std::vector<Case> cases{
-        {"letters typed one after another", [](UndoTest& t, TextEditor& e) {
+        {"letters typed one after another",
+         [](UndoTest& t, TextEditor& e) {
              t.type(e, "a");
              t.type(e, "b");
              t.type(e, "c");
-         }, 1},
-        {"typing elsewhere starts a new step", [](UndoTest& t, TextEditor& e) {
+         },
+         1},
+        {"typing elsewhere starts a new step",
+         [](UndoTest& t, TextEditor& e) {
              t.type(e, "a");
              t.type(e, "b");
              t.caretAt(e, 0, 0);
              t.type(e, "c");
-         }, 2},
-        {"a line break is a step, and the letter after it another", [](UndoTest& t, TextEditor& e) {
+         },
+         2},
+        {"a line break is a step, and the letter after it another",
+         [](UndoTest& t, TextEditor& e) {
              t.type(e, "a");
              t.press(e, Keyboard::ENTER);
              t.type(e, "b");
-         }, 3},
-        {"typing over a selection is one step and the letters after it another", [](UndoTest& t, TextEditor& e) {
+         },
+         3},
+        {"typing over a selection is one step and the letters after it another",
+         [](UndoTest& t, TextEditor& e) {
              e.setSelection(0, 0, 0, 2);
              t.type(e, "x");
              t.type(e, "y");
-         }, 2},
-        {"removals never merge", [](UndoTest& t, TextEditor& e) {
+         },
+         2},
+        {"removals never merge",
+         [](UndoTest& t, TextEditor& e) {
              t.press(e, Keyboard::BACKSPACE);
              t.press(e, Keyboard::BACKSPACE);
-         }, 2},
-        {"a change list of several lines is one step", [](UndoTest& t, TextEditor& e) {
+         },
+         2},
+        {"a change list of several lines is one step",
+         [](UndoTest& t, TextEditor& e) {
              e.setSelection(0, 0, 1, 2);
              t.press(e, Keyboard::TAB);
-         }, 1},
-        {"the owner's own changes are not in the history", [](UndoTest& t, TextEditor& e) {
+         },
+         1},
+        {"the owner's own changes are not in the history",
+         [](UndoTest& t, TextEditor& e) {
              t.type(e, "a");
              t.dispatchChanges(e, {{1, 0, 1, 0, "remote "}}, events::TextEditorChangeEvent::ORIGIN_REMOTE);
-         }, 1},
+         },
+         1},
     };
     for (const auto& c : cases) {
         auto editor = makeEditor("text\nmore");

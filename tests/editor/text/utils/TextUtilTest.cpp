@@ -159,7 +159,10 @@ TEST(TextUtilTest, LineTextHelpers) {
     EXPECT_EQ(splitLines("a\r\nb\nc\rd"), (std::vector<std::string>{"a", "b", "c", "d"}));
     EXPECT_EQ(splitLines("a\n\rb"), (std::vector<std::string>{"a", "", "b"})) << "LF then CR is two breaks";
     EXPECT_EQ(splitLines("a\n"), (std::vector<std::string>{"a", ""}));
-    EXPECT_EQ(editor::text::utils::wellFormedUtf8("a\xff" "b"), "a\xEF\xBF\xBD" "b")
+    EXPECT_EQ(editor::text::utils::wellFormedUtf8("a\xff"
+                                                  "b"),
+              "a\xEF\xBF\xBD"
+              "b")
         << "a broken byte becomes U+FFFD, as the line renderer shows it";
     EXPECT_EQ(editor::text::utils::wellFormedUtf8("añ"), "añ");
 }
