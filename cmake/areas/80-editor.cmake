@@ -17,3 +17,8 @@ korvel_tests(test_editor
 korvel_fuzz(fuzz_lsp_records
   SOURCES ${PROJECT_SOURCE_DIR}/tests/fuzz/LspRecordsFuzz.cpp
   DEPS korvel_editor)
+
+# A long text with word wrap on and a search running: load, scroll, type, peak memory.
+korvel_bench(bench_text_editor
+  SOURCES ${PROJECT_SOURCE_DIR}/bench/TextEditorBench.cpp
+  DEPS korvel_editor korvel_platform_window)

@@ -52,16 +52,27 @@ public:
     std::string className() const override { return "FindReplaceManager"; }
 
 private:
+    // What the last scan found, kept to bring it up to date after an edit instead of scanning the
+    // whole text again. Only a search that cannot match a line break (a literal text without one)
+    // is brought up to date this way: each of its matches lies within a line and depends on that
+    // line alone, so only the lines an edit rewrote are scanned again.
     struct Scan {
         std::vector<SearchResultItem> matches;
         // Code-point offset of the start of every line in the joined text.
         std::vector<int> lineStarts;
+        // The lines collection scanned; a text assigned anew is a new collection.
+        const void* lines = nullptr;
+        bool lineLocal = false;
     };
 
-    Scan findInternal(const platform::runtime::Regex* pattern) const;
-    int referenceOffset(const std::vector<int>& lineStarts) const;
+    TextEditorSearchResultPtr search(RegexPtr pattern, bool lineLocal, bool backwards, bool allowWrap,
+                                     bool updateSelection);
+    void findInternal(const platform::runtime::Regex* pattern);
+    bool updateScan(const changes::TextEditorChanges& changes);
+    void scanLine(const platform::runtime::Regex& pattern, int line, std::vector<SearchResultItem>& out) const;
+    int referenceOffset() const;
     TextEditorSearchResultPtr findNextInternal(TextEditorSearchResultPtr result, bool backwards, bool includeStart,
-                                               bool allowWrap, int reference);
+                                               bool allowWrap);
     void applySearch(const TextEditorSearchResultPtr& result);
     static void addChangesForReplace(changes::TextEditorChanges& changes, const SearchResultItem& item,
                                      const std::string& newText);
@@ -70,6 +81,8 @@ private:
 
     TextEditor& textEditor_;
     TextEditorSearchResultPtr findResult_;
+    bool lineLocal_ = false;
+    Scan scan_;
 };
 
 }  // namespace editor::text::managers

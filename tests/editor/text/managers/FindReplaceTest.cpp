@@ -146,6 +146,35 @@ TEST_F(FindTest, TheCurrentMatchIsChosenFromTheCaretInTheSearchsDirection) {
     EXPECT_FALSE(none->findNext()->current);
 }
 
+TEST_F(FindTest, ASearchKeptUpToDateAfterAnEditFindsWhatANewSearchWould) {
+    // The manager rescans only the lines an edit rewrote when its search cannot match a line
+    // break; every case must give the matches of a search over the new text from scratch.
+    const std::string text = "ab one ab\r\nnone\r\nxab\r\nAB ab ab\r\nlast ab";
+    struct Case {
+        const char* story;
+        Changes edit;
+    };
+    const std::vector<Case> cases{
+        {"a letter completes a match", {{1, 1, 1, 1, "ab"}}},
+        {"a letter breaks a match", {{0, 1, 0, 1, "-"}}},
+        {"a removal joins two lines into a match", {{2, 3, 3, 0, "a"}}},
+        {"a paste of several lines with matches", {{1, 2, 1, 2, "ab\nab ab\r\n\nab"}}},
+        {"lines with matches removed", {{0, 4, 3, 2}}},
+        {"the first line", {{0, 0, 0, 0, "ab"}}},
+        {"the end of the last line", {{4, 7, 4, 7, "ab\n"}}},
+        {"several changes at once", {{0, 0, 0, 0, "ab"}, {3, 0, 3, 0, "\t"}, {4, 0, 4, 4}}},
+        {"characters of other scripts before a match", {{3, 0, 3, 0, "ñé"}}},
+    };
+    for (const auto& c : cases) {
+        auto edited = makeEditor(text);
+        edited->find(std::string("ab"));
+        dispatchChanges(*edited, c.edit);
+        const auto kept = matchesOf(*edited->findNext());
+        auto fresh = makeEditor(edited->text());
+        EXPECT_EQ(kept, matchesOf(*fresh->find(std::string("ab")))) << c.story;
+    }
+}
+
 TEST_F(FindTest, ReplacingIsOneEditAndTheSearchGoesOnInTheNewText) {
     auto editor = makeEditor("cat, cat\nand cat");
     auto result = editor->find(std::string("cat"));
