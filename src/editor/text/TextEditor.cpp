@@ -101,7 +101,7 @@ std::string TextEditor::text() const {
 }
 
 void TextEditor::setText(std::optional<std::string> value) {
-    const std::string text = utils::wellFormedUtf8(value.value_or(std::string()));
+    const std::string text = utils::wellFormedUtf8(std::move(value).value_or(std::string()));
     if (text.find("\r\n") != std::string::npos) lineDelimiter_ = "\r\n";
     else if (text.find('\r') != std::string::npos) lineDelimiter_ = "\r";
     else if (text.find('\n') != std::string::npos) lineDelimiter_ = "\n";
