@@ -115,7 +115,24 @@ void FindReplaceManager::findInternal(const runtime::Regex* pattern) {
     const std::string& delimiter = textEditor_.lineDelimiter();
     const int delimiterLength = codePointLength(delimiter);
     const std::size_t n = lines.length();
+    if (lineLocal_ && pattern) {
+        // Every match lies within a line: each line is searched where it is, and the text is
+        // never copied into one long string.
+        scan_.lineStarts.reserve(n);
+        int offset = 0;
+        for (std::size_t i = 0; i < n; ++i) {
+            if (i > 0) offset += delimiterLength;
+            scan_.lineStarts.push_back(offset);
+            offset += codePointLength(lines.get(i)->text);
+        }
+        for (std::size_t i = 0; i < n; ++i) scanLine(*pattern, static_cast<int>(i), scan_.matches);
+        return;
+    }
+    // Sized once: a long text grown by appending would hold up to twice its size at its peak.
+    std::size_t bytes = n > 0 ? (n - 1) * delimiter.size() : 0;
+    for (std::size_t i = 0; i < n; ++i) bytes += lines.get(i)->text.size();
     std::string text;
+    text.reserve(bytes);
     std::vector<std::size_t> lineBytes;
     lineBytes.reserve(n);
     scan_.lineStarts.reserve(n);
