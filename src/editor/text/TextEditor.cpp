@@ -76,6 +76,8 @@ TextEditor::~TextEditor() {
     clipboardMananger_.reset();
     undoManager_.reset();
     editMananger_.reset();
+    // Its renderers are unbound now, while the steps that unbind them still have a control.
+    if (listView_) listView_->dispose();
     listenToLines(false);
 }
 
@@ -101,13 +103,17 @@ std::string TextEditor::text() const {
 }
 
 void TextEditor::setText(std::optional<std::string> value) {
-    const std::string text = utils::wellFormedUtf8(std::move(value).value_or(std::string()));
-    if (text.find("\r\n") != std::string::npos) lineDelimiter_ = "\r\n";
-    else if (text.find('\r') != std::string::npos) lineDelimiter_ = "\r";
-    else if (text.find('\n') != std::string::npos) lineDelimiter_ = "\n";
-    else lineDelimiter_ = defaultLineDelimiter;
-
-    std::vector<std::string> pieces = utils::splitLines(text);
+    std::vector<std::string> pieces;
+    {
+        // Let go of the whole text once it is split, before the line models are made: a long
+        // text is otherwise held twice at the peak.
+        const std::string text = utils::wellFormedUtf8(std::move(value).value_or(std::string()));
+        if (text.find("\r\n") != std::string::npos) lineDelimiter_ = "\r\n";
+        else if (text.find('\r') != std::string::npos) lineDelimiter_ = "\r";
+        else if (text.find('\n') != std::string::npos) lineDelimiter_ = "\n";
+        else lineDelimiter_ = defaultLineDelimiter;
+        pieces = utils::splitLines(text);
+    }
     std::vector<TextLineModelPtr> models;
     models.reserve(pieces.size());
     for (std::size_t i = 0; i < pieces.size(); ++i)
@@ -119,6 +125,10 @@ void TextEditor::setText(std::optional<std::string> value) {
     setSelection(0, 0, 0, 0);
     scrollX_ = scrollY_ = 0;
     lineScrollY_ = 0;
+    if (listView_) {
+        listView_->setScrollX(0);
+        listView_->setScrollY(0);
+    }
     setInvalid(InvalidationFlag::Data);
 }
 
@@ -194,11 +204,25 @@ void TextEditor::textEditor_textChangeHandler(runtime::Event&) {
     if (readOnly_) throw display::IllegalOperationError("Read-only text editor must not dispatch text change event");
 }
 
-void TextEditor::textEditor_focusInHandler(runtime::Event&) {}
+void TextEditor::textEditor_focusInHandler(runtime::Event& event) {
+    auto stage = this->stage();
+    if (!stage || !listView_) return;
+    auto focus = stage->focus();
+    if (focus.get() == listView_.get()) return;
+    if (focus && listView_->contains(focus.get())) return;
+    event.stopImmediatePropagation();
+    stage->setFocus(listView_);
+}
 
 void TextEditor::updateLineAtIndex(int lineIndex) {
     if (lineIndex < 0 || lineIndex >= static_cast<int>(lines_->length())) return;
+    const auto& line = lines_->get(static_cast<std::size_t>(lineIndex));
+    if (!line || !listView_) return;
+    auto renderer = std::dynamic_pointer_cast<lines::TextLineRenderer>(listView_->indexToItemRenderer(lineIndex));
+    if (renderer) updateTextLineRendererFromModel(*renderer, *line);
 }
+
+display::InteractiveObjectPtr TextEditor::stageFocusTarget() { return listView_; }
 
 // --- settings ----------------------------------------------------------------------------------------------
 
@@ -411,6 +435,12 @@ void TextEditor::setSelectionAdvanced(int startLine, int startChar, int endLine,
         orCaret(oldEndChar, oldCaretColumn), orCaret(selectionStartLineIndex_, caretLineIndex_),
         orCaret(selectionStartCharIndex_, expandedCaretCharIndex_), orCaret(selectionEndLineIndex_, caretLineIndex_),
         orCaret(selectionEndCharIndex_, expandedCaretCharIndex_), false);
+    // The same range made from its other end moves the caret (and what its two end lines show),
+    // which the comparison of the two ranges does not see.
+    if (oldCaretLine != caretLineIndex_) {
+        redrawLine(oldCaretLine, false);
+        redrawLine(caretLineIndex_, false);
+    }
     dispatchEvent(std::make_shared<events::TextEditorEvent>(events::TextEditorEvent::SELECTION_CHANGE));
 }
 
@@ -574,10 +604,17 @@ void TextEditor::setLineScrollY(int v) {
     setInvalid(InvalidationFlag::Scroll);
 }
 
-double TextEditor::minScrollX() const { return 0; }
-double TextEditor::maxScrollX() const { return 0; }
-double TextEditor::minScrollY() const { return 0; }
-double TextEditor::maxScrollY() const { return 0; }
+double TextEditor::minScrollX() const { return listView_ ? listView_->minScrollX() : 0; }
+double TextEditor::maxScrollX() const { return listView_ ? listView_->maxScrollX() : 0; }
+double TextEditor::minScrollY() const { return listView_ ? listView_->minScrollY() : 0; }
+double TextEditor::maxScrollY() const { return listView_ ? listView_->maxScrollY() : 0; }
+
+void TextEditor::textEditor_listView_scrollHandler(runtime::Event&) {
+    scrollX_ = listView_->scrollX();
+    scrollY_ = listView_->scrollY();
+    lineScrollY_ = calculateLineScrollY();
+    dispatchEvent(std::make_shared<runtime::Event>(runtime::Event::SCROLL));
+}
 
 int TextEditor::calculateLineScrollY() const {
     if (lineHeight_ == 0) return 0;
@@ -589,38 +626,161 @@ int TextEditor::calculateLineScrollY() const {
 
 void TextEditor::scrollToCaret() {
     if (lines_->length() == 0 || caretLineIndex_ == -1 || expandedCaretCharIndex_ == -1) return;
-    if (isInvalid()) validateNow();
+    const auto bringUpToDate = [this] {
+        if (isInvalid()) validateNow();
+        else if (listView_) listView_->validateNow();
+    };
+    bringUpToDate();
     const int c = caretLineIndex_, s = lineScrollY(), v = visibleLines_, m = maxLineScrollY_;
     if (c < s) setLineScrollY(std::min(c, m));
     else if (v <= 2 && c > s) setLineScrollY(std::min(c, m));
     else if (v >= 3 && c + 2 > s + v) setLineScrollY(std::min(std::max(c - v + 2, 0), m));
+    bringUpToDate();
+
+    const int caretChar = caretCharIndex();
+    auto renderer = textEditorPositionToTextLineRenderer(TextEditorPosition(caretLineIndex_, caretChar));
+    if (!renderer || !listView_) return;
+    const std::string& text = lines_->get(static_cast<std::size_t>(caretLineIndex_))->text;
+    int k = caretChar;
+    if (selectionStartCharIndex_ != -1) k = std::min(k, selectionStartCharIndex_);
+    if (selectionEndCharIndex_ != -1) k = std::min(k, selectionEndCharIndex_);
+    bool atLineEnd = false;
+    if (k > 0 && k == codePointLength(text)) {
+        --k;
+        atLineEnd = true;
+    }
+    const auto bounds = renderer->getCharBoundaries(k);
+    if (!bounds) return;
+    double width = bounds->width;
+    // One column of a tab, so that the margin is eight columns and not eight tabs.
+    if (utils::slice(text, k, k + 1) == "\t") width /= tabWidth_;
+    const double x = bounds->x + (atLineEnd ? bounds->width : 0);
+    const double margin = 8 * width;
+    double target = std::max(x + margin - viewPortVisibleBounds_.width, scrollX_);
+    if (target > x - margin - renderer->gutterWidth()) target = x - margin - renderer->gutterWidth();
+    if (target < listView_->minScrollX()) target = listView_->minScrollX();
+    else if (target > listView_->maxScrollX()) target = listView_->maxScrollX();
+    listView_->setScrollX(target);
+}
+
+lines::TextLineRendererPtr TextEditor::temporaryTextLineRenderer(const TextLineModelPtr& line) {
+    ui::ListViewItemState state;
+    state.data = runtime::Value(line);
+    state.index = line->lineIndex;
+    state.text = line->text;
+    auto renderer = createTextLineRenderer();
+    updateTextLineRenderer(*renderer, state);
+    return renderer;
+}
+
+void TextEditor::discardTemporaryTextLineRenderer(const lines::TextLineRendererPtr& renderer) {
+    resetTextLineRenderer(*renderer, ui::ListViewItemState());
+    destroyTextLineRenderer(*renderer);
+}
+
+std::optional<display::Rectangle> TextEditor::characterBounds(const TextEditorPosition& position) {
+    const auto& line = lines_->get(static_cast<std::size_t>(position.line));
+    if (!listView_) return std::nullopt;
+    std::optional<display::Rectangle> bounds;
+    if (auto shown =
+            std::dynamic_pointer_cast<lines::TextLineRenderer>(listView_->indexToItemRenderer(position.line))) {
+        bounds = shown->getCharBoundaries(position.character);
+    } else {
+        // Measured on the stage, so that it is styled and sized as a shown line would be.
+        auto renderer = temporaryTextLineRenderer(line);
+        auto stage = this->stage();
+        if (stage) stage->addChild(renderer);
+        renderer->validateNow();
+        bounds = renderer->getCharBoundaries(position.character);
+        if (stage) stage->removeChild(renderer);
+        discardTemporaryTextLineRenderer(renderer);
+    }
+    if (!bounds) return std::nullopt;
+    bounds->x += viewPortVisibleBounds_.x - listView_->scrollX();
+    bounds->y = lineHeight_ * position.line + viewPortVisibleBounds_.y - listView_->scrollY();
+    bounds->height = lineHeight_;
+    return bounds;
 }
 
 std::optional<display::Rectangle> TextEditor::getTextEditorPositionBoundaries(const TextEditorPosition& position) {
     if (position.line < 0 || position.line >= static_cast<int>(lines_->length()))
         throw display::RangeError("Line index " + std::to_string(position.line) + " is outside the text");
-    return std::nullopt;
+    return characterBounds(position);
 }
 
 std::optional<display::Point> TextEditor::textEditorPositionToLocal(const TextEditorPosition& position) {
     if (position.line < 0 || position.line >= static_cast<int>(lines_->length())) return std::nullopt;
-    return std::nullopt;
+    auto bounds = characterBounds(position);
+    if (!bounds) return std::nullopt;
+    return display::Point(bounds->x, bounds->y);
 }
 
-std::optional<TextEditorPosition> TextEditor::localToTextEditorPosition(const display::Point&, bool) {
-    return std::nullopt;
+std::optional<TextEditorPosition> TextEditor::localToTextEditorPosition(const display::Point& localPoint,
+                                                                        bool forSelection) {
+    const int n = static_cast<int>(lines_->length());
+    int index = localToTextLineIndex(localPoint, forSelection);
+    if (forSelection) index = std::clamp(index, 0, n - 1);
+    else if (index < 0 || index >= n) return std::nullopt;
+    const auto& line = lines_->get(static_cast<std::size_t>(index));
+    const int length = codePointLength(line->text);
+    int character = -1;
+    auto shown =
+        listView_ ? std::dynamic_pointer_cast<lines::TextLineRenderer>(listView_->indexToItemRenderer(index)) : nullptr;
+    if (shown) {
+        const display::Point p = shown->globalToLocal(localToGlobal(localPoint));
+        if (!forSelection) character = shown->getCharIndexAtPoint(p.x, p.y);
+        else if (index == 0 && p.y < 0) character = 0;
+        else if (index == n - 1 && p.y > shown->height()) character = length;
+        else character = shown->getSelectionCharIndexAtPoint(p.x, p.y);
+    } else {
+        auto renderer = temporaryTextLineRenderer(line);
+        renderer->validateNow();
+        const double x = localPoint.x - viewPortVisibleBounds_.x;
+        const double y = localPoint.y - viewPortVisibleBounds_.y - index * lineHeight_;
+        character = forSelection ? renderer->getSelectionCharIndexAtPoint(x, y) : renderer->getCharIndexAtPoint(x, y);
+        discardTemporaryTextLineRenderer(renderer);
+    }
+    // A point beside every character of the line is its end, never no position; whatever a
+    // renderer answers, the position stays on its line.
+    if (character == -1) character = length;
+    return TextEditorPosition(index, std::clamp(character, 0, length));
 }
 
 int TextEditor::localToTextLineIndex(const display::Point& localPoint, bool forSelection) {
-    if (lineHeight_ == 0) return forSelection ? 0 : -1;
-    return static_cast<int>(std::trunc((localPoint.y + scrollY_) / lineHeight_));
+    const double scrolled = listView_ ? listView_->scrollY() : scrollY_;
+    if (!wordWrap_) {
+        // Nothing measured yet: no line height to divide by.
+        if (lineHeight_ == 0) return forSelection ? 0 : -1;
+        return static_cast<int>(std::trunc((localPoint.y + scrolled) / lineHeight_));
+    }
+    const double y = localPoint.y + scrolled;
+    const int n = static_cast<int>(lines_->length());
+    std::optional<int> found;
+    if (listView_) {
+        // Only the shown lines have places; wrapped lines differ in height.
+        for (const auto& [row, object] : listView_->listViewPort()->renderers()) {
+            const int i = static_cast<int>(row);
+            if (object->y() > y) break;
+            if (y <= object->y() + object->height()) {
+                found = i;
+                break;
+            }
+            if (forSelection && i == n - 1) found = i;
+        }
+    }
+    if (found) return *found;
+    return forSelection ? 0 : -1;
 }
 
 lines::TextLineRendererPtr TextEditor::localToTextLineRenderer(const display::Point& localPoint, bool forSelection) {
     return getTextLineRendererAtIndex(localToTextLineIndex(localPoint, forSelection));
 }
 
-lines::TextLineRendererPtr TextEditor::getTextLineRendererAtIndex(int) { return nullptr; }
+lines::TextLineRendererPtr TextEditor::getTextLineRendererAtIndex(int index) {
+    if (isInvalid()) validateNow();
+    if (!listView_) return nullptr;
+    return std::dynamic_pointer_cast<lines::TextLineRenderer>(listView_->indexToItemRenderer(index));
+}
 
 lines::TextLineRendererPtr TextEditor::textEditorPositionToTextLineRenderer(const TextEditorPosition& position) {
     if (position.line < 0 || position.line >= static_cast<int>(lines_->length())) return nullptr;
@@ -630,20 +790,81 @@ lines::TextLineRendererPtr TextEditor::textEditorPositionToTextLineRenderer(cons
 // --- validation ----------------------------------------------------------------------------------------------
 
 void TextEditor::initialize() {
-    if (!measurementTextLineRenderer_) measurementTextLineRenderer_ = std::make_shared<lines::TextLineRenderer>();
+    if (!layout_) {
+        layout_ = std::make_shared<ui::VerticalListLayout>();
+        layout_->setContentJustify(!wordWrap_);
+    }
+    if (!listView_) {
+        listView_ = std::make_shared<TextEditorListView>();
+        listView_->setLayout(layout_);
+        listView_->setScrollX(scrollX_);
+        listView_->setScrollY(lineScrollY_ * lineHeight_);
+        listView_->addEventListener(runtime::Event::SCROLL, this, &TextEditor::textEditor_listView_scrollHandler);
+        listView_->addEventListener(display::FocusEvent::FOCUS_IN, this,
+                                    &TextEditor::textEditor_listView_focusInHandler);
+        listView_->addEventListener(display::FocusEvent::FOCUS_OUT, this,
+                                    &TextEditor::textEditor_listView_focusOutHandler);
+        addChild(listView_);
+        // The list view lives no longer than the control, so the steps may hold it plainly.
+        listView_->setItemRendererRecycler(ui::ListView::Recycler::withFunction<lines::TextLineRenderer>(
+            [this] { return createTextLineRenderer(); },
+            [this](lines::TextLineRenderer& r, const ui::ListViewItemState& state) {
+                updateTextLineRenderer(r, state);
+            },
+            [this](lines::TextLineRenderer& r, const ui::ListViewItemState& state) { resetTextLineRenderer(r, state); },
+            [this](lines::TextLineRenderer& r) { destroyTextLineRenderer(r); }));
+        // What the list compares to know whether a shown line changed.
+        listView_->setItemToText([](const runtime::Value& item) {
+            auto line = item.isObject() ? std::dynamic_pointer_cast<TextLineModel>(item.asObject()) : nullptr;
+            return line ? line->text : std::string();
+        });
+    }
+    if (!measurementTextLineRenderer_) measurementTextLineRenderer_ = createTextLineRenderer();
 }
 
 void TextEditor::update() {
+    const bool data = isInvalid(InvalidationFlag::Data);
+    const bool scroll = isInvalid(InvalidationFlag::Scroll);
+    const bool styles = isInvalid(InvalidationFlag::Styles);
+    // Stored directly: the colour manager keeps the parser it was given, none for the plain one.
     if (!parser_) parser_ = std::make_shared<syntax::parser::PlainTextLineParser>();
     if (!textStyles_) {
         textStyles_ = syntax::format::PlainTextFormatBuilder().build();
         lines_->updateAll();
     }
+    if (data) {
+        listView_->setDataProvider(lines_);
+        layout_->setContentJustify(!wordWrap_);
+    }
+    if (styles) {
+        listView_->setBackgroundSkin(backgroundSkin_);
+        listView_->setDisabledBackgroundSkin(disabledBackgroundSkin_);
+        listView_->setCustomItemRendererVariant(customTextLineRendererVariant_);
+        lines_->updateAll();
+        updateTextLineRendererFromModel(*measurementTextLineRenderer_, *measurementTextLineModel_);
+    }
+    layoutContent();
+    if (data || scroll) commitScroll();
     saveLayoutProperties();
 }
 
+void TextEditor::layoutContent() {
+    listView_->setX(0);
+    listView_->setY(0);
+    listView_->setWidth(actualWidth());
+    listView_->setHeight(actualHeight());
+}
+
+void TextEditor::commitScroll() {
+    listView_->setScrollX(scrollX_);
+    listView_->setScrollY(scrollY_);
+}
+
 void TextEditor::saveLayoutProperties() {
-    viewPortVisibleBounds_ = display::Rectangle(0, 0, actualWidth(), actualHeight());
+    listView_->validateNow();
+    viewPortVisibleBounds_ = listView_->getViewPortVisibleBounds();
+    viewPortVisibleBounds_.x += listView_->x();
+    viewPortVisibleBounds_.y += listView_->y();
     if (measurementTextLineRenderer_) measurementTextLineRenderer_->validateNow();
     const double measured = measurementTextLineRenderer_ ? measurementTextLineRenderer_->height() : 0;
     if (lines_->length() > 0 && measured != 0) {
@@ -658,6 +879,130 @@ void TextEditor::saveLayoutProperties() {
         visibleLines_ = 1;
         gutterWidth_ = 0;
     }
+}
+
+// --- line renderers ---------------------------------------------------------------------------------------
+
+void TextEditor::setTextLineRendererFactory(TextLineRendererFactoryPtr factory) {
+    if (factory == textLineRendererFactory_) return;
+    textLineRendererFactory_ = std::move(factory);
+    // After the store, so that the new factory's destroy receives the old measurement renderer.
+    if (measurementTextLineRenderer_) destroyTextLineRenderer(*measurementTextLineRenderer_);
+    measurementTextLineRenderer_ = createTextLineRenderer();
+    setInvalid(InvalidationFlag::Styles);
+}
+
+lines::TextLineRendererPtr TextEditor::createTextLineRenderer() {
+    if (textLineRendererFactory_ && textLineRendererFactory_->create) {
+        auto made = textLineRendererFactory_->create();
+        if (!made) throw display::ArgumentError("Text line renderer factory made no renderer");
+        return made;
+    }
+    return std::make_shared<lines::TextLineRenderer>();
+}
+
+void TextEditor::updateTextLineRenderer(lines::TextLineRenderer& renderer, const ui::ListViewItemState& state) {
+    auto line = state.data.isObject() ? std::dynamic_pointer_cast<TextLineModel>(state.data.asObject()) : nullptr;
+    if (!line) throw display::ArgumentError("A text editor's list item must be a text line model");
+    updateTextLineRendererFromModel(renderer, *line);
+    using events::TextEditorLineEvent;
+    renderer.addEventListener(TextEditorLineEvent::TOGGLE_BREAKPOINT, this,
+                              &TextEditor::textEditor_textLineRenderer_toggleBreakpointHandler);
+    renderer.addEventListener(TextEditorLineEvent::SELECT_LINE, this,
+                              &TextEditor::textEditor_textLineRenderer_selectLineHandler);
+}
+
+void TextEditor::resetTextLineRenderer(lines::TextLineRenderer& renderer, const ui::ListViewItemState&) {
+    renderer.setTextEditorOwner(nullptr);
+    renderer.setCaretIndex(-1);
+    renderer.setLineIndex(-1);
+    renderer.setStyleRanges(std::nullopt);
+    renderer.setTextStyles(nullptr);
+    renderer.setText(std::nullopt);
+    renderer.setSelectionStartIndex(-1);
+    renderer.setSelectionEndIndex(-1);
+    using events::TextEditorLineEvent;
+    renderer.removeEventListener(TextEditorLineEvent::TOGGLE_BREAKPOINT, this,
+                                 &TextEditor::textEditor_textLineRenderer_toggleBreakpointHandler);
+    renderer.removeEventListener(TextEditorLineEvent::SELECT_LINE, this,
+                                 &TextEditor::textEditor_textLineRenderer_selectLineHandler);
+}
+
+void TextEditor::destroyTextLineRenderer(lines::TextLineRenderer& renderer) {
+    if (textLineRendererFactory_ && textLineRendererFactory_->destroy) textLineRendererFactory_->destroy(renderer);
+}
+
+void TextEditor::updateTextLineRendererFromModel(lines::TextLineRenderer& renderer, const TextLineModel& line) {
+    const int index = line.lineIndex;
+    const int length = codePointLength(line.text);
+    renderer.setTextEditorOwner(sharedAs<TextEditor>());
+    renderer.setLineIndex(index);
+    renderer.setText(line.text);
+    renderer.setCaretIndex(readOnly_ || index != caretLineIndex_ ? -1 : std::min(caretCharIndex(), length));
+    renderer.setTextEditorHasFocus(hasFocus_);
+    renderer.setMinLineNumberCharacters(minLineNumberCharacters_);
+    renderer.setNumLines(static_cast<int>(lines_->length()));
+    renderer.setTabWidth(tabWidth_);
+    renderer.setBreakpoint(std::find(breakpoints_.begin(), breakpoints_.end(), index) != breakpoints_.end());
+    renderer.setAllowToggleBreakpoints(allowToggleBreakpoints_);
+    renderer.setDebuggerStopped(debuggerLineIndex_ == index);
+    renderer.setStyleRanges(line.styleRanges);
+    renderer.setTextStyles(textStyles_);
+    renderer.setDefaultTextStyleContext(parser_ ? parser_->defaultContext() : 0);
+    renderer.setShowLineNumbers(showLineNumbers_);
+    renderer.setLineNumberWidth(lineNumberWidth_);
+    renderer.setEmbedFonts(embedFonts_);
+    renderer.setWordWrap(wordWrap_);
+    renderer.setSearchResult(searchResult_);
+    renderer.setHighlightAllFindResults(highlightAllFindResults_);
+
+    const int S = selectionStartLineIndex_, E = selectionEndLineIndex_, C = caretLineIndex_;
+    const int s = selectionStartCharIndex_, e = selectionEndCharIndex_, L = index;
+    int start = -1, end = -1;
+    if (S == E) {
+        if (L == C) start = s, end = e;
+    } else if (L == S) {
+        if (C < L) start = 0, end = s;
+        else start = s, end = length;
+    } else if (L == C) {
+        const int c = caretCharIndex();
+        if (S < L) start = 0, end = c;
+        else start = c, end = length;
+    } else if ((S < L && L < C) || (C < L && L < S)) {
+        start = 0, end = length;
+    }
+    renderer.setSelectionStartIndex(start);
+    renderer.setSelectionEndIndex(end);
+}
+
+void TextEditor::invalidateVisibleLines() {
+    if (!listView_ || !listView_->dataProvider()) return;
+    listView_->setInvalid(InvalidationFlag::Data);
+    listView_->setInvalid(InvalidationFlag::Layout);
+}
+
+void TextEditor::textEditor_listView_focusInHandler(runtime::Event&) {
+    hasFocus_ = true;
+    if (auto stage = this->stage())
+        if (auto window = stage->window()) window->setTextInputEnabled(true);
+    forceUpdateSelectedLines();
+}
+
+void TextEditor::textEditor_listView_focusOutHandler(runtime::Event&) {
+    hasFocus_ = false;
+    forceUpdateSelectedLines();
+}
+
+void TextEditor::textEditor_textLineRenderer_toggleBreakpointHandler(runtime::Event& event) {
+    if (!allowToggleBreakpoints_) return;
+    if (auto* e = dynamic_cast<events::TextEditorLineEvent*>(&event)) toggleBreakpoint(e->lineIndex());
+}
+
+void TextEditor::textEditor_textLineRenderer_selectLineHandler(runtime::Event& event) {
+    auto* e = dynamic_cast<events::TextEditorLineEvent*>(&event);
+    if (!e || e->lineIndex() < 0 || e->lineIndex() >= static_cast<int>(lines_->length())) return;
+    const int index = e->lineIndex();
+    setSelection(index, 0, index, codePointLength(lines_->get(static_cast<std::size_t>(index))->text));
 }
 
 }  // namespace editor::text

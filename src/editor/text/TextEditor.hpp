@@ -7,6 +7,7 @@
 #include <string_view>
 #include <vector>
 
+#include "editor/text/TextEditorListView.hpp"
 #include "editor/text/TextEditorPosition.hpp"
 #include "editor/text/TextEditorSearchResult.hpp"
 #include "editor/text/lines/ITextLineRendererOwner.hpp"
@@ -20,6 +21,8 @@
 #include "platform/display/Rectangle.hpp"
 #include "platform/runtime/Regex.hpp"
 #include "platform/ui/core/UIControl.hpp"
+#include "platform/ui/data/ItemStates.hpp"
+#include "platform/ui/layout/VerticalListLayout.hpp"
 
 namespace editor::text {
 
@@ -66,6 +69,13 @@ public:
     // Opening text (item 0) and closing text (item 1); a missing item counts as absent.
     using BracketPair = std::vector<std::string>;
     using ParserPtr = std::shared_ptr<syntax::parser::ILineParser>;
+    // Makes the line renderers (create) and takes back the ones the list view discards (destroy,
+    // may be empty). Shared, so that setting the factory again is a change only when it is another.
+    struct TextLineRendererFactory {
+        std::function<lines::TextLineRendererPtr()> create;
+        std::function<void(lines::TextLineRenderer&)> destroy;
+    };
+    using TextLineRendererFactoryPtr = std::shared_ptr<const TextLineRendererFactory>;
 
     // An absent text is the empty one. A read-only control never gets an edit or undo manager and
     // refuses every text change; it still scrolls, selects, copies, colours and searches.
@@ -96,6 +106,8 @@ public:
     void save();
     // Binds the shown renderer of one line again from its model; nothing for a line not shown.
     void updateLineAtIndex(int lineIndex);
+    // The list view, which holds the keyboard focus for the control (null before initialize).
+    platform::display::InteractiveObjectPtr stageFocusTarget() override;
 
     // --- settings ------------------------------------------------------------------------------
     bool showLineNumbers() const { return showLineNumbers_; }
@@ -169,6 +181,22 @@ public:
     // Sets the named style property back to its default through the style gate; false for a name
     // that is no style of the control.
     bool clearStyle(std::string_view name);
+
+    // --- line renderers ------------------------------------------------------------------------
+    // Null: plain TextLineRenderers. A new factory makes a new measurement renderer at once; the
+    // renderers already shown stay, and go back to the factory in force when they are discarded.
+    const TextLineRendererFactoryPtr& textLineRendererFactory() const { return textLineRendererFactory_; }
+    void setTextLineRendererFactory(TextLineRendererFactoryPtr factory);
+    // The list view's recycling steps: make a renderer, bind it to the line of the state (whose data
+    // is the line's model), unbind it, discard it.
+    lines::TextLineRendererPtr createTextLineRenderer();
+    void updateTextLineRenderer(lines::TextLineRenderer& renderer, const platform::ui::ListViewItemState& state);
+    void resetTextLineRenderer(lines::TextLineRenderer& renderer, const platform::ui::ListViewItemState& state);
+    void destroyTextLineRenderer(lines::TextLineRenderer& renderer);
+    // Copies everything a renderer shows of a line from the model and the control's state.
+    void updateTextLineRendererFromModel(lines::TextLineRenderer& renderer, const lines::TextLineModel& line);
+    // The list view binds its shown renderers again at its next validation.
+    void invalidateVisibleLines();
 
     // --- caret and selection -------------------------------------------------------------------
     bool hasSelection() const { return selectionStartLineIndex_ != -1; }
@@ -274,7 +302,21 @@ private:
     void moveBreakpoints(int index, bool added);
     void saveLayoutProperties();
 
+    void layoutContent();
+    void commitScroll();
+    // A line's renderer when the list view shows none: made and bound now, for one question.
+    lines::TextLineRendererPtr temporaryTextLineRenderer(const lines::TextLineModelPtr& line);
+    void discardTemporaryTextLineRenderer(const lines::TextLineRendererPtr& renderer);
+    // The line's character boundary in the control's coordinates, from the shown renderer or a
+    // temporary one on the stage.
+    std::optional<platform::display::Rectangle> characterBounds(const TextEditorPosition& position);
+
     void textEditor_textChangeHandler(platform::runtime::Event& event);
+    void textEditor_listView_scrollHandler(platform::runtime::Event& event);
+    void textEditor_listView_focusInHandler(platform::runtime::Event& event);
+    void textEditor_listView_focusOutHandler(platform::runtime::Event& event);
+    void textEditor_textLineRenderer_toggleBreakpointHandler(platform::runtime::Event& event);
+    void textEditor_textLineRenderer_selectLineHandler(platform::runtime::Event& event);
     void textEditor_focusInHandler(platform::runtime::Event& event);
     void textEditor_lines_addItemHandler(platform::runtime::Event& event);
     void textEditor_lines_removeItemHandler(platform::runtime::Event& event);
@@ -289,6 +331,9 @@ private:
     std::unique_ptr<managers::FindReplaceManager> findReplaceManager_;
 
     std::optional<std::string> lineDelimiter_;
+    TextEditorListViewPtr listView_;
+    platform::ui::VerticalListLayoutPtr layout_;
+    TextLineRendererFactoryPtr textLineRendererFactory_;
     lines::TextLineRendererPtr measurementTextLineRenderer_;
     lines::TextLineModelPtr measurementTextLineModel_ = std::make_shared<lines::TextLineModel>("a", 5);
     LineCollectionPtr lines_;

@@ -3,6 +3,7 @@
 #include <memory>
 
 #include "editor/text/EditorTestSupport.hpp"
+#include "editor/text/TextEditorListView.hpp"
 #include "editor/text/theme/TextEditorStyles.hpp"
 #include "platform/ui/skins/Skins.hpp"
 #include "platform/ui/style/FallbackTheme.hpp"
@@ -28,8 +29,9 @@ TEST_F(TextEditorStylesTest, TheThemeGivesEachEditorABackgroundOfItsOwnInTheMode
     auto light = makeEditor("a");
     ASSERT_TRUE(light->backgroundSkin());
     EXPECT_EQ(colorOf(light->backgroundSkin()), 0xFFFFFEu) << "off-white, not white";
-    EXPECT_EQ(light->backgroundSkin()->width(), 10);
-    EXPECT_EQ(light->backgroundSkin()->height(), 10);
+    auto list = std::dynamic_pointer_cast<editor::text::TextEditorListView>(light->stageFocusTarget());
+    ASSERT_TRUE(list);
+    EXPECT_EQ(list->backgroundSkin(), light->backgroundSkin()) << "the list view shows the editor's background";
 
     Theme::fallbackTheme()->setDarkMode(true);
     auto dark = makeEditor("b");

@@ -47,7 +47,9 @@ TEST_F(EditorTest, ATextIsSplitAtEveryBreakAndReadBackWithOneDelimiter) {
         {"a final break ends in an empty line", "a\n", {"a", ""}, "\n", "a\n"},
     };
     for (const auto& c : cases) {
-        TextEditor editor(c.text);
+        // Shared, as every display object is: the editor adds its list view to itself.
+        auto owned = std::make_shared<TextEditor>(c.text);
+        TextEditor& editor = *owned;
         EXPECT_EQ(linesOf(editor), c.lines) << c.story;
         EXPECT_EQ(editor.lineDelimiter(), c.delimiter) << c.story;
         EXPECT_EQ(editor.text(), c.readBack) << c.story;
@@ -55,7 +57,11 @@ TEST_F(EditorTest, ATextIsSplitAtEveryBreakAndReadBackWithOneDelimiter) {
             EXPECT_EQ(editor.lines()->get(i)->lineIndex, static_cast<int>(i)) << c.story;
     }
 
-    TextEditor editor("ab");
+    // Shared, as every display object is: the editor adds its list view to itself.
+
+    auto owned = std::make_shared<TextEditor>("ab");
+
+    TextEditor& editor = *owned;
     editor.defaultLineDelimiter = "\r\n";
     EXPECT_EQ(editor.lineDelimiter(), "\n") << "the default counts at the next assignment only";
     editor.setText("cd");
@@ -100,7 +106,9 @@ TEST_F(EditorTest, BreakpointsMoveWithTheLinesAddedAndRemovedBeforeThem) {
         {"the line at 2 removed takes its breakpoint along", false, {2, 5, 4}, {1, 4}},
     };
     for (const auto& c : cases) {
-        TextEditor editor("0\n1\n2\n3\n4\n5\n6");
+        // Shared, as every display object is: the editor adds its list view to itself.
+        auto owned = std::make_shared<TextEditor>("0\n1\n2\n3\n4\n5\n6");
+        TextEditor& editor = *owned;
         editor.setBreakpoints({1, 2, 5});
         Recorder toggles;
         toggles.listen(editor, events::TextEditorLineEvent::TOGGLE_BREAKPOINT);
@@ -112,7 +120,8 @@ TEST_F(EditorTest, BreakpointsMoveWithTheLinesAddedAndRemovedBeforeThem) {
 }
 
 TEST_F(EditorTest, ToggleBreakpointFlipsOneLineAndRefusesALineOutsideTheText) {
-    TextEditor editor("0\n1\n2\n3\n4\n5\n6\n7");
+    auto shared = std::make_shared<TextEditor>("0\n1\n2\n3\n4\n5\n6\n7");
+    TextEditor& editor = *shared;
     editor.setBreakpoints({3, 7});
     Recorder toggles;
     toggles.listen(editor, events::TextEditorLineEvent::TOGGLE_BREAKPOINT);
@@ -132,7 +141,9 @@ TEST_F(EditorTest, ToggleBreakpointFlipsOneLineAndRefusesALineOutsideTheText) {
 }
 
 TEST_F(EditorTest, SettingsHaveTheirDefaultsAndRefuseWhatCannotWork) {
-    TextEditor editor("a\nb\nc");
+    // Shared, as every display object is: the editor adds its list view to itself.
+    auto owned = std::make_shared<TextEditor>("a\nb\nc");
+    TextEditor& editor = *owned;
     EXPECT_TRUE(editor.showLineNumbers());
     EXPECT_EQ(editor.tabWidth(), 4);
     EXPECT_FALSE(editor.wordWrap());
@@ -171,11 +182,14 @@ TEST_F(EditorTest, TheFirstValidationInstallsThePlainParserAndStyles) {
     EXPECT_TRUE(editor->getDefaultTextStyle()) << "the plain styles hold the plain parser's context";
     EXPECT_FALSE(editor->getTextStyle(7));
     EXPECT_GT(editor->lineHeight(), 0);
-    EXPECT_EQ(editor->visibleLines(), static_cast<int>(200 / editor->lineHeight()));
+    EXPECT_EQ(editor->visibleLines(),
+              static_cast<int>(editor->getViewPortVisibleBounds().height / editor->lineHeight()));
 }
 
 TEST_F(EditorTest, SelectionsAreClampedToTheLinesAndKeepTheirAnchor) {
-    TextEditor editor("zero\none\n\t\tabc\nthree letters here\nfour");
+    // Shared, as every display object is: the editor adds its list view to itself.
+    auto owned = std::make_shared<TextEditor>("zero\none\n\t\tabc\nthree letters here\nfour");
+    TextEditor& editor = *owned;
     int changes = 0;
     editor.addEventListener(events::TextEditorEvent::SELECTION_CHANGE, [&](platform::runtime::Event&) { ++changes; });
 
@@ -217,7 +231,9 @@ TEST_F(EditorTest, SelectionsAreClampedToTheLinesAndKeepTheirAnchor) {
 }
 
 TEST_F(EditorTest, SelectedTextRunsInDocumentOrderWithTheTextsDelimiter) {
-    TextEditor editor("zero\r\none\r\ntwo\r\nthree\r\nfour");
+    // Shared, as every display object is: the editor adds its list view to itself.
+    auto owned = std::make_shared<TextEditor>("zero\r\none\r\ntwo\r\nthree\r\nfour");
+    TextEditor& editor = *owned;
     editor.setSelection(4, 2, 1, 1);
     EXPECT_EQ(editor.selectedText(), "ne\r\ntwo\r\nthree\r\nfo");
     editor.setSelection(1, 1, 1, 1);

@@ -71,7 +71,9 @@ TEST_F(ChangeListTest, ListsAreOrderedLastFirstEmptyChangesDroppedAndInsertionsA
          {"(2,0)-(2,0)z", "(1,0)-(2,0)"}},
     };
     for (const auto& c : cases) {
-        TextEditor editor("line zero\nline one\nline two\nline three");
+        // Shared, as every display object is: the editor adds its list view to itself.
+        auto owned = std::make_shared<TextEditor>("line zero\nline one\nline two\nline three");
+        TextEditor& editor = *owned;
         EXPECT_EQ(ordered(editor, c.changes), c.expected) << c.story;
     }
 }
@@ -106,7 +108,9 @@ TEST_F(ChangeListTest, InvalidAndOverlappingListsAreRefusedBeforeAnythingIsRecor
 }
 
 TEST_F(ChangeListTest, ChangesAreAppliedToTheLineModelsKeepingTheFirstModelAndRenumberingTheRest) {
-    TextEditor editor("xyz\nnext\nlast");
+    // Shared, as every display object is: the editor adds its list view to itself.
+    auto owned = std::make_shared<TextEditor>("xyz\nnext\nlast");
+    TextEditor& editor = *owned;
     const auto first = editor.lines()->get(0);
     const auto last = editor.lines()->get(2);
     dispatchChanges(editor, {{0, 2, 0, 2, "a\r\nb\nc"}});
@@ -118,14 +122,17 @@ TEST_F(ChangeListTest, ChangesAreAppliedToTheLineModelsKeepingTheFirstModelAndRe
     dispatchChanges(editor, {{4, 4, 4, 4, "\n"}});
     EXPECT_EQ(linesOf(editor).back(), "") << "a text ending in a break adds one empty line";
 
-    TextEditor joined("0\n1\nabcdef\n3\n4\nXYZ\n6");
+    auto ownedJoined = std::make_shared<TextEditor>("0\n1\nabcdef\n3\n4\nXYZ\n6");
+    TextEditor& joined = *ownedJoined;
     dispatchChanges(joined, {{2, 3, 5, 1}});
     EXPECT_EQ(linesOf(joined), (std::vector<std::string>{"0", "1", "abcYZ", "6"}));
     EXPECT_EQ(joined.lines()->get(3)->lineIndex, 3) << "the lines after a removal move up";
 }
 
 TEST_F(ChangeListTest, UndoListsAreAppliedInTheirOwnOrder) {
-    TextEditor editor("line");
+    // Shared, as every display object is: the editor adds its list view to itself.
+    auto owned = std::make_shared<TextEditor>("line");
+    TextEditor& editor = *owned;
     dispatchChanges(editor, {{0, 0, 0, 0, "a"}, {0, 0, 0, 0, "b"}}, events::TextEditorChangeEvent::ORIGIN_UNDO);
     EXPECT_EQ(editor.text(), "baline") << "neither sorted nor merged: a, then b before it";
 }

@@ -17,7 +17,9 @@ protected:
         std::string text;
         for (int i = 0; i < 100; ++i) text += (i ? "\nline " : "line ") + std::to_string(i);
         auto editor = makeEditor(text);
-        editor->setHeight(visible * editor->lineHeight());
+        // The list view's border takes the difference between the control and its view port.
+        const double border = editor->height() - editor->getViewPortVisibleBounds().height;
+        editor->setHeight(visible * editor->lineHeight() + border);
         frame();
         EXPECT_EQ(editor->visibleLines(), visible);
         editor->setSelection(caret, 0, caret, 0);
