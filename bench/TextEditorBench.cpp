@@ -122,6 +122,8 @@ int main() {
     frame(*stage);
     auto focus = editor->stageFocusTarget();
     stage->setFocus(editor);
+    // The frame that shows the focus (its ring, the caret's line) is not a keystroke's.
+    frame(*stage);
     for (int i = 0; i < keys; ++i) {
         t0 = Clock::now();
         stage->handleTextInput(i % 7 == 6 ? " " : "x");
