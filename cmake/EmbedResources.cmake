@@ -1,5 +1,6 @@
 # Script mode: writes OUT with one byte array per file in FILES (relative to DIR).
 set(body "#include <cstddef>\n#include <string_view>\n\nnamespace platform::runtime::detail {\n\nstruct EmbeddedResource { std::string_view name; const unsigned char* data; std::size_t size; };\n\nnamespace {\n")
+string(REPLACE "|" ";" FILES "${FILES}")
 set(table "")
 set(index 0)
 foreach(f IN LISTS FILES)

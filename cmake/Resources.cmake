@@ -8,10 +8,13 @@ function(korvel_embed_resources target dir)
   foreach(f IN LISTS files)
     list(APPEND inputs ${dir}/${f})
   endforeach()
+  # A list would become separate arguments of the command: the names travel joined by "|".
+  string(REPLACE ";" "|" joined "${files}")
   add_custom_command(OUTPUT ${out}
-    COMMAND ${CMAKE_COMMAND} -DDIR=${dir} -DOUT=${out} "-DFILES=${files}"
+    COMMAND ${CMAKE_COMMAND} -DDIR=${dir} -DOUT=${out} "-DFILES=${joined}"
             -P ${PROJECT_SOURCE_DIR}/cmake/EmbedResources.cmake
     DEPENDS ${inputs} ${PROJECT_SOURCE_DIR}/cmake/EmbedResources.cmake
-    COMMENT "Embedding resources")
+    COMMENT "Embedding resources"
+    VERBATIM)
   add_library(${target} STATIC ${out})
 endfunction()
