@@ -6,7 +6,7 @@ korvel_library(korvel_shared_shell
   DIRS shared/qorxScripts/core shared/qorxScripts/crashreport/views shared/qorxScripts/updater/views
        shared/qorxScripts/whatsnew/views shared/qorxScripts/ui/errorConsole/views
   DEPS korvel_shared_controls korvel_shared_appshell korvel_shared_ui korvel_shared_events korvel_platform_ui
-       korvel_platform_window korvel_shared_utils korvel_core)
+       korvel_platform_window korvel_harrowind_desktop korvel_shared_utils korvel_core)
 
 korvel_tests(test_shared_shell
   DIRS shared/qorxScripts/core shared/qorxScripts/crashreport/views shared/qorxScripts/updater/views

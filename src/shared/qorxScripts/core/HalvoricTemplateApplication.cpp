@@ -6,6 +6,7 @@
 #include "core/logging/Logger.hpp"
 #include "core/logging/targets/FileTarget.hpp"
 #include "core/logging/targets/SysPrintTarget.hpp"
+#include "harrowind/desktop/application/Application.hpp"
 #include "platform/fs/File.hpp"
 #include "platform/sys/ApplicationInfo.hpp"
 #include "platform/sys/NativeApplication.hpp"
@@ -66,6 +67,7 @@ const std::optional<std::string>& HalvoricTemplateApplication::setUpdateCheckURL
 
 void HalvoricTemplateApplication::setApplicationWindow(const std::shared_ptr<platform::window::NativeWindow>& window) {
     window_ = window;
+    harrowind::desktop::application::Application::setMainWindow(window);
     if (!window) return;
     window->addEventListener(platform::window::NativeWindow::MINIMIZE, this,
                              &HalvoricTemplateApplication::onApplicationWindowMinimized);
