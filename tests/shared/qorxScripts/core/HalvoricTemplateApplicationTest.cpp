@@ -18,6 +18,8 @@
 #include "shared/qorxScripts/core/HalvoricTemplateApplication.hpp"
 #include "shared/qorxScripts/crashreport/ExceptionListener.hpp"
 #include "shared/qorxScripts/crashreport/RunMarkers.hpp"
+#include "shared/qorxScripts/ui/errorConsole/views/ErrorConsoleIndicator.hpp"
+#include "shared/qorxScripts/utils/WhatsNewChecker.hpp"
 #include "shared/qorxScripts/valueObjects/ConstantsCoreVO.hpp"
 #include "support/TempDir.hpp"
 #include "support/net/TestPki.hpp"
@@ -57,6 +59,9 @@ protected:
         if (app) stage->removeChild(app);
         app.reset();
         crashreport::ExceptionListener::resetForTests();
+        ui::errorConsole::views::ErrorConsoleIndicator::resetForTests();
+        updater::UpdateNotificationViews::installed() = {};
+        utils::WhatsNewChecker::resetForTests();
         AppTemplateConfiguration::resetForTests();
         RunMarkers::resetForTests();
         ConstantsCoreVO::IS_DUP_NATIVE_INSTANCE = false;

@@ -3,6 +3,8 @@
 #include "platform/ui/layout/AnchorLayout.hpp"
 #include "platform/ui/layout/LinearLayout.hpp"
 #include "platform/ui/layout/PercentLayoutData.hpp"
+#include "shared/qorxScripts/ui/navigator/vo/NavigatorViewVO.hpp"
+#include "shared/qorxScripts/utils/WhatsNewChecker.hpp"
 #include "shared/qorxScripts/whatsnew/MarkdownNotes.hpp"
 #include "shared/themes/SharedTheme.hpp"
 
@@ -37,6 +39,17 @@ void WhatsNewPopup::update() {
     if (isInvalid(InvalidationFlag::Data) && _notes && lblWhatsNew)
         lblWhatsNew->setHtmlText(MarkdownNotes::markdownToHtml(*_notes));
     NativeLayoutGroup::update();
+}
+
+void installWhatsNewView() {
+    utils::WhatsNewChecker::viewFactory = [](const utils::WhatsNewChecker::Text& notes) {
+        auto view = std::make_shared<WhatsNewPopup>();
+        view->setNotes(notes);
+        auto descriptor = std::make_shared<ui::navigator::vo::NavigatorViewVO>();
+        descriptor->viewTitle = "What's New";
+        descriptor->viewWithDisplayObject = view;
+        return descriptor;
+    };
 }
 
 }  // namespace shared::qorxScripts::whatsnew::views

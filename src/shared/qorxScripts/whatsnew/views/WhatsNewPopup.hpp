@@ -45,4 +45,8 @@ private:
 
 using WhatsNewPopupPtr = std::shared_ptr<WhatsNewPopup>;
 
+// Makes the What's New check build its tab from this view: a descriptor titled "What's New"
+// holding a view with the notes.
+void installWhatsNewView();
+
 }  // namespace shared::qorxScripts::whatsnew::views

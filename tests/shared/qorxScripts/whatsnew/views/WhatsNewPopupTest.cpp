@@ -8,6 +8,7 @@
 #include "platform/ui/controls/Application.hpp"
 #include "platform/ui/popups/PopUpManager.hpp"
 #include "shared/ShellUiTest.hpp"
+#include "shared/qorxScripts/ui/navigator/vo/NavigatorViewVO.hpp"
 #include "shared/qorxScripts/utils/WhatsNewChecker.hpp"
 #include "shared/qorxScripts/whatsnew/views/WhatsNewPopup.hpp"
 
@@ -44,6 +45,18 @@ TEST_F(WhatsNewPopupTest, NotesSetBeforeShowingAppearOnceShownAndTheLastSetWins)
     view->setNotes(std::nullopt);
     frame();
     EXPECT_EQ(view->lblWhatsNew->htmlText(), html) << "null leaves the label, and dispose released nothing";
+}
+
+TEST_F(WhatsNewPopupTest, TheCheckerBuildsItsTabFromThisView) {
+    installWhatsNewView();
+    auto descriptor =
+        std::dynamic_pointer_cast<ui::navigator::vo::NavigatorViewVO>(WhatsNewChecker::viewFactory("* a"));
+    ASSERT_NE(descriptor, nullptr);
+    EXPECT_EQ(descriptor->viewTitle, "What's New");
+    auto view = std::dynamic_pointer_cast<WhatsNewPopup>(descriptor->viewWithDisplayObject);
+    ASSERT_NE(view, nullptr);
+    EXPECT_EQ(view->notes(), "* a");
+    WhatsNewChecker::resetForTests();
 }
 
 TEST_F(WhatsNewPopupTest, RendersTheRunningVersionsNotesForAPersonToLookAt) {
