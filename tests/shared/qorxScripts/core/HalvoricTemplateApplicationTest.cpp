@@ -12,6 +12,7 @@
 #include "platform/fs/AtomicFile.hpp"
 #include "platform/fs/File.hpp"
 #include "platform/sys/NativeApplication.hpp"
+#include "platform/ui/core/ControlEvent.hpp"
 #include "platform/ui/popups/PopUpManager.hpp"
 #include "platform/window/HeadlessWindow.hpp"
 #include "shared/SharedUiTest.hpp"
@@ -132,6 +133,35 @@ TEST_F(HalvoricTemplateApplicationTest, StartUpDecisionFollowsWhatThePreviousRun
             EXPECT_NE(decisions().back().find("checking for updates"), std::string::npos);
         }
     }
+}
+
+TEST_F(HalvoricTemplateApplicationTest, SubmitPostsToTheConfiguredAddressThenChecksForUpdates) {
+    AppTemplateConfiguration::getInstance()->crashReportSubmissionURL =
+        "https://127.0.0.1:9/CrashReports.nsf/CrashReportCreate?OpenAgent";
+    write("start", "start");
+    write("logs/crash.txt", "[2026-12-18] FATAL boom\n");
+    start();
+    advance(1000);
+    auto notice = app->crashNotification;
+    ASSERT_NE(notice, nullptr);
+    notice->dispatchEvent(Event::CLOSE);
+    EXPECT_TRUE(platform::ui::PopUpManager::isPopUp(notice.get())) << "Escape is not one of the notice's answers";
+    notice->btnSubmit->dispatchEvent(platform::ui::ControlEvent::TRIGGER);
+    ASSERT_NE(notice->crashReport(), nullptr);
+    EXPECT_EQ(notice->crashReport()->crashReportSubmissionURL,
+              AppTemplateConfiguration::getInstance()->crashReportSubmissionURL);
+    EXPECT_NE(notice->crashReport()->httpService, nullptr) << "posted";
+    EXPECT_FALSE(platform::ui::PopUpManager::isPopUp(notice.get()));
+    EXPECT_EQ(checks(), 1u);
+}
+
+TEST_F(HalvoricTemplateApplicationTest, WhatsNewFollowsItsSwitchAfterACleanStart) {
+    AppTemplateConfiguration::getInstance()->showWhatsNew = true;
+    start();
+    advance(1000);
+    EXPECT_EQ(platform::ui::PopUpManager::popUpCount(), 0);
+    advance(1000);
+    EXPECT_EQ(platform::ui::PopUpManager::popUpCount(), 1) << "1000 ms after the checks";
 }
 
 TEST_F(HalvoricTemplateApplicationTest, ChecksRunOnceOnWhicheverComesFirst) {
