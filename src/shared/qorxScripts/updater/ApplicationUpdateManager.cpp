@@ -36,7 +36,7 @@ bool ApplicationUpdateManager::setIsCompactNotification(bool v) {
 
 void ApplicationUpdateManager::initializeUpdateCheck() {
     if (!applicationUpdater) initializeApplicationUpdater();
-    Logger::info("Checking for updates at " + platform::net::urlForLog(updateCheckURL.value_or("")));
+    if (updateCheckURL) Logger::info("Checking for updates at " + platform::net::urlForLog(*updateCheckURL));
     applicationUpdater->check();
 }
 
