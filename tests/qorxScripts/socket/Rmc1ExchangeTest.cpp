@@ -9,6 +9,7 @@
 
 #include "qorxScripts/socket/KorvelSocket.hpp"
 #include "qorxScripts/socket/ReplyReader.hpp"
+#include "qorxScripts/socket/Rmc1Frames.hpp"
 
 namespace {
 
@@ -16,6 +17,9 @@ using qorxScripts::socket::FieldTooLongError;
 using qorxScripts::socket::KorvelSocket;
 using qorxScripts::socket::ReplyReader;
 using Bytes = std::vector<std::uint8_t>;
+using korvel::testing::rmc1::authReply;
+using korvel::testing::rmc1::replyFrame;
+using korvel::testing::rmc1::verifyReply;
 
 Bytes bytesOf(const platform::runtime::ByteArray& a) { return a.bytes(); }
 
@@ -29,18 +33,6 @@ bool allZero(const Bytes& b, std::size_t from, std::size_t to) {
         if (b[i] != 0) return false;
     return true;
 }
-
-// A reply frame as a firewall sends one: a header announcing `bodyLength`, then the body; the
-// decision value at `valueAt`.
-Bytes replyFrame(std::int32_t bodyLength, std::size_t size, std::size_t valueAt, std::int64_t value, std::size_t valueWidth) {
-    Bytes b(size, 0);
-    b[0] = 'R', b[1] = 'M', b[2] = 'C', b[3] = '1';
-    for (int i = 0; i < 4; ++i) b[8 + i] = std::uint8_t(std::uint32_t(bodyLength) >> (24 - 8 * i));
-    for (std::size_t i = 0; i < valueWidth; ++i) b[valueAt + i] = std::uint8_t(std::uint64_t(value) >> (8 * (valueWidth - 1 - i)));
-    return b;
-}
-Bytes authReply(std::int16_t status, std::size_t size = 500) { return replyFrame(396, size, 18, status, 2); }
-Bytes verifyReply(std::int32_t code) { return replyFrame(4, 108, 104, code, 4); }
 
 TEST(Rmc1Request, AuthenticationAndVerifyRequestsCarryTheTabledFields) {
     for (std::int16_t command : {std::int16_t(400), std::int16_t(401)}) {
