@@ -210,7 +210,7 @@ void FileTarget::rotateCopies() {
 void FileTarget::directoryMaintenance() {
     rotateCopies();
     if (clearLogFile_) {
-        int fd = ::open(currentLogFilePath_.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+        int fd = ::open(currentLogFilePath_.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
         if (fd < 0) {
             throw fs::filesystem_error("cannot start the log file", currentLogFilePath_,
                                        std::error_code(errno, std::generic_category()));
@@ -276,7 +276,7 @@ void FileTarget::printMessage(LogEntry& entry) {
 
 bool FileTarget::openLocked() {
     if (fd_ < 0) {
-        fd_ = ::open(currentLogFilePath_.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0644);
+        fd_ = ::open(currentLogFilePath_.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0600);
         if (fd_ < 0) {
             buffer_.clear();
             return false;
@@ -347,7 +347,7 @@ void FileTarget::clear() {
     std::lock_guard lock(fileMutex_);
     buffer_.clear();
     closeLocked();
-    int fd = ::open(currentLogFilePath_.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    int fd = ::open(currentLogFilePath_.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
     if (fd >= 0) ::close(fd);
 }
 
