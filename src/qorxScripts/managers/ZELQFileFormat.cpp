@@ -41,8 +41,8 @@ std::optional<std::string> optionalChild(const HalvoricAccess& item, std::string
 ZELQList ZELQFileFormat::read(std::string_view text) {
     const HalvoricAccess document = HalvoricAccess::parse(text);
     ZELQList list;
+    if (!document.hasNode("root")) throw ZELQFormatError("The file holds no list: it has no root element");
     const HalvoricAccess root = document.node("root");
-    if (!root) return list;
     if (root.hasNode("config")) list.fileListName = optionalAttribute(root.node("config"), "fileListName");
     std::size_t position = 0;
     for (const auto& item : root.node("connections").nodes("item")) {

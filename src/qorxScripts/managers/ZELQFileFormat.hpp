@@ -3,6 +3,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <optional>
+#include <stdexcept>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -11,6 +12,12 @@
 #include "shared/qorxScripts/valueObjects/ConnectionVO.hpp"
 
 namespace qorxScripts::managers {
+
+// Text that parses as XML but is no list file: it has no root element.
+class ZELQFormatError : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
 
 // A firewall list as read from a ZELQ list file, before it replaces anything: the records, with
 // their passwords deciphered, and what could not be taken.
@@ -33,7 +40,9 @@ class ZELQFileFormat {
 public:
     ZELQFileFormat() = delete;
 
-    // Throws platform::runtime::XmlParseError for text that is not well-formed XML.
+    // Throws platform::runtime::XmlParseError for text that is not well-formed XML, and
+    // ZELQFormatError for a document without a root element (binary junk or plain text parse as
+    // a fragment without one): neither may empty the loaded list.
     static ZELQList read(std::string_view text);
 
     // The document as the writer lays it out (CR LF line ends, tab indentation, no line end
