@@ -12,8 +12,10 @@ setup:
 $(BUILD)/build.ninja: | setup
 	cmake -S . -B $(BUILD) -G Ninja -DKORVEL_FUZZ=$(KORVEL_FUZZ) $(CMAKE_FLAGS)
 
+# An existing folder is configured again only when KORVEL_FUZZ changed.
 configure: $(BUILD)/build.ninja
-	@cmake -S . -B $(BUILD) -DKORVEL_FUZZ=$(KORVEL_FUZZ) > /dev/null
+	@grep -qx 'KORVEL_FUZZ:BOOL=$(KORVEL_FUZZ)' $(BUILD)/CMakeCache.txt || \
+	  cmake -S . -B $(BUILD) -DKORVEL_FUZZ=$(KORVEL_FUZZ) > /dev/null
 
 build: setup configure
 	cmake --build $(BUILD) -j $(JOBS)

@@ -26,7 +26,9 @@ using namespace core::logging;
 namespace {
 double seconds(Clock::time_point a, Clock::time_point b) { return std::chrono::duration<double>(b - a).count(); }
 
-std::string messageOf(int i) { return "connection 10.0.0." + std::to_string(i % 250) + " answered ping " + std::to_string(i); }
+std::string messageOf(int i) {
+    return "connection 10.0.0." + std::to_string(i % 250) + " answered ping " + std::to_string(i);
+}
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -40,7 +42,8 @@ int main(int argc, char** argv) {
     for (int i = 0; i < lines; ++i) messages.push_back(messageOf(i));
 
     auto logger = std::make_shared<LoggerImpl>(LogLevel::DEBUG);
-    auto target = std::make_shared<targets::FileTarget>(dir.string(), "current.txt", 0, LogLevel::DEBUG, true);
+    auto target = std::make_shared<targets::FileTarget>(
+        dir.string(), targets::FileTargetOptions{.numLogFiles = 0, .logLevel = LogLevel::DEBUG, .printTime = true});
     logger->addTarget(target);
     auto nullLogger = std::make_shared<LoggerImpl>(LogLevel::DEBUG);
     nullLogger->addTarget(std::make_shared<targets::ConsoleTarget>(LogLevel::DEBUG));
@@ -83,7 +86,8 @@ int main(int argc, char** argv) {
     auto loggedBytes = fs::file_size(dir / "current.txt");
     auto rawBytes = fs::file_size(dir / "raw.txt");
     std::printf("lines:                    %d\n", lines);
-    std::printf("logger + FileTarget:      %.3f s (%llu bytes)\n", logged, static_cast<unsigned long long>(loggedBytes));
+    std::printf("logger + FileTarget:      %.3f s (%llu bytes)\n", logged,
+                static_cast<unsigned long long>(loggedBytes));
     std::printf("raw buffered ofstream:    %.3f s (%llu bytes)\n", raw, static_cast<unsigned long long>(rawBytes));
     std::printf("logger, no output:        %.3f s\n", dispatchOnly);
     std::printf("ratio logger / raw:       %.2f\n", raw > 0 ? logged / raw : 0.0);

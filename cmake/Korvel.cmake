@@ -8,8 +8,22 @@
 #   korvel_fuzz(NAME SOURCES file... [DEPS target...])
 #       A fuzz target defining LLVMFuzzerTestOneInput. With clang it links libFuzzer; with another
 #       compiler it links a small replay-and-mutate driver so that CTest still exercises it.
+#   korvel_sanitizer_defaults(TARGET)
+#       In a sanitizer build, gives an executable the runtime defaults (leak suppressions).
 
 set(KORVEL_PROGRAM_LIBRARIES "" CACHE INTERNAL "")
+
+# The suppression file's path goes to that one source only, so that the other sources compile
+# alike in every checkout and ccache serves them across clones.
+set(KORVEL_SANITIZER_DEFAULTS ${PROJECT_SOURCE_DIR}/tests/sanitizer/SanitizerDefaults.cpp)
+set_source_files_properties(${KORVEL_SANITIZER_DEFAULTS} PROPERTIES
+  COMPILE_DEFINITIONS KORVEL_LSAN_SUPPRESSIONS="${PROJECT_SOURCE_DIR}/tests/sanitizer/lsan.supp")
+
+function(korvel_sanitizer_defaults target)
+  if(KORVEL_SANITIZE)
+    target_sources(${target} PRIVATE ${KORVEL_SANITIZER_DEFAULTS})
+  endif()
+endfunction()
 
 function(korvel_collect out prefix)
   set(files "")
@@ -22,9 +36,11 @@ endfunction()
 
 function(korvel_library name)
   cmake_parse_arguments(ARG "" "" "DIRS;DEPS" ${ARGN})
-  korvel_collect(sources ${CMAKE_SOURCE_DIR}/src ${ARG_DIRS})
+  korvel_collect(sources ${PROJECT_SOURCE_DIR}/src ${ARG_DIRS})
   add_library(${name} STATIC ${sources})
-  target_include_directories(${name} PUBLIC ${CMAKE_SOURCE_DIR}/src)
+  target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR}/src)
+  # The headers need C++20 wherever they are included, also in a build that takes this project in.
+  target_compile_features(${name} PUBLIC cxx_std_20)
   target_link_libraries(${name} PUBLIC ${ARG_DEPS})
   set(KORVEL_PROGRAM_LIBRARIES ${KORVEL_PROGRAM_LIBRARIES} ${name} CACHE INTERNAL "")
 endfunction()
@@ -34,13 +50,16 @@ function(korvel_tests name)
     return()
   endif()
   cmake_parse_arguments(ARG "" "" "DIRS;DEPS" ${ARGN})
-  korvel_collect(sources ${CMAKE_SOURCE_DIR}/tests ${ARG_DIRS})
+  korvel_collect(sources ${PROJECT_SOURCE_DIR}/tests ${ARG_DIRS})
   add_executable(${name} ${sources})
-  target_include_directories(${name} PRIVATE ${CMAKE_SOURCE_DIR}/src ${CMAKE_SOURCE_DIR}/tests)
+  target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR}/src ${PROJECT_SOURCE_DIR}/tests)
   target_link_libraries(${name} PRIVATE ${ARG_DEPS} korvel_test_support GTest::gmock_main)
+  # Exported symbols let a logged call stack name the executable's own functions.
+  set_target_properties(${name} PROPERTIES ENABLE_EXPORTS ON)
+  korvel_sanitizer_defaults(${name})
   target_compile_definitions(${name} PRIVATE
-    KORVEL_FIXTURES_DIR="${CMAKE_SOURCE_DIR}/tests/fixtures"
-    KORVEL_BINARY_DIR="${CMAKE_BINARY_DIR}")
+    KORVEL_FIXTURES_DIR="${PROJECT_SOURCE_DIR}/tests/fixtures"
+    KORVEL_BINARY_DIR="${PROJECT_BINARY_DIR}")
   gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60
     PROPERTIES TIMEOUT 120 LABELS unit)
 endfunction()
@@ -51,8 +70,9 @@ function(korvel_bench name)
   endif()
   cmake_parse_arguments(ARG "" "" "SOURCES;DEPS" ${ARGN})
   add_executable(${name} ${ARG_SOURCES})
-  target_include_directories(${name} PRIVATE ${CMAKE_SOURCE_DIR}/src)
+  target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR}/src)
   target_link_libraries(${name} PRIVATE ${ARG_DEPS} benchmark::benchmark)
+  korvel_sanitizer_defaults(${name})
   set_property(GLOBAL APPEND PROPERTY KORVEL_BENCHMARKS ${name})
 endfunction()
 
@@ -62,23 +82,28 @@ function(korvel_fuzz name)
   endif()
   cmake_parse_arguments(ARG "" "" "SOURCES;DEPS" ${ARGN})
   add_executable(${name} ${ARG_SOURCES})
-  target_include_directories(${name} PRIVATE ${CMAKE_SOURCE_DIR}/src)
+  target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR}/src)
   target_link_libraries(${name} PRIVATE ${ARG_DEPS})
+  korvel_sanitizer_defaults(${name})
   if(CMAKE_CXX_COMPILER_ID STREQUAL "Clang")
-    target_compile_options(${name} PRIVATE -fsanitize=fuzzer,address,undefined)
-    target_link_options(${name} PRIVATE -fsanitize=fuzzer,address,undefined)
+    # The libraries under test carry the coverage and sanitizer instrumentation already (see the
+    # project file); the target adds libFuzzer's main.
+    target_link_options(${name} PRIVATE -fsanitize=fuzzer)
   else()
-    target_sources(${name} PRIVATE ${CMAKE_SOURCE_DIR}/tests/support/FuzzDriver.cpp)
+    target_sources(${name} PRIVATE ${PROJECT_SOURCE_DIR}/tests/support/FuzzDriver.cpp)
   endif()
-  set(corpus ${CMAKE_SOURCE_DIR}/tests/fuzz/corpus/${name})
-  file(MAKE_DIRECTORY ${CMAKE_BINARY_DIR}/fuzz-work/${name})
+  set(corpus ${PROJECT_SOURCE_DIR}/tests/fuzz/corpus/${name})
+  set(work ${PROJECT_BINARY_DIR}/fuzz-work/${name})
+  file(MAKE_DIRECTORY ${work}/found)
   if(EXISTS ${corpus})
     set(corpus_arg ${corpus})
   else()
     set(corpus_arg "")
   endif()
+  # libFuzzer adds the inputs it finds to the first corpus folder: a folder of the build, so that
+  # the seed corpus in the source tree stays as it is.
   add_test(NAME ${name}
-    COMMAND ${name} -runs=${KORVEL_FUZZ_RUNS} -seed=1 -max_len=4096 ${corpus_arg}
-    WORKING_DIRECTORY ${CMAKE_BINARY_DIR}/fuzz-work/${name})
+    COMMAND ${name} -runs=${KORVEL_FUZZ_RUNS} -seed=1 -max_len=4096 ${work}/found ${corpus_arg}
+    WORKING_DIRECTORY ${work})
   set_tests_properties(${name} PROPERTIES LABELS fuzz TIMEOUT 300)
 endfunction()

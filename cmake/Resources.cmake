@@ -3,15 +3,15 @@
 function(korvel_embed_resources target dir)
   file(GLOB_RECURSE files CONFIGURE_DEPENDS LIST_DIRECTORIES false RELATIVE ${dir} ${dir}/*)
   list(SORT files)
-  set(out ${CMAKE_BINARY_DIR}/generated/EmbeddedResources.cpp)
+  set(out ${PROJECT_BINARY_DIR}/generated/EmbeddedResources.cpp)
   set(inputs "")
   foreach(f IN LISTS files)
     list(APPEND inputs ${dir}/${f})
   endforeach()
   add_custom_command(OUTPUT ${out}
     COMMAND ${CMAKE_COMMAND} -DDIR=${dir} -DOUT=${out} "-DFILES=${files}"
-            -P ${CMAKE_SOURCE_DIR}/cmake/EmbedResources.cmake
-    DEPENDS ${inputs} ${CMAKE_SOURCE_DIR}/cmake/EmbedResources.cmake
+            -P ${PROJECT_SOURCE_DIR}/cmake/EmbedResources.cmake
+    DEPENDS ${inputs} ${PROJECT_SOURCE_DIR}/cmake/EmbedResources.cmake
     COMMENT "Embedding resources")
   add_library(${target} STATIC ${out})
 endfunction()

@@ -5,6 +5,7 @@
 #include "core/logging/Logger.hpp"
 #include "core/logging/targets/SysPrintTarget.hpp"
 #include "platform/runtime/FrameLoop.hpp"
+#include "platform/runtime/MainThread.hpp"
 #include "platform/sys/NativeApplication.hpp"
 #include "shared/omniTracer/OmniTracer.hpp"
 #include "shared/qorxScripts/utils/SharedQorxUtils.hpp"
@@ -25,6 +26,7 @@ void initialiseProgram() {
 }  // namespace
 
 int main(int argc, char** argv) {
+    platform::runtime::setMainThread();
     try {
         initialiseProgram();
         core::logging::Logger::init(5);
@@ -36,8 +38,7 @@ int main(int argc, char** argv) {
         app->installSignalHandlers();
         app->start(argc, argv);
         core::logging::Logger::info("Korvel started: headless frame loop at " +
-                                    platform::runtime::numberToString(loop.frameRate()) +
-                                    " fps; end it with Ctrl-C.");
+                                    platform::runtime::numberToString(loop.frameRate()) + " fps; end it with Ctrl-C.");
         if (const auto& error = shared::qorxScripts::valueObjects::URLDescriptorVO::baseUrlSettingError())
             core::logging::Logger::warning(*error);
         const int code = loop.run();

@@ -1,6 +1,6 @@
 korvel_library(korvel_platform_net
   DIRS platform/net
-  DEPS PkgConfig::CURL OpenSSL::SSL OpenSSL::Crypto korvel_platform_runtime korvel_core)
+  DEPS PkgConfig::CURL OpenSSL::SSL OpenSSL::Crypto korvel_platform_runtime)
 
 if(KORVEL_TESTS OR KORVEL_BENCH)
   # Loopback servers and a PKI made at run time, shared by the network tests, the bench and the

@@ -1,10 +1,10 @@
 # The display list, vector drawing, bitmaps and the stage (Cairo).
 korvel_library(korvel_platform_display
   DIRS platform/display
-  DEPS korvel_platform_runtime korvel_platform_text korvel_core PkgConfig::CAIRO fmt::fmt)
+  DEPS korvel_platform_runtime korvel_platform_text PkgConfig::CAIRO fmt::fmt)
 
 korvel_tests(test_platform_display DIRS platform/display DEPS korvel_platform_display)
 
 korvel_bench(bench_display_stage
-  SOURCES ${CMAKE_SOURCE_DIR}/bench/DisplayStageBench.cpp
+  SOURCES ${PROJECT_SOURCE_DIR}/bench/DisplayStageBench.cpp
   DEPS korvel_platform_display)

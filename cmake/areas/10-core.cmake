@@ -6,4 +6,4 @@ korvel_tests(test_core
   DIRS core/logging core/logging/targets core/primitives core/ds core/tools shared/omniTracer
   DEPS korvel_core korvel_platform_sys)
 
-korvel_bench(bench_logging SOURCES ${CMAKE_SOURCE_DIR}/bench/LoggingBench.cpp DEPS korvel_core)
+korvel_bench(bench_logging SOURCES ${PROJECT_SOURCE_DIR}/bench/LoggingBench.cpp DEPS korvel_core)

@@ -13,9 +13,9 @@ korvel_tests(test_shared_utils
 
 # The property-list parser and the changelog reader take outside input.
 korvel_fuzz(fuzz_plist_changelog
-  SOURCES ${CMAKE_SOURCE_DIR}/tests/fuzz/PListChangelogFuzz.cpp
+  SOURCES ${PROJECT_SOURCE_DIR}/tests/fuzz/PListChangelogFuzz.cpp
   DEPS korvel_shared_utils)
 
 korvel_bench(bench_search_filter
-  SOURCES ${CMAKE_SOURCE_DIR}/bench/SearchFilterBench.cpp
+  SOURCES ${PROJECT_SOURCE_DIR}/bench/SearchFilterBench.cpp
   DEPS korvel_shared_utils)

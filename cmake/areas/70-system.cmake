@@ -9,9 +9,17 @@ korvel_tests(test_system
   DEPS korvel_system)
 
 korvel_fuzz(fuzz_ping_reply
-  SOURCES ${CMAKE_SOURCE_DIR}/tests/fuzz/FuzzPingReply.cpp
+  SOURCES ${PROJECT_SOURCE_DIR}/tests/fuzz/FuzzPingReply.cpp
   DEPS korvel_system)
 
+# Datagrams through the engine's matching of replies to the requests in flight.
+korvel_fuzz(fuzz_pinger_engine
+  SOURCES ${PROJECT_SOURCE_DIR}/tests/fuzz/PingerEngineFuzz.cpp
+  DEPS korvel_system)
+if(TARGET fuzz_pinger_engine)
+  target_include_directories(fuzz_pinger_engine PRIVATE ${PROJECT_SOURCE_DIR}/tests)
+endif()
+
 korvel_bench(bench_pinger
-  SOURCES ${CMAKE_SOURCE_DIR}/bench/BenchPinger.cpp
+  SOURCES ${PROJECT_SOURCE_DIR}/bench/BenchPinger.cpp
   DEPS korvel_system)

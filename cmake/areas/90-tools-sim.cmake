@@ -18,6 +18,7 @@ target_link_libraries(korvel_sim_core PUBLIC
 
 add_executable(korvel-sim ${PROJECT_SOURCE_DIR}/tools/sim/main.cpp)
 target_link_libraries(korvel-sim PRIVATE korvel_sim_core)
+korvel_sanitizer_defaults(korvel-sim)
 
 # Starts and stops the sim for integration tests and reads its record.
 file(GLOB KORVEL_SIM_TESTING_SOURCES CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/tools/sim/testing/*.cpp)
@@ -37,4 +38,10 @@ endif()
 korvel_fuzz(fuzz_tools_sim_rmc1 SOURCES ${PROJECT_SOURCE_DIR}/tests/tools/sim/fuzz/SimRmc1Fuzz.cpp DEPS korvel_sim_core)
 if(TARGET fuzz_tools_sim_rmc1)
   target_include_directories(fuzz_tools_sim_rmc1 PRIVATE ${PROJECT_SOURCE_DIR}/tools)
+endif()
+
+# What a client sends the sim's web side: form-encoded fields, and list passwords to decipher.
+korvel_fuzz(fuzz_tools_sim_web SOURCES ${PROJECT_SOURCE_DIR}/tests/tools/sim/fuzz/SimWebFuzz.cpp DEPS korvel_sim_core)
+if(TARGET fuzz_tools_sim_web)
+  target_include_directories(fuzz_tools_sim_web PRIVATE ${PROJECT_SOURCE_DIR}/tools)
 endif()

@@ -44,8 +44,9 @@ private:
 class TraceLines {
 public:
     TraceLines() {
-        core::logging::Trace::setHook(
-            [this](const platform::runtime::Value& value, core::logging::CallerPosition&) { lines_.push_back(value.toString()); });
+        core::logging::Trace::setHook([this](const platform::runtime::Value& value, core::logging::CallerPosition&) {
+            lines_.push_back(value.toString());
+        });
     }
     ~TraceLines() { core::logging::Trace::setHook({}); }
     TraceLines(const TraceLines&) = delete;

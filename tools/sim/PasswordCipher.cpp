@@ -23,7 +23,8 @@ std::size_t utf16Length(const std::string& text) {
 
 DesEcb::Key keyFor(const std::optional<std::string>& userName) {
     std::string text = userName.value_or("null");
-    while (utf16Length(text) < 8) text += ' ';
+    // A name that is no valid UTF-8 can count 8 code units in fewer than 8 bytes.
+    while (utf16Length(text) < 8 || text.size() < 8) text += ' ';
     DesEcb::Key key{};
     for (std::size_t i = 0; i < 8; ++i) key[i] = static_cast<std::uint8_t>(text[i]);
     return key;

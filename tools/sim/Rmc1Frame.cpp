@@ -9,8 +9,7 @@ namespace tools::sim {
 namespace {
 
 std::uint32_t readU32(const std::uint8_t* p) {
-    return (std::uint32_t(p[0]) << 24) | (std::uint32_t(p[1]) << 16) | (std::uint32_t(p[2]) << 8) |
-           std::uint32_t(p[3]);
+    return (std::uint32_t(p[0]) << 24) | (std::uint32_t(p[1]) << 16) | (std::uint32_t(p[2]) << 8) | std::uint32_t(p[3]);
 }
 
 std::int16_t readI16(const std::uint8_t* p) {
@@ -43,6 +42,13 @@ bool allZero(const std::uint8_t* p, std::size_t n) {
     return std::all_of(p, p + n, [](std::uint8_t b) { return b == 0; });
 }
 
+// A text field holds its text up to the first zero byte; every byte after it is padding.
+bool paddingZero(const std::uint8_t* field) {
+    const auto* end = field + rmc1::FIELD_SIZE;
+    const auto* text = std::find(field, end, std::uint8_t{0});
+    return allZero(text, static_cast<std::size_t>(end - text));
+}
+
 Bytes header(std::int16_t command, std::int32_t bodyLength, std::size_t total) {
     Bytes out(total, 0);
     putU32(out, 0, rmc1::MAGIC);
@@ -71,8 +77,8 @@ std::optional<Rmc1Request> Rmc1FrameReader::next() {
     if (available < 4) return std::nullopt;
     const std::uint8_t* p = buffer_.data() + position_;
     if (readU32(p) != rmc1::MAGIC) {
-        throw Rmc1FrameError(fmt::format("frame does not start with RMC1 (got {:02x} {:02x} {:02x} {:02x})",
-                                         p[0], p[1], p[2], p[3]));
+        throw Rmc1FrameError(
+            fmt::format("frame does not start with RMC1 (got {:02x} {:02x} {:02x} {:02x})", p[0], p[1], p[2], p[3]));
     }
     if (available < rmc1::HEADER_SIZE) return std::nullopt;
     const auto bodyLength = static_cast<std::int32_t>(readU32(p + 8));
@@ -94,7 +100,8 @@ std::optional<Rmc1Request> Rmc1FrameReader::next() {
         r.userName = readField(body);
         r.secondField = readField(body + rmc1::FIELD_SIZE);
         r.password = readField(body + 2 * rmc1::FIELD_SIZE);
-        r.reservedZero = r.reservedZero && allZero(body + 3 * rmc1::FIELD_SIZE, 8);
+        r.reservedZero = r.reservedZero && paddingZero(body) && paddingZero(body + rmc1::FIELD_SIZE) &&
+                         paddingZero(body + 2 * rmc1::FIELD_SIZE) && allZero(body + 3 * rmc1::FIELD_SIZE, 8);
         std::copy_n(body + 3 * rmc1::FIELD_SIZE + 8, 4, r.clientAddressBytes.begin());
     }
     position_ += total;
@@ -122,8 +129,7 @@ Bytes encodeKeepAliveAnswer() { return header(rmc1::COMMAND_KEEP_ALIVE, 0, rmc1:
 Bytes encodeRequest(std::int16_t command, const std::string& userName, const std::string& password,
                     const std::optional<std::array<std::uint8_t, 4>>& clientAddress) {
     if (command == rmc1::COMMAND_KEEP_ALIVE) return encodeKeepAliveAnswer();
-    Bytes out = header(command, std::int32_t(rmc1::REQUEST_BODY_SIZE),
-                       rmc1::HEADER_SIZE + rmc1::REQUEST_BODY_SIZE);
+    Bytes out = header(command, std::int32_t(rmc1::REQUEST_BODY_SIZE), rmc1::HEADER_SIZE + rmc1::REQUEST_BODY_SIZE);
     putField(out, rmc1::HEADER_SIZE, userName);
     putField(out, rmc1::HEADER_SIZE + rmc1::FIELD_SIZE, "default");
     putField(out, rmc1::HEADER_SIZE + 2 * rmc1::FIELD_SIZE, password);

@@ -51,7 +51,7 @@ struct Rmc1Request {
     std::array<std::uint8_t, 4> clientAddressBytes{};
     // The address as the client meant it: the four bytes are sent last octet first.
     std::string clientAddress() const;
-    // True when every reserved field held zero.
+    // True when every reserved field held zero, the padding after each text field's text included.
     bool reservedZero = true;
 };
 

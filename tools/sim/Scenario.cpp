@@ -222,8 +222,8 @@ Scenario Scenario::fromJson(const json& root) {
         WebAccount a;
         a.user = req<std::string>(accounts[i], "user", w);
         a.password = req<std::string>(accounts[i], "password", w);
-        a.directoryName = opt<std::string>(accounts[i], "directoryName", w)
-                              .value_or(fmt::format("CN={}/O=contactid-nab", a.user));
+        a.directoryName =
+            opt<std::string>(accounts[i], "directoryName", w).value_or(fmt::format("CN={}/O=contactid-nab", a.user));
         a.ownFirewalls = parseItems(arrayAt(accounts[i], "firewalls", w), w + ".firewalls");
         resolveItems(a.ownFirewalls, s, w + ".firewalls");
         const json& services = arrayAt(accounts[i], "services", w);
@@ -231,7 +231,8 @@ Scenario Scenario::fromJson(const json& root) {
             const std::string ws = fmt::format("{}.services[{}]", w, k);
             a.services.push_back({opt<std::string>(services[k], "description", ws).value_or(""),
                                   opt<std::string>(services[k], "ip", ws).value_or(""),
-                                  req<std::string>(services[k], "host", ws), opt<int>(services[k], "port", ws).value_or(0)});
+                                  req<std::string>(services[k], "host", ws),
+                                  opt<int>(services[k], "port", ws).value_or(0)});
         }
         if (!users.insert(a.user).second) throw ScenarioError(fmt::format("{}: user '{}' used twice", w, a.user));
         s.accounts.push_back(std::move(a));
@@ -303,6 +304,10 @@ Scenario Scenario::fromJson(const json& root) {
         offer.packageSize = opt<std::size_t>(u, "packageSize", "update").value_or(offer.packageSize);
         s.update = offer;
     }
+    const std::string escaping = opt<std::string>(root, "listEscaping", "scenario").value_or("once");
+    if (escaping == "once") s.listEscaping = ListEscaping::Once;
+    else if (escaping == "twice") s.listEscaping = ListEscaping::Twice;
+    else throw ScenarioError(fmt::format("listEscaping: expected \"once\" or \"twice\", not '{}'", escaping));
     if (root.contains("crashReport")) {
         s.crashReportErrorMessage = opt<std::string>(root["crashReport"], "errorMessage", "crashReport").value_or("");
     }

@@ -59,8 +59,7 @@ WebResponse htmlPage(int status, const std::string& title, const std::string& bo
     WebResponse r;
     r.status = status;
     r.contentType = "text/html; charset=UTF-8";
-    r.body = "<!DOCTYPE html>\n<html><head><title>" + title + "</title></head>\n<body>" + body +
-             "<br></body></html>\n";
+    r.body = "<!DOCTYPE html>\n<html><head><title>" + title + "</title></head>\n<body>" + body + "<br></body></html>\n";
     return r;
 }
 
@@ -168,7 +167,8 @@ WebAgents::WebAgents(const Scenario& scenario, std::string baseUrl, std::map<std
     origin_ = baseUrl_.substr(0, slash);
 }
 
-std::pair<WebAgents::SessionState, const WebAgents::Session*> WebAgents::session(const WebRequest& request, bool count) {
+std::pair<WebAgents::SessionState, const WebAgents::Session*> WebAgents::session(const WebRequest& request,
+                                                                                 bool count) {
     std::string token;
     const std::string cookies = request.header("Cookie");
     const std::string key = std::string(SESSION_COOKIE) + "=";
@@ -368,7 +368,8 @@ WebResponse WebAgents::releasedLists(const WebRequest& request, const Fields& qu
     pugi::xml_document doc;
     auto releases = newRoot(doc, STATUS_AUTHENTICATED).append_child("releaselist");
     for (const auto& list : scenario_.lists) {
-        if (!list.accounts.empty() && std::find(list.accounts.begin(), list.accounts.end(), user) == list.accounts.end()) {
+        if (!list.accounts.empty() &&
+            std::find(list.accounts.begin(), list.accounts.end(), user) == list.accounts.end()) {
             continue;
         }
         // Lists released after the date the client last updated; all of them without a date.
@@ -376,12 +377,17 @@ WebResponse WebAgents::releasedLists(const WebRequest& request, const Fields& qu
         auto release = releases.append_child("release");
         release.append_attribute("type") = list.type.c_str();
         release.append_attribute("date") = list.date.c_str();
-        // The list's markup travels escaped once more than the answer's own text escaping.
-        std::string text;
-        for (char c : zelqFor(list)) {
-            if (c == '<') text += "&lt;";
-            else if (c == '>') text += "&gt;";
-            else text += c;
+        // The answer's own writing escapes the list's markup once as element text; the twice form
+        // writes its angle brackets as entities before that.
+        std::string text = zelqFor(list);
+        if (scenario_.listEscaping == ListEscaping::Twice) {
+            std::string escaped;
+            for (char c : text) {
+                if (c == '<') escaped += "&lt;";
+                else if (c == '>') escaped += "&gt;";
+                else escaped += c;
+            }
+            text = std::move(escaped);
         }
         release.append_child("zelq").text().set(text.c_str());
     }

@@ -4,6 +4,7 @@
 
 #include "core/logging/Trace.hpp"
 #include "core/logging/targets/FileTarget.hpp"
+#include "platform/runtime/Diagnostics.hpp"
 #include "platform/runtime/FrameLoop.hpp"
 
 namespace core::logging {
@@ -20,6 +21,16 @@ FacadeState& state() {
     static auto* s = new FacadeState;
     return *s;
 }
+std::int32_t levelOf(platform::runtime::DiagnosticLevel level) {
+    using platform::runtime::DiagnosticLevel;
+    switch (level) {
+        case DiagnosticLevel::Debug: return LogLevel::DEBUG;
+        case DiagnosticLevel::Info: return LogLevel::INFO;
+        case DiagnosticLevel::Warning: return LogLevel::WARNING;
+        case DiagnosticLevel::Error: return LogLevel::ERROR;
+    }
+    return LogLevel::ERROR;
+}
 }  // namespace
 
 void Logger::init(int level, bool redirectTrace) {
@@ -29,12 +40,15 @@ void Logger::init(int level, bool redirectTrace) {
         state().global = logger;
     }
     if (redirectTrace) {
-        Trace::setHook([logger](const Value& value, CallerPosition& position) {
-            logger->loggerFunction(value, position);
-        });
+        Trace::setHook(
+            [logger](const Value& value, CallerPosition& position) { logger->loggerFunction(value, position); });
     }
     platform::runtime::setUncaughtHandler([](const std::string& where, const std::string& what) {
         Logger::fatal("Uncaught exception in " + where + ": " + what);
+    });
+    // What the platform has to report becomes a line of the default logger at the same level.
+    platform::runtime::setDiagnosticHandler([](platform::runtime::DiagnosticLevel level, std::string_view text) {
+        Logger::logAt(levelOf(level), Value(std::string(text)), {}, Position::current());
     });
     std::lock_guard lock(state().mutex);
     state().initialized = true;
@@ -137,6 +151,7 @@ void Logger::resetForTests() {
     }
     Trace::setHook({});
     platform::runtime::setUncaughtHandler({});
+    platform::runtime::setDiagnosticHandler({});
 }
 
 }  // namespace core::logging

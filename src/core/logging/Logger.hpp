@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "core/logging/LoggerImpl.hpp"
 #include "core/logging/LogLevel.hpp"
+#include "core/logging/LoggerImpl.hpp"
 #include "platform/runtime/SourceLocation.hpp"
 #include "platform/runtime/Value.hpp"
 
@@ -27,7 +27,7 @@ public:
 
     // Replaces the default logger by a new one at the level. With redirectTrace, the trace output
     // becomes log entries. Also routes the exceptions that the frame loop's boundaries catch into
-    // FATAL entries.
+    // FATAL entries, and the platform's diagnostics into entries of their own level.
     static void init(int level = 4, bool redirectTrace = false);
     static bool initialized();
     // A new logger of the caller's own, not kept by the facade.
@@ -69,8 +69,8 @@ public:
     // fraction of a second by itself).
     static void flush();
 
-    // Back to the state before init(): no default logger, the trace hook and the frame loop's
-    // handler restored. For tests.
+    // Back to the state before init(): no default logger, the trace hook, the frame loop's handler
+    // and the platform's diagnostic handler restored. For tests.
     static void resetForTests();
 
 private:

@@ -4,11 +4,10 @@
 #include <cstdlib>
 #include <stdexcept>
 
-#include <cxxabi.h>
-#include <execinfo.h>
 #include <fmt/format.h>
 
 #include "platform/runtime/FrameLoop.hpp"
+#include "platform/runtime/StackTrace.hpp"
 
 namespace core::logging {
 
@@ -130,8 +129,8 @@ struct DepthGuard {
     ~DepthGuard() { --tDispatchDepth; }
 };
 
-void fillEntry(LogEntry& entry, std::string_view message, std::int32_t level,
-               const std::optional<std::string>& id, const platform::runtime::Value& custom) {
+void fillEntry(LogEntry& entry, std::string_view message, std::int32_t level, const std::optional<std::string>& id,
+               const platform::runtime::Value& custom) {
     entry.message.assign(message);
     // One clock reading for both, so that time and date always name the same second.
     entry.time = epochMillisNow();
@@ -215,8 +214,7 @@ void LoggerImpl::timerStop(const std::string& id, Position position) {
         start = it->second;
         timers_.erase(it);
     }
-    log("[Timer:" + id + "] Stopped. Total elapsed time: " + elapsedText(start) + " ms", LogLevel::INFO, {},
-        position);
+    log("[Timer:" + id + "] Stopped. Total elapsed time: " + elapsedText(start) + " ms", LogLevel::INFO, {}, position);
 }
 
 void LoggerImpl::callStack(Position position) { log(callStackText(), LogLevel::DEBUG, {}, position); }
@@ -229,22 +227,10 @@ void LoggerImpl::clear() {
 
 std::string callStackText() {
     std::string text = "--- CallStack ---\n";
-    void* frames[64];
-    int n = ::backtrace(frames, 64);
-    char** symbols = ::backtrace_symbols(frames, n);
-    if (!symbols) return text;
-    for (int i = 0; i < n; ++i) {
-        // "module(mangled+offset) [address]": only frames whose function is known are listed.
-        std::string_view line(symbols[i]);
-        auto open = line.find('(');
-        auto plus = line.find('+', open == std::string_view::npos ? 0 : open);
-        if (open == std::string_view::npos || plus == std::string_view::npos || plus == open + 1) continue;
-        std::string mangled(line.substr(open + 1, plus - open - 1));
-        int status = 0;
-        char* demangled = abi::__cxa_demangle(mangled.c_str(), nullptr, nullptr, &status);
-        std::string name = status == 0 && demangled ? demangled : mangled;
-        std::free(demangled);
-        if (name.find("core::logging::") != std::string::npos) continue;
+    for (const auto& frame : platform::runtime::captureStack()) {
+        // Only frames whose function is known are listed.
+        const std::string& name = frame.function;
+        if (name.empty() || name.find("core::logging::") != std::string::npos) continue;
         auto paren = name.find('(');
         std::string qualified = name.substr(0, paren);
         auto sep = qualified.rfind("::");
@@ -252,7 +238,6 @@ std::string callStackText() {
         std::string method = sep == std::string::npos ? qualified : qualified.substr(sep + 2);
         text += "\t\t" + className + "." + method + "\n";
     }
-    std::free(symbols);
     return text;
 }
 

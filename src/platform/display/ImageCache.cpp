@@ -4,7 +4,7 @@
 #include <fstream>
 #include <iterator>
 
-#include "core/logging/Logger.hpp"
+#include "platform/runtime/Diagnostics.hpp"
 #include "platform/runtime/Resources.hpp"
 
 namespace platform::display {
@@ -42,9 +42,9 @@ BitmapDataPtr ImageCache::file(const std::string& path) {
     if (in) {
         std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
         bd = BitmapData::fromPngBytes(bytes);
-        if (!bd) core::logging::Logger::warning("Picture could not be decoded: " + p.string());
+        if (!bd) runtime::diagnosticWarning("Picture could not be decoded: " + p.string());
     } else {
-        core::logging::Logger::warning("Picture not found: " + p.string());
+        runtime::diagnosticWarning("Picture not found: " + p.string());
     }
     files_[path] = bd;
     return bd;
@@ -55,9 +55,9 @@ BitmapDataPtr ImageCache::resource(const std::string& name) {
     BitmapDataPtr bd;
     if (auto bytes = runtime::Resources::get(name)) {
         bd = BitmapData::fromPngBytes(*bytes);
-        if (!bd) core::logging::Logger::warning("Embedded picture could not be decoded: " + name);
+        if (!bd) runtime::diagnosticWarning("Embedded picture could not be decoded: " + name);
     } else {
-        core::logging::Logger::warning("Embedded picture not found: " + name);
+        runtime::diagnosticWarning("Embedded picture not found: " + name);
     }
     resources_[name] = bd;
     return bd;

@@ -130,12 +130,8 @@ void FileStream::open(const File& file, FileMode mode) {
             while (std::size_t n = readSome(fd, chunk, sizeof chunk, path_)) buffer_.append(chunk, n);
             break;
         }
-        case FileMode::WRITE:
-            shared->replacement = std::make_unique<AtomicFile>(path_);
-            break;
-        case FileMode::APPEND:
-            shared->fd = openForAppending(path_);
-            break;
+        case FileMode::WRITE: shared->replacement = std::make_unique<AtomicFile>(path_); break;
+        case FileMode::APPEND: shared->fd = openForAppending(path_); break;
     }
     shared_ = std::move(shared);
     state_ = State::Sync;
@@ -147,15 +143,9 @@ void FileStream::openAsync(const File& file, FileMode mode) {
     auto shared = beginOpen(file, mode);
     std::uint64_t size = 0;
     switch (mode) {
-        case FileMode::READ:
-            shared->fd = openForReading(path_, size);
-            break;
-        case FileMode::WRITE:
-            shared->replacement = std::make_unique<AtomicFile>(path_);
-            break;
-        case FileMode::APPEND:
-            shared->fd = openForAppending(path_);
-            break;
+        case FileMode::READ: shared->fd = openForReading(path_, size); break;
+        case FileMode::WRITE: shared->replacement = std::make_unique<AtomicFile>(path_); break;
+        case FileMode::APPEND: shared->fd = openForAppending(path_); break;
     }
     shared_ = shared;
     state_ = State::Async;
@@ -203,7 +193,8 @@ void FileStream::openAsync(const File& file, FileMode mode) {
         if (lastTotal != static_cast<double>(loaded)) {
             main.post([current, loaded] {
                 if (auto s = current()) {
-                    s->dispatchEvent(std::make_shared<ProgressEvent>(static_cast<double>(loaded), static_cast<double>(loaded)));
+                    s->dispatchEvent(
+                        std::make_shared<ProgressEvent>(static_cast<double>(loaded), static_cast<double>(loaded)));
                 }
             });
         }
@@ -268,7 +259,8 @@ void FileStream::requireReadable() const {
 }
 
 void FileStream::requireWritable() const {
-    if (state_ == State::Closed || mode_ == FileMode::READ) throw IllegalOperationError("The stream is not open for writing");
+    if (state_ == State::Closed || mode_ == FileMode::READ)
+        throw IllegalOperationError("The stream is not open for writing");
 }
 
 std::string FileStream::readUTFBytes(std::size_t length) {
@@ -307,27 +299,28 @@ void FileStream::writeRaw(const char* bytes, std::size_t count) {
     bytesQueued_ += static_cast<double>(count);
     std::weak_ptr<FileStream> weak = self_;
     const std::uint64_t generation = generation_;
-    FileWorker::instance().submit([shared = shared_, weak, generation, data = std::string(bytes, count)](const MainThreadPoster& main) {
-        if (shared->failed) return;
-        try {
-            shared->write(data.data(), data.size());
-        } catch (const std::exception& e) {
-            shared->failed = true;
-            main.post([weak, generation, text = std::string(e.what())] {
+    FileWorker::instance().submit(
+        [shared = shared_, weak, generation, data = std::string(bytes, count)](const MainThreadPoster& main) {
+            if (shared->failed) return;
+            try {
+                shared->write(data.data(), data.size());
+            } catch (const std::exception& e) {
+                shared->failed = true;
+                main.post([weak, generation, text = std::string(e.what())] {
+                    auto s = weak.lock();
+                    if (!s || s->generation_ != generation) return;
+                    s->finishAsync();
+                    s->dispatchEvent(std::make_shared<IOErrorEvent>(text));
+                });
+                return;
+            }
+            main.post([weak, generation, written = static_cast<double>(data.size())] {
                 auto s = weak.lock();
                 if (!s || s->generation_ != generation) return;
-                s->finishAsync();
-                s->dispatchEvent(std::make_shared<IOErrorEvent>(text));
+                s->bytesPending_ -= written;
+                s->dispatchEvent(std::make_shared<OutputProgressEvent>(s->bytesPending_, s->bytesQueued_));
             });
-            return;
-        }
-        main.post([weak, generation, written = static_cast<double>(data.size())] {
-            auto s = weak.lock();
-            if (!s || s->generation_ != generation) return;
-            s->bytesPending_ -= written;
-            s->dispatchEvent(std::make_shared<OutputProgressEvent>(s->bytesPending_, s->bytesQueued_));
         });
-    });
 }
 
 }  // namespace platform::fs

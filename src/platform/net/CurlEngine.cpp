@@ -3,13 +3,11 @@
 #include <exception>
 #include <mutex>
 
-#include "core/logging/Logger.hpp"
 #include "platform/net/HttpTransfer.hpp"
+#include "platform/runtime/Diagnostics.hpp"
 #include "platform/runtime/FrameLoop.hpp"
 
 namespace platform::net {
-
-using core::logging::Logger;
 
 void CurlEngine::globalInit() {
     static std::once_flag once;
@@ -99,7 +97,8 @@ void CurlEngine::pump() {
         if (now >= t->deadlineMs_) {
             removeEasy(t->easy_);
             t->releaseEasy();
-            t->fault_ = Fault::make(Fault::Kind::Timeout, std::to_string(static_cast<long long>(t->request_.timeoutMs / 1000)) + " s");
+            t->fault_ = Fault::make(Fault::Kind::Timeout,
+                                    std::to_string(static_cast<long long>(t->request_.timeoutMs / 1000)) + " s");
             t->finished_ = true;
             settle(t);
         }
@@ -110,7 +109,7 @@ void CurlEngine::pump() {
         try {
             t->reportProgress();
         } catch (const std::exception& e) {
-            Logger::error(std::string("HTTP progress listener failed: ") + e.what());
+            runtime::diagnosticError(std::string("HTTP progress listener failed: ") + e.what());
         }
     }
     std::vector<std::shared_ptr<HttpTransfer>> settled;
@@ -119,9 +118,9 @@ void CurlEngine::pump() {
         try {
             t->deliver();
         } catch (const std::exception& e) {
-            Logger::error(std::string("HTTP result listener failed: ") + e.what());
+            runtime::diagnosticError(std::string("HTTP result listener failed: ") + e.what());
         } catch (...) {
-            Logger::error("HTTP result listener failed");
+            runtime::diagnosticError("HTTP result listener failed");
         }
     }
     updateHook();

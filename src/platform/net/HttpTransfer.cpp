@@ -2,14 +2,13 @@
 
 #include <algorithm>
 #include <cctype>
+#include <charconv>
 
-#include "core/logging/Logger.hpp"
 #include "platform/net/CurlEngine.hpp"
 #include "platform/net/TrustStore.hpp"
+#include "platform/runtime/Diagnostics.hpp"
 
 namespace platform::net {
-
-using core::logging::Logger;
 
 namespace {
 
@@ -38,10 +37,8 @@ bool isTlsFailure(CURLcode code) {
         case CURLE_SSL_ENGINE_SETFAILED:
         case CURLE_SSL_ENGINE_INITFAILED:
         case CURLE_SSL_CRL_BADFILE:
-        case CURLE_USE_SSL_FAILED:
-            return true;
-        default:
-            return false;
+        case CURLE_USE_SSL_FAILED: return true;
+        default: return false;
     }
 }
 
@@ -63,6 +60,19 @@ std::string encodeFormFields(const FormFields& fields) {
     return out;
 }
 
+std::string urlForLog(std::string_view url) { return std::string(url.substr(0, url.find_first_of("?#"))); }
+
+std::optional<std::uint64_t> parseContentLength(std::string_view value) {
+    const auto first = value.find_first_not_of(" \t");
+    if (first == std::string_view::npos) return std::nullopt;
+    value = value.substr(first, value.find_last_not_of(" \t") - first + 1);
+    // from_chars takes no sign for an unsigned type, so "-1" cannot wrap round to 2^64-1.
+    std::uint64_t length = 0;
+    auto [end, error] = std::from_chars(value.data(), value.data() + value.size(), length);
+    if (error != std::errc() || end != value.data() + value.size()) return std::nullopt;
+    return length;
+}
+
 HttpTransfer::HttpTransfer(HttpRequest request, std::shared_ptr<CookieJar> jar, Callbacks callbacks)
     : request_(std::move(request)), jar_(std::move(jar)), callbacks_(std::move(callbacks)) {
     currentUrl_ = request_.url;
@@ -70,7 +80,8 @@ HttpTransfer::HttpTransfer(HttpRequest request, std::shared_ptr<CookieJar> jar, 
     for (auto& c : currentMethod_) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
     if (currentMethod_ == "GET" || currentMethod_ == "HEAD") {
         if (request_.fields && !request_.fields->empty()) {
-            currentUrl_ += (currentUrl_.find('?') == std::string::npos ? '?' : '&') + encodeFormFields(*request_.fields);
+            currentUrl_ +=
+                (currentUrl_.find('?') == std::string::npos ? '?' : '&') + encodeFormFields(*request_.fields);
         }
     } else if (request_.fields) {
         postData_ = encodeFormFields(*request_.fields);
@@ -182,7 +193,7 @@ void HttpTransfer::hopDone(CURLcode code) {
     };
     if (code != CURLE_OK) {
         std::string detail = errorBuffer_[0] ? errorBuffer_ : curl_easy_strerror(code);
-        Logger::debug("HTTP call to " + currentUrl_ + " failed: " + detail);
+        runtime::diagnosticDebug("HTTP call to " + urlForLog(currentUrl_) + " failed: " + detail);
         if (code == CURLE_OPERATION_TIMEDOUT) {
             settleWith(Fault::make(Fault::Kind::Timeout, detail));
         } else {
@@ -201,7 +212,7 @@ void HttpTransfer::hopDone(CURLcode code) {
         const std::string target = location;
         const std::string from = schemeOf(currentUrl_), to = schemeOf(target);
         if ((to != "http" && to != "https") || (from == "https" && to == "http")) {
-            Logger::warning("Refused redirect from " + currentUrl_ + " to " + target);
+            runtime::diagnosticWarning("Refused redirect from " + urlForLog(currentUrl_) + " to " + urlForLog(target));
             settleWith(Fault::make(Fault::Kind::Redirect, target));
             return;
         }
@@ -210,7 +221,8 @@ void HttpTransfer::hopDone(CURLcode code) {
             return;
         }
         // As browsers do: 303 always, and 301 or 302 after a POST, continue as GET without body.
-        if ((status == 303 && currentMethod_ != "HEAD") || ((status == 301 || status == 302) && currentMethod_ == "POST")) {
+        if ((status == 303 && currentMethod_ != "HEAD") ||
+            ((status == 301 || status == 302) && currentMethod_ == "POST")) {
             currentMethod_ = "GET";
             sendBody_ = false;
             postData_.clear();
@@ -254,10 +266,8 @@ void HttpTransfer::deliver() {
         std::uint64_t total = response_.body.size();
         for (const auto& h : response_.headers) {
             if (lower(h.name) == "content-length") {
-                try {
-                    total = std::stoull(h.value);
-                } catch (...) {
-                }
+                // A value that is no length leaves the total at what arrived.
+                if (auto length = parseContentLength(h.value)) total = *length;
             }
         }
         callbacks.onProgress(response_.body.size(), total);

@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -20,6 +21,14 @@ using FormFields = std::vector<std::pair<std::string, std::string>>;
 
 // "a=1&b=x%20y" from the fields, in their order.
 std::string encodeFormFields(const FormFields& fields);
+
+// The URL as a log line may show it: without its query and fragment, which carry form fields,
+// tokens and session ids.
+std::string urlForLog(std::string_view url);
+
+// A Content-Length header's value: decimal digits only, with optional blanks around them;
+// absent for anything else ("-1", "+5", "12abc", empty) and for a value beyond 64 bits.
+std::optional<std::uint64_t> parseContentLength(std::string_view value);
 
 // Everything one call needs; HttpService and URLLoader fill it in.
 struct HttpRequest {

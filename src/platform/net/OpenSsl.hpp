@@ -33,6 +33,11 @@ struct SslCtxFree {
 using SslPtr = std::unique_ptr<SSL, SslFree>;
 using SslCtxPtr = std::unique_ptr<SSL_CTX, SslCtxFree>;
 
+// Whether a peer's leaf certificate names `host`: an IP address only through an iPAddress entry
+// of its subjectAltName, a host name through a dNSName entry, or through the subject's CN when
+// the certificate has no subjectAltName at all. The chain is the handshake's business.
+bool leafNamesHost(X509* leaf, const std::string& host);
+
 // The client context of a trust store: every secure socket's SSL is made from it.
 struct TrustStoreAccess {
     static SSL_CTX* clientContext(const TrustStore& store);

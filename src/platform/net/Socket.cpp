@@ -13,15 +13,14 @@
 #include <exception>
 #include <vector>
 
-#include "core/logging/Logger.hpp"
 #include "platform/net/NetErrors.hpp"
 #include "platform/net/NetEvents.hpp"
+#include "platform/runtime/Diagnostics.hpp"
 #include "platform/runtime/FrameLoop.hpp"
 
 namespace platform::net {
 
 namespace {
-using core::logging::Logger;
 
 // Bounds one poll's reading so that a peer that sends without pause cannot hold the frame.
 constexpr std::size_t MAX_READ_PER_POLL = 1 << 20;
@@ -76,10 +75,10 @@ void Socket::connect(const std::string& host, int port) {
         if (::connect(fd_, target->ai_addr, target->ai_addrlen) != 0 && errno != EINPROGRESS) {
             // Refused at once (or unroutable): the next poll finds the socket's error and
             // reports the attempt as failed.
-            Logger::debug("connect to " + host + ":" + service + " failed: " + std::strerror(errno));
+            runtime::diagnosticDebug("connect to " + host + ":" + service + " failed: " + std::strerror(errno));
         }
     } else {
-        Logger::warning(std::string("socket() failed: ") + std::strerror(errno));
+        runtime::diagnosticWarning(std::string("socket() failed: ") + std::strerror(errno));
     }
     ::freeaddrinfo(found);
     if (fd_ < 0) {
@@ -202,9 +201,9 @@ void Socket::onEnterFrame() {
     try {
         poll();
     } catch (const std::exception& e) {
-        Logger::error(std::string("Socket poll failed: ") + e.what());
+        runtime::diagnosticError(std::string("Socket poll failed: ") + e.what());
     } catch (...) {
-        Logger::error("Socket poll failed");
+        runtime::diagnosticError("Socket poll failed");
     }
 }
 
@@ -225,7 +224,7 @@ void Socket::poll() {
                 socklen_t len = sizeof soError;
                 ::getsockopt(fd_, SOL_SOCKET, SO_ERROR, &soError, &len);
                 if (soError != 0 || (p.revents & (POLLERR | POLLHUP)) != 0) {
-                    Logger::debug("connection to " + host_ + " failed: " + std::strerror(soError));
+                    runtime::diagnosticDebug("connection to " + host_ + " failed: " + std::strerror(soError));
                     cleanUp();
                     dispatchIoError(TEXT_CONNECTION_FAILED);
                     return;
@@ -278,7 +277,7 @@ void Socket::poll() {
             toClose = true;
             orderly = true;
         } else if (r.io == Io::Broken) {
-            Logger::debug("connection to " + host_ + " broke: " + r.text);
+            runtime::diagnosticDebug("connection to " + host_ + " broke: " + r.text);
             toClose = true;
         }
         break;
@@ -295,7 +294,8 @@ void Socket::poll() {
     if (!collected.empty()) {
         runtime::ByteArray fresh;
         const auto& old = input_.bytes();
-        fresh.bytes().assign(old.begin() + static_cast<std::ptrdiff_t>(std::min(input_.position(), old.size())), old.end());
+        fresh.bytes().assign(old.begin() + static_cast<std::ptrdiff_t>(std::min(input_.position(), old.size())),
+                             old.end());
         fresh.bytes().insert(fresh.bytes().end(), collected.begin(), collected.end());
         fresh.setPosition(0);
         input_ = std::move(fresh);

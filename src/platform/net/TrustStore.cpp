@@ -1,5 +1,6 @@
 #include "platform/net/TrustStore.hpp"
 
+#include <arpa/inet.h>
 #include <sys/stat.h>
 
 #include <cstdlib>
@@ -35,20 +36,30 @@ FileVersion versionOf(const std::string& path) {
 
 // The library matches the host set on each connection (iPAddress names for an address, dNSName
 // names for a host name). For a host name it falls back to the subject's CN whenever there is no
-// dNSName; the CN may stand in only when the certificate has no subjectAltName at all, so a
-// certificate whose subjectAltName names something else is checked again here without the CN.
+// dNSName; the CN may stand in only when the certificate has no subjectAltName at all, so the
+// leaf is checked again here by the whole rule.
 int verifyPeer(int preverified, X509_STORE_CTX* store) {
     if (!preverified || X509_STORE_CTX_get_error_depth(store) != 0) return preverified;
-    const char* host = X509_VERIFY_PARAM_get0_host(X509_STORE_CTX_get0_param(store), 0);
+    X509_VERIFY_PARAM* param = X509_STORE_CTX_get0_param(store);
+    const char* host = X509_VERIFY_PARAM_get0_host(param, 0);
     X509* leaf = X509_STORE_CTX_get_current_cert(store);
-    if (!host || !leaf || X509_get_ext_by_NID(leaf, NID_subject_alt_name, -1) < 0) return preverified;
-    const unsigned flags = X509_CHECK_FLAG_NEVER_CHECK_SUBJECT | X509_CHECK_FLAG_NO_PARTIAL_WILDCARDS;
-    if (X509_check_host(leaf, host, std::strlen(host), flags, nullptr) == 1) return preverified;
+    if (!host || !leaf) return preverified;
+    if (openssl::leafNamesHost(leaf, host)) return preverified;
     X509_STORE_CTX_set_error(store, X509_V_ERR_HOSTNAME_MISMATCH);
     return 0;
 }
 
 }  // namespace
+
+bool openssl::leafNamesHost(X509* leaf, const std::string& host) {
+    if (!leaf) return false;
+    unsigned char address[16];
+    if (inet_pton(AF_INET, host.c_str(), address) == 1 || inet_pton(AF_INET6, host.c_str(), address) == 1)
+        return X509_check_ip_asc(leaf, host.c_str(), 0) == 1;
+    unsigned flags = X509_CHECK_FLAG_NO_PARTIAL_WILDCARDS;
+    if (X509_get_ext_by_NID(leaf, NID_subject_alt_name, -1) >= 0) flags |= X509_CHECK_FLAG_NEVER_CHECK_SUBJECT;
+    return X509_check_host(leaf, host.data(), host.size(), flags, nullptr) == 1;
+}
 
 struct TrustStore::Native {
     openssl::SslCtxPtr context;

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "platform/runtime/MainThread.hpp"
+
 namespace platform::runtime {
 
 std::uint64_t EventDispatcher::nextId_ = 1;
@@ -10,8 +12,9 @@ bool EventDispatcher::isLive(const Entry& e) { return !e.removed && (!e.hasLife 
 
 ListenerToken EventDispatcher::addEventListener(const std::string& type, Callback listener, bool useCapture,
                                                 int priority) {
-    auto entry = std::make_shared<Entry>(Entry{nextId_++, useCapture, priority, false, Key{}, std::move(listener),
-                                               false, {}, nullptr});
+    requireMainThread("EventDispatcher::addEventListener", type);
+    auto entry = std::make_shared<Entry>(
+        Entry{nextId_++, useCapture, priority, false, Key{}, std::move(listener), false, {}, nullptr});
     ListenerToken token{entry->id};
     insert(type, std::move(entry));
     return token;
@@ -19,6 +22,7 @@ ListenerToken EventDispatcher::addEventListener(const std::string& type, Callbac
 
 void EventDispatcher::addMember(const std::string& type, const Key& key, Callback callback, std::weak_ptr<void> life,
                                 std::shared_ptr<void> strong, bool useCapture, int priority) {
+    requireMainThread("EventDispatcher::addEventListener", type);
     auto it = listeners_.find(type);
     if (it != listeners_.end()) {
         for (const auto& e : it->second) {
@@ -33,8 +37,7 @@ void EventDispatcher::insert(const std::string& type, EntryPtr entry) {
     auto& list = listeners_[type];
     // Drop entries whose objects have died, so that a long-lived dispatcher does not collect them.
     std::erase_if(list, [](const EntryPtr& e) { return !isLive(*e); });
-    auto pos = std::find_if(list.begin(), list.end(),
-                            [&](const EntryPtr& e) { return e->priority < entry->priority; });
+    auto pos = std::find_if(list.begin(), list.end(), [&](const EntryPtr& e) { return e->priority < entry->priority; });
     list.insert(pos, std::move(entry));
 }
 
@@ -105,6 +108,7 @@ void EventDispatcher::invokePhase(Event& event, bool capture) {
 }
 
 bool EventDispatcher::dispatchEvent(const EventPtr& incoming) {
+    requireMainThread("EventDispatcher::dispatchEvent", incoming ? std::string_view(incoming->type()) : "");
     if (!incoming) return true;
     EventPtr event = incoming->target_ ? incoming->clone() : incoming;
     auto selfHold = weak_from_this().lock();

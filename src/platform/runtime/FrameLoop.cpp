@@ -6,6 +6,8 @@
 #include <exception>
 #include <stdexcept>
 
+#include "platform/runtime/MainThread.hpp"
+
 namespace platform::runtime {
 
 namespace {
@@ -32,6 +34,7 @@ FrameLoop& FrameLoop::instance() {
 
 FrameLoop& FrameLoop::resetForTests(std::shared_ptr<Clock> clock) {
     if (!clock) clock = std::make_shared<VirtualClock>();
+    setMainThread();
     current() = std::make_shared<FrameLoop>(std::move(clock));
     return *current();
 }
@@ -93,6 +96,7 @@ void FrameLoop::reportUncaught(const char* where) {
             handler(where, what);
             return;
         } catch (...) {
+            // The handler itself failed (the logger could not write): standard error below.
         }
     }
     std::fprintf(stderr, "Uncaught exception in %s: %s\n", where, what.c_str());
@@ -159,6 +163,7 @@ void FrameLoop::advance(double ms) {
 }
 
 int FrameLoop::run() {
+    setMainThread();
     stopRequested_ = false;
     while (!stopRequested_) {
         const double now = clock_->nowMs();

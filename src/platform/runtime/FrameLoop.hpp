@@ -26,7 +26,8 @@ public:
     // The process's loop, created on first use with a steady clock.
     static FrameLoop& instance();
     // Replaces the process's loop by a fresh one on the given clock (a VirtualClock when null).
-    // Tests call it in their set-up; timers of the old loop never fire again.
+    // Tests call it in their set-up; timers of the old loop never fire again. The calling thread
+    // becomes the main thread.
     static FrameLoop& resetForTests(std::shared_ptr<Clock> clock = nullptr);
 
     double nowMs() const { return clock_->nowMs(); }
@@ -52,7 +53,8 @@ public:
     // Runs the next frame now (draining posted work first), whatever the clock says.
     void runFrame();
 
-    // Real time: runs until stop() is called; returns the code given to stop().
+    // Real time: runs until stop() is called on the calling thread, which becomes the main
+    // thread; returns the code given to stop().
     int run();
     void stop(int exitCode = 0);
     bool stopRequested() const { return stopRequested_; }

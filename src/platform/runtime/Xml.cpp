@@ -21,8 +21,20 @@ XmlRef parseRoot(std::string_view text) {
 
 std::string textContent(const pugi::xml_node& node) {
     if (node.type() == pugi::node_pcdata || node.type() == pugi::node_cdata) return node.value();
+    // A walk without recursion: a server's answer nested a million levels deep must not use up
+    // the stack.
     std::string out;
-    for (pugi::xml_node child = node.first_child(); child; child = child.next_sibling()) out += textContent(child);
+    pugi::xml_node at = node.first_child();
+    while (at) {
+        if (at.type() == pugi::node_pcdata || at.type() == pugi::node_cdata) out += at.value();
+        if (at.first_child()) {
+            at = at.first_child();
+            continue;
+        }
+        while (at && at != node && !at.next_sibling()) at = at.parent();
+        if (!at || at == node) break;
+        at = at.next_sibling();
+    }
     return out;
 }
 

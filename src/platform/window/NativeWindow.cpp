@@ -1,6 +1,6 @@
 #include "platform/window/NativeWindow.hpp"
 
-#include "core/logging/Logger.hpp"
+#include "platform/runtime/Diagnostics.hpp"
 #include "platform/runtime/FrameLoop.hpp"
 
 namespace platform::window {
@@ -91,7 +91,7 @@ void NativeWindow::close() {
     try {
         dispatchEvent(std::make_shared<Event>(Event::CLOSE));
     } catch (const std::exception& e) {
-        core::logging::Logger::error(std::string("A close listener failed: ") + e.what());
+        runtime::diagnosticError(std::string("A close listener failed: ") + e.what());
     }
     if (screenSaverInhibited_) setScreenSaverInhibited(false);
     nativeClose();

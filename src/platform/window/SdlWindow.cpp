@@ -8,9 +8,9 @@
 #include <SDL_syswm.h>
 #include <cairo.h>
 
-#include "core/logging/Logger.hpp"
 #include "platform/display/Clipboard.hpp"
 #include "platform/display/Mouse.hpp"
+#include "platform/runtime/Diagnostics.hpp"
 #include "platform/window/SdlKeyMap.hpp"
 
 namespace platform::window {
@@ -77,15 +77,15 @@ void SdlWindow::open(const WindowOptions& options) {
     SDL_StopTextInput();
     updateScale();
 
-    display::Clipboard::generalClipboard()->setBackend(display::Clipboard::Backend{
-        []() -> std::optional<std::string> {
-            char* text = SDL_GetClipboardText();
-            if (!text) return std::nullopt;
-            std::string out(text);
-            SDL_free(text);
-            return out;
-        },
-        [](const std::string& text) { SDL_SetClipboardText(text.c_str()); }});
+    display::Clipboard::generalClipboard()->setBackend(
+        display::Clipboard::Backend{[]() -> std::optional<std::string> {
+                                        char* text = SDL_GetClipboardText();
+                                        if (!text) return std::nullopt;
+                                        std::string out(text);
+                                        SDL_free(text);
+                                        return out;
+                                    },
+                                    [](const std::string& text) { SDL_SetClipboardText(text.c_str()); }});
     exposed_ = true;
 }
 
@@ -119,9 +119,7 @@ void SdlWindow::pumpEvents() {
     while (window_ && SDL_PollEvent(&ev)) {
         try {
             switch (ev.type) {
-                case SDL_QUIT:
-                    requestClose();
-                    break;
+                case SDL_QUIT: requestClose(); break;
                 case SDL_WINDOWEVENT:
                     if (ev.window.windowID != SDL_GetWindowID(window_)) break;
                     switch (ev.window.event) {
@@ -156,7 +154,8 @@ void SdlWindow::pumpEvents() {
                     int steps = ev.wheel.y;
                     if (ev.wheel.direction == SDL_MOUSEWHEEL_FLIPPED) steps = -steps;
                     if (steps != 0)
-                        stage_->handleMouseWheel(stage_->mouseX(), stage_->mouseY(), steps, modifiers(SDL_GetModState()));
+                        stage_->handleMouseWheel(stage_->mouseX(), stage_->mouseY(), steps,
+                                                 modifiers(SDL_GetModState()));
                     break;
                 }
                 case SDL_KEYDOWN:
@@ -168,9 +167,7 @@ void SdlWindow::pumpEvents() {
                     else stage_->handleKeyUp(key.keyCode, key.charCode, mods, key.location);
                     break;
                 }
-                case SDL_TEXTINPUT:
-                    stage_->handleTextInput(ev.text.text);
-                    break;
+                case SDL_TEXTINPUT: stage_->handleTextInput(ev.text.text); break;
                 default: break;
             }
         } catch (...) {
@@ -216,7 +213,7 @@ void SdlWindow::present() {
         textureW_ = w;
         textureH_ = h;
         if (!texture_) {
-            core::logging::Logger::error(std::string("Cannot make the window's texture: ") + SDL_GetError());
+            runtime::diagnosticError(std::string("Cannot make the window's texture: ") + SDL_GetError());
             return;
         }
         changed = {display::PixelRect(0, 0, w, h)};

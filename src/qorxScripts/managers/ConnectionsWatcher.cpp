@@ -187,7 +187,8 @@ void ConnectionsWatcher::getUsedIPList() {
         usedIPListsSO = platform::fs::SharedObject::getLocal(USED_IPS_STORE);
     } catch (const platform::fs::IOError& e) {
         // One warning, not one per authorisation: the list lives in memory for this run.
-        if (!usedIPStoreUnavailable_) Logger::warning(std::string("The used-address store cannot be opened: ") + e.what());
+        if (!usedIPStoreUnavailable_)
+            Logger::warning(std::string("The used-address store cannot be opened: ") + e.what());
         usedIPStoreUnavailable_ = true;
     }
     if (usedIPListsSO && usedIPListsSO->loadError()) Logger::warning(*usedIPListsSO->loadError());
@@ -237,7 +238,8 @@ void ConnectionsWatcher::storeUsedIP(const std::string& address) {
         Value& stored = usedIPListsSO->data()[USED_IPS_KEY];
         if (!stored.isList()) stored = Value(ValueList{});
         auto& list = stored.asList();
-        if (std::none_of(list.begin(), list.end(), [&](const Value& v) { return v.isString() && v.asString() == address; })) {
+        if (std::none_of(list.begin(), list.end(),
+                         [&](const Value& v) { return v.isString() && v.asString() == address; })) {
             list.push_back(Value(address));
         }
         // However many sockets authorise in a frame, the store goes to the disk once, off the main

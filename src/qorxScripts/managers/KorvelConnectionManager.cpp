@@ -13,7 +13,6 @@
 #include "platform/sys/AlertService.hpp"
 #include "qorxScripts/managers/PingEventListener.hpp"
 #include "qorxScripts/managers/ZELQUpdater.hpp"
-#include "qorxScripts/valueObjects/ConnectionPassword.hpp"
 #include "qorxScripts/valueObjects/ConstantsKorvelVO.hpp"
 #include "shared/qorxScripts/controllers/KorvelInterfaceProvider.hpp"
 #include "shared/qorxScripts/events/ApplicationEvent.hpp"
@@ -64,8 +63,8 @@ KorvelConnectionManager::KorvelConnectionManager(Key)
 KorvelConnectionManager::~KorvelConnectionManager() {
     if (pingListener_) korvel::system::network::Pinger::removePingListener(pingListener_);
     if (globalEventDispatcher) {
-        globalEventDispatcher->removeEventListener(shared::qorxScripts::events::ApplicationEvent::EVENT_APP_ENTER_FRAME, this,
-                                                   &KorvelConnectionManager::onEnterFrame);
+        globalEventDispatcher->removeEventListener(shared::qorxScripts::events::ApplicationEvent::EVENT_APP_ENTER_FRAME,
+                                                   this, &KorvelConnectionManager::onEnterFrame);
     }
 }
 
@@ -84,8 +83,10 @@ std::shared_ptr<KorvelConnectionManager> KorvelConnectionManager::getInstance() 
 
 void KorvelConnectionManager::initialise() {
     auto updater = ZELQUpdater::getInstance();
-    updater->addEventListener(ZELQUpdater::EVENT_SETTINGS_UPDATED, this, &KorvelConnectionManager::applicationSettingsUpdated);
-    updater->addEventListener(ZELQUpdater::EVENT_COOKIES_LOADED, this, &KorvelConnectionManager::applicationSettingsLoaded);
+    updater->addEventListener(ZELQUpdater::EVENT_SETTINGS_UPDATED, this,
+                              &KorvelConnectionManager::applicationSettingsUpdated);
+    updater->addEventListener(ZELQUpdater::EVENT_COOKIES_LOADED, this,
+                              &KorvelConnectionManager::applicationSettingsLoaded);
     try {
         if (!korvel::system::process::Process::setFileResourceLimit(65535)) {
             Logger::warning("The open-file limit could not be raised to 65535; it is " +
@@ -132,7 +133,8 @@ void KorvelConnectionManager::setConnectionAC(ConnectionCollectionPtr collection
     if (collection == connectionAC_) return;
     if (connectionAC_) {
         for (const auto& record : connectionAC_->source()) destroyPinger(record, true);
-        connectionAC_->removeEventListener(ConnectionCollection::EVENT_CONNECTION_ADDED, this, &KorvelConnectionManager::onConnectionAdded);
+        connectionAC_->removeEventListener(ConnectionCollection::EVENT_CONNECTION_ADDED, this,
+                                           &KorvelConnectionManager::onConnectionAdded);
         connectionAC_->removeEventListener(platform::collections::CollectionEvent::REMOVE_ALL, this,
                                            &KorvelConnectionManager::onConnectionsRemoved);
         connectionAC_->removeEventListener(ConnectionCollection::EVENT_CONNECTION_REMOVED, this,
@@ -141,10 +143,12 @@ void KorvelConnectionManager::setConnectionAC(ConnectionCollectionPtr collection
     connectionAC_ = std::move(collection);
     hostIndex_.clear();
     if (!connectionAC_) return;
-    connectionAC_->addEventListener(ConnectionCollection::EVENT_CONNECTION_ADDED, this, &KorvelConnectionManager::onConnectionAdded);
+    connectionAC_->addEventListener(ConnectionCollection::EVENT_CONNECTION_ADDED, this,
+                                    &KorvelConnectionManager::onConnectionAdded);
     connectionAC_->addEventListener(platform::collections::CollectionEvent::REMOVE_ALL, this,
                                     &KorvelConnectionManager::onConnectionsRemoved);
-    connectionAC_->addEventListener(ConnectionCollection::EVENT_CONNECTION_REMOVED, this, &KorvelConnectionManager::onConnectionRemoved);
+    connectionAC_->addEventListener(ConnectionCollection::EVENT_CONNECTION_REMOVED, this,
+                                    &KorvelConnectionManager::onConnectionRemoved);
     for (const auto& record : connectionAC_->source()) {
         indexRecord(record);
         createPinger(record);
@@ -188,7 +192,9 @@ void KorvelConnectionManager::onConnectionRemoved(Event& event) {
 
 void KorvelConnectionManager::onConnectionsRemoved(Event&) {}
 
-void KorvelConnectionManager::onConnectionsUpdated(Event&) { dispatchFirewallsEvent(*this, FirewallsEvent::EVENT_FIREWALLS_LIST_UPDATED); }
+void KorvelConnectionManager::onConnectionsUpdated(Event&) {
+    dispatchFirewallsEvent(*this, FirewallsEvent::EVENT_FIREWALLS_LIST_UPDATED);
+}
 
 std::vector<ConnectionVOPtr> KorvelConnectionManager::itemsOf(const std::shared_ptr<Connections>& collection) const {
     if (collection) return collection->source();
@@ -222,22 +228,25 @@ void KorvelConnectionManager::showInvalidAddressAlert() {
         invalidAddresses_.clear();
         return;
     }
-    std::string text = "The IP number for " + invalidAddresses_.front() + " is not valid.\nPlease provide proper IP details.";
+    std::string text =
+        "The IP number for " + invalidAddresses_.front() + " is not valid.\nPlease provide proper IP details.";
     if (invalidAddresses_.size() > 1) {
-        text += "\n(" + std::to_string(invalidAddresses_.size() - 1) + " more records of this list have no valid IP number.)";
+        text += "\n(" + std::to_string(invalidAddresses_.size() - 1) +
+                " more records of this list have no valid IP number.)";
     }
     invalidAddresses_.clear();
     invalidAlertOpen_ = true;
     std::weak_ptr<char> alive = life_;
-    platform::sys::AlertService::current()->show({"Error!", text, {"OK"}, [this, alive](int) {
-                                                      if (alive.expired()) return;
-                                                      invalidAlertOpen_ = false;
-                                                      if (invalidWhileOpen_ > 0) {
-                                                          Logger::warning(std::to_string(invalidWhileOpen_) +
-                                                                          " more records without a valid IP number were not connected");
-                                                      }
-                                                      invalidWhileOpen_ = 0;
-                                                  }});
+    platform::sys::AlertService::current()->show(
+        {"Error!", text, {"OK"}, [this, alive](int) {
+             if (alive.expired()) return;
+             invalidAlertOpen_ = false;
+             if (invalidWhileOpen_ > 0) {
+                 Logger::warning(std::to_string(invalidWhileOpen_) +
+                                 " more records without a valid IP number were not connected");
+             }
+             invalidWhileOpen_ = 0;
+         }});
 }
 
 void KorvelConnectionManager::connectCurrentFirewallList() {
@@ -258,7 +267,8 @@ void KorvelConnectionManager::connectCurrentFirewallList() {
 }
 
 ConnectionVOPtr KorvelConnectionManager::connectNewFirewallItem(const ConnectionVOPtr& given, const Text& hostArg,
-                                                                std::optional<std::int32_t> portArg, const Text& userName,
+                                                                std::optional<std::int32_t> portArg,
+                                                                const Text& userName,
                                                                 const platform::runtime::Secret& password,
                                                                 const Text& bindArg, const Text& description) {
     std::string host = hostArg.value_or("");
@@ -279,11 +289,12 @@ ConnectionVOPtr KorvelConnectionManager::connectNewFirewallItem(const Connection
         return nullptr;
     }
     const Text user = given ? given->userName : userName;
-    const platform::runtime::Secret secret = given ? valueObjects::passwordOf(*given) : password;
+    const platform::runtime::Secret secret = given ? given->userPass : password;
     if ((user && user->size() > KorvelSocket::FIELD_SIZE) || secret.size() > KorvelSocket::FIELD_SIZE) {
         // Cut to its field it would be another password: the record is refused, with an error.
         const std::string what = user && user->size() > KorvelSocket::FIELD_SIZE ? "user name" : "password";
-        const std::string message = "The " + what + " for " + host + " is longer than 128 bytes; the firewall is not connected";
+        const std::string message =
+            "The " + what + " for " + host + " is longer than 128 bytes; the firewall is not connected";
         Logger::error(message);
         shared::qorxScripts::ui::errorConsole::ErrorConsole::error(message);
         if (given) given->setIsConnecting(false);
@@ -310,7 +321,7 @@ ConnectionVOPtr KorvelConnectionManager::connectNewFirewallItem(const Connection
         record->hostPort = port;
         record->userName = userName;
         record->bindedIP = localIP2Bind;
-        valueObjects::setPassword(*record, password);
+        record->userPass = password;
         record->unid = std::string();
         record->description = description;
         try {
@@ -329,7 +340,7 @@ ConnectionVOPtr KorvelConnectionManager::connectNewFirewallItem(const Connection
         record->ipPart4 = parts[3];
     }
     socketDict.try_emplace(socket.get(), SocketEntry{socket, record});
-    socket->auth(record->userName, valueObjects::passwordOf(*record));
+    socket->auth(record->userName, record->userPass);
     if (!existed) setTotalConnection(totalConnection() + 1);
     trace("CONNECTION REQUEST SENT FOR: " + host);
     return record;
@@ -352,7 +363,7 @@ void KorvelConnectionManager::connectExistingFirewallItem(const ConnectionVOPtr&
         record->setIsConnected(false);
         record->setIsConnecting(true);
         // The record holds the clear password since the list was read: nothing is deciphered here.
-        socket->auth(record->userName, valueObjects::passwordOf(*record));
+        socket->auth(record->userName, record->userPass);
         if (record->isDebug()) socket->logInfo("RE-CONNECT REQ ON: " + hostText(record));
         if (!ZELQUpdater::getInstance()->updaterPrefVO->isPingDisabled) createPinger(record);
         trace("RE-CONNECTION REQUEST SENT FOR: " + hostText(record));
@@ -365,7 +376,8 @@ void KorvelConnectionManager::reconnectAll(const std::shared_ptr<Connections>& c
     collectingInvalid_ = true;
     for (const auto& record : itemsOf(collection)) {
         if (!record) continue;
-        if (!record->authClass || (!record->isConnected() && !record->isConnecting())) connectExistingFirewallItem(record);
+        if (!record->authClass || (!record->isConnected() && !record->isConnecting()))
+            connectExistingFirewallItem(record);
     }
     collectingInvalid_ = false;
     showInvalidAddressAlert();

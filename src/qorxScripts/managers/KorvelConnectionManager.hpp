@@ -32,7 +32,8 @@ namespace qorxScripts::managers {
 // The list updater and this manager make each other on first use: getInstance() stores the
 // manager before it asks for the updater. dispose() empties it but the instance stays.
 // Everything runs on the main thread; the only hand-over from another thread is the ping queue.
-class KorvelConnectionManager : public ConnectionsWatcher, public shared::qorxScripts::interfaces::IKorvelConnectionManager {
+class KorvelConnectionManager : public ConnectionsWatcher,
+                                public shared::qorxScripts::interfaces::IKorvelConnectionManager {
     struct Key {};
 
 public:
@@ -103,8 +104,10 @@ public:
     // port outside 1 to 65535 (with the invalid-address alert), or a user name or password longer
     // than its field of the request (with an error).
     ConnectionVOPtr connectNewFirewallItem(const ConnectionVOPtr& record, const Text& host = std::nullopt,
-                                           std::optional<std::int32_t> port = std::nullopt, const Text& userName = std::nullopt,
-                                           const platform::runtime::Secret& password = {}, const Text& bindAddress = std::nullopt,
+                                           std::optional<std::int32_t> port = std::nullopt,
+                                           const Text& userName = std::nullopt,
+                                           const platform::runtime::Secret& password = {},
+                                           const Text& bindAddress = std::nullopt,
                                            const Text& description = std::string());
     void connectExistingFirewallItem(const ConnectionVOPtr& record);
     void reconnectAll(const std::shared_ptr<Connections>& collection = nullptr);

@@ -23,8 +23,8 @@ using shared::qorxScripts::valueObjects::ConstantsCoreVO;
 using valueObjects::ConstantsKorvelVO;
 
 platform::fs::File::Ptr KorvelConnectionManager::autoloadFile() {
-    return platform::fs::File::applicationStorageDirectory()->resolvePath(ConstantsKorvelVO::LOCAL_ZELQ_DIRECTORY + "/" +
-                                                                          AUTOLOAD_FILE);
+    return platform::fs::File::applicationStorageDirectory()->resolvePath(ConstantsKorvelVO::LOCAL_ZELQ_DIRECTORY +
+                                                                          "/" + AUTOLOAD_FILE);
 }
 
 void KorvelConnectionManager::readZELQFile(const platform::fs::File& file) {
@@ -51,8 +51,8 @@ void KorvelConnectionManager::readZELQFile(const platform::fs::File& file) {
             try {
                 connectionAC_->add(record);
             } catch (const std::exception& e) {
-                Logger::error("KorvelConnectionManager.readZELQFile: the record for " + record->hostIP.value_or("null") +
-                              " was left out: " + e.what());
+                Logger::error("KorvelConnectionManager.readZELQFile: the record for " +
+                              record->hostIP.value_or("null") + " was left out: " + e.what());
             }
         }
         if (list.skipped > 0) Logger::warning(std::to_string(list.skipped) + " items of the list file were left out");
@@ -64,7 +64,8 @@ void KorvelConnectionManager::readZELQFile(const platform::fs::File& file) {
         connectCurrentFirewallList();
         dispatchEvent(ZELQ_LOADED);
     } catch (const std::exception& e) {
-        shared::qorxScripts::utils::SharedQorxUtils::logException(e, std::string("KorvelConnectionManager.readZELQFile"));
+        shared::qorxScripts::utils::SharedQorxUtils::logException(e,
+                                                                  std::string("KorvelConnectionManager.readZELQFile"));
     }
 }
 
@@ -99,9 +100,11 @@ void KorvelConnectionManager::onFileSelect(const platform::fs::File::Ptr& file) 
     if (!file) return;
     if (ConstantsCoreVO::IS_MACOS) {
         std::string extension = file->extension().value_or("");
-        std::transform(extension.begin(), extension.end(), extension.begin(), [](unsigned char c) { return std::tolower(c); });
+        std::transform(extension.begin(), extension.end(), extension.begin(),
+                       [](unsigned char c) { return std::tolower(c); });
         if (extension != "zelq") {
-            platform::sys::AlertService::current()->show({"Error!", "Unknown file. Please select .zelq file only.", {"OK"}, {}});
+            platform::sys::AlertService::current()->show(
+                {"Error!", "Unknown file. Please select .zelq file only.", {"OK"}, {}});
             return;
         }
     }

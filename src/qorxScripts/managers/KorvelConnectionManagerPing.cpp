@@ -14,12 +14,12 @@
 namespace qorxScripts::managers {
 
 using core::logging::Logger;
-using korvel::system::network::PingEventKind;
 using korvel::system::network::Pinger;
 using korvel::system::network::PingerUnavailableError;
+using korvel::system::network::PingEventKind;
 using platform::runtime::Event;
-using shared::qorxScripts::valueObjects::ConnectionVOPtr;
 using shared::qorxScripts::utils::SharedQorxUtils;
+using shared::qorxScripts::valueObjects::ConnectionVOPtr;
 
 namespace {
 
@@ -57,7 +57,8 @@ void KorvelConnectionManager::createAllPingers() {
     std::vector<std::string> hosts;
     std::vector<std::int32_t> ids;
     for (const auto& record : itemsOf(nullptr)) {
-        if (!record || !record->hostIP || pingedRecords_.contains(record->id) || !isDottedQuad(*record->hostIP)) continue;
+        if (!record || !record->hostIP || pingedRecords_.contains(record->id) || !isDottedQuad(*record->hostIP))
+            continue;
         hosts.push_back(*record->hostIP);
         ids.push_back(record->id);
     }
@@ -124,9 +125,7 @@ void KorvelConnectionManager::onEnterFrame(Event&) {
                         record->setPingState(PING_PACKET_LOSS);
                         ++pingFailures[address];
                         break;
-                    case PingEventKind::PingStop:
-                        record->setPingState(PING_DISABLED);
-                        break;
+                    case PingEventKind::PingStop: record->setPingState(PING_DISABLED); break;
                     case PingEventKind::PingTimeout:
                         Logger::warning("Ping timeout on: " + address);
                         record->setPingState(PING_NORMAL);
@@ -134,7 +133,8 @@ void KorvelConnectionManager::onEnterFrame(Event&) {
                         break;
                 }
                 record->updatePingStateBuffer(success, pingRepeatCount());
-                if (record->pingPercentageLost > 1 && record->pingState() == PING_NORMAL) record->setPingState(PING_PACKET_LOSS);
+                if (record->pingPercentageLost > 1 && record->pingState() == PING_NORMAL)
+                    record->setPingState(PING_PACKET_LOSS);
                 auto failures = pingFailures.find(address);
                 if (failures != pingFailures.end() &&
                     failures->second >= ZELQUpdater::getInstance()->updaterPrefVO->pingConsecutiveFailureNumber) {

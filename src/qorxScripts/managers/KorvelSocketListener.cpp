@@ -55,8 +55,12 @@ void KorvelSocketListener::failed(Event& event, const std::string& outcome) {
     dispatchEvent(std::make_shared<Event>(outcome));
 }
 
-void KorvelSocketListener::onAuthUnavailable(Event& event) { failed(event, KorvelSocketListenerEvent::EVENT_FIREWALL_UNAVAILABLE); }
+void KorvelSocketListener::onAuthUnavailable(Event& event) {
+    failed(event, KorvelSocketListenerEvent::EVENT_FIREWALL_UNAVAILABLE);
+}
 
-void KorvelSocketListener::onAuthRefused(Event& event) { failed(event, KorvelSocketListenerEvent::EVENT_FIREWALL_REFUSED); }
+void KorvelSocketListener::onAuthRefused(Event& event) {
+    failed(event, KorvelSocketListenerEvent::EVENT_FIREWALL_REFUSED);
+}
 
 }  // namespace qorxScripts::managers

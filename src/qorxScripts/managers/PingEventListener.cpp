@@ -17,7 +17,8 @@ void PingEventListener::onPingEvent(const std::string& address, korvel::system::
     try {
         pingEvents_.push_back({address, event});
     } catch (const std::exception& e) {
-        shared::qorxScripts::utils::SharedQorxUtils::logException(e, std::string("KorvelConnectionManager.onPingEvent"));
+        shared::qorxScripts::utils::SharedQorxUtils::logException(e,
+                                                                  std::string("KorvelConnectionManager.onPingEvent"));
     }
 }
 

@@ -6,7 +6,6 @@
 #include "core/logging/Logger.hpp"
 #include "qorxScripts/socket/KorvelSocket.hpp"
 #include "qorxScripts/utils/Encryptions.hpp"
-#include "qorxScripts/valueObjects/ConnectionPassword.hpp"
 #include "shared/qorxScripts/utils/HalvoricAccess.hpp"
 
 namespace qorxScripts::managers {
@@ -61,11 +60,12 @@ ZELQList ZELQFileFormat::read(std::string_view text) {
         record->description = item.node("desc").innerData();
         const std::string cipher = item.hasNode("pass") ? item.node("pass").innerData() : std::string();
         try {
-            valueObjects::setPassword(*record, qorxScripts::utils::Encryptions::decryptString(record->userName, cipher));
+            record->userPass = qorxScripts::utils::Encryptions::decryptString(record->userName, cipher);
         } catch (const qorxScripts::utils::DecryptError&) {
             // Kept as it came, so that saving the list does not lose it; the host alone is named.
-            Logger::warning("The password for " + record->hostIP.value_or("null") + " cannot be deciphered; it is kept as it is");
-            record->userPass = cipher;
+            Logger::warning("The password for " + record->hostIP.value_or("null") +
+                            " cannot be deciphered; it is kept as it is");
+            record->userPass = platform::runtime::Secret(cipher);
             list.undecipherable.emplace(record->id, cipher);
         }
         const auto parts = socket::KorvelSocket::ipStringToBytes(record->hostIP.value_or(""));
@@ -133,14 +133,14 @@ std::string ZELQFileFormat::write(const std::vector<ConnectionVOPtr>& records, c
         if (!record) continue;
         std::string pass;
         auto raw = undecipherable.find(record->id);
-        if (raw != undecipherable.end() && record->userPass == raw->second) {
+        if (raw != undecipherable.end() && record->userPass.reveal() == raw->second) {
             pass = raw->second;
         } else {
-            pass = qorxScripts::utils::Encryptions::encryptString(record->userName, valueObjects::passwordOf(*record));
+            pass = qorxScripts::utils::Encryptions::encryptString(record->userName, record->userPass);
         }
         out += "\t\t<item host=\"" + escapeAttribute(record->hostIP.value_or("null")) + "\" port=\"" +
-               std::to_string(record->hostPort) + "\" bindWith=\"" + escapeAttribute(record->bindedIP.value_or("null")) +
-               "\">";
+               std::to_string(record->hostPort) + "\" bindWith=\"" +
+               escapeAttribute(record->bindedIP.value_or("null")) + "\">";
         out += CRLF;
         out += "\t\t\t<user>" + elementText(record->userName.value_or("")) + "</user>";
         out += CRLF;

@@ -33,7 +33,8 @@ void HandshakePacer::newFrameCheck() {
     stepMillis_ = 0;
 }
 
-std::optional<HandshakePacer::Ticket> HandshakePacer::requestConnect(std::weak_ptr<void> life, std::function<void()> start) {
+std::optional<HandshakePacer::Ticket> HandshakePacer::requestConnect(std::weak_ptr<void> life,
+                                                                     std::function<void()> start) {
     newFrameCheck();
     if (queue_.empty() && mayConnect()) {
         ++connects_;

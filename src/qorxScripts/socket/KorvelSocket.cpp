@@ -98,7 +98,8 @@ void KorvelSocket::both(const std::string& text) {
 
 std::string KorvelSocket::timerText(const Timer* timer) const {
     if (!timer) return "null";
-    return fmt::format("[Timer delay={} running={}]", platform::runtime::numberToString(timer->delay()), boolText(timer->running()));
+    return fmt::format("[Timer delay={} running={}]", platform::runtime::numberToString(timer->delay()),
+                       boolText(timer->running()));
 }
 
 void KorvelSocket::resetFrameSkip() {
@@ -280,30 +281,21 @@ void KorvelSocket::setState(int n) {
             stopInternal(false);
             dispatchEvent(AUTH_USERCLOSED);
             break;
-        default:
-            break;
+        default: break;
     }
     dispatchEvent(AUTH_STATUS_CHANGE);
 }
 
 std::string KorvelSocket::getStatus() const {
     switch (state_) {
-        case 0:
-            return lastError.empty() ? "not authed" : "closed, error = " + lastError;
-        case 1:
-            return AUTH_CONNECTED;
-        case 2:
-            return AUTH_REQUEST1_SEND;
-        case 3:
-            return AUTH_VERIFY_REQUEST_SEND;
-        case 4:
-            return keepAliveState_ == KeepAliveState::Sent ? AUTH_KEEPALIVE_SEND : AUTH_OK;
-        case 5:
-            return AUTH_NETWORK_ERROR;
-        case 6:
-            return AUTH_REFUSED;
-        default:
-            return BAD_STATE;
+        case 0: return lastError.empty() ? "not authed" : "closed, error = " + lastError;
+        case 1: return AUTH_CONNECTED;
+        case 2: return AUTH_REQUEST1_SEND;
+        case 3: return AUTH_VERIFY_REQUEST_SEND;
+        case 4: return keepAliveState_ == KeepAliveState::Sent ? AUTH_KEEPALIVE_SEND : AUTH_OK;
+        case 5: return AUTH_NETWORK_ERROR;
+        case 6: return AUTH_REFUSED;
+        default: return BAD_STATE;
     }
 }
 
@@ -348,8 +340,7 @@ void KorvelSocket::connectHandler(Event& event) {
             both("bad state! already connected, socket is reset to 0");
             stopInternal(true);
             break;
-        default:
-            break;
+        default: break;
     }
 }
 
@@ -449,7 +440,8 @@ void KorvelSocket::onEnterFrame() {
         const auto started = std::chrono::steady_clock::now();
         poll();
         if (handshaking) {
-            pacer.stepTook(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - started).count());
+            pacer.stepTook(
+                std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - started).count());
         }
     } catch (const std::exception& e) {
         SharedQorxUtils::logException(e, std::string("KorvelSocket.this_onEnterFrame"));
@@ -537,7 +529,8 @@ std::array<std::int32_t, 4> KorvelSocket::ipStringToBytes(std::string_view text)
     for (std::size_t i = 0; i < 4; ++i) {
         if (start > text.size()) break;
         const std::size_t dot = text.find('.', start);
-        const std::string_view part = text.substr(start, dot == std::string_view::npos ? std::string_view::npos : dot - start);
+        const std::string_view part =
+            text.substr(start, dot == std::string_view::npos ? std::string_view::npos : dot - start);
         parts[i] = static_cast<std::int32_t>(platform::runtime::parseInt(part).value_or(0));
         if (dot == std::string_view::npos) break;
         start = dot + 1;
@@ -611,7 +604,9 @@ void KorvelSocket::writeRequest(std::int16_t command, const char* what, const ch
     platform::runtime::wipe(bytes.bytes().data(), bytes.bytes().size());
 }
 
-void KorvelSocket::sendAuthRequest() { writeRequest(COMMAND_AUTHENTICATION, "critical while sendauthrequest", "sendAuthRequest: "); }
+void KorvelSocket::sendAuthRequest() {
+    writeRequest(COMMAND_AUTHENTICATION, "critical while sendauthrequest", "sendAuthRequest: ");
+}
 
 void KorvelSocket::sendVerifyRequest() { writeRequest(COMMAND_VERIFY, "critical while verify", "sendVerifyRequest: "); }
 
@@ -633,7 +628,8 @@ std::optional<std::int16_t> KorvelSocket::readAuthResponse() {
 std::optional<std::int32_t> KorvelSocket::readVerifyResponse() {
     auto reply = reader_.takeVerifyReply();
     if (!reply) {
-        logInfo(fmt::format("verify reply incomplete: {} of {} bytes", reader_.pending(), ReplyReader::VERIFY_REPLY_SIZE));
+        logInfo(
+            fmt::format("verify reply incomplete: {} of {} bytes", reader_.pending(), ReplyReader::VERIFY_REPLY_SIZE));
         return std::nullopt;
     }
     output(std::to_string(reply->field18) + ":" + reply->block);
@@ -657,8 +653,10 @@ void KorvelSocket::initFileLogger() {
         platform::fs::makeFolders(folder.string());
         auto logger = core::logging::Logger::create(6, host_);
         logger->addTarget(std::make_shared<core::logging::targets::SysPrintTarget>(6, true, false, true));
-        logger->addTarget(std::make_shared<core::logging::targets::FileTarget>(folder.string() + "/", "log_" + host_ + ".log",
-                                                                               0, 6, true, false));
+        logger->addTarget(std::make_shared<core::logging::targets::FileTarget>(
+            folder.string() + "/",
+            core::logging::targets::FileTargetOptions{
+                .filename = "log_" + host_ + ".log", .numLogFiles = 0, .logLevel = 6, .printTime = true}));
         logger_ = std::move(logger);
     } catch (const std::exception& e) {
         SharedQorxUtils::logException(e, std::string("KorvelSocket.initFileLogger"));

@@ -7,8 +7,9 @@ namespace qorxScripts::socket {
 namespace {
 
 std::int32_t int32At(const std::vector<std::uint8_t>& b, std::size_t at) {
-    return static_cast<std::int32_t>((static_cast<std::uint32_t>(b[at]) << 24) | (static_cast<std::uint32_t>(b[at + 1]) << 16) |
-                                     (static_cast<std::uint32_t>(b[at + 2]) << 8) | static_cast<std::uint32_t>(b[at + 3]));
+    return static_cast<std::int32_t>(
+        (static_cast<std::uint32_t>(b[at]) << 24) | (static_cast<std::uint32_t>(b[at + 1]) << 16) |
+        (static_cast<std::uint32_t>(b[at + 2]) << 8) | static_cast<std::uint32_t>(b[at + 3]));
 }
 
 std::int16_t int16At(const std::vector<std::uint8_t>& b, std::size_t at) {

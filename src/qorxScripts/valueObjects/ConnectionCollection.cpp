@@ -229,7 +229,8 @@ int ConnectionCollection::pingStatusCompareFunction(const ConnectionVOPtr& a, co
 
 void ConnectionCollection::sortByPingState(const Text& pingSortType, const Text& viewType) {
     curretPingSortType = pingSortType;
-    setSortCompareFunction([this](const ConnectionVOPtr& a, const ConnectionVOPtr& b) { return pingStatusCompareFunction(a, b); });
+    setSortCompareFunction(
+        [this](const ConnectionVOPtr& a, const ConnectionVOPtr& b) { return pingStatusCompareFunction(a, b); });
     refresh();
     if (viewType != VIEW_BY_LOCATION || !treeCollection) return;
     treeCollection->setSortCompareFunction([this](const Tree::Node& a, const Tree::Node& b) {

@@ -31,7 +31,8 @@ public:
 // and "Ping" views) and as a location tree of sites, locations and firewalls ("By Location").
 // Both are filtered by a search text and a connection state; the tree's branches count the
 // firewalls below them that are connected. Main thread only.
-class ConnectionCollection : public platform::collections::ArrayCollection<shared::qorxScripts::valueObjects::ConnectionVOPtr> {
+class ConnectionCollection
+    : public platform::collections::ArrayCollection<shared::qorxScripts::valueObjects::ConnectionVOPtr> {
 public:
     using ConnectionVOPtr = shared::qorxScripts::valueObjects::ConnectionVOPtr;
     using Tree = platform::collections::TreeCollection<ConnectionNodePtr>;

@@ -16,9 +16,9 @@ PingObject::PingObject(std::int32_t id_, std::string hostname_, IcmpAddress addr
       byteData(PingPacket::buildEchoRequest(id_, randomIndex)),
       socket(std::move(socket_)) {}
 
-std::shared_ptr<PingObject> PingObject::createStopMarker() {
+std::shared_ptr<PingObject> PingObject::createStopMarker(std::int32_t id) {
     auto marker = std::shared_ptr<PingObject>(new PingObject());
-    marker->id = -1;
+    marker->id = id;
     return marker;
 }
 

@@ -19,7 +19,8 @@ public:
     // A target for a resolved host. The request bytes are built from the id at once.
     PingObject(std::int32_t id, std::string hostname, IcmpAddress address, std::int32_t count, std::int32_t timeout,
                std::int32_t delay, IcmpSocketHandle socket, const std::function<int()>& randomIndex);
-    static std::shared_ptr<PingObject> createStopMarker();
+    // The marker takes its identifier from the engine's counter, as every target does.
+    static std::shared_ptr<PingObject> createStopMarker(std::int32_t id);
 
     bool isStopMarker() const { return !hostname.has_value(); }
 

@@ -45,6 +45,16 @@ PingerEngine::PingerEngine(Config config)
     }
 }
 
+void PingerEngine::closeSocket(const IcmpSocketHandle& socket) {
+    if (!socket) return;
+    try {
+        layer_->close(socket);
+    } catch (const std::exception& e) {
+        // The engine is done with the socket either way; a failed close leaks at most a descriptor.
+        Logger::debug(std::string("Pinger socket close failed: ") + e.what());
+    }
+}
+
 PingerEngine::~PingerEngine() {
     joinThreads(false);
     IcmpSocketHandle socket;
@@ -52,12 +62,7 @@ PingerEngine::~PingerEngine() {
         std::lock_guard lock(mutex_);
         socket = std::move(socket_);
     }
-    if (socket) {
-        try {
-            layer_->close(socket);
-        } catch (const std::exception&) {
-        }
-    }
+    closeSocket(socket);
 }
 
 void PingerEngine::init(const PingerOptions& options) {
@@ -133,22 +138,33 @@ IcmpSocketHandle PingerEngine::ensureSocket() {
     return socket;
 }
 
-PingObjectPtr PingerEngine::makeTarget(const std::string& address, int count, int timeout, int delay,
-                                       const IcmpSocketHandle& socket) {
-    // Resolution may take seconds: it runs before the engine lock is taken.
-    const IcmpAddress resolved = layer_->resolve(address);
-    std::lock_guard lock(mutex_);
-    // Identifiers wrap after 65535; one still held by a live target is skipped.
+std::int32_t PingerEngine::takeIdLocked() {
     for (int tries = 0; tries <= 65535; ++tries) {
         if (nextId_ > 65535) nextId_ = 0;
         const std::int32_t id = nextId_++;
-        if (pingObjects_.contains(id)) continue;
-        auto target = std::make_shared<PingObject>(id, address, resolved, count, timeout, delay, socket, randomIndex_);
-        pingObjects_[id] = target;
-        ready_.pushBack(target);
-        return target;
+        if (!pingObjects_.contains(id)) return id;
     }
     throw IcmpSocketError("Too many ping targets");
+}
+
+PingObjectPtr PingerEngine::makeTarget(const std::string& address, int count, int timeout, int delay,
+                                       const IcmpSocketHandle& socket) {
+    // Resolution may take seconds: it runs before the engine lock is taken. A name that cannot
+    // be resolved still uses up the identifier it would have had.
+    IcmpAddress resolved;
+    try {
+        resolved = layer_->resolve(address);
+    } catch (...) {
+        std::lock_guard lock(mutex_);
+        takeIdLocked();
+        throw;
+    }
+    std::lock_guard lock(mutex_);
+    const std::int32_t id = takeIdLocked();
+    auto target = std::make_shared<PingObject>(id, address, resolved, count, timeout, delay, socket, randomIndex_);
+    pingObjects_[id] = target;
+    ready_.pushBack(target);
+    return target;
 }
 
 void PingerEngine::startPing(const std::string& address, int count, int timeout, int delay) {
@@ -236,9 +252,7 @@ void PingerEngine::createThreads() {
 void PingerEngine::joinThreads(bool notifyStop) {
     if (threads_.empty()) return;
     endThreads_ = true;
-    {
-        std::lock_guard lock(sleepMutex_);
-    }
+    { std::lock_guard lock(sleepMutex_); }
     sleepCv_.notify_all();
     ready_.close();
     events_.close();
@@ -267,12 +281,7 @@ void PingerEngine::joinThreads(bool notifyStop) {
     ready_.clear();
     if (wasRunning && notifyStop) {
         notifyStopListeners();
-        if (socket) {
-            try {
-                layer_->close(socket);
-            } catch (const std::exception&) {
-            }
-        }
+        closeSocket(socket);
     }
 }
 
@@ -314,33 +323,25 @@ void PingerEngine::threadFinished(ThreadKind kind) {
         socket = std::move(socket_);
     }
     notifyStopListeners();
-    if (socket) {
-        try {
-            layer_->close(socket);
-        } catch (const std::exception&) {
-        }
-    }
+    closeSocket(socket);
 }
 
 void PingerEngine::destroyThreads() {
     std::lock_guard lock(mutex_);
-    auto marker = PingObject::createStopMarker();
+    auto marker = PingObject::createStopMarker(takeIdLocked());
     limbo_.push_back(marker);
     ready_.pushBack(marker);
 }
 
 void PingerEngine::endOfLoop(ThreadKind kind) {
     switch (kind) {
-        case EventThread:
-            destroyThreads();
-            break;
+        case EventThread: destroyThreads(); break;
         case LimboThread: {
             std::lock_guard lock(mutex_);
             limbo_.clear();
             break;
         }
-        default:
-            break;
+        default: break;
     }
     threadFinished(kind);
 }

@@ -127,10 +127,14 @@ private:
     void readFailure();
     void stopReadLoop() { canLoopRead_ = false; }
     void destroyThreads();
+    void closeSocket(const IcmpSocketHandle& socket);
     void threadFinished(ThreadKind kind);
     void notifyStopListeners();
     void sleepMs(int ms);
     bool waitOnQueues() const;
+    // The next identifier of the one counter that every target and the stop marker draw from;
+    // it wraps after 65535 and skips one still held by a live target. Called with mutex_ held.
+    std::int32_t takeIdLocked();
     PingObjectPtr makeTarget(const std::string& address, int count, int timeout, int delay,
                              const IcmpSocketHandle& socket);
     void queueTarget(const PingObjectPtr& target);

@@ -10,6 +10,7 @@
 #include "core/logging/targets/AbstractLoggerTarget.hpp"
 #include "core/logging/targets/ConsoleTarget.hpp"
 #include "core/logging/targets/FileTarget.hpp"
+#include "platform/runtime/Diagnostics.hpp"
 #include "support/VirtualTime.hpp"
 
 using namespace core::logging;
@@ -237,6 +238,35 @@ TEST_F(LoggerTest, FrameLoopBoundariesLogAtFatal) {
     ASSERT_EQ(target->received.size(), 1u);
     EXPECT_EQ(target->received[0].level, LogLevel::FATAL);
     EXPECT_NE(target->received[0].message.find("bad reply"), std::string::npos);
+}
+
+TEST_F(LoggerTest, PlatformDiagnosticsBecomeEntriesOfTheirLevel) {
+    using platform::runtime::DiagnosticLevel;
+    Logger::init(LogLevel::DEBUG);
+    auto target = std::make_shared<RecordingTarget>();
+    Logger::addTarget(target);
+    struct Case {
+        const char* story;
+        DiagnosticLevel level;
+        std::int32_t expected;
+    };
+    const Case cases[] = {
+        {"a refused connection is a debug line", DiagnosticLevel::Debug, LogLevel::DEBUG},
+        {"an informational note", DiagnosticLevel::Info, LogLevel::INFO},
+        {"a missing picture is a warning", DiagnosticLevel::Warning, LogLevel::WARNING},
+        {"a failed listener is an error", DiagnosticLevel::Error, LogLevel::ERROR},
+    };
+    for (const Case& row : cases) platform::runtime::diagnostic(row.level, row.story);
+    ASSERT_EQ(target->received.size(), std::size(cases));
+    for (std::size_t i = 0; i < std::size(cases); ++i) {
+        EXPECT_EQ(target->received[i].level, cases[i].expected) << cases[i].story;
+        EXPECT_EQ(target->received[i].message, cases[i].story);
+    }
+
+    // Torn down with the logger: later diagnostics no longer reach its targets.
+    Logger::resetForTests();
+    platform::runtime::diagnosticDebug("after the logger went");
+    EXPECT_EQ(target->received.size(), std::size(cases));
 }
 
 TEST_F(LoggerTest, ThreadsLogWholeEntries) {

@@ -82,8 +82,10 @@ TEST_F(DisplayListTest, AddedAndStageEventsReachTheWholeSubtreeInOrder) {
     std::vector<std::string> log;
     auto track = [&](const std::string& who, const DisplayObjectPtr& o) {
         for (const auto* t : {&Event::ADDED, &Event::ADDED_TO_STAGE, &Event::REMOVED, &Event::REMOVED_FROM_STAGE}) {
-            o->addEventListener(*t, [&, who, o](Event& e) {
-                if (e.target() == o.get()) log.push_back(who + ":" + e.type() + (o->stage() ? "+stage" : ""));
+            // A listener holds its object by a plain pointer: a shared_ptr would keep the object
+            // alive through its own listener list, a cycle that is never freed.
+            o->addEventListener(*t, [&, who, o = o.get()](Event& e) {
+                if (e.target() == o) log.push_back(who + ":" + e.type() + (o->stage() ? "+stage" : ""));
             });
         }
     };
@@ -94,8 +96,8 @@ TEST_F(DisplayListTest, AddedAndStageEventsReachTheWholeSubtreeInOrder) {
     stage->addEventListener(Event::ADDED, [&](Event&) { ++bubbledAdds; });
 
     stage->addChild(outer);
-    EXPECT_EQ(log, (std::vector<std::string>{"outer:added+stage", "outer:addedToStage+stage", "inner:addedToStage+stage",
-                                             "leaf:addedToStage+stage"}));
+    EXPECT_EQ(log, (std::vector<std::string>{"outer:added+stage", "outer:addedToStage+stage",
+                                             "inner:addedToStage+stage", "leaf:addedToStage+stage"}));
     EXPECT_EQ(bubbledAdds, 1);
     EXPECT_EQ(leaf->stage(), stage);
 

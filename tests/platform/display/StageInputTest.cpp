@@ -30,7 +30,9 @@ SpritePtr box(double x, double y, double w, double h, std::string name) {
     return s;
 }
 
-std::string nameOf(const InteractiveObjectPtr& o) { return o ? (o->name().empty() ? o->className() : o->name()) : "null"; }
+std::string nameOf(const InteractiveObjectPtr& o) {
+    return o ? (o->name().empty() ? o->className() : o->name()) : "null";
+}
 
 class FakeWindow : public StageWindow {
 public:
@@ -77,8 +79,12 @@ TEST_F(StageInputTest, HitTestingHonoursScrollRectVisibilityAndMouseFlags) {
         const char* expected;
     };
     // row2 shows at panel y 0..50 (stage 10..60), row3 at 60..110; below 110 the panel clips.
-    for (const Case& c : std::vector<Case>{{20, 20, "row2"}, {20, 70, "row3"}, {20, 150, "Stage"}, {5, 20, "Stage"},
-                                           {300, 50, "other"}, {390, 290, "Stage"}}) {
+    for (const Case& c : std::vector<Case>{{20, 20, "row2"},
+                                           {20, 70, "row3"},
+                                           {20, 150, "Stage"},
+                                           {5, 20, "Stage"},
+                                           {300, 50, "other"},
+                                           {390, 290, "Stage"}}) {
         EXPECT_EQ(nameOf(stage->hitTestStage(c.x, c.y)), c.expected) << c.x << "," << c.y;
     }
     list->setMouseChildren(false);
@@ -102,13 +108,16 @@ TEST_F(StageInputTest, HitTestingHonoursScrollRectVisibilityAndMouseFlags) {
 TEST_F(StageInputTest, EventPhasesThroughNestedContainers) {
     std::vector<std::string> log;
     auto record = [&](const DisplayObjectPtr& o, bool capture) {
-        o->addEventListener(MouseEvent::CLICK, [&log, o, capture](Event& e) {
-            const char* phase = e.eventPhase() == EventPhase::Capturing ? "capture"
-                                : e.eventPhase() == EventPhase::AtTarget ? "target"
-                                                                          : "bubble";
-            log.push_back(o->name().empty() ? o->className() : o->name());
-            log.back() += std::string(":") + phase + (capture ? "(c)" : "");
-        }, capture);
+        o->addEventListener(
+            MouseEvent::CLICK,
+            [&log, o = o.get(), capture](Event& e) {
+                const char* phase = e.eventPhase() == EventPhase::Capturing  ? "capture"
+                                    : e.eventPhase() == EventPhase::AtTarget ? "target"
+                                                                             : "bubble";
+                log.push_back(o->name().empty() ? o->className() : o->name());
+                log.back() += std::string(":") + phase + (capture ? "(c)" : "");
+            },
+            capture);
     };
     auto row3 = list->getChildAt(3);
     for (const DisplayObjectPtr& o : std::vector<DisplayObjectPtr>{stage, panel, list, row3}) {
@@ -142,8 +151,9 @@ TEST_F(StageInputTest, EventPhasesThroughNestedContainers) {
 TEST_F(StageInputTest, ClickNeedsPressAndReleaseOnOneObjectAndDoubleClickIsOptIn) {
     std::vector<std::string> log;
     for (const DisplayObjectPtr& o : std::vector<DisplayObjectPtr>{list->getChildAt(2), list->getChildAt(3), other}) {
-        for (const auto* t : {&MouseEvent::MOUSE_DOWN, &MouseEvent::MOUSE_UP, &MouseEvent::CLICK, &MouseEvent::DOUBLE_CLICK})
-            o->addEventListener(*t, [&log, o](Event& e) {
+        for (const auto* t :
+             {&MouseEvent::MOUSE_DOWN, &MouseEvent::MOUSE_UP, &MouseEvent::CLICK, &MouseEvent::DOUBLE_CLICK})
+            o->addEventListener(*t, [&log, o = o.get()](Event& e) {
                 if (e.eventPhase() == EventPhase::AtTarget) log.push_back(o->name() + ":" + e.type());
             });
     }
@@ -170,8 +180,9 @@ TEST_F(StageInputTest, OverOutAndRollEventsFollowThePointer) {
     std::vector<std::string> log;
     auto row2 = list->getChildAt(2), row3 = list->getChildAt(3);
     for (const DisplayObjectPtr& o : std::vector<DisplayObjectPtr>{panel, list, row2, row3, other}) {
-        for (const auto* t : {&MouseEvent::MOUSE_OVER, &MouseEvent::MOUSE_OUT, &MouseEvent::ROLL_OVER, &MouseEvent::ROLL_OUT})
-            o->addEventListener(*t, [&log, o](Event& e) {
+        for (const auto* t :
+             {&MouseEvent::MOUSE_OVER, &MouseEvent::MOUSE_OUT, &MouseEvent::ROLL_OVER, &MouseEvent::ROLL_OUT})
+            o->addEventListener(*t, [&log, o = o.get()](Event& e) {
                 if (e.eventPhase() == EventPhase::AtTarget) log.push_back(o->name() + ":" + e.type());
             });
     }
@@ -233,12 +244,12 @@ TEST_F(StageInputTest, TabOrderByIndexThenTreeOrderSkippingHiddenAndClosedBranch
 
     std::vector<std::string> log;
     for (auto& o : {a, b, c, d}) {
-        o->on<FocusEvent>(FocusEvent::FOCUS_IN, [&log, o](FocusEvent& e) {
+        o->on<FocusEvent>(FocusEvent::FOCUS_IN, [&log, o = o.get()](FocusEvent& e) {
             if (e.eventPhase() != EventPhase::AtTarget) return;
             auto rel = e.relatedObject.lock();
             log.push_back("in:" + o->name() + "<" + (rel ? rel->name() : "-"));
         });
-        o->on<FocusEvent>(FocusEvent::FOCUS_OUT, [&log, o](FocusEvent& e) {
+        o->on<FocusEvent>(FocusEvent::FOCUS_OUT, [&log, o = o.get()](FocusEvent& e) {
             if (e.eventPhase() == EventPhase::AtTarget) log.push_back("out:" + o->name());
         });
     }
@@ -252,7 +263,8 @@ TEST_F(StageInputTest, TabOrderByIndexThenTreeOrderSkippingHiddenAndClosedBranch
     EXPECT_EQ(log, (std::vector<std::string>{"in:a<-", "out:a", "in:b<a", "out:b", "in:a<b", "out:a", "in:d<a"}));
 
     // A listener can keep the focus where it is.
-    auto token = stage->addEventListener(FocusEvent::KEY_FOCUS_CHANGE, [](Event& e) { e.preventDefault(); }, true);
+    auto token = stage->addEventListener(
+        FocusEvent::KEY_FOCUS_CHANGE, [](Event& e) { e.preventDefault(); }, true);
     stage->handleKeyDown(Keyboard::TAB, 9);
     EXPECT_EQ(stage->focus(), d);
     stage->removeEventListener(token);
@@ -280,7 +292,8 @@ TEST_F(StageInputTest, KeysTextAndEditRequestsGoToTheFocus) {
         log.push_back("text:" + dynamic_cast<TextEvent&>(e).text + "@" + e.targetAs<DisplayObject>()->name());
     });
     for (const auto* t : {&Event::COPY, &Event::CUT, &Event::PASTE, &Event::SELECT_ALL})
-        stage->addEventListener(*t, [&](Event& e) { log.push_back(e.type() + "@" + e.targetAs<DisplayObject>()->name()); });
+        stage->addEventListener(*t,
+                                [&](Event& e) { log.push_back(e.type() + "@" + e.targetAs<DisplayObject>()->name()); });
 
     stage->handleKeyDown(Keyboard::A, 'a');  // no focus: the stage
     stage->handleMouseDown(10, 255);         // focus by press

@@ -27,7 +27,8 @@ protected:
         });
         s.addEventListener(Event::COMPLETE, [this](Event&) { events.push_back("complete"); });
         s.addEventListener(Event::CLOSE, [this](Event&) { events.push_back("close"); });
-        s.on<IOErrorEvent>(IOErrorEvent::IO_ERROR, [this](IOErrorEvent& e) { events.push_back("ioError " + e.text()); });
+        s.on<IOErrorEvent>(IOErrorEvent::IO_ERROR,
+                           [this](IOErrorEvent& e) { events.push_back("ioError " + e.text()); });
     }
     std::vector<std::string> events;
 };
@@ -67,6 +68,19 @@ TEST_F(FileStreamTest, SynchronousWriteReadAndAppend) {
     FileStream missing;
     EXPECT_THROW(missing.open(File(path("none.txt")), FileMode::READ), IOError);
     EXPECT_THROW(missing.open(File(path("deep")), FileMode::READ), IOError);
+}
+
+TEST_F(FileStreamTest, AnEmptyFileReadsAsNoBytes) {
+    const std::string empty = path("empty.bin");
+    writeText(empty, "");
+    FileStream in;
+    in.open(File(empty), FileMode::READ);
+    ByteArray bytes;
+    in.readBytes(bytes);  // nothing to copy, and no storage to copy from or into
+    EXPECT_EQ(bytes.length(), 0u);
+    in.readBytes(bytes, 4);
+    EXPECT_EQ(bytes.length(), 4u) << "an offset past the end still grows the target";
+    in.close();
 }
 
 TEST_F(FileStreamTest, WriteReplacesTheFileOnlyWhenClosed) {

@@ -9,10 +9,11 @@
 #include "platform/net/NetEvents.hpp"
 #include "platform/net/Responder.hpp"
 #include "platform/net/URLLoader.hpp"
-#include "support/net/PumpUntil.hpp"
+#include "platform/runtime/Diagnostics.hpp"
 #include "support/TempDir.hpp"
 #include "support/VirtualTime.hpp"
 #include "support/net/HttpsTestServer.hpp"
+#include "support/net/PumpUntil.hpp"
 #include "support/net/TestPki.hpp"
 
 namespace {
@@ -79,8 +80,8 @@ protected:
     }
 
     // Sends one call and waits for its outcome.
-    static std::shared_ptr<Outcome> call(HttpService& service, const std::string& url, const std::string& method = "GET",
-                                         const FormFields& fields = {}) {
+    static std::shared_ptr<Outcome> call(HttpService& service, const std::string& url,
+                                         const std::string& method = "GET", const FormFields& fields = {}) {
         service.setUrl(url);
         service.setMethod(method);
         auto out = watch(service.send(fields));
@@ -106,7 +107,8 @@ HttpsTestServer* HttpServiceTest::untrusted_ = nullptr;
 
 TEST_F(HttpServiceTest, FormFieldsKeepTheirOrderInPostBodyAndQuery) {
     HttpService service;
-    const FormFields fields = {{"username", "a b@x.example"}, {"redirectto", "Flex.nsf/X?app=1&v=2"}, {"password", "p&=w"}};
+    const FormFields fields = {
+        {"username", "a b@x.example"}, {"redirectto", "Flex.nsf/X?app=1&v=2"}, {"password", "p&=w"}};
     auto post = call(service, https_->url("/echo"), "POST", fields);
     ASSERT_TRUE(post->result) << post->fault->text();
     EXPECT_EQ(*post->result,
@@ -236,6 +238,62 @@ TEST_F(HttpServiceTest, FaultsAreMappedToTheirCodes) {
     EXPECT_EQ(Fault::cancelled().faultString, "Service cancelled.");
 }
 
+TEST_F(HttpServiceTest, FailureLinesLeaveOutQueryAndFragment) {
+    std::vector<std::string> lines;
+    platform::runtime::setDiagnosticHandler(
+        [&](platform::runtime::DiagnosticLevel, std::string_view text) { lines.emplace_back(text); });
+    HttpsTestServer gone({false, {}, {}});
+    gone.start();
+    const std::string goneUrl = gone.url("/login");
+    gone.stop();
+    struct Case {
+        const char* story;
+        std::string url;
+        std::string shown;
+    };
+    const Case cases[] = {
+        {"a transport failure names the address, not the sign-in fields", goneUrl + "?user=ada&token=s3cr3t#frag",
+         goneUrl},
+        {"a refused redirect names both ends without their queries",
+         https_->url(
+             "/redirect?" +
+             encodeFormFields({{"code", "302"}, {"token", "s3cr3t"}, {"to", http_->url("/echo?token=s3cr3t")}})),
+         https_->url("/redirect") + " to " + http_->url("/echo")},
+    };
+    for (const Case& row : cases) {
+        lines.clear();
+        HttpService service;
+        auto out = call(service, row.url);
+        ASSERT_TRUE(out->fault) << row.story;
+        ASSERT_FALSE(lines.empty()) << row.story << ": " << out->fault->text();
+        EXPECT_NE(lines.back().find(row.shown), std::string::npos) << row.story << ": " << lines.back();
+        EXPECT_EQ(lines.back().find("s3cr3t"), std::string::npos) << row.story << ": " << lines.back();
+        EXPECT_EQ(lines.back().find("frag"), std::string::npos) << row.story << ": " << lines.back();
+    }
+    platform::runtime::setDiagnosticHandler({});
+}
+
+TEST(HttpTypesTest, ContentLengthIsDigitsOnly) {
+    struct Case {
+        const char* story;
+        std::string_view value;
+        std::optional<std::uint64_t> length;
+    };
+    for (const Case& row : {
+             Case{"a plain length", "200000", 200000},
+             Case{"blanks around it are allowed", " 42\t", 42},
+             Case{"zero", "0", 0},
+             Case{"the largest 64-bit length", "18446744073709551615", UINT64_MAX},
+             Case{"minus one must not wrap round to 2^64-1", "-1", std::nullopt},
+             Case{"a plus sign is no digit", "+5", std::nullopt},
+             Case{"trailing junk", "12abc", std::nullopt},
+             Case{"two numbers", "1 2", std::nullopt},
+             Case{"empty", "", std::nullopt},
+             Case{"beyond 64 bits", "18446744073709551616", std::nullopt},
+         })
+        EXPECT_EQ(parseContentLength(row.value), row.length) << row.story;
+}
+
 TEST_F(HttpServiceTest, TimeOutRunsOnTheFrameLoopClock) {
     HttpService service;
     service.setUrl(https_->url("/slow"));
@@ -336,7 +394,8 @@ TEST_F(HttpServiceTest, UrlLoaderTextBinaryProgressAndErrors) {
         });
     }
     auto finished = [&] {
-        return !events.empty() && (events.back() == "complete" || events.back() == "ioError" || events.back() == "securityError");
+        return !events.empty() &&
+               (events.back() == "complete" || events.back() == "ioError" || events.back() == "securityError");
     };
 
     URLRequest large(https_->url("/large"));

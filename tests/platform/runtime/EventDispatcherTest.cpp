@@ -1,9 +1,13 @@
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "platform/runtime/EventDispatcher.hpp"
+#include "platform/runtime/FrameLoop.hpp"
+#include "platform/runtime/MainThread.hpp"
 
 using platform::runtime::Event;
 using platform::runtime::EventDispatcher;
@@ -55,10 +59,13 @@ TEST(EventDispatcher, OrderIsPriorityThenRegistration) {
     std::vector<int> order;
     EventDispatcher d;
     d.addEventListener("e", [&](Event&) { order.push_back(1); });
-    d.addEventListener("e", [&](Event&) { order.push_back(2); }, false, 5);
+    d.addEventListener(
+        "e", [&](Event&) { order.push_back(2); }, false, 5);
     d.addEventListener("e", [&](Event&) { order.push_back(3); });
-    d.addEventListener("e", [&](Event&) { order.push_back(4); }, false, 5);
-    d.addEventListener("e", [&](Event&) { order.push_back(5); }, false, -1);
+    d.addEventListener(
+        "e", [&](Event&) { order.push_back(4); }, false, 5);
+    d.addEventListener(
+        "e", [&](Event&) { order.push_back(5); }, false, -1);
     d.dispatchEvent("e");
     EXPECT_EQ(order, (std::vector<int>{2, 4, 1, 3, 5}));
 }
@@ -142,7 +149,8 @@ TEST(EventDispatcher, CaptureTargetAndBubblePhasesAlongTheAncestors) {
     EXPECT_EQ(seen, (std::vector<std::string>{"rootC1", "midC1", "leaf2"}));
 
     seen.clear();
-    mid->addEventListener("e", [](Event& e) { e.stopPropagation(); }, false, 10);
+    mid->addEventListener(
+        "e", [](Event& e) { e.stopPropagation(); }, false, 10);
     leaf->dispatchEvent(std::make_shared<Event>("e", true));
     EXPECT_EQ(seen, (std::vector<std::string>{"rootC1", "midC1", "leaf2", "mid3"}));
 }
@@ -171,9 +179,45 @@ TEST(EventDispatcher, RedispatchingAnEventDispatchesAClone) {
 TEST(EventDispatcher, TypedLambdaSeesOnlyItsClass) {
     EventDispatcher d;
     int data = 0;
-    d.on<platform::runtime::DataEvent>("e", [&](platform::runtime::DataEvent& e) { data = static_cast<int>(e.data().toInt()); });
+    d.on<platform::runtime::DataEvent>(
+        "e", [&](platform::runtime::DataEvent& e) { data = static_cast<int>(e.data().toInt()); });
     d.dispatchEvent("e");
     EXPECT_EQ(data, 0);
     d.dispatchEvent(std::make_shared<platform::runtime::DataEvent>("e", 7));
     EXPECT_EQ(data, 7);
+}
+
+TEST(EventDispatcherDeathTest, DispatchingOrListeningOffTheMainThreadAborts) {
+    if (!platform::runtime::threadChecksEnabled()) GTEST_SKIP() << "built without thread checks";
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    auto& loop = platform::runtime::FrameLoop::resetForTests();  // this thread runs the loop
+    auto record = std::make_shared<EventDispatcher>();
+    Recorder recorder;
+    std::vector<std::string> log;
+    recorder.log = &log;
+    auto onWorker = [](const std::function<void()>& work) { std::thread(work).join(); };
+
+    struct Case {
+        const char* story;
+        std::function<void()> work;
+        const char* message;
+    };
+    const Case cases[] = {
+        {"a worker raising a record's event", [&] { record->dispatchEvent("eventPropertyUpdated"); },
+         "dispatchEvent\\(\"eventPropertyUpdated\"\\) called off the main thread"},
+        {"a worker adding a lambda listener", [&] { record->addEventListener("complete", [](Event&) {}); },
+         "addEventListener\\(\"complete\"\\) called off the main thread"},
+        {"a worker adding a member listener",
+         [&] { record->addEventListener("change", &recorder, &Recorder::onEvent); },
+         "addEventListener\\(\"change\"\\) called off the main thread"},
+    };
+    for (const Case& row : cases) EXPECT_DEATH(onWorker(row.work), row.message) << row.story;
+
+    // The sound way: the worker posts, the main thread raises the event at the next frame.
+    record->addEventListener("eventPropertyUpdated", &recorder, &Recorder::onEvent);
+    recorder.name = "record";
+    onWorker([&] { loop.post([&] { record->dispatchEvent("eventPropertyUpdated"); }); });
+    loop.runFrame();
+    EXPECT_EQ(log, std::vector<std::string>{"record:eventPropertyUpdated"});
+    platform::runtime::FrameLoop::resetForTests();
 }

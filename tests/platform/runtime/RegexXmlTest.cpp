@@ -53,6 +53,28 @@ TEST(Xml, KeepsTextExactlyAndOwnsItsDocument) {
     EXPECT_EQ(xml::escape("a<b & \"c\""), "a&lt;b &amp; &quot;c&quot;");
 }
 
-TEST(Resources, AbsentNameIsNull) {
-    EXPECT_FALSE(Resources::get("no/such/resource").has_value());
+TEST(Xml, TextContentInDocumentOrderAtAnyDepth) {
+    struct Case {
+        const char* story;
+        std::string xml;
+        std::string text;
+    };
+    std::string deep;
+    for (int i = 0; i < 200000; ++i) deep += "<a>";
+    deep += "x";
+    for (int i = 0; i < 200000; ++i) deep += "</a>";
+    for (const Case& row : {
+             Case{"siblings and their children in order", "<r>1<a>2<b>3</b>4</a>5<c/>6</r>", "123456"},
+             Case{"comments and instructions hold no text", "<r>a<!-- b --><?pi c?>d</r>", "ad"},
+             Case{"an element without text", "<r><a/><b></b></r>", ""},
+             Case{"nested as deep as an answer may be, without recursion", deep, "x"},
+         }) {
+        auto root = xml::parseRoot(row.xml);
+        EXPECT_EQ(xml::textContent(root.node()), row.text) << row.story;
+    }
+    // Only below the node asked for, never its following siblings.
+    auto root = xml::parseRoot("<r><a>in<b>side</b></a><c>out</c></r>");
+    EXPECT_EQ(xml::textContent(root->child("a")), "inside");
 }
+
+TEST(Resources, AbsentNameIsNull) { EXPECT_FALSE(Resources::get("no/such/resource").has_value()); }

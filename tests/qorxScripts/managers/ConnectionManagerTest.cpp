@@ -28,7 +28,7 @@ protected:
         r->hostIP = host;
         r->hostPort = port;
         r->userName = "alice";
-        r->userPass = "pw";
+        r->userPass = platform::runtime::Secret("pw");
         r->unid = unid;
         manager->connectionAC()->add(r);
         return r;
@@ -48,9 +48,11 @@ protected:
     int serviceEvents = 0;
     std::vector<std::string> countEvents;
     void countCounts() {
-        manager->addEventListener(ConnectionsWatcher::EVENT_FIREWALLS_CONNECT_COUNT_UPDATED, [this](platform::runtime::Event&) {
-            countEvents.push_back(std::to_string(manager->totalConnection()) + "/" + std::to_string(manager->connectedConnection()));
-        });
+        manager->addEventListener(ConnectionsWatcher::EVENT_FIREWALLS_CONNECT_COUNT_UPDATED,
+                                  [this](platform::runtime::Event&) {
+                                      countEvents.push_back(std::to_string(manager->totalConnection()) + "/" +
+                                                            std::to_string(manager->connectedConnection()));
+                                  });
     }
     std::vector<std::string> storedIPs() {
         settleFiles();
@@ -126,8 +128,9 @@ TEST_F(ConnectionManagerTest, ABadRecordNeverStopsTheListAndOneAlertSpeaksForAll
     EXPECT_EQ(manager->totalConnection(), 2);
     const auto shown = alerts.take();
     ASSERT_EQ(shown.size(), 1u) << "one alert per load";
-    EXPECT_EQ(shown[0], "Error!: The IP number for 10.0.0 is not valid.\nPlease provide proper IP details.\n"
-                        "(2 more records of this list have no valid IP number.)");
+    EXPECT_EQ(shown[0],
+              "Error!: The IP number for 10.0.0 is not valid.\nPlease provide proper IP details.\n"
+              "(2 more records of this list have no valid IP number.)");
     const auto warnings = log->at(3);
     EXPECT_EQ(std::count_if(warnings.begin(), warnings.end(),
                             [](const std::string& w) { return w.find("is not valid") != std::string::npos; }),
@@ -146,7 +149,8 @@ TEST_F(ConnectionManagerTest, ANewRecordFromValues) {
     EXPECT_TRUE(manager->connectionAC()->contains(r));
     EXPECT_TRUE(r->isConnecting());
     EXPECT_EQ(socketOf(r)->localIp(), std::string("10.9.8.7"));
-    EXPECT_NE(manager->omniTracer->debugOutput().find("CONNECTION REQUEST SENT FOR: 192.168.1.20\n==========================="),
+    EXPECT_NE(manager->omniTracer->debugOutput().find(
+                  "CONNECTION REQUEST SENT FOR: 192.168.1.20\n==========================="),
               std::string::npos);
 }
 
@@ -178,11 +182,12 @@ TEST_F(ConnectionManagerTest, BindAddresses) {
 
 TEST_F(ConnectionManagerTest, TooLongACredentialRefusesTheRecordWithAnError) {
     auto r = record("127.0.0.1");
-    r->userPass = std::string(129, 'p');
+    r->userPass = platform::runtime::Secret(std::string(129, 'p'));
     EXPECT_FALSE(manager->connectNewFirewallItem(r));
     EXPECT_FALSE(r->authClass);
     EXPECT_FALSE(r->isConnecting());
-    EXPECT_NE(shared::qorxScripts::ui::errorConsole::ErrorConsole::log().find("password for 127.0.0.1 is longer than 128 bytes"),
+    EXPECT_NE(shared::qorxScripts::ui::errorConsole::ErrorConsole::log().find(
+                  "password for 127.0.0.1 is longer than 128 bytes"),
               std::string::npos);
 }
 
@@ -275,7 +280,8 @@ TEST_F(ConnectionManagerTest, DisconnectingAndReconnecting) {
     }
     manager->disconnectAll();
     EXPECT_EQ(events, std::vector<std::string>{"onAuthDisconnectAll"}) << "an empty list still says so";
-    EXPECT_NE(manager->omniTracer->debugOutput().find("ALL DISCONNECTED\n==========================="), std::string::npos);
+    EXPECT_NE(manager->omniTracer->debugOutput().find("ALL DISCONNECTED\n==========================="),
+              std::string::npos);
 
     auto connected = record("127.0.0.1");
     auto connecting = record("127.0.0.2");
@@ -292,7 +298,8 @@ TEST_F(ConnectionManagerTest, DisconnectingAndReconnecting) {
     EXPECT_TRUE(stopped->isDisconnectedManually());
     EXPECT_EQ(stopped->pingState(), std::string("Disabled"));
 
-    auto connectedSocket = socketOf(connected), connectingSocket = socketOf(connecting), stoppedSocket = socketOf(stopped);
+    auto connectedSocket = socketOf(connected), connectingSocket = socketOf(connecting),
+         stoppedSocket = socketOf(stopped);
     manager->reconnectAll();
     EXPECT_EQ(socketOf(connected), connectedSocket) << "a connected record is passed over";
     EXPECT_EQ(connectedSocket->getState(), 4);
@@ -337,7 +344,8 @@ TEST_F(ConnectionManagerTest, DisposeEmptiesButKeepsTheInstance) {
     countEvents.clear();
     manager->dispose();
     ASSERT_GE(countEvents.size(), 2u);
-    EXPECT_EQ(std::vector<std::string>(countEvents.end() - 2, countEvents.end()), (std::vector<std::string>{"1/0", "0/0"}))
+    EXPECT_EQ(std::vector<std::string>(countEvents.end() - 2, countEvents.end()),
+              (std::vector<std::string>{"1/0", "0/0"}))
         << "the connected count first";
     EXPECT_EQ(manager->connectionAC()->length(), 0u);
     EXPECT_EQ(KorvelConnectionManager::getInstance(), manager);

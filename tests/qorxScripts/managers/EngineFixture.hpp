@@ -53,12 +53,14 @@ protected:
         sq::controllers::KorvelInterfaceProvider::resetForTests();
         sq::utils::CriticalAlert::resetForTests();
         qorxScripts::socket::HandshakePacer::resetForTests();
-        korvel::system::network::Pinger::resetForTests({.layer = icmp, .clock = {}, .randomIndex = {}, .threaded = false});
+        korvel::system::network::Pinger::resetForTests(
+            {.layer = icmp, .clock = {}, .randomIndex = {}, .threaded = false});
         core::logging::Logger::init(6);
         core::logging::Logger::addTarget(log);
         frames = loop().addEventListener(platform::runtime::Event::ENTER_FRAME, [](platform::runtime::Event&) {
-            sq::events::GlobalEventDispatcher::getInstance()->dispatchEvent(std::make_shared<sq::events::ApplicationEvent>(
-                sq::events::ApplicationEvent::EVENT_APP_ENTER_FRAME, platform::runtime::Value()));
+            sq::events::GlobalEventDispatcher::getInstance()->dispatchEvent(
+                std::make_shared<sq::events::ApplicationEvent>(sq::events::ApplicationEvent::EVENT_APP_ENTER_FRAME,
+                                                               platform::runtime::Value()));
         });
         manager = KorvelConnectionManager::getInstance();
     }

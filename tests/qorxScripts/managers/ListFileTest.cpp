@@ -39,20 +39,25 @@ protected:
     ConnectionVOPtr at(std::size_t i) const { return manager->connectionAC()->source().at(i); }
     int loadedEvents = 0;
     void countLoads() {
-        manager->addEventListener(KorvelConnectionManager::ZELQ_LOADED, [this](platform::runtime::Event&) { ++loadedEvents; });
+        manager->addEventListener(KorvelConnectionManager::ZELQ_LOADED,
+                                  [this](platform::runtime::Event&) { ++loadedEvents; });
     }
 };
 
 TEST_F(ListFileTest, ItemsBecomeRecords) {
     const std::string pw = cipher("alice", "s3cret");
-    const auto path = write("list.zelq", document(
-        "\t\t<item host=\"127.0.0.5\" port=\"40076\" bindWith=\"10.0.0.9\">\r\n"
-        "\t\t\t<user><![CDATA[alice]]></user>\r\n\t\t\t<pass><![CDATA[" + pw + "]]></pass>\r\n"
-        "\t\t\t<desc><![CDATA[Office]]></desc>\r\n\t\t\t<unid>A1-01</unid><hostid>H7</hostid><room>R1</room>"
-        "<rack>K2</rack><vm>V</vm>\r\n\t\t</item>\r\n"
-        "\t\t<item host=\"10.1\" port=\"abc\" bindWith=\"null\"><user>bob</user><desc>plain text</desc></item>\r\n"
-        "\t\t<item port=\"1\"><user>nobody</user></item>\r\n"
-        "\t\t<item host=\"127.0.0.6\" port=\"2\"><user>carol</user><pass>not base64!</pass></item>\r\n"));
+    const auto path = write(
+        "list.zelq",
+        document(
+            "\t\t<item host=\"127.0.0.5\" port=\"40076\" bindWith=\"10.0.0.9\">\r\n"
+            "\t\t\t<user><![CDATA[alice]]></user>\r\n\t\t\t<pass><![CDATA[" +
+            pw +
+            "]]></pass>\r\n"
+            "\t\t\t<desc><![CDATA[Office]]></desc>\r\n\t\t\t<unid>A1-01</unid><hostid>H7</hostid><room>R1</room>"
+            "<rack>K2</rack><vm>V</vm>\r\n\t\t</item>\r\n"
+            "\t\t<item host=\"10.1\" port=\"abc\" bindWith=\"null\"><user>bob</user><desc>plain text</desc></item>\r\n"
+            "\t\t<item port=\"1\"><user>nobody</user></item>\r\n"
+            "\t\t<item host=\"127.0.0.6\" port=\"2\"><user>carol</user><pass>not base64!</pass></item>\r\n"));
     manager->loadZELQFile(path.string());
     ASSERT_EQ(manager->connectionAC()->length(), 3u) << "the item without a host is left out alone";
 
@@ -61,26 +66,28 @@ TEST_F(ListFileTest, ItemsBecomeRecords) {
     EXPECT_EQ(full->hostPort, 40076);
     EXPECT_EQ(full->bindedIP, std::string("10.0.0.9"));
     EXPECT_EQ(full->userName, std::string("alice"));
-    EXPECT_EQ(full->userPass, std::string("s3cret")) << "deciphered once, at intake";
+    EXPECT_EQ(full->userPass.reveal(), std::string("s3cret")) << "deciphered once, at intake";
     EXPECT_EQ(full->description, std::string("Office"));
     EXPECT_EQ(full->unid, std::string("A1-01"));
     EXPECT_EQ(full->hostId, std::string("H7"));
     EXPECT_EQ(full->room, std::string("R1"));
     EXPECT_EQ(full->rack, std::string("K2"));
     EXPECT_EQ(full->vm, std::string("V"));
-    EXPECT_EQ(std::vector<int>({full->ipPart1, full->ipPart2, full->ipPart3, full->ipPart4}), std::vector<int>({127, 0, 0, 5}));
+    EXPECT_EQ(std::vector<int>({full->ipPart1, full->ipPart2, full->ipPart3, full->ipPart4}),
+              std::vector<int>({127, 0, 0, 5}));
 
     const auto sparse = at(1);
     EXPECT_EQ(sparse->hostPort, 0) << "a port that is no number";
     EXPECT_EQ(sparse->bindedIP, std::string()) << "\"null\" reads as no bind address";
     EXPECT_EQ(sparse->description, std::string("plain text")) << "plain text reads like CDATA";
-    EXPECT_EQ(sparse->userPass, std::string()) << "no pass element: the empty password";
+    EXPECT_EQ(sparse->userPass.reveal(), std::string()) << "no pass element: the empty password";
     EXPECT_FALSE(sparse->unid);
-    EXPECT_EQ(std::vector<int>({sparse->ipPart1, sparse->ipPart2, sparse->ipPart3, sparse->ipPart4}), std::vector<int>({10, 1, 0, 0}));
+    EXPECT_EQ(std::vector<int>({sparse->ipPart1, sparse->ipPart2, sparse->ipPart3, sparse->ipPart4}),
+              std::vector<int>({10, 1, 0, 0}));
     EXPECT_FALSE(sparse->authClass) << "10.1 stays in the list but is not connected";
 
     const auto damaged = at(2);
-    EXPECT_EQ(damaged->userPass, std::string("not base64!")) << "kept as it came";
+    EXPECT_EQ(damaged->userPass.reveal(), std::string("not base64!")) << "kept as it came";
     EXPECT_TRUE(damaged->authClass) << "and connected like the others";
     bool named = false;
     for (const auto& line : log->at(3)) {
@@ -103,7 +110,9 @@ TEST_F(ListFileTest, ALoadReplacesTheListAndAnnouncesIt) {
     EXPECT_TRUE(ConstantsKorvelVO::IS_OPENED_WITH_MANUAL_CONNECTIONS);
     EXPECT_FALSE(shared::qorxScripts::valueObjects::ConstantsCoreVO::IS_LOGGEDIN_SUCCESS);
 
-    const auto second = write("b.zelq", document("\t\t<item host=\"127.0.0.8\" port=\"1\"/>\r\n\t\t<item host=\"127.0.0.9\" port=\"1\"/>\r\n"));
+    const auto second =
+        write("b.zelq",
+              document("\t\t<item host=\"127.0.0.8\" port=\"1\"/>\r\n\t\t<item host=\"127.0.0.9\" port=\"1\"/>\r\n"));
     manager->loadZELQFile(second.string());
     EXPECT_EQ(manager->connectionAC()->length(), 2u);
     EXPECT_EQ(oldSocket->getState(), 7) << "the previous list's socket was stopped";
@@ -151,31 +160,36 @@ TEST_F(ListFileTest, TheWriterLaysTheDocumentOutExactly) {
     a->hostPort = 443;
     a->bindedIP = std::string("10.9.9.9");
     a->userName = "alice";
-    a->userPass = "pw";
+    a->userPass = platform::runtime::Secret("pw");
     a->description = "Office & Lab";
     auto b = std::make_shared<ConnectionVO>();
     b->hostIP = "10.0.0.2";
     b->hostPort = 22;
     b->bindedIP.reset();
     b->userName.reset();
-    b->userPass = "";
+    b->userPass = platform::runtime::Secret("");
     const std::string text = ZELQFileFormat::write({a, b}, "office.zelq");
-    EXPECT_EQ(text, "<?xml version=\"1.0\" encoding=\"utf-8\"?>\r\n"
-                    "<root>\r\n"
-                    "\t<config fileListName=\"office.zelq\"/>\r\n"
-                    "\t<connections>\r\n"
-                    "\t\t<item host=\"10.0.0.1\" port=\"443\" bindWith=\"10.9.9.9\">\r\n"
-                    "\t\t\t<user><![CDATA[alice]]></user>\r\n"
-                    "\t\t\t<pass><![CDATA[" + cipher("alice", "pw") + "]]></pass>\r\n"
-                    "\t\t\t<desc><![CDATA[Office & Lab]]></desc>\r\n"
-                    "\t\t</item>\r\n"
-                    "\t\t<item host=\"10.0.0.2\" port=\"22\" bindWith=\"null\">\r\n"
-                    "\t\t\t<user><![CDATA[]]></user>\r\n"
-                    "\t\t\t<pass><![CDATA[" + Encryptions::encryptString(std::nullopt, platform::runtime::Secret("")) + "]]></pass>\r\n"
-                    "\t\t\t<desc><![CDATA[]]></desc>\r\n"
-                    "\t\t</item>\r\n"
-                    "\t</connections>\r\n"
-                    "</root>")
+    EXPECT_EQ(text,
+              "<?xml version=\"1.0\" encoding=\"utf-8\"?>\r\n"
+              "<root>\r\n"
+              "\t<config fileListName=\"office.zelq\"/>\r\n"
+              "\t<connections>\r\n"
+              "\t\t<item host=\"10.0.0.1\" port=\"443\" bindWith=\"10.9.9.9\">\r\n"
+              "\t\t\t<user><![CDATA[alice]]></user>\r\n"
+              "\t\t\t<pass><![CDATA[" +
+                  cipher("alice", "pw") +
+                  "]]></pass>\r\n"
+                  "\t\t\t<desc><![CDATA[Office & Lab]]></desc>\r\n"
+                  "\t\t</item>\r\n"
+                  "\t\t<item host=\"10.0.0.2\" port=\"22\" bindWith=\"null\">\r\n"
+                  "\t\t\t<user><![CDATA[]]></user>\r\n"
+                  "\t\t\t<pass><![CDATA[" +
+                  Encryptions::encryptString(std::nullopt, platform::runtime::Secret("")) +
+                  "]]></pass>\r\n"
+                  "\t\t\t<desc><![CDATA[]]></desc>\r\n"
+                  "\t\t</item>\r\n"
+                  "\t</connections>\r\n"
+                  "</root>")
         << "an absent user or description is empty text; an absent bind address is \"null\"";
 }
 
@@ -195,7 +209,7 @@ TEST_F(ListFileTest, WrittenListsReadBackAsTheyWereByteForByte) {
         r->hostIP = "127.0.0.1";
         r->hostPort = 1;
         r->userName = row.user;
-        r->userPass = row.password;
+        r->userPass = platform::runtime::Secret(row.password);
         r->description = row.description;
         r->bindedIP = row.bind;
         const std::string first = ZELQFileFormat::write({r}, "t \"1\" & <2>.zelq");
@@ -203,7 +217,7 @@ TEST_F(ListFileTest, WrittenListsReadBackAsTheyWereByteForByte) {
         ASSERT_EQ(list.records.size(), 1u) << row.story;
         const auto& back = *list.records[0];
         EXPECT_EQ(back.userName, row.user) << row.story;
-        EXPECT_EQ(back.userPass, row.password) << row.story;
+        EXPECT_EQ(back.userPass.reveal(), row.password) << row.story;
         EXPECT_EQ(back.description, row.description) << row.story;
         EXPECT_EQ(back.bindedIP, row.bind) << row.story;
         EXPECT_EQ(list.fileListName, std::string("t \"1\" & <2>.zelq")) << row.story;
@@ -213,10 +227,12 @@ TEST_F(ListFileTest, WrittenListsReadBackAsTheyWereByteForByte) {
 
 TEST_F(ListFileTest, SavingAndTheAutomaticallySavedList) {
     const std::string pw = cipher("alice", "pw");
-    const auto published = write("published.zelq", document(
-        "\t\t<item host=\"127.0.0.5\" port=\"2\"><user>alice</user><pass>" + pw + "</pass><desc>d</desc><unid>A-1</unid>"
-        "<room>R</room></item>\r\n\t\t<item host=\"127.0.0.6\" port=\"2\"><user>bob</user><pass>#damaged#</pass></item>\r\n",
-        "published.zelq"));
+    const auto published =
+        write("published.zelq", document("\t\t<item host=\"127.0.0.5\" port=\"2\"><user>alice</user><pass>" + pw +
+                                             "</pass><desc>d</desc><unid>A-1</unid>"
+                                             "<room>R</room></item>\r\n\t\t<item host=\"127.0.0.6\" "
+                                             "port=\"2\"><user>bob</user><pass>#damaged#</pass></item>\r\n",
+                                         "published.zelq"));
     manager->loadZELQFile(published.string());
     EXPECT_EQ(ConstantsKorvelVO::LAST_LOADED_FILELIST_TITLE, "") << "only the automatically saved list sets the title";
 
@@ -226,7 +242,8 @@ TEST_F(ListFileTest, SavingAndTheAutomaticallySavedList) {
     EXPECT_NE(named->find("<config fileListName=\"office.zelq\"/>"), std::string::npos);
     EXPECT_EQ(named->substr(named->size() - 7), "</root>");
     EXPECT_EQ(named->find("<unid>"), std::string::npos) << "location labels are not written";
-    EXPECT_NE(named->find("<pass><![CDATA[#damaged#]]></pass>"), std::string::npos) << "an undecipherable password goes back as it came";
+    EXPECT_NE(named->find("<pass><![CDATA[#damaged#]]></pass>"), std::string::npos)
+        << "an undecipherable password goes back as it came";
     EXPECT_FALSE(std::filesystem::exists(userFolder() / "autoload.zelq")) << "a named list is only returned";
 
     ConstantsKorvelVO::LAST_LOADED_FILELIST_TITLE = "x.zelq";
@@ -235,14 +252,15 @@ TEST_F(ListFileTest, SavingAndTheAutomaticallySavedList) {
     ASSERT_TRUE(std::filesystem::exists(autoload));
     EXPECT_EQ(std::filesystem::status(autoload).permissions() & std::filesystem::perms::all,
               std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
-    EXPECT_EQ(alerts.take().back(), "NOTE!: Connection list saved successfully.\nWill auto-load next application startup.");
+    EXPECT_EQ(alerts.take().back(),
+              "NOTE!: Connection list saved successfully.\nWill auto-load next application startup.");
 
     ConstantsKorvelVO::LAST_LOADED_FILELIST_TITLE.clear();
     manager->loadSavedAuthList();
     EXPECT_EQ(ConstantsKorvelVO::LAST_LOADED_FILELIST_TITLE, "x.zelq");
     ASSERT_EQ(manager->connectionAC()->length(), 2u);
-    EXPECT_EQ(at(0)->userPass, std::string("pw"));
-    EXPECT_EQ(at(1)->userPass, std::string("#damaged#"));
+    EXPECT_EQ(at(0)->userPass.reveal(), std::string("pw"));
+    EXPECT_EQ(at(1)->userPass.reveal(), std::string("#damaged#"));
     EXPECT_FALSE(manager->isAutoLoad);
 }
 

@@ -31,7 +31,8 @@ protected:
     }
     std::vector<std::string> announced;
     void listen() {
-        for (const auto* type : {&KorvelConnectionManager::EVENT_SOCKET_UPDATED, &KorvelConnectionManager::EVENT_SETTINGS_CHANGED}) {
+        for (const auto* type :
+             {&KorvelConnectionManager::EVENT_SOCKET_UPDATED, &KorvelConnectionManager::EVENT_SETTINGS_CHANGED}) {
             manager->addEventListener(*type, [this](platform::runtime::Event& e) { announced.push_back(e.type()); });
         }
     }
@@ -46,14 +47,22 @@ TEST_F(PingSupervisionTest, EachResultSetsTheStateAndTheList) {
         int lost;
     } rows[] = {
         {"an answer", {PingEvent::Ping(12)}, "Normal", "healthy", 0},
-        {"a time-out: its failed entry lifts Normal to Packet-loss", {PingEvent::PingTimeout()}, "Packet-loss", "packet-loss", 100},
+        {"a time-out: its failed entry lifts Normal to Packet-loss",
+         {PingEvent::PingTimeout()},
+         "Packet-loss",
+         "packet-loss",
+         100},
         {"a failed ping", {PingEvent::PingFailed()}, "Packet-loss", "packet-loss", 100},
         {"a ping error", {PingEvent::PingError()}, "X-failures", "failed", 100},
         {"a stop shows Disabled and still enters a failure", {PingEvent::PingStop()}, "Disabled", "none", 100},
-        {"five time-outs reach the threshold", std::vector<PingEvent>(5, PingEvent::PingTimeout()), "X-failures", "failed", 100},
+        {"five time-outs reach the threshold", std::vector<PingEvent>(5, PingEvent::PingTimeout()), "X-failures",
+         "failed", 100},
         {"four do not", std::vector<PingEvent>(4, PingEvent::PingTimeout()), "Packet-loss", "packet-loss", 100},
         {"an answer after failures: the window still holds them",
-         {PingEvent::PingTimeout(), PingEvent::PingTimeout(), PingEvent::Ping(3)}, "Packet-loss", "packet-loss", 66},
+         {PingEvent::PingTimeout(), PingEvent::PingTimeout(), PingEvent::Ping(3)},
+         "Packet-loss",
+         "packet-loss",
+         66},
     };
     int n = 0;
     for (const auto& row : rows) {
@@ -121,7 +130,8 @@ TEST_F(PingSupervisionTest, ChangesAreAnnouncedOnceEveryFrameRatePlusOneFrames) 
         frame();
     }
     ASSERT_GE(frames.size(), 2u);
-    EXPECT_EQ(frames[1] - frames[0], static_cast<std::uint64_t>(fps + 1)) << "a result every frame, one announcement per window";
+    EXPECT_EQ(frames[1] - frames[0], static_cast<std::uint64_t>(fps + 1))
+        << "a result every frame, one announcement per window";
     // The last window's results may still be announced once; after that, frames without results
     // announce nothing.
     for (int i = 0; i < 2 * (fps + 1); ++i) frame();
@@ -173,7 +183,8 @@ TEST_F(PingSupervisionTest, ALongerIntervalEntersEachResultMoreOften) {
 
 TEST_F(PingSupervisionTest, AThousandResultsInOneFrame) {
     std::vector<ConnectionVOPtr> records;
-    for (int i = 0; i < 1000; ++i) records.push_back(record("127.1." + std::to_string(i / 250) + "." + std::to_string(1 + i % 250)));
+    for (int i = 0; i < 1000; ++i)
+        records.push_back(record("127.1." + std::to_string(i / 250) + "." + std::to_string(1 + i % 250)));
     for (const auto& r : records) result(*r->hostIP, PingEvent::Ping(2));
     frame();
     for (const auto& r : records) ASSERT_EQ(r->pingState(), std::string("Normal"));

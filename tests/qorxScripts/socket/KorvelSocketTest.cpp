@@ -34,11 +34,11 @@ namespace rmc1 = korvel::testing::rmc1;
 struct Events {
     std::vector<std::string> seen;
     void attach(KorvelSocket& s) {
-        for (const auto* type : {&KorvelSocket::AUTH_CONNECTED, &KorvelSocket::AUTH_REQUEST1_SEND,
-                                 &KorvelSocket::AUTH_VERIFY_REQUEST_SEND, &KorvelSocket::AUTH_OK,
-                                 &KorvelSocket::AUTH_NETWORK_ERROR, &KorvelSocket::AUTH_REFUSED,
-                                 &KorvelSocket::AUTH_USERCLOSED, &KorvelSocket::AUTH_STATUS_CHANGE,
-                                 &KorvelSocket::AUTH_KEEPALIVE_OK, &KorvelSocket::AUTH_TRYING_RECONNECT}) {
+        for (const auto* type :
+             {&KorvelSocket::AUTH_CONNECTED, &KorvelSocket::AUTH_REQUEST1_SEND, &KorvelSocket::AUTH_VERIFY_REQUEST_SEND,
+              &KorvelSocket::AUTH_OK, &KorvelSocket::AUTH_NETWORK_ERROR, &KorvelSocket::AUTH_REFUSED,
+              &KorvelSocket::AUTH_USERCLOSED, &KorvelSocket::AUTH_STATUS_CHANGE, &KorvelSocket::AUTH_KEEPALIVE_OK,
+              &KorvelSocket::AUTH_TRYING_RECONNECT}) {
             s.addEventListener(*type, [this](platform::runtime::Event& e) {
                 seen.push_back(e.type() == KorvelSocket::AUTH_STATUS_CHANGE ? "+" : e.type());
             });
@@ -125,13 +125,14 @@ TEST_F(KorvelSocketTest, AuthorisedInOrderWithTheExactRequestBytes) {
     auto s = socket();
     EXPECT_EQ(s->getStatus(), "not authed");
     authorise(*s);
-    EXPECT_EQ(events.take(), (Seq{"AUTH_CONNECTED", "+", "AUTH_REQUEST1_SEND", "+", "AUTH_VERIFY_REQUEST_SEND", "+",
-                                  "AUTH_OK", "+"}));
+    EXPECT_EQ(events.take(),
+              (Seq{"AUTH_CONNECTED", "+", "AUTH_REQUEST1_SEND", "+", "AUTH_VERIFY_REQUEST_SEND", "+", "AUTH_OK", "+"}));
     const std::string wire = server->received();
     ASSERT_EQ(wire.size(), 1000u);
     EXPECT_EQ(wire.substr(0, 500),
               rmc1::text(KorvelSocket::encodeRequest(400, "alice", "pw", std::string("10.1.2.3")).bytes()));
-    EXPECT_EQ(wire.substr(500), rmc1::text(KorvelSocket::encodeRequest(401, "alice", "pw", std::string("10.1.2.3")).bytes()));
+    EXPECT_EQ(wire.substr(500),
+              rmc1::text(KorvelSocket::encodeRequest(401, "alice", "pw", std::string("10.1.2.3")).bytes()));
     EXPECT_EQ(s->getStatus(), "AUTH_OK");
     EXPECT_TRUE(s->lastError.empty());
 }
@@ -142,7 +143,8 @@ TEST_F(KorvelSocketTest, KeepAliveTicksAndItsAnswer) {
     events.take();
     advance(30000);
     ASSERT_TRUE(receivedAtLeast(1104)) << "a keep-alive at the keep-alive interval";
-    EXPECT_EQ(server->received().substr(1000), rmc1::text(KorvelSocket::encodeRequest(302, "", "", std::nullopt).bytes()));
+    EXPECT_EQ(server->received().substr(1000),
+              rmc1::text(KorvelSocket::encodeRequest(302, "", "", std::nullopt).bytes()));
     EXPECT_EQ(s->getStatus(), "AUTH_KEEPALIVE_SEND");
     send(rmc1::keepAliveAnswer());
     ASSERT_TRUE(pumpUntil([&] { return events.has("AUTH_KEEPALIVE_OK"); }));
@@ -169,7 +171,8 @@ TEST_F(KorvelSocketTest, UnansweredKeepAliveIsANetworkErrorAndTheSocketReconnect
     advance(200);
     EXPECT_EQ(events.take(), (Seq{"AUTH_NETWORK_ERROR", "+"}));
     EXPECT_EQ(s->lastError, "network error");
-    EXPECT_TRUE(pumpUntil([&] { return server->clientsOpen() == 0; })) << "the dead connection is closed, not left open";
+    EXPECT_TRUE(pumpUntil([&] { return server->clientsOpen() == 0; }))
+        << "the dead connection is closed, not left open";
     advance(19800);  // the error came 100 ms into the last step
     EXPECT_TRUE(events.take().empty()) << "nothing before the reconnect interval";
     advance(200);
@@ -272,7 +275,8 @@ TEST_F(KorvelSocketTest, RepliesInSmallPiecesAreReadWhole) {
     ASSERT_TRUE(receivedAtLeast(500));
     const auto reply = rmc1::authReply(0);
     for (std::size_t at = 0; at < reply.size(); at += 97) {
-        server->sendToClients(rmc1::text(rmc1::Bytes(reply.begin() + at, reply.begin() + std::min(at + 97, reply.size()))));
+        server->sendToClients(
+            rmc1::text(rmc1::Bytes(reply.begin() + at, reply.begin() + std::min(at + 97, reply.size()))));
         pumpFrames(2);
     }
     ASSERT_TRUE(receivedAtLeast(1000));
@@ -343,7 +347,8 @@ TEST_F(KorvelSocketTest, BadStatesAndLongTexts) {
     EXPECT_TRUE(events.has("AUTH_TRYING_RECONNECT"));
 
     auto other = socket();
-    EXPECT_THROW(other->auth(std::string(129, 'u'), platform::runtime::Secret("pw")), qorxScripts::socket::FieldTooLongError);
+    EXPECT_THROW(other->auth(std::string(129, 'u'), platform::runtime::Secret("pw")),
+                 qorxScripts::socket::FieldTooLongError);
     EXPECT_THROW(other->auth(std::string("alice"), platform::runtime::Secret(std::string(200, 'p'))),
                  qorxScripts::socket::FieldTooLongError);
     EXPECT_EQ(other->getStatus(), "not authed") << "a refused text changes nothing";

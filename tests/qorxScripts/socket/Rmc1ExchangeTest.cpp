@@ -24,10 +24,13 @@ using korvel::testing::rmc1::verifyReply;
 Bytes bytesOf(const platform::runtime::ByteArray& a) { return a.bytes(); }
 
 std::uint32_t u32(const Bytes& b, std::size_t at) {
-    return (std::uint32_t(b[at]) << 24) | (std::uint32_t(b[at + 1]) << 16) | (std::uint32_t(b[at + 2]) << 8) | b[at + 3];
+    return (std::uint32_t(b[at]) << 24) | (std::uint32_t(b[at + 1]) << 16) | (std::uint32_t(b[at + 2]) << 8) |
+           b[at + 3];
 }
 std::uint16_t u16(const Bytes& b, std::size_t at) { return std::uint16_t((b[at] << 8) | b[at + 1]); }
-std::string field(const Bytes& b, std::size_t at, std::size_t size) { return std::string(b.begin() + at, b.begin() + at + size); }
+std::string field(const Bytes& b, std::size_t at, std::size_t size) {
+    return std::string(b.begin() + at, b.begin() + at + size);
+}
 bool allZero(const Bytes& b, std::size_t from, std::size_t to) {
     for (std::size_t i = from; i < to; ++i)
         if (b[i] != 0) return false;
@@ -48,7 +51,8 @@ TEST(Rmc1Request, AuthenticationAndVerifyRequestsCarryTheTabledFields) {
         EXPECT_TRUE(allZero(b, 239, 360));
         EXPECT_EQ(field(b, 360, 2), "pw");
         EXPECT_TRUE(allZero(b, 362, 496)) << "password padding and the two reserved words";
-        EXPECT_EQ(Bytes(b.begin() + 496, b.end()), (Bytes{0x0A, 0x01, 0xA8, 0xC0})) << "client address, last octet first";
+        EXPECT_EQ(Bytes(b.begin() + 496, b.end()), (Bytes{0x0A, 0x01, 0xA8, 0xC0}))
+            << "client address, last octet first";
     }
 }
 
@@ -130,7 +134,7 @@ TEST(Rmc1Reply, PiecesAreKeptUntilTheReplyIsWholeAndItsTailIsNeverTheNextReply) 
         const char* story;
         std::vector<std::size_t> authPieces;  // how the authentication frame arrives
         std::size_t authFrameSize;
-        bool verifyAfterTail;                 // the verify reply arrives right behind
+        bool verifyAfterTail;  // the verify reply arrives right behind
     } rows[] = {
         {"all at once", {500}, 500, true},
         {"300 bytes, then the rest", {300, 200}, 500, true},
@@ -187,7 +191,8 @@ TEST(Rmc1Reply, AnImplausibleBodyLengthOwesNothing) {
 
 TEST(Rmc1Reply, DiagnosticTextShowsPrintableAsciiOnly) {
     const std::uint8_t block[] = {'o', 'k', 0x07, 0xC3, 0xA9, ' ', '!', 0, 'x'};
-    EXPECT_EQ(ReplyReader::printable(block, sizeof block), "ok... !") << "control and non-ASCII bytes as dots, cut at zero";
+    EXPECT_EQ(ReplyReader::printable(block, sizeof block), "ok... !")
+        << "control and non-ASCII bytes as dots, cut at zero";
 }
 
 }  // namespace

@@ -15,7 +15,8 @@ inline Bytes replyFrame(std::int32_t bodyLength, std::size_t size, std::size_t v
     Bytes b(size, 0);
     b[0] = 'R', b[1] = 'M', b[2] = 'C', b[3] = '1';
     for (int i = 0; i < 4; ++i) b[8 + i] = std::uint8_t(std::uint32_t(bodyLength) >> (24 - 8 * i));
-    for (std::size_t i = 0; i < valueWidth; ++i) b[valueAt + i] = std::uint8_t(std::uint64_t(value) >> (8 * (valueWidth - 1 - i)));
+    for (std::size_t i = 0; i < valueWidth; ++i)
+        b[valueAt + i] = std::uint8_t(std::uint64_t(value) >> (8 * (valueWidth - 1 - i)));
     return b;
 }
 // The authentication reply: 500 bytes, status at offset 18.

@@ -30,7 +30,8 @@ ConnectionVOPtr rec(const std::string& host, Text unid, Text room = std::string(
     return r;
 }
 
-std::vector<std::string> labels(const ConnectionCollection::Tree& tree, const platform::collections::Location& parent = {}) {
+std::vector<std::string> labels(const ConnectionCollection::Tree& tree,
+                                const platform::collections::Location& parent = {}) {
     std::vector<std::string> out;
     for (std::size_t i = 0; i < tree.length(parent); ++i) {
         auto location = parent;
@@ -54,7 +55,8 @@ TEST(ConnectionCollection, RecordsArePlacedBySiteAndLocation) {
     c.add(rec("10.0.0.4", std::string(""), std::nullopt, std::nullopt, std::nullopt));
     c.add(rec("10.0.0.5", std::string("a1-03")));
     const auto& tree = *c.treeCollection;
-    EXPECT_EQ(labels(tree), (std::vector<std::string>{"A1", "B7", "", "a1"})) << "a site per unid prefix, case-sensitive";
+    EXPECT_EQ(labels(tree), (std::vector<std::string>{"A1", "B7", "", "a1"}))
+        << "a site per unid prefix, case-sensitive";
     EXPECT_EQ(labels(tree, {0}), std::vector<std::string>{"Room R1, Rack K1, Host H1"});
     EXPECT_EQ(labels(tree, {0, 0}), (std::vector<std::string>{"A1-01, ", "A1-02, "}));
     EXPECT_EQ(labels(tree, {2}), std::vector<std::string>{"Room null, Rack null, Host null"})
@@ -72,8 +74,10 @@ TEST(ConnectionCollection, RecordsArePlacedBySiteAndLocation) {
 
 TEST(ConnectionCollection, FiltersBySearchTextAndState) {
     ConnectionCollection c;
-    auto a = rec("10.0.0.1", std::string("A1-01"), std::string("Blue"), std::string("K1"), std::string("H1"), "abc", 443, "office");
-    auto b = rec("192.168.10.0", std::string("B7"), std::string("R1"), std::string("K1"), std::string("H1"), "admin", 8443);
+    auto a = rec("10.0.0.1", std::string("A1-01"), std::string("Blue"), std::string("K1"), std::string("H1"), "abc",
+                 443, "office");
+    auto b =
+        rec("192.168.10.0", std::string("B7"), std::string("R1"), std::string("K1"), std::string("H1"), "admin", 8443);
     auto d = rec("172.16.0.1", std::string("C3"), std::string("R1"), std::string("K1"), std::string("H1"), "zed", 22);
     for (const auto& r : {a, b, d}) c.add(r);
     struct Row {
@@ -81,11 +85,17 @@ TEST(ConnectionCollection, FiltersBySearchTextAndState) {
         Text state, search;
         std::vector<std::string> shown;
     } rows[] = {
-        {"an address fragment matches address and unid fields", std::nullopt, std::string("10.0"), {"10.0.0.1", "192.168.10.0"}},
+        {"an address fragment matches address and unid fields",
+         std::nullopt,
+         std::string("10.0"),
+         {"10.0.0.1", "192.168.10.0"}},
         {"case does not matter", std::nullopt, std::string("ABC"), {"10.0.0.1"}},
         {"a blank can match across two fields", std::nullopt, std::string("443 admin"), {"192.168.10.0"}},
         {"the location is not searched in the flat list", std::nullopt, std::string("Blue"), {}},
-        {"no search text keeps every record", std::nullopt, std::string(""), {"10.0.0.1", "192.168.10.0", "172.16.0.1"}},
+        {"no search text keeps every record",
+         std::nullopt,
+         std::string(""),
+         {"10.0.0.1", "192.168.10.0", "172.16.0.1"}},
     };
     for (const auto& row : rows) {
         c.filter(row.state, row.search, std::string("Default"));
@@ -97,7 +107,8 @@ TEST(ConnectionCollection, FiltersBySearchTextAndState) {
     c.filter(std::string("Connected"), std::string(""), std::string("Default"));
     EXPECT_EQ(hosts(c), std::vector<std::string>{"10.0.0.1"});
     c.filter(std::string("Disconnected"), std::string(""), std::string("Default"));
-    EXPECT_EQ(hosts(c), (std::vector<std::string>{"192.168.10.0", "172.16.0.1"})) << "records being connected count as disconnected";
+    EXPECT_EQ(hosts(c), (std::vector<std::string>{"192.168.10.0", "172.16.0.1"}))
+        << "records being connected count as disconnected";
 
     c.filter(std::nullopt, std::string("Blue"), std::string("By Location"));
     EXPECT_EQ(labels(*c.treeCollection), std::vector<std::string>{"A1"}) << "the tree searches the location too";
@@ -162,7 +173,8 @@ TEST(ConnectionCollection, BranchesCountTheirConnectedFirewalls) {
 
     c.updateConnectedValueInTreeView(other, false);
     EXPECT_EQ(siteData->connectedTotal, 2) << "a record never counted changes no count";
-    EXPECT_TRUE(siteData->hasDisconnection) << "but the flags are worked out: the site's other location is not connected";
+    EXPECT_TRUE(siteData->hasDisconnection)
+        << "but the flags are worked out: the site's other location is not connected";
     EXPECT_FALSE(locationData->hasDisconnection);
     other->setIsConnecting(true);
     c.updateConnectedValueInTreeView(other, true);

@@ -6,9 +6,9 @@
 #include <string>
 #include <vector>
 
+#include "system/network/FakeIcmpLayer.hpp"
 #include "system/network/Pinger.hpp"
 #include "system/network/PingerEngine.hpp"
-#include "system/network/FakeIcmpLayer.hpp"
 
 using namespace korvel::system::network;
 using korvel::testing::FakeIcmpLayer;
@@ -24,7 +24,8 @@ protected:
         engine = std::make_unique<PingerEngine>(
             PingerEngine::Config{layer, [this] { return clock; }, [] { return 3; }, false});
         engine->init(options);
-        engine->addPingListener([this](const std::string& a, PingEvent e) { events.push_back(a + " " + e.toString()); });
+        engine->addPingListener(
+            [this](const std::string& a, PingEvent e) { events.push_back(a + " " + e.toString()); });
         engine->addStopListener([this] { ++stops; });
     }
     // Runs the event thread's passes until the queue is empty (or the shutdown marker is taken).
@@ -77,6 +78,7 @@ TEST_F(PingerEngineTest, OnePingThenStopThenTheEngineShutsDown) {
     EXPECT_EQ(layer->opens, 2);
     EXPECT_TRUE(engine->writePass());
     EXPECT_EQ(layer->sent.back().to, "127.0.0.2");
+    EXPECT_EQ(layer->sent.back().identifier, 2) << "the stop marker took identifier 1 from the same counter";
     EXPECT_EQ(engine->queuedEvents(), 0u);
 }
 
@@ -148,7 +150,7 @@ TEST_F(PingerEngineTest, StoppingAReadyOrWaitingTargetPostsNothing) {
     engine->startPing("10.0.0.2", 0, 2000, 1000);
     engine->writePass();  // 10.0.0.1 out
     layer->reply(0);
-    engine->readPass();   // answered: waiting in limbo
+    engine->readPass();  // answered: waiting in limbo
     take();
     EXPECT_TRUE(engine->stopPing("10.0.0.1"));
     EXPECT_TRUE(engine->stopPing("10.0.0.2"));  // still in the ready queue
@@ -207,6 +209,7 @@ TEST_F(PingerEngineTest, FailedStartsLeaveTheEngineUsable) {
     engine->writePass();
     ASSERT_EQ(layer->sent.size(), 1u);
     EXPECT_EQ(layer->sent[0].to, "192.0.2.7");
+    EXPECT_EQ(layer->sent[0].identifier, 1) << "the unknown host used up identifier 0; the empty address took none";
 
     // A list stops at its first bad address; the targets before it are queued and worked.
     engine->startPing("10.0.0.50", 0);
@@ -358,7 +361,8 @@ TEST(PingerFacade, ForwardsToTheProcessEngine) {
     auto layer = std::make_shared<FakeIcmpLayer>();
     Pinger::resetForTests({layer, [] { return 0.0; }, {}, false});
     Events got;
-    auto id = Pinger::addPingListener([&](const std::string& a, PingEvent e) { got.push_back(a + " " + e.toString()); });
+    auto id =
+        Pinger::addPingListener([&](const std::string& a, PingEvent e) { got.push_back(a + " " + e.toString()); });
     Pinger::init({.keepThreadsAlive = true});
     Pinger::startPing("192.0.2.1", 0, 5000, 60000);
     Pinger::engine().writePass();

@@ -24,6 +24,9 @@ TEST(PasswordCipher, MatchesTheStandardCipher) {
         EXPECT_EQ(PasswordCipher::decrypt(c.user, c.cipher), c.password) << c.password;
     }
     EXPECT_EQ(PasswordCipher::encrypt("abc", "x"), PasswordCipher::encrypt("abc ", "x"));
+    // Two bare lead bytes count four code units in two bytes: the key is still 8 bytes of the
+    // padded name, never bytes past its end.
+    EXPECT_EQ(PasswordCipher::encrypt("\xF0\xF0", "x"), PasswordCipher::encrypt("\xF0\xF0      ", "x"));
 }
 
 TEST(PasswordCipher, RefusesWhatItCannotDecipher) {

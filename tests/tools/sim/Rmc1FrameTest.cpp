@@ -38,6 +38,36 @@ TEST(Rmc1Frame, FieldOfExactly128BytesHasNoTerminator) {
     EXPECT_EQ(r->password, "");
 }
 
+TEST(Rmc1Frame, EveryReservedByteIsCheckedThePaddingOfTheTextFieldsIncluded) {
+    // Offsets in the 500-byte authentication request: fields at 104, 232 and 360 (128 bytes each),
+    // then 8 reserved bytes and the address.
+    struct Case {
+        const char* story;
+        std::size_t offset;
+        bool reservedZero;
+    };
+    for (const Case& row : {
+             Case{"a clean request", 0, true},
+             Case{"header reserved at 6", 6, false},
+             Case{"header reserved at 100", 100, false},
+             Case{"the byte right after the user name's end", 104 + 5 + 1, false},
+             Case{"the last byte of the user name field", 104 + 127, false},
+             Case{"a byte after \"default\"", 232 + 7 + 3, false},
+             Case{"the last byte of the password field", 360 + 127, false},
+             Case{"reserved after the fields", 488, false},
+         }) {
+        Bytes auth = encodeRequest(rmc1::COMMAND_AUTH, "alice", "pw");
+        // The zero byte that ends each text stays; what follows it is meant to be padding.
+        if (row.offset) auth[row.offset] = 0x41;
+        Rmc1FrameReader reader;
+        reader.append(auth.data(), auth.size());
+        auto r = reader.next();
+        ASSERT_TRUE(r) << row.story;
+        EXPECT_EQ(r->reservedZero, row.reservedZero) << row.story;
+        EXPECT_EQ(r->userName, "alice") << row.story << ": the text itself ends at its first zero byte";
+    }
+}
+
 TEST(Rmc1Frame, ByteByByteAndBackToBackFramesAreBothWhole) {
     Bytes stream = encodeRequest(rmc1::COMMAND_AUTH, "u", "p");
     const Bytes keepAlive = encodeRequest(rmc1::COMMAND_KEEP_ALIVE, "", "");

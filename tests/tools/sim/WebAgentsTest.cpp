@@ -48,8 +48,12 @@ protected:
     }
     WebResponse signIn(const std::string& user, const std::string& password,
                        const std::string& redirect = "Flex.nsf/XMLAuthenticationTest?app=Korvel") {
-        WebRequest r{"POST", "/names.nsf", "login", {{"Content-Type", "application/x-www-form-urlencoded"}},
-                     "username=" + user + "&redirectto=" + redirect + "&password=" + password, "127.0.0.1"};
+        WebRequest r{"POST",
+                     "/names.nsf",
+                     "login",
+                     {{"Content-Type", "application/x-www-form-urlencoded"}},
+                     "username=" + user + "&redirectto=" + redirect + "&password=" + password,
+                     "127.0.0.1"};
         return agents_.handle(r);
     }
     // The session cookie of a successful sign-in, as a browser would send it back.
@@ -171,12 +175,65 @@ TEST_F(WebAgentsTest, ListLoginConfigurationAndReleasesSinceADate) {
               1);
 }
 
-TEST_F(WebAgentsTest, ReleasedListUnescapesToAListFileTheClientCanRead) {
-    const std::string cookie = cookieOf(signIn("alice%40example.com", "webpass"));
+// The embedded list file of the first release the account sees, as the answer's XML read gives it.
+std::string embeddedList(json scenario, const std::string& since) {
+    korvel::testing::TempDir dir;
+    const Scenario s = Scenario::fromJson(scenario);
+    Recorder recorder(dir / "record.jsonl");
+    WebAgents agents(s, BASE, {{"fw1", {"127.0.0.2", 4001}}, {"fw2", {"127.0.0.3", 4100}}}, recorder);
+    WebResponse signedIn = agents.handle(
+        {"POST", "/names.nsf", "login", {}, "username=alice%40example.com&password=webpass", "127.0.0.1"});
+    std::string cookie;
+    for (const auto& [k, v] : signedIn.headers) {
+        if (k == "Set-Cookie") cookie = v.substr(0, v.find(';'));
+    }
+    WebResponse answer = agents.handle({"GET",
+                                        "/Flex.nsf/XMLKorvelZELQList",
+                                        "OpenAgent&LastUpdated=" + since,
+                                        {{"Cookie", cookie}},
+                                        "",
+                                        "127.0.0.1"});
     pugi::xml_document doc;
-    auto list = root(doc, get("/Flex.nsf/XMLKorvelZELQList", "OpenAgent&LastUpdated=12-31-2023", cookie));
-    std::string text = list.child("releaselist").child("release").child_value("zelq");
-    // What the client does: only these two entities, then an XML parse.
+    EXPECT_TRUE(doc.load_string(answer.body.c_str())) << answer.body;
+    return doc.child("root").child("releaselist").child("release").child_value("zelq");
+}
+
+std::string withAngleEntities(const std::string& text) {
+    std::string out;
+    for (char c : text) out += c == '<' ? std::string("&lt;") : c == '>' ? std::string("&gt;") : std::string(1, c);
+    return out;
+}
+
+TEST(WebAgentsListEscaping, OnceByDefaultAndTwiceOnRequest) {
+    // Title and bind address carry every character that markup escapes.
+    json scenario = scenarioJson();
+    scenario["lists"] = json::parse(R"([{"type": "Ops", "date": "05-01-2024", "title": "Ops <east> & west",
+        "firewalls": [{"firewall": "fw2", "bindWith": "<any> & <all>", "desc": "A & B"}]}])");
+
+    const std::string once = embeddedList(scenario, "");
+    pugi::xml_document zelq;
+    ASSERT_TRUE(zelq.load_string(once.c_str())) << "escaped once, the list file reads as it stands: " << once;
+    EXPECT_STREQ(zelq.child("root").child("config").attribute("fileListName").value(), "Ops <east> & west");
+    auto item = zelq.child("root").child("connections").child("item");
+    EXPECT_STREQ(item.attribute("bindWith").value(), "<any> & <all>");
+    EXPECT_STREQ(item.child_value("desc"), "A & B");
+    EXPECT_EQ(PasswordCipher::decrypt(item.child_value("user"), item.child_value("pass")), "p&<x>");
+
+    scenario["listEscaping"] = "twice";
+    const std::string twice = embeddedList(scenario, "");
+    EXPECT_EQ(twice, withAngleEntities(once)) << "the twice form writes the angle brackets as entities first";
+    EXPECT_NE(pugi::xml_document().load_string(twice.c_str()).status, pugi::status_ok)
+        << "escaped twice, the text as it stands is no list file";
+
+    scenario["listEscaping"] = "thrice";
+    EXPECT_THROW(Scenario::fromJson(scenario), ScenarioError);
+}
+
+TEST(WebAgentsListEscaping, TwiceUnescapesToTheListFileWithTheClientsTwoReplacements) {
+    json scenario = scenarioJson();
+    scenario["listEscaping"] = "twice";
+    std::string text = embeddedList(scenario, "12-31-2023");
+    // Only these two entities, then an XML parse.
     for (auto [from, to] : {std::pair{"&lt;", "<"}, std::pair{"&gt;", ">"}}) {
         for (std::size_t at; (at = text.find(from)) != std::string::npos;) text.replace(at, 4, to);
     }
@@ -196,8 +253,8 @@ TEST_F(WebAgentsTest, ReleasedListUnescapesToAListFileTheClientCanRead) {
 TEST_F(WebAgentsTest, OwnListCarriesFirewallsAndServices) {
     const std::string cookie = cookieOf(signIn("alice%40example.com", "webpass"));
     pugi::xml_document doc;
-    auto config = root(doc, get("/Flex.nsf/XMLKorvelGetAppletConfig_v2_0", "OpenAgent", cookie))
-                      .child("korvelappletconfig");
+    auto config =
+        root(doc, get("/Flex.nsf/XMLKorvelGetAppletConfig_v2_0", "OpenAgent", cookie)).child("korvelappletconfig");
     auto fw = config.child("firewalls").child("firewall");
     EXPECT_STREQ(fw.attribute("host").value(), "127.0.0.2");
     EXPECT_STREQ(fw.attribute("port").value(), "4001");

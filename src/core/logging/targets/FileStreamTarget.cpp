@@ -1,15 +1,20 @@
 #include "core/logging/targets/FileStreamTarget.hpp"
 
+#include "core/logging/targets/TargetFailures.hpp"
 #include "platform/fs/File.hpp"
 #include "platform/fs/FileStream.hpp"
 
 namespace core::logging::targets {
 
-FileStreamTarget::FileStreamTarget(const std::string& directory, std::optional<std::string> filename,
-                                   std::optional<std::int32_t> numLogFiles, std::int32_t logLevel, bool printTime,
-                                   bool machineReadable, bool clearLogFile)
-    : FileTarget(NoRotation{}, directory, std::move(filename), numLogFiles, logLevel, printTime, machineReadable,
-                 clearLogFile, false) {
+namespace {
+FileTargetOptions onCallersThread(FileTargetOptions options) {
+    options.useThread = false;
+    return options;
+}
+}  // namespace
+
+FileStreamTarget::FileStreamTarget(const std::string& directory, const FileTargetOptions& options)
+    : FileTarget(NoRotation{}, directory, onCallersThread(options)) {
     FileStreamTarget::directoryMaintenance();
 }
 
@@ -25,6 +30,7 @@ bool FileStreamTarget::appendToFile(const std::string& bytes) {
         stream.close();
         return true;
     } catch (const std::exception&) {
+        reportTargetFailure("appending to " + currentLogFilePath_);
         return false;
     }
 }
@@ -35,6 +41,8 @@ void FileStreamTarget::loggerFunction(LogEntry& entry) {
         try {
             appendToFile(machineLine(entry) + std::string(LINE_ENDING));
         } catch (...) {
+            // A line that cannot be formed (a custom value without a JSON form) is dropped.
+            reportTargetFailure("forming a machine-readable log line");
         }
         return;
     }

@@ -7,12 +7,10 @@ namespace core::logging::targets {
 // The rotating file target that opens, appends to and closes the file for every entry, and
 // whose rotation never starts an empty current file: after a rotation the current file exists
 // only once a line has been written, and construction never fails because of the file system.
+// It always writes on the caller's thread (useThread is not taken).
 class FileStreamTarget : public FileTarget {
 public:
-    explicit FileStreamTarget(const std::string& directory, std::optional<std::string> filename = std::nullopt,
-                              std::optional<std::int32_t> numLogFiles = std::nullopt,
-                              std::int32_t logLevel = LogLevel::INFO, bool printTime = false,
-                              bool machineReadable = false, bool clearLogFile = true);
+    explicit FileStreamTarget(const std::string& directory, const FileTargetOptions& options = {});
 
     void directoryMaintenance() override;
     void loggerFunction(LogEntry& entry) override;

@@ -15,6 +15,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "core/logging/targets/TargetFailures.hpp"
+#include "platform/fs/AtomicFile.hpp"
 #include "platform/runtime/Regex.hpp"
 
 namespace fs = std::filesystem;
@@ -72,6 +74,20 @@ private:
     bool started_ = false;
 };
 
+// Log lines name hosts, accounts and addresses, so every log file is the user's alone, also one
+// that an older run left readable by others.
+int openPrivate(const std::string& path, int flags) {
+    int fd = ::open(path.c_str(), flags | O_WRONLY | O_CREAT | O_CLOEXEC, platform::fs::kPrivateFileMode);
+    if (fd >= 0) ::fchmod(fd, platform::fs::kPrivateFileMode);
+    return fd;
+}
+
+// copy_file gives the copy the mode of its source.
+void copyPrivate(const std::string& from, const std::string& to) {
+    fs::copy_file(from, to, fs::copy_options::overwrite_existing);
+    fs::permissions(to, fs::perms::owner_read | fs::perms::owner_write);
+}
+
 std::string normaliseDirectory(const std::string& directory) {
     std::string text = directory;
     std::replace(text.begin(), text.end(), '\\', '/');
@@ -98,25 +114,20 @@ void makeLogDirectories(const std::string& path) {
     }
 }
 
-FileTarget::FileTarget(NoRotation, const std::string& directory, std::optional<std::string> filename,
-                       std::optional<std::int32_t> numLogFiles, std::int32_t logLevel, bool printTime,
-                       bool machineReadable, bool clearLogFile, bool useThread)
-    : AbstractLoggerTarget(logLevel, printTime, machineReadable),
+FileTarget::FileTarget(NoRotation, const std::string& directory, const FileTargetOptions& options)
+    : AbstractLoggerTarget(options.logLevel, options.printTime, options.machineReadable),
       directory_(normaliseDirectory(directory)),
-      filename_(filename.value_or("current.txt")),
+      filename_(options.filename.value_or("current.txt")),
       currentLogFilePath_(directory_ + filename_),
-      numLogFiles_(numLogFiles.value_or(9)),
-      clearLogFile_(clearLogFile),
-      useThread_(useThread) {
+      numLogFiles_(options.numLogFiles.value_or(9)),
+      clearLogFile_(options.clearLogFile),
+      useThread_(options.useThread) {
     if (numLogFiles_ < 0) throw std::invalid_argument("numLogFiles must not be negative");
     if (useThread_) writer().start();
 }
 
-FileTarget::FileTarget(const std::string& directory, std::optional<std::string> filename,
-                       std::optional<std::int32_t> numLogFiles, std::int32_t logLevel, bool printTime,
-                       bool machineReadable, bool clearLogFile, bool useThread)
-    : FileTarget(NoRotation{}, directory, std::move(filename), numLogFiles, logLevel, printTime, machineReadable,
-                 clearLogFile, useThread) {
+FileTarget::FileTarget(const std::string& directory, const FileTargetOptions& options)
+    : FileTarget(NoRotation{}, directory, options) {
     FileTarget::directoryMaintenance();
 }
 
@@ -141,8 +152,8 @@ std::string FileTarget::stemOf(const std::string& filename) {
 std::string FileTarget::stampOf(const std::string& path) {
     auto fileTime = fs::last_write_time(path);
     auto sys = std::chrono::file_clock::to_sys(fileTime);
-    std::time_t seconds = std::chrono::system_clock::to_time_t(
-        std::chrono::time_point_cast<std::chrono::system_clock::duration>(sys));
+    std::time_t seconds =
+        std::chrono::system_clock::to_time_t(std::chrono::time_point_cast<std::chrono::system_clock::duration>(sys));
     std::tm local{};
     localtime_r(&seconds, &local);
     char buf[32];
@@ -166,7 +177,7 @@ void FileTarget::rotateCopies() {
             std::string copyName = stem + "-" + stampOf(currentLogFilePath_) + ".txt";
             std::replace(copyName.begin(), copyName.end(), ':', '-');
             std::replace(copyName.begin(), copyName.end(), ' ', '-');
-            fs::copy_file(currentLogFilePath_, directory_ + copyName, fs::copy_options::overwrite_existing);
+            copyPrivate(currentLogFilePath_, directory_ + copyName);
             if (clearLogFile_) fs::remove(currentLogFilePath_);
         }
 
@@ -199,18 +210,18 @@ void FileTarget::rotateCopies() {
             copies.erase(copies.begin(), copies.begin() + surplus);
         }
         if (!copies.empty()) {
-            fs::copy_file(directory_ + copies.back().name, directory_ + "last.txt",
-                          fs::copy_options::overwrite_existing);
+            copyPrivate(directory_ + copies.back().name, directory_ + "last.txt");
         }
     } catch (...) {
         // Rotation is best effort: logging goes on without it.
+        reportTargetFailure("rotating the log files in " + directory_);
     }
 }
 
 void FileTarget::directoryMaintenance() {
     rotateCopies();
     if (clearLogFile_) {
-        int fd = ::open(currentLogFilePath_.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+        int fd = openPrivate(currentLogFilePath_, O_TRUNC);
         if (fd < 0) {
             throw fs::filesystem_error("cannot start the log file", currentLogFilePath_,
                                        std::error_code(errno, std::generic_category()));
@@ -241,6 +252,8 @@ void FileTarget::printQueued(const LogEntry& entry) {
             std::lock_guard lock(fileMutex_);
             appendLocked(line, true);
         } catch (...) {
+            // A line that cannot be formed (a custom value without a JSON form) is dropped.
+            reportTargetFailure("writing a queued machine-readable log line");
         }
         return;
     }
@@ -257,6 +270,7 @@ void FileTarget::printMessage(LogEntry& entry) {
             appendLocked(line, true);
         } catch (...) {
             // A line that cannot be formed or written is dropped.
+            reportTargetFailure("writing a machine-readable log line");
         }
         return;
     }
@@ -276,7 +290,7 @@ void FileTarget::printMessage(LogEntry& entry) {
 
 bool FileTarget::openLocked() {
     if (fd_ < 0) {
-        fd_ = ::open(currentLogFilePath_.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0600);
+        fd_ = openPrivate(currentLogFilePath_, O_APPEND);
         if (fd_ < 0) {
             buffer_.clear();
             return false;
@@ -347,7 +361,7 @@ void FileTarget::clear() {
     std::lock_guard lock(fileMutex_);
     buffer_.clear();
     closeLocked();
-    int fd = ::open(currentLogFilePath_.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+    int fd = openPrivate(currentLogFilePath_, O_TRUNC);
     if (fd >= 0) ::close(fd);
 }
 

@@ -10,6 +10,22 @@
 
 namespace core::logging::targets {
 
+// How a file target names, rotates and writes its file. Designated initialisers name what
+// differs from the defaults: FileTarget(dir, {.filename = "crash.txt", .logLevel = LogLevel::FATAL}).
+struct FileTargetOptions {
+    // "current.txt" when absent.
+    std::optional<std::string> filename = std::nullopt;
+    // Stamped copies kept by the rotation; 9 when absent, never negative.
+    std::optional<std::int32_t> numLogFiles = std::nullopt;
+    std::int32_t logLevel = LogLevel::INFO;
+    bool printTime = false;
+    bool machineReadable = false;
+    // Start every run with an empty current file (else the file keeps growing across runs).
+    bool clearLogFile = true;
+    // Hand the lines to the shared writer thread instead of writing them on the caller's.
+    bool useThread = false;
+};
+
 // Appends one line per accepted entry to `directory` + `filename`, and rotates the previous file
 // when constructed: the file left by the last run is copied to stem + "-" + its modification time
 // + ".txt", stamped copies beyond `numLogFiles` are deleted (oldest first), the newest copy is
@@ -18,16 +34,14 @@ namespace core::logging::targets {
 // Lines are collected in a small buffer on a file kept open, so that a burst of lines costs one
 // write: lines of WARNING and more severe levels (and lines without a level) are written at once,
 // others within a fraction of a second by a background flusher, on flush(), when the buffer
-// fills, and at the end of the process.
+// fills, and at the end of the process. The current file and its copies are private to the user
+// (mode 0600): log lines name hosts, accounts and addresses.
 class FileTarget : public AbstractLoggerTarget, public QueuedPrinter {
 public:
     static constexpr std::string_view LINE_ENDING = "\n";
 
     // Rotation failures are ignored; only failing to start the empty current file throws.
-    explicit FileTarget(const std::string& directory, std::optional<std::string> filename = std::nullopt,
-                        std::optional<std::int32_t> numLogFiles = std::nullopt,
-                        std::int32_t logLevel = LogLevel::INFO, bool printTime = false,
-                        bool machineReadable = false, bool clearLogFile = true, bool useThread = false);
+    explicit FileTarget(const std::string& directory, const FileTargetOptions& options = {});
     ~FileTarget() override;
 
     const std::string& currentLogFilePath() const { return currentLogFilePath_; }
@@ -51,9 +65,7 @@ public:
 protected:
     struct NoRotation {};
     // For subclasses that run a rotation of their own after construction.
-    FileTarget(NoRotation, const std::string& directory, std::optional<std::string> filename,
-               std::optional<std::int32_t> numLogFiles, std::int32_t logLevel, bool printTime,
-               bool machineReadable, bool clearLogFile, bool useThread);
+    FileTarget(NoRotation, const std::string& directory, const FileTargetOptions& options);
 
     // Steps shared by the rotations: copy the current file aside, prune and refresh "last.txt".
     // Any failure ends them silently.

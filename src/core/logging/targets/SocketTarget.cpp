@@ -1,5 +1,7 @@
 #include "core/logging/targets/SocketTarget.hpp"
 
+#include "core/logging/targets/TargetFailures.hpp"
+
 namespace core::logging::targets {
 
 SocketTarget::SocketTarget(std::shared_ptr<ILogSocket> socket, std::int32_t logLevel, bool printTime,
@@ -13,6 +15,8 @@ void SocketTarget::loggerFunction(LogEntry& entry) {
             std::string line = machineLine(entry) + "\n";
             if (socket_) socket_->writeUTFBytes(line);
         } catch (...) {
+            // A line that cannot be formed or sent is dropped; the next one tries again.
+            reportTargetFailure("sending a machine-readable log line");
         }
         return;
     }
@@ -21,6 +25,7 @@ void SocketTarget::loggerFunction(LogEntry& entry) {
         if (socket_) socket_->writeUTFBytes(line);
     } catch (...) {
         // A closed peer loses this entry; the next one tries again.
+        reportTargetFailure("sending a log line");
     }
 }
 

@@ -4,6 +4,8 @@
 #include <cstdlib>
 #include <vector>
 
+#include "core/logging/targets/TargetFailures.hpp"
+
 namespace core::logging::targets {
 
 namespace {
@@ -73,7 +75,8 @@ bool WriterThread::printNext(std::unique_lock<std::mutex>& lock) {
     try {
         if (item.first) item.first->printQueued(item.second);
     } catch (...) {
-        // A writer thread has no caller to report to; the entry is lost.
+        // A writer thread has no caller to report to: the entry is lost, the thread goes on.
+        reportTargetFailure("writing a queued log line");
     }
     item.first.reset();
     printing.unlock();
@@ -96,6 +99,8 @@ void WriterThread::drain() {
         try {
             if (item.first) item.first->printQueued(item.second);
         } catch (...) {
+            // The end of the process goes on without this entry.
+            reportTargetFailure("writing a queued log line at exit");
         }
     }
 }

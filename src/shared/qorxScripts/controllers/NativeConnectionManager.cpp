@@ -133,7 +133,7 @@ void NativeConnectionManager::onPortNotOpendNative(const std::string& ipPort, bo
         if (found != dictionary().end()) record = found->second;
     }
     if (record && !retry && notEmpty(record->hostIP) && record->hostPort != 0 && notEmpty(record->userName) &&
-        notEmpty(record->userPass)) {
+        !record->userPass.empty()) {
         GenericCoreControls::showConnectionCheckBusy(true, "Authenticating firewall", [this] { onAuthSkip(); },
                                                      [this] { onConnectionCancel(); });
         openKorvelPort(record);
@@ -152,7 +152,8 @@ void NativeConnectionManager::onPortNotOpenedVelmora(const std::string& ipPort) 
         editItemConnection->hostIP = itemField("itemFirewallAddress").toOptionalString();
         editItemConnection->hostPort = static_cast<std::int32_t>(itemField("itemFirewallPort").toInt());
         editItemConnection->userName = itemField("itemFirewallUsername").toOptionalString();
-        editItemConnection->userPass = itemField("itemFirewallPassword").toOptionalString();
+        editItemConnection->userPass =
+            platform::runtime::Secret(itemField("itemFirewallPassword").toOptionalString().value_or(""));
         firewalls[key] = editItemConnection;
     }
     const Value port = itemField("itemFirewallPort");

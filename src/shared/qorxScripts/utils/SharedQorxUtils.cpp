@@ -12,6 +12,7 @@
 #include "core/logging/Logger.hpp"
 #include "platform/fs/File.hpp"
 #include "platform/runtime/FrameLoop.hpp"
+#include "platform/runtime/StackTrace.hpp"
 #include "platform/sys/ProcessLauncher.hpp"
 #include "shared/omniTracer/OmniTracer.hpp"
 #include "shared/qorxScripts/utils/PListUtil.hpp"
@@ -85,6 +86,25 @@ void appendDetails(std::string& out, const std::exception& e, int depth) {
     }
 }
 
+// One "\n\tat <function>" line per frame, innermost first, from the caller of logException or
+// exceptionMessage on. The frames above it are this file's own: the public functions by name,
+// and helpers that the compiler may or may not have inlined, which have no exported name.
+std::string stackWhereLogged() {
+    const auto frames = platform::runtime::captureStack();
+    std::size_t first = 0;
+    for (std::size_t i = 0; i < frames.size(); ++i) {
+        const std::string& name = frames[i].function;
+        if (name.starts_with("shared::qorxScripts::utils::SharedQorxUtils::")) {
+            first = i + 1;
+        } else if (!name.empty()) {
+            break;
+        }
+    }
+    std::string text;
+    for (std::size_t i = first; i < frames.size(); ++i) text += "\n\tat " + frames[i].text();
+    return text;
+}
+
 std::string orNull(const SharedQorxUtils::Text& text) { return text ? *text : std::string("null"); }
 
 // One version part: the standard integer parse of the part's leading characters.
@@ -115,7 +135,8 @@ std::optional<std::string> canonicalIfExists(const std::string& candidate) {
 
 // The trace store keeps it only while debug mode is on.
 void trace(const std::string& candidate) {
-    shared::omniTracer::OmniTracer::getInstance()->setConnectionLog("--- Starts Validating Path to: " + candidate, true);
+    shared::omniTracer::OmniTracer::getInstance()->setConnectionLog("--- Starts Validating Path to: " + candidate,
+                                                                    true);
 }
 
 std::string removeAll(std::string text, const std::string& what) {
@@ -141,7 +162,8 @@ SharedQorxUtils::Text validateBundlePath(const std::string& path) {
         try {
             plist = PListUtil::readFromFile(plistPath);
         } catch (const std::exception& e) {
-            Logger::warning(std::string("Cannot read the bundle's property list: ") + e.what(), {}, position("validatePath"));
+            Logger::warning(std::string("Cannot read the bundle's property list: ") + e.what(), {},
+                            position("validatePath"));
         }
         if (plist && plist->exist("CFBundleExecutable")) {
             executable = plist->getValue("CFBundleExecutable").toString();
@@ -209,8 +231,9 @@ void SharedQorxUtils::getProcessResultAsync(const Arguments& argv, const Text& w
     } catch (const platform::sys::ProcessError& e) {
         // A child that cannot start is reported like any other outcome: on the main thread,
         // from the frame loop.
-        platform::runtime::FrameLoop::instance().post(
-            [report, error = std::string(e.what())] { report(ChildOutcome{false, {}, error}); });
+        platform::runtime::FrameLoop::instance().post([report, error = std::string(e.what())] {
+            report(ChildOutcome{false, {}, error});
+        });
     }
 }
 
@@ -263,8 +286,10 @@ std::string SharedQorxUtils::exceptionMessage(const std::exception& error, const
     message += error.what();
     message += "\nDetails : " + details;
     message += "\nNative : " + demangledTypeName(typeid(error));
-    // C++ records no call stack with an exception.
-    message += "\nStack : ";
+    // C++ records no call stack with an exception, so the stack is the one where it is logged,
+    // which is where it was caught. Without frames the section is left out, never left empty.
+    const std::string stack = stackWhereLogged();
+    if (!stack.empty()) message += "\nStack : " + stack;
     message += "\nSource: " + orNull(source);
     return message;
 }

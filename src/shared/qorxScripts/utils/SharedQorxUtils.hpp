@@ -65,7 +65,9 @@ public:
     static std::string getEncodedForShell(const std::string& value, bool macOSForm = false, bool windowsForm = false);
 
     // One FATAL entry for a caught exception ("Fatal exception : ... Details ... Native ...
-    // Stack ... Source") or for any other thrown value ("Fatal error: ... Source").
+    // Stack ... Source", the stack being where it is logged, one "\n\tat function" per frame, and
+    // left out when no frame can be captured) or for any other thrown value ("Fatal error: ...
+    // Source").
     static void logException(const std::exception& error, const Text& source);
     static void logException(const std::exception_ptr& error, const Text& source);
     static void logException(const platform::runtime::Value& error, const Text& source);

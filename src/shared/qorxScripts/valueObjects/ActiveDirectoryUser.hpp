@@ -5,6 +5,7 @@
 #include <string>
 
 #include "platform/runtime/Object.hpp"
+#include "platform/runtime/Secret.hpp"
 
 namespace shared::qorxScripts::valueObjects {
 
@@ -15,7 +16,7 @@ public:
     std::optional<std::string> domainName;
     std::optional<std::string> domainKey;
     std::optional<std::string> userName;
-    std::optional<std::string> userPassword;
+    platform::runtime::Secret userPassword;
 
     std::string className() const override { return "ActiveDirectoryUser"; }
 };

@@ -7,6 +7,7 @@
 #include <string_view>
 
 #include "platform/runtime/EventDispatcher.hpp"
+#include "platform/runtime/Secret.hpp"
 #include "shared/qorxScripts/valueObjects/FieldLookup.hpp"
 #include "shared/qorxScripts/valueObjects/FirewallStatus.hpp"
 #include "shared/qorxScripts/valueObjects/PingStateBuffer.hpp"
@@ -41,8 +42,8 @@ public:
     std::int32_t pingTotalPackets = 0;
     std::optional<std::string> unid;
     std::optional<std::string> userName;
-    // Never logged, shown or given out by name.
-    std::optional<std::string> userPass;
+    // Never logged, shown or given out by name; empty when the list gives none.
+    platform::runtime::Secret userPass;
     std::int32_t lastPingTime = 0;
     std::optional<std::string> hostId;
     std::optional<std::string> room;

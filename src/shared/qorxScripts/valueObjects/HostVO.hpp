@@ -8,6 +8,7 @@
 
 #include "platform/collections/ArrayCollection.hpp"
 #include "platform/runtime/Object.hpp"
+#include "platform/runtime/Secret.hpp"
 #include "platform/runtime/Value.hpp"
 #include "shared/qorxScripts/valueObjects/ActiveDirectoryUser.hpp"
 #include "shared/qorxScripts/valueObjects/FieldLookup.hpp"
@@ -55,7 +56,7 @@ public:
     KORVEL_RECORD_PROPERTY(Text, itemAddress, ItemAddress, {})
     KORVEL_RECORD_PROPERTY(Text, itemUserName, ItemUserName, {})
     KORVEL_RECORD_PROPERTY(Text, itemRDPUserName, ItemRDPUserName, {})
-    KORVEL_RECORD_PROPERTY(Text, itemPassword, ItemPassword, {})
+    KORVEL_RECORD_PROPERTY(platform::runtime::Secret, itemPassword, ItemPassword, {})
     KORVEL_RECORD_PROPERTY(ActiveDirectoryUserPtr, selectedActiveDirUser, SelectedActiveDirUser, nullptr)
 
     // A shallow copy (the lists and the directory user are shared) that is never the default.

@@ -57,7 +57,8 @@ LogEntry entryAt(int level, std::string message) {
 
 TEST(FileTargetTest, LineLayout) {
     korvel::testing::TempDir dir;
-    auto target = std::make_shared<FileTarget>(dir.path().string(), "current.txt", 9, LogLevel::VERBOSE, true);
+    auto target = std::make_shared<FileTarget>(dir.path().string(),
+                                               FileTargetOptions{.logLevel = LogLevel::VERBOSE, .printTime = true});
     target->addFilter("secret", "***");
     target->addFilter("secret", "[hidden]");  // the second replacement wins
 
@@ -93,8 +94,10 @@ TEST(FileTargetTest, LevelAndEnabledTests) {
 
 TEST(FileTargetTest, MachineReadableFiltersTheSharedEntry) {
     korvel::testing::TempDir dir;
-    auto first = std::make_shared<FileTarget>(dir.path().string(), "a.txt", 9, 4, false, true);
-    auto second = std::make_shared<FileTarget>(dir.path().string(), "b.txt", 9, 4, false, true);
+    auto first = std::make_shared<FileTarget>(dir.path().string(),
+                                              FileTargetOptions{.filename = "a.txt", .machineReadable = true});
+    auto second = std::make_shared<FileTarget>(dir.path().string(),
+                                               FileTargetOptions{.filename = "b.txt", .machineReadable = true});
     first->addFilter("a", "b");
     second->addFilter("b", "c");
     auto e = entryAt(LogLevel::INFO, "a");
@@ -113,7 +116,7 @@ TEST(FileTargetTest, MachineReadableFiltersTheSharedEntry) {
 TEST(FileTargetTest, FirstStartInAnEmptyFolder) {
     korvel::testing::TempDir dir;
     auto logs = dir / "logs";
-    FileTarget target(logs.string(), "current.txt", 9, LogLevel::DEBUG, true);
+    FileTarget target(logs.string(), {.logLevel = LogLevel::DEBUG, .printTime = true});
     EXPECT_EQ(namesIn(logs), std::vector<std::string>{"current.txt"});
     EXPECT_EQ(fs::file_size(logs / "current.txt"), 0u);
     EXPECT_EQ(fs::status(logs).permissions() & fs::perms::all, fs::perms::owner_all);
@@ -143,10 +146,16 @@ TEST(FileTargetTest, RotationKeepsNineCopiesAndWritesLast) {
 TEST(FileTargetTest, CrashLogKeepsFatalOnlyAndSurvivesStarts) {
     korvel::testing::TempDir dir;
     auto logs = (dir / "logs").string();
+    const FileTargetOptions currentOptions{.logLevel = LogLevel::DEBUG, .printTime = true};
+    const FileTargetOptions crashOptions{.filename = "crash.txt",
+                                         .numLogFiles = 0,
+                                         .logLevel = LogLevel::FATAL,
+                                         .printTime = true,
+                                         .clearLogFile = false};
     {
         auto logger = std::make_shared<LoggerImpl>(LogLevel::DEBUG);
-        auto current = std::make_shared<FileTarget>(logs, "current.txt", 9, LogLevel::DEBUG, true);
-        auto crash = std::make_shared<FileTarget>(logs, "crash.txt", 0, LogLevel::FATAL, true, false, false);
+        auto current = std::make_shared<FileTarget>(logs, currentOptions);
+        auto crash = std::make_shared<FileTarget>(logs, crashOptions);
         logger->addTarget(current);
         logger->addTarget(crash);
         logger->debug("d");
@@ -160,8 +169,8 @@ TEST(FileTargetTest, CrashLogKeepsFatalOnlyAndSurvivesStarts) {
     EXPECT_EQ(crashText.find("[DEBUG]"), std::string::npos);
 
     // The next start: the crash log stays (and grows), its stamped copies are pruned at once.
-    FileTarget current(logs, "current.txt", 9, LogLevel::DEBUG, true);
-    FileTarget crash(logs, "crash.txt", 0, LogLevel::FATAL, true, false, false);
+    FileTarget current(logs, currentOptions);
+    FileTarget crash(logs, crashOptions);
     EXPECT_EQ(readFile(dir / "logs" / "crash.txt"), crashText);
     EXPECT_EQ(countPrefixed(dir / "logs", "crash-"), 0u);
     EXPECT_EQ(countPrefixed(dir / "logs", "current-"), 1u);
@@ -174,19 +183,20 @@ TEST(FileTargetTest, StemIsMatchedLiterally) {
     // "a.b" as a pattern would also match "aXb"; the copies of "aXb.txt" must survive.
     for (int i = 0; i < 3; ++i) writeFile(dir / ("aXb-old" + std::to_string(i) + ".txt"), "keep", 100);
     writeFile(dir / "a.b.log", "previous", 50);
-    FileTarget target(dir.path().string(), "a.b.log", 0);
+    FileTarget target(dir.path().string(), {.filename = "a.b.log", .numLogFiles = 0});
     EXPECT_EQ(countPrefixed(dir.path(), "aXb-old"), 3u);
     EXPECT_EQ(countPrefixed(dir.path(), "a.b-"), 0u);  // its own copy, ".txt" in place of ".log", pruned
 }
 
 TEST(FileTargetTest, NoClearKeepsGrowingAndStillCopies) {
     korvel::testing::TempDir dir;
+    const FileTargetOptions growing{.filename = "x.txt", .clearLogFile = false};
     {
-        auto t = std::make_shared<FileTarget>(dir.path().string(), "x.txt", 9, 4, false, false, false);
+        auto t = std::make_shared<FileTarget>(dir.path().string(), growing);
         auto e = entryAt(LogLevel::INFO, "one");
         t->loggerFunction(e);
     }
-    auto t = std::make_shared<FileTarget>(dir.path().string(), "x.txt", 9, 4, false, false, false);
+    auto t = std::make_shared<FileTarget>(dir.path().string(), growing);
     auto e = entryAt(LogLevel::INFO, "two");
     t->loggerFunction(e);
     t->flush();
@@ -198,7 +208,8 @@ TEST(FileTargetTest, NoClearKeepsGrowingAndStillCopies) {
 
 TEST(FileTargetTest, UnwritableFileDropsEntriesSilently) {
     korvel::testing::TempDir dir;
-    auto t = std::make_shared<FileTarget>(dir.path().string(), "x.txt", 0, 4, false, false, false);
+    auto t = std::make_shared<FileTarget>(
+        dir.path().string(), FileTargetOptions{.filename = "x.txt", .numLogFiles = 0, .clearLogFile = false});
     fs::remove(dir / "x.txt");
     fs::create_directory(dir / "x.txt");  // a folder where the file should be
     auto e = entryAt(LogLevel::ERROR, "lost");
@@ -211,15 +222,17 @@ TEST(FileTargetTest, UnwritableFileDropsEntriesSilently) {
 
 TEST(FileTargetTest, FailingToStartTheCurrentFileThrows) {
     korvel::testing::TempDir dir;
-    EXPECT_THROW(FileTarget(dir.path().string(), "missing/current.txt"), std::exception);
+    EXPECT_THROW(FileTarget(dir.path().string(), {.filename = "missing/current.txt"}), std::exception);
     // The file-stream variant never fails on the file system.
-    EXPECT_NO_THROW(FileStreamTarget(dir.path().string(), "missing/current.txt"));
+    EXPECT_NO_THROW(FileStreamTarget(dir.path().string(), {.filename = "missing/current.txt"}));
 }
 
 TEST(FileTargetTest, WriterThreadWritesEachTargetsOwnFile) {
     korvel::testing::TempDir dir;
-    auto a = std::make_shared<FileTarget>(dir.path().string(), "a.txt", 0, 4, false, false, true, true);
-    auto b = std::make_shared<FileTarget>(dir.path().string(), "b.txt", 0, 4, false, false, true, true);
+    auto a = std::make_shared<FileTarget>(dir.path().string(),
+                                          FileTargetOptions{.filename = "a.txt", .numLogFiles = 0, .useThread = true});
+    auto b = std::make_shared<FileTarget>(dir.path().string(),
+                                          FileTargetOptions{.filename = "b.txt", .numLogFiles = 0, .useThread = true});
     auto logger = std::make_shared<LoggerImpl>();
     logger->addTarget(a);
     logger->addTarget(b);
@@ -230,6 +243,42 @@ TEST(FileTargetTest, WriterThreadWritesEachTargetsOwnFile) {
     EXPECT_EQ(text, readFile(dir / "b.txt"));
     EXPECT_EQ(text.rfind("[INFO] line 0\n", 0), 0u);
     EXPECT_NE(text.find("[INFO] line 49\n"), std::string::npos);
+}
+
+fs::perms modeOf(const fs::path& p) { return fs::status(p).permissions() & fs::perms::all; }
+
+TEST(FileTargetTest, EveryLogFileIsPrivateToTheUser) {
+    korvel::testing::TempDir dir;
+    // An older run left its log readable by everyone; the rotation copies it twice.
+    writeFile(dir / "current.txt", "host 203.0.113.5 user ada\n", 5);
+    fs::permissions(dir / "current.txt",
+                    fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read | fs::perms::others_read);
+    auto target = std::make_shared<FileTarget>(dir.path().string());
+    auto e = entryAt(LogLevel::ERROR, "written");
+    target->loggerFunction(e);
+    auto streamTarget = std::make_shared<FileStreamTarget>(dir.path().string(), FileTargetOptions{.filename = "s.txt"});
+    streamTarget->loggerFunction(e);
+
+    fs::path stampedCopy;
+    for (const auto& name : namesIn(dir.path())) {
+        if (name.rfind("current-", 0) == 0) stampedCopy = dir / name;
+    }
+    const auto privateMode = fs::perms::owner_read | fs::perms::owner_write;
+    struct Case {
+        const char* story;
+        fs::path file;
+    };
+    for (const Case& row : {
+             Case{"the current file, started afresh", dir / "current.txt"},
+             Case{"the stamped copy of a file that was world-readable", stampedCopy},
+             Case{"last.txt, copied from that copy", dir / "last.txt"},
+             Case{"the file-stream target's file", dir / "s.txt"},
+         }) {
+        ASSERT_TRUE(fs::exists(row.file)) << row.story << ": " << row.file;
+        EXPECT_EQ(modeOf(row.file), privateMode) << row.story;
+    }
+    target->clear();
+    EXPECT_EQ(modeOf(dir / "current.txt"), privateMode) << "clearing recreates the file";
 }
 
 TEST(FileStreamTargetTest, RotationStartsNoCurrentFile) {

@@ -17,6 +17,7 @@
 #include "core/logging/targets/ConsoleTarget.hpp"
 #include "core/logging/targets/SocketTarget.hpp"
 #include "core/logging/targets/SysPrintTarget.hpp"
+#include "core/logging/targets/TargetFailures.hpp"
 #include "core/logging/targets/TextAreaTarget.hpp"
 #include "core/logging/targets/TraceTarget.hpp"
 #include "platform/sys/HeadlessAlertService.hpp"
@@ -151,8 +152,13 @@ TEST(SocketTargetTest, JsonByDefaultTextOnRequestFailuresDropped) {
     EXPECT_EQ(socket->written.substr(newline + 1), "[INFO] hi\n");
 
     socket->closed = true;
+    ConsoleCapture console;
+    const auto failuresBefore = targetFailureCount();
     EXPECT_NO_THROW(json.loggerFunction(e));
     EXPECT_NO_THROW(text.loggerFunction(e));
+    EXPECT_EQ(targetFailureCount(), failuresBefore + 2) << "a dropped line is counted, never silent";
+    EXPECT_NE(console.err().find("sending a log line failed: closed by peer"), std::string::npos)
+        << "the reason reaches standard error: " << console.err();
     SocketTarget none(nullptr);
     EXPECT_NO_THROW(none.loggerFunction(e));
 }

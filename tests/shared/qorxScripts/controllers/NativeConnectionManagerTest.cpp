@@ -91,7 +91,7 @@ protected:
         c->hostIP = "127.0.0.5";
         c->hostPort = 443;
         c->userName = "alice";
-        c->userPass = password;
+        c->userPass = platform::runtime::Secret(password);
         return c;
     }
     void open(int port, Value item, const std::string& runAs = NativeConnectionManager::RUN_AS_NATIVE) {

@@ -8,10 +8,10 @@
 
 #include <gtest/gtest.h>
 
+#include "UtilsTestSupport.hpp"
 #include "shared/omniTracer/OmniTracer.hpp"
 #include "shared/qorxScripts/valueObjects/ApplicationDescriptorVO.hpp"
 #include "shared/qorxScripts/valueObjects/ConstantsCoreVO.hpp"
-#include "UtilsTestSupport.hpp"
 
 namespace {
 
@@ -28,10 +28,10 @@ struct VersionCase {
 
 TEST(SharedQorxUtilsVersion, ComparesMajorMinorPatchAsNumbers) {
     const VersionCase cases[] = {
-        {"1.2.3", "1.2.3", false},  {"1.2.3", "1.2.4", true},   {"1.2.4", "1.2.3", false},
-        {"1.9.0", "1.10.0", true},  {"1.2.3", "2", true},       {"1.2", "1.2.1", false},
-        {"1.2.3.1", "1.2.3.2", false}, {"1.2.3", "1.2.4-beta", true}, {"", "1.0.0", false},
-        {"1.2.3", "1.3", true},     {"2.0.0", "1.99.99", false}, {"1.0.0", "0x2.0.0", true},
+        {"1.2.3", "1.2.3", false},      {"1.2.3", "1.2.4", true},       {"1.2.4", "1.2.3", false},
+        {"1.9.0", "1.10.0", true},      {"1.2.3", "2", true},           {"1.2", "1.2.1", false},
+        {"1.2.3.1", "1.2.3.2", false},  {"1.2.3", "1.2.4-beta", true},  {"", "1.0.0", false},
+        {"1.2.3", "1.3", true},         {"2.0.0", "1.99.99", false},    {"1.0.0", "0x2.0.0", true},
         {std::nullopt, "1.0.0", false}, {"1.0.0", std::nullopt, false},
     };
     for (const auto& c : cases) {
@@ -91,8 +91,34 @@ TEST(SharedQorxUtilsLog, ExceptionMessageHasTheFiveLabelledSections) {
     EXPECT_TRUE(message.ends_with("\nSource: ZELQUpdater.onComplete"));
 }
 
+}  // namespace
+
+// Outside the anonymous namespace, so that the test executable exports its name.
+namespace korvel_stack_probe {
+__attribute__((noinline)) std::string messageOfACaughtError() {
+    try {
+        throw std::runtime_error("reply could not be read");
+    } catch (const std::exception& e) {
+        return SharedQorxUtils::exceptionMessage(e, "KorvelSocket.onData");
+    }
+}
+}  // namespace korvel_stack_probe
+
+namespace {
+
+TEST(SharedQorxUtilsLog, StackNamesTheFramesWhereTheErrorIsLogged) {
+    const std::string message = korvel_stack_probe::messageOfACaughtError();
+    const auto stack = message.find("\nStack : \n\tat ");
+    ASSERT_NE(stack, std::string::npos) << "never an empty stack section: " << message;
+    const std::string section = message.substr(stack, message.find("\nSource: ") - stack);
+    EXPECT_EQ(section.find("\n\tat "), section.find("\n\tat korvel_stack_probe::messageOfACaughtError"))
+        << "the innermost frame is the function that caught and logged: " << section;
+    EXPECT_EQ(section.find("SharedQorxUtils::"), std::string::npos) << "the logging frames are left out: " << section;
+}
+
 TEST(SharedQorxUtilsLog, OtherValuesAndNullSource) {
-    EXPECT_EQ(SharedQorxUtils::errorMessage(platform::runtime::Value("boom"), std::nullopt), "Fatal error: boom\nSource: null");
+    EXPECT_EQ(SharedQorxUtils::errorMessage(platform::runtime::Value("boom"), std::nullopt),
+              "Fatal error: boom\nSource: null");
     EXPECT_EQ(SharedQorxUtils::errorMessage(platform::runtime::Value(), "X.y"), "Fatal error: null\nSource: X.y");
     // Every kind of caught value is accepted without throwing.
     SharedQorxUtils::logException(std::make_exception_ptr(std::string("text")), std::nullopt);
@@ -127,7 +153,8 @@ TEST_F(SharedQorxUtilsProcess, SynchronousCallEndsAChildThatRunsPastItsTimeOut) 
 TEST_F(SharedQorxUtilsProcess, AsynchronousResultArrivesOnTheMainThread) {
     std::vector<Text> results;
     SharedQorxUtils::getProcessResultAsync({"printf", "x"}, std::nullopt, [&](const Text& r) { results.push_back(r); });
-    SharedQorxUtils::getProcessResultAsync({"/nonexistent/program"}, std::nullopt, [&](const Text& r) { results.push_back(r); });
+    SharedQorxUtils::getProcessResultAsync({"/nonexistent/program"}, std::nullopt,
+                                           [&](const Text& r) { results.push_back(r); });
     ASSERT_TRUE(SharedQorxUtils::waitForProcessesForTests(10'000));
     EXPECT_TRUE(results.empty());
     loop().runFrame();
@@ -162,8 +189,8 @@ protected:
         ConstantsCoreVO::APP_INTERNAL_PATH_TO_EXEC = "/Contents/MacOS/";
     }
     static std::string plistNaming(const std::string& executable) {
-        return "<?xml version=\"1.0\"?><plist version=\"1.0\"><dict><key>CFBundleExecutable</key><string>" + executable +
-               "</string></dict></plist>";
+        return "<?xml version=\"1.0\"?><plist version=\"1.0\"><dict><key>CFBundleExecutable</key><string>" +
+               executable + "</string></dict></plist>";
     }
 };
 

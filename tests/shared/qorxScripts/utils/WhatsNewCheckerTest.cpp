@@ -4,8 +4,9 @@
 
 #include <gtest/gtest.h>
 
-#include "shared/qorxScripts/valueObjects/ConstantsCoreVO.hpp"
 #include "UtilsTestSupport.hpp"
+#include "platform/sys/ApplicationInfo.hpp"
+#include "shared/qorxScripts/valueObjects/ConstantsCoreVO.hpp"
 
 namespace {
 
@@ -45,7 +46,9 @@ protected:
         WhatsNewChecker::resetForTests();
         UtilsTest::TearDown();
     }
-    static void setVersion(const std::string& v) { ConstantsCoreVO::APPLICATION_META = std::map<std::string, std::string>{{"version", v}}; }
+    static void setVersion(const std::string& v) {
+        ConstantsCoreVO::APPLICATION_META = std::map<std::string, std::string>{{"version", v}};
+    }
     std::string recordPath() const { return (dir.path() / "storage" / "release-notes.json").string(); }
 
     Text changelog = kChangelog;
@@ -67,7 +70,8 @@ TEST_F(WhatsNewCheckerTest, StripsIssueLinksPerLine) {
 TEST_F(WhatsNewCheckerTest, ExtractsTheFirstSectionOfTheVersion) {
     const auto notes = WhatsNewChecker::extractReleaseNotes(WhatsNewChecker::getFullNotes(), "3.6.0");
     EXPECT_EQ(notes, Text("## Korvel [3.6.0]\n### Added\n* Faster start\n- Colon form\n* Semicolon form;"));
-    EXPECT_EQ(WhatsNewChecker::extractReleaseNotes(kChangelog, "1.0"), Text("## Tablet [1.0]\n* Last section runs to the end"));
+    EXPECT_EQ(WhatsNewChecker::extractReleaseNotes(kChangelog, "1.0"),
+              Text("## Tablet [1.0]\n* Last section runs to the end"));
     EXPECT_EQ(WhatsNewChecker::extractReleaseNotes(kChangelog, "3.6"), std::nullopt);
     EXPECT_EQ(WhatsNewChecker::extractReleaseNotes(kChangelog, std::nullopt), std::nullopt);
     EXPECT_EQ(WhatsNewChecker::extractReleaseNotes(std::nullopt, "3.6.0"), std::nullopt);
@@ -75,7 +79,8 @@ TEST_F(WhatsNewCheckerTest, ExtractsTheFirstSectionOfTheVersion) {
 }
 
 TEST_F(WhatsNewCheckerTest, FindsTheFirstRecordOfTheVersion) {
-    Value list = Value::parseJson(R"([null, 5, {"other":1}, {"version":"3.6.0","displayed":false}, {"version":"3.6.0","n":2}])");
+    Value list =
+        Value::parseJson(R"([null, 5, {"other":1}, {"version":"3.6.0","displayed":false}, {"version":"3.6.0","n":2}])");
     const Value* found = WhatsNewChecker::findVersionEntry(&list, "3.6.0");
     ASSERT_TRUE(found);
     EXPECT_EQ(found->get("displayed"), Value(false));
@@ -135,13 +140,27 @@ TEST_F(WhatsNewCheckerTest, UpdateKeepsOtherRecordsAndReplacesADamagedFile) {
     writeText(recordPath(), R"([{"version":"3.5.9","displayed":true,"extra":"kept"},7])");
     WhatsNewChecker::updateDisplayedAppVersion();
     EXPECT_EQ(Value::parseJson(readText(recordPath())),
-              Value::parseJson(R"([{"version":"3.5.9","displayed":true,"extra":"kept"},7,{"displayed":true,"version":"3.6.0"}])"));
+              Value::parseJson(
+                  R"([{"version":"3.5.9","displayed":true,"extra":"kept"},7,{"displayed":true,"version":"3.6.0"}])"));
     writeText(recordPath(), R"([{"version":"3.6.0","displayed":false}])");
     WhatsNewChecker::updateDisplayedAppVersion();
     EXPECT_EQ(readText(recordPath()), R"([{"displayed":true,"version":"3.6.0"}])");
     writeText(recordPath(), "{broken");
     WhatsNewChecker::updateDisplayedAppVersion();
     EXPECT_EQ(readText(recordPath()), R"([{"displayed":true,"version":"3.6.0"}])");
+}
+
+TEST_F(WhatsNewCheckerTest, TheEmbeddedChangelogHasNotesForTheBuiltVersion) {
+    WhatsNewChecker::resetForTests();  // the changelog compiled into the program
+    const std::string version = platform::sys::ApplicationInfo::version();
+    setVersion(version);
+    const Text notes = WhatsNewChecker::extractReleaseNotes(WhatsNewChecker::getFullNotes(), version);
+    ASSERT_TRUE(notes) << "a release needs its section in resources/CHANGELOG: ## Korvel 3 [" << version << "]";
+    EXPECT_EQ(notes->rfind("## Korvel 3 [" + version + "]\n", 0), 0u) << *notes;
+    EXPECT_NE(notes->find("\n* "), std::string::npos) << "the section lists its entries: " << *notes;
+    EXPECT_EQ(notes->find("]("), std::string::npos) << "issue links are stripped: " << *notes;
+    EXPECT_TRUE(WhatsNewChecker::isWhatsNewUpdateAvailable());
+    EXPECT_EQ(WhatsNewChecker::extractedNotes, notes) << "the first start shows the running version's notes";
 }
 
 TEST_F(WhatsNewCheckerTest, MissingChangelogGivesNoNotes) {

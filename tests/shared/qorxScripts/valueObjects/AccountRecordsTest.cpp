@@ -89,7 +89,7 @@ TEST_F(RecordsTest, HostCloneIsShallowAndNeverTheDefault) {
     host->itemSSHPort = 2200;
     host->itemName = "web-1";
     host->setItemAddress("203.0.113.5");
-    host->setItemPassword("pw");
+    host->setItemPassword(platform::runtime::Secret("pw"));
     host->itemAdminMethodsArr = std::make_shared<vo::HostVO::MethodsPtr::element_type>();
     host->setSelectedActiveDirUser(std::make_shared<vo::ActiveDirectoryUser>());
 
@@ -97,7 +97,7 @@ TEST_F(RecordsTest, HostCloneIsShallowAndNeverTheDefault) {
     EXPECT_FALSE(copy->isDefault);
     EXPECT_EQ(copy->itemSSHPort, 2200);
     EXPECT_EQ(copy->itemAddress(), "203.0.113.5");
-    EXPECT_EQ(copy->itemPassword(), "pw");
+    EXPECT_EQ(copy->itemPassword(), platform::runtime::Secret("pw"));
     EXPECT_EQ(copy->selectedActiveDirUser(), host->selectedActiveDirUser());
     host->itemAdminMethodsArr->add("SSH");
     EXPECT_EQ(copy->itemAdminMethodsArr->length(), 1u);
@@ -109,7 +109,7 @@ TEST_F(RecordsTest, HostSortFieldsReadByName) {
     vo::HostVO host;
     host.itemUNID = "U1";
     host.setItemAddress("203.0.113.5");
-    host.setItemPassword("pw");
+    host.setItemPassword(platform::runtime::Secret("pw"));
     for (const auto& row : vo::ConstantsCoreVO::HOSTS_BY_VIEWS) {
         std::string field = row.get("value").asString();
         if (field == "default") continue;
@@ -122,7 +122,7 @@ TEST_F(RecordsTest, HostSortFieldsReadByName) {
 
 TEST_F(RecordsTest, NewDirectoryUserIsEmpty) {
     vo::ActiveDirectoryUser user;
-    EXPECT_FALSE(user.customerId || user.domainName || user.domainKey || user.userName || user.userPassword);
+    EXPECT_FALSE(user.customerId || user.domainName || user.domainKey || user.userName || !user.userPassword.empty());
 }
 
 }  // namespace

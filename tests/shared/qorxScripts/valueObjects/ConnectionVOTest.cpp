@@ -19,7 +19,8 @@ protected:
             EXPECT_FALSE(e.bubbles());
             EXPECT_FALSE(e.cancelable());
             // At most one state flag is true whenever a listener looks.
-            EXPECT_LE(int(record->isConnected()) + int(record->isConnecting()) + int(record->isDisconnectedManually()), 1);
+            EXPECT_LE(int(record->isConnected()) + int(record->isConnecting()) + int(record->isDisconnectedManually()),
+                      1);
         });
     }
     std::shared_ptr<ConnectionVO> record;
@@ -51,9 +52,9 @@ TEST_F(ConnectionVOTest, StateFlagsAreExclusiveAndRaiseOnlyOnChange) {
     const Step steps[] = {
         {&ConnectionVO::setIsConnecting, false, 0, "Disconnected"},  // already false
         {&ConnectionVO::setIsConnected, true, 1, "Connected"},
-        {&ConnectionVO::setIsConnected, true, 1, "Connected"},        // same value
-        {&ConnectionVO::setIsConnecting, false, 1, "Connected"},      // false while another is true
-        {&ConnectionVO::setIsConnecting, true, 2, "Connecting"},      // clears isConnected
+        {&ConnectionVO::setIsConnected, true, 1, "Connected"},    // same value
+        {&ConnectionVO::setIsConnecting, false, 1, "Connected"},  // false while another is true
+        {&ConnectionVO::setIsConnecting, true, 2, "Connecting"},  // clears isConnected
         {&ConnectionVO::setIsDisconnectedManually, true, 3, "Disconnected"},
         {&ConnectionVO::setIsDisconnectedManually, false, 4, "Disconnected"},
     };
@@ -164,8 +165,8 @@ TEST_F(ConnectionVOTest, Labels) {
         std::optional<std::string> unid;
         const char* site;
     };
-    for (const auto& c : {Case{"DAL-FW-01", "DAL"}, Case{"DAL", "DAL"}, Case{"", ""}, Case{"-x", ""},
-                          Case{std::nullopt, ""}}) {
+    for (const auto& c :
+         {Case{"DAL-FW-01", "DAL"}, Case{"DAL", "DAL"}, Case{"", ""}, Case{"-x", ""}, Case{std::nullopt, ""}}) {
         record->unid = c.unid;
         EXPECT_EQ(record->site(), c.site) << c.unid.value_or("(absent)");
     }
@@ -175,7 +176,7 @@ TEST_F(ConnectionVOTest, Labels) {
 
 TEST_F(ConnectionVOTest, FieldsByNameButNeverThePassword) {
     record->lastPingTime = 42;
-    record->userPass = "secret";
+    record->userPass = platform::runtime::Secret("secret");
     record->setPingState("Normal");
     EXPECT_EQ(record->fieldByName("lastPingTime")->toInt(), 42);
     EXPECT_EQ(record->fieldByName("pingState")->asString(), "Normal");

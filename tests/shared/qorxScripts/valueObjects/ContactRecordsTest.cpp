@@ -32,9 +32,10 @@ TEST(ContactTelephoneVOTest, NewTypeLeavesTheNumberUnverified) {
 
 TEST(ContactTelephoneVOTest, TextFormWritesNullForUnsetPartsAndEscapesValues) {
     vo::ContactTelephoneVO tel;
-    EXPECT_EQ(tel.toString(),
-              "&lt;type&gt;null&lt;/type&gt;&lt;idc&gt;null&lt;/idc&gt;&lt;areacode&gt;null&lt;/areacode&gt;"
-              "&lt;number&gt;null&lt;/number&gt;&lt;extension&gt;null&lt;/extension&gt;&lt;notes&gt;null&lt;/notes&gt;");
+    EXPECT_EQ(
+        tel.toString(),
+        "&lt;type&gt;null&lt;/type&gt;&lt;idc&gt;null&lt;/idc&gt;&lt;areacode&gt;null&lt;/areacode&gt;"
+        "&lt;number&gt;null&lt;/number&gt;&lt;extension&gt;null&lt;/extension&gt;&lt;notes&gt;null&lt;/notes&gt;");
     tel.setType("Work");
     tel.setIdc("+44");
     tel.setAreaCode("20");
@@ -97,7 +98,8 @@ TEST(ContactDataModelVOTest, PropertyValueByFormKey) {
         {"userPassword", unknown},
         {"emailPrimary", unknown},
     };
-    for (const auto& c : cases) EXPECT_EQ(contact.getPropertyValueByName(c.key), c.expected) << c.key.value_or("(null)");
+    for (const auto& c : cases)
+        EXPECT_EQ(contact.getPropertyValueByName(c.key), c.expected) << c.key.value_or("(null)");
 }
 
 TEST(ContactDataModelVOTest, LogoutClearsOnlyTheSignInCredentials) {
@@ -108,8 +110,9 @@ TEST(ContactDataModelVOTest, LogoutClearsOnlyTheSignInCredentials) {
     contact.setEmailPrimary("ada@example.org");
     contact.setUserPassword(platform::runtime::Secret("pw"));
     contact.setEmailPrimary(std::nullopt);
-    contact.setUserPassword(std::nullopt);
-    EXPECT_FALSE(contact.emailPrimary() || contact.userPassword());
+    contact.setUserPassword({});
+    EXPECT_FALSE(contact.emailPrimary());
+    EXPECT_FALSE(contact.userPassword().has_value());
     EXPECT_EQ(contact.nameFirst(), "Ada");
     EXPECT_EQ(contact.emailListAC->length(), 1u);
 }
