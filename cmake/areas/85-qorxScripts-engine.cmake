@@ -11,3 +11,11 @@ korvel_library(korvel_qorxScripts_engine
 korvel_tests(test_engine
   DIRS qorxScripts/socket qorxScripts/managers qorxScripts/valueObjects
   DEPS korvel_qorxScripts_engine korvel_sim_testing korvel_test_net_support)
+
+# Outside input of the engine: list files a user picks, and what firewalls send.
+korvel_fuzz(fuzz_zelq_list_file
+  SOURCES ${PROJECT_SOURCE_DIR}/tests/qorxScripts/fuzz/ZELQListFileFuzz.cpp
+  DEPS korvel_qorxScripts_engine)
+korvel_fuzz(fuzz_socket_replies
+  SOURCES ${PROJECT_SOURCE_DIR}/tests/qorxScripts/fuzz/SocketRepliesFuzz.cpp
+  DEPS korvel_qorxScripts_engine)
