@@ -19,3 +19,10 @@ korvel_fuzz(fuzz_zelq_list_file
 korvel_fuzz(fuzz_socket_replies
   SOURCES ${PROJECT_SOURCE_DIR}/tests/qorxScripts/fuzz/SocketRepliesFuzz.cpp
   DEPS korvel_qorxScripts_engine)
+
+# A thousand firewalls against the sim in real time. Each story runs for about a minute, because
+# what it checks are the real reconnect intervals (15 to 25 s) on the sim's own clock.
+korvel_tests(test_engine_thousand
+  DIRS qorxScripts/integration
+  DEPS korvel_qorxScripts_engine korvel_sim_testing korvel_test_net_support
+  TIMEOUT 240)
