@@ -63,7 +63,9 @@ double ms(Steady::duration d) { return std::chrono::duration<double, std::milli>
 double cpuSeconds() {
     rusage u{};
     ::getrusage(RUSAGE_SELF, &u);
-    const auto s = [](const timeval& t) { return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_usec) / 1e6; };
+    const auto s = [](const timeval& t) {
+        return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_usec) / 1e6;
+    };
     return s(u.ru_utime) + s(u.ru_stime);
 }
 
@@ -92,7 +94,8 @@ public:
         const auto start = Steady::now();
         platform::runtime::FrameLoop::instance().advance(0);
         const double busy = ms(Steady::now() - start);
-        next_ += std::chrono::microseconds(static_cast<long>(1e6 / platform::runtime::FrameLoop::instance().frameRate()));
+        next_ +=
+            std::chrono::microseconds(static_cast<long>(1e6 / platform::runtime::FrameLoop::instance().frameRate()));
         if (next_ < Steady::now()) next_ = Steady::now();
         return busy;
     }
@@ -140,7 +143,9 @@ std::vector<double> run(Frames& frames, double seconds) {
     return busy;
 }
 
-double average(const std::vector<double>& v) { return v.empty() ? 0 : std::accumulate(v.begin(), v.end(), 0.0) / v.size(); }
+double average(const std::vector<double>& v) {
+    return v.empty() ? 0 : std::accumulate(v.begin(), v.end(), 0.0) / v.size();
+}
 double percentile(std::vector<double> v, double p) {
     if (v.empty()) return 0;
     std::sort(v.begin(), v.end());
@@ -155,7 +160,8 @@ int main(int argc, char** argv) {
     qorxScripts::valueObjects::ConstantsKorvelVO::initialise();
     // The program's trace lines would be most of the output; they are counted, not printed.
     long traceLines = 0;
-    core::logging::Trace::setHook([&traceLines](const platform::runtime::Value&, core::logging::CallerPosition&) { ++traceLines; });
+    core::logging::Trace::setHook(
+        [&traceLines](const platform::runtime::Value&, core::logging::CallerPosition&) { ++traceLines; });
     platform::sys::AlertService::install(std::make_shared<SilentAlerts>());
     // The storage folder on the disk of the build, not in memory: the used-address store's writes
     // are part of the first load.
@@ -193,14 +199,15 @@ int main(int argc, char** argv) {
     // KORVEL_BENCH_PACER="connects,open,steps,ms" tries other limits of the handshake pacer.
     if (const char* pacer = std::getenv("KORVEL_BENCH_PACER")) {
         qorxScripts::socket::HandshakePacer::Limits limits;
-        if (std::sscanf(pacer, "%d,%d,%d,%lf", &limits.connectsPerFrame, &limits.openHandshakes, &limits.handshakeStepsPerFrame,
-                        &limits.handshakeMillisPerFrame) == 4) {
+        if (std::sscanf(pacer, "%d,%d,%d,%lf", &limits.connectsPerFrame, &limits.openHandshakes,
+                        &limits.handshakeStepsPerFrame, &limits.handshakeMillisPerFrame) == 4) {
             qorxScripts::socket::HandshakePacer::instance().setLimits(limits);
         }
     }
     const auto& limits = qorxScripts::socket::HandshakePacer::instance().limits();
-    std::printf("  pacing: %d connects and %d handshake steps (at most %.0f ms) per frame, %d handshakes open at once\n",
-                limits.connectsPerFrame, limits.handshakeStepsPerFrame, limits.handshakeMillisPerFrame, limits.openHandshakes);
+    std::printf(
+        "  pacing: %d connects and %d handshake steps (at most %.0f ms) per frame, %d handshakes open at once\n",
+        limits.connectsPerFrame, limits.handshakeStepsPerFrame, limits.handshakeMillisPerFrame, limits.openHandshakes);
     auto manager = KorvelConnectionManager::getInstance();
     Frames frames;
     const auto idle = run(frames, 1);
@@ -230,7 +237,9 @@ int main(int argc, char** argv) {
     // A frame that takes a thousand ping results, beside one that takes none.
     const double quietFrame = frames.one();
     for (const auto& r : manager->connectionAC()->source()) {
-        if (r->hostIP) qorxScripts::managers::PingEventListener::getInstance()->onPingEvent(*r->hostIP, korvel::system::network::PingEvent::Ping(1));
+        if (r->hostIP)
+            qorxScripts::managers::PingEventListener::getInstance()->onPingEvent(
+                *r->hostIP, korvel::system::network::PingEvent::Ping(1));
     }
     const double pingFrame = frames.one();
 
@@ -253,22 +262,32 @@ int main(int argc, char** argv) {
     }
     const Load second = load(frames, sim, *manager, list);
 
-    std::printf("  firewalls: %zu accepting of 1000 (refusing, silent, dropping, split, closing, wrong certificate, nothing listening, bad records)\n",
-                accepting);
-    std::printf("  load until every accepting firewall is authorised  %7.2f s    floor %5.2f s (one firewall, same list)  ratio %.2f  (aim <= 2)\n",
-                first.seconds, floor.seconds, first.seconds / floor.seconds);
-    std::printf("  longest frame during the first load (empty used-address store, %zu store writes)  %6.1f ms   aim < 50 ms\n",
-                first.storeWrites, first.longestFrameMs);
+    std::printf(
+        "  firewalls: %zu accepting of 1000 (refusing, silent, dropping, split, closing, wrong certificate, nothing "
+        "listening, bad records)\n",
+        accepting);
+    std::printf(
+        "  load until every accepting firewall is authorised  %7.2f s    floor %5.2f s (one firewall, same list)  "
+        "ratio %.2f  (aim <= 2)\n",
+        first.seconds, floor.seconds, first.seconds / floor.seconds);
+    std::printf(
+        "  longest frame during the first load (empty used-address store, %zu store writes)  %6.1f ms   aim < 50 ms\n",
+        first.storeWrites, first.longestFrameMs);
     std::printf("  main-thread CPU of the first load                   %7.2f s\n", loadCpu);
-    std::printf("  second load (store full): until authorised %.2f s, longest frame %.1f ms, %zu store writes\n", second.seconds,
-                second.longestFrameMs, second.storeWrites);
-    std::printf("  one frame in the keep-alive state, %d sockets: mean %.3f ms, 99th percentile %.3f ms   beside %.3f ms with no list  (aim < 2 ms)\n",
-                sockets, average(steady), percentile(steady, 0.99), average(idle));
+    std::printf("  second load (store full): until authorised %.2f s, longest frame %.1f ms, %zu store writes\n",
+                second.seconds, second.longestFrameMs, second.storeWrites);
+    std::printf(
+        "  one frame in the keep-alive state, %d sockets: mean %.3f ms, 99th percentile %.3f ms   beside %.3f ms with "
+        "no list  (aim < 2 ms)\n",
+        sockets, average(steady), percentile(steady, 0.99), average(idle));
     std::printf("  CPU per second in the keep-alive state            %7.1f ms/s\n", cpuPerSecond * 1000);
-    std::printf("  one frame taking 1000 ping results                 %7.2f ms   beside %.2f ms taking none\n", pingFrame, quietFrame);
+    std::printf("  one frame taking 1000 ping results                 %7.2f ms   beside %.2f ms taking none\n",
+                pingFrame, quietFrame);
     std::printf("  the frame in which all %d sockets poll at once    %7.2f ms\n", sockets, allPollFrame);
-    std::printf("  peak memory                                        %7.1f MB   beside %.1f MB before the first load  (aim < 100 MB)\n",
-                peak / 1024.0, baseKiB / 1024.0);
+    std::printf(
+        "  peak memory                                        %7.1f MB   beside %.1f MB before the first load  (aim < "
+        "100 MB)\n",
+        peak / 1024.0, baseKiB / 1024.0);
     std::printf("  trace lines written (not printed): %ld\n", traceLines);
 
     KorvelConnectionManager::resetForTests();
