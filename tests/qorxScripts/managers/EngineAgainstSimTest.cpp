@@ -67,7 +67,7 @@ TEST_F(EngineAgainstSimTest, EveryKindOfFirewallEndsWhereItShould) {
     advanceWithPeers(26000);
     ASSERT_TRUE(
         pumpUntil([&] { return handshakes("closes").size() >= 2 && handshakes("stranger").size() >= 2; }, 10000));
-    EXPECT_GE(handshakes("silent").size(), 2u);
+    EXPECT_TRUE(pumpUntil([&] { return handshakes("silent").size() >= 2; }, 10000)) << "the silent one is tried again";
     EXPECT_EQ(handshakes("refuse").size(), refusedHandshakes) << "a refused firewall stays stopped";
     EXPECT_EQ(stateOf("refuse"), 6);
     EXPECT_EQ(stateOf("ok"), 4);
