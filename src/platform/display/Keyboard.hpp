@@ -54,6 +54,8 @@ struct Keyboard {
     static constexpr std::uint32_t BACKSLASH = 220;
     static constexpr std::uint32_t RIGHTBRACKET = 221;
     static constexpr std::uint32_t QUOTE = 222;
+    // The application Back key of keyboards and remotes that have one.
+    static constexpr std::uint32_t BACK = 0x4000010E;
 
     static constexpr std::uint32_t letter(char upper) { return static_cast<std::uint32_t>(upper); }
 };

@@ -83,6 +83,7 @@ SdlKeyMap::Key SdlKeyMap::map(std::int32_t sym, bool shift) {
         {SDLK_BACKSLASH, Keyboard::BACKSLASH, 0, '\\'},
         {SDLK_RIGHTBRACKET, Keyboard::RIGHTBRACKET, 0, ']'},
         {SDLK_QUOTE, Keyboard::QUOTE, 0, '\''},
+        {SDLK_AC_BACK, Keyboard::BACK, 0, 0},
     };
     for (const auto& e : table) {
         if (e.sym == sym) {

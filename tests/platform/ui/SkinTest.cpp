@@ -30,23 +30,8 @@ private:
     bool selected_ = false;
 };
 
-// 0xAARRGGBB of a device pixel of the stage's last render (colours un-premultiplied).
-std::uint32_t pixel(const display::StagePtr& stage, int x, int y) {
-    cairo_surface_t* s = stage->surface();
-    cairo_surface_flush(s);
-    const unsigned char* row = cairo_image_surface_get_data(s) + y * cairo_image_surface_get_stride(s);
-    std::uint32_t v = reinterpret_cast<const std::uint32_t*>(row)[x];
-    std::uint32_t a = v >> 24;
-    if (a == 0) return 0;
-    auto un = [a](std::uint32_t c) { return std::min<std::uint32_t>(255, (c * 255 + a / 2) / a); };
-    return (a << 24) | (un((v >> 16) & 0xFF) << 16) | (un((v >> 8) & 0xFF) << 8) | un(v & 0xFF);
-}
-
-std::string hex(std::uint32_t v) {
-    char b[16];
-    std::snprintf(b, sizeof b, "%08X", v);
-    return b;
-}
+std::uint32_t pixel(const display::StagePtr& stage, int x, int y) { return korvel::testing::pixel32(stage, x, y); }
+std::string hex(std::uint32_t v) { return korvel::testing::hexColor(v); }
 
 }  // namespace
 

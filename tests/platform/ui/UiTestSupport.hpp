@@ -1,6 +1,12 @@
 #pragma once
 
+#include <cairo.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <cstdio>
 #include <memory>
+#include <string>
 
 #include "platform/display/Stage.hpp"
 #include "platform/text/FixedAdvanceTextLayoutEngine.hpp"
@@ -32,6 +38,25 @@ protected:
 private:
     double w_, h_;
 };
+
+// 0xAARRGGBB of a device pixel of the stage's last render (colours un-premultiplied).
+inline std::uint32_t pixel32(const platform::display::StagePtr& stage, int x, int y) {
+    cairo_surface_t* s = stage->surface();
+    cairo_surface_flush(s);
+    const unsigned char* row = cairo_image_surface_get_data(s) + y * cairo_image_surface_get_stride(s);
+    std::uint32_t v = reinterpret_cast<const std::uint32_t*>(row)[x];
+    std::uint32_t a = v >> 24;
+    if (a == 0) return 0;
+    auto un = [a](std::uint32_t c) { return std::min<std::uint32_t>(255, (c * 255 + a / 2) / a); };
+    return (a << 24) | (un((v >> 16) & 0xFF) << 16) | (un((v >> 8) & 0xFF) << 8) | un(v & 0xFF);
+}
+
+// A colour as eight hex digits, for messages that compare pixels.
+inline std::string hexColor(std::uint32_t v) {
+    char b[16];
+    std::snprintf(b, sizeof b, "%08X", v);
+    return b;
+}
 
 // A stage on a virtual clock with the kit's state reset: no installed theme, a fresh fallback
 // theme and the fixed-advance text engine (every character 10 wide, every line 16 high), so geometry

@@ -136,6 +136,7 @@ TEST(SdlKeyMapTest, MapsToTheDisplayLayersNumbering) {
     for (const Case& c : std::vector<Case>{{SDLK_RETURN, false, 13, 0, 13},
                                            {SDLK_KP_ENTER, false, 13, 3, 13},
                                            {SDLK_ESCAPE, false, 27, 0, 27},
+                                           {SDLK_AC_BACK, false, 0x4000010E, 0, 0},
                                            {SDLK_TAB, false, 9, 0, 9},
                                            {SDLK_BACKSPACE, false, 8, 0, 8},
                                            {SDLK_LEFT, false, 37, 0, 0},

@@ -30,6 +30,7 @@
 #include "shared/qorxScripts/valueObjects/Statics.hpp"
 #include "shared/qorxScripts/valueObjects/URLDescriptorVO.hpp"
 #include "sim/testing/SimProcess.hpp"
+#include "support/LogLines.hpp"
 #include "support/Observed.hpp"
 #include "support/VirtualTime.hpp"
 #include "support/net/PumpUntil.hpp"

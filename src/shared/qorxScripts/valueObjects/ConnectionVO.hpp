@@ -8,6 +8,7 @@
 
 #include "platform/runtime/EventDispatcher.hpp"
 #include "platform/runtime/Secret.hpp"
+#include "shared/qorxScripts/interfaces/ISelectable.hpp"
 #include "shared/qorxScripts/valueObjects/FieldLookup.hpp"
 #include "shared/qorxScripts/valueObjects/FirewallStatus.hpp"
 #include "shared/qorxScripts/valueObjects/PingStateBuffer.hpp"
@@ -18,7 +19,7 @@ namespace shared::qorxScripts::valueObjects {
 // how it is labelled, its connection state and its recent ping results. Observers listen for
 // EVENT_PROPERTY_UPDATED on the record, raised when a state flag or the ping state changes and
 // after every recorded ping result. Used on the main thread only.
-class ConnectionVO : public platform::runtime::EventDispatcher, public FieldLookup {
+class ConnectionVO : public platform::runtime::EventDispatcher, public FieldLookup, public interfaces::ISelectable {
 public:
     static inline const std::string EVENT_PROPERTY_UPDATED = "eventPropertyUpdated";
     static constexpr std::int32_t PING_BUFFER_SIZE = 10;
@@ -58,9 +59,9 @@ public:
     bool isDisconnectedManually() const { return isDisconnectedManually_; }
     void setIsDisconnectedManually(bool v) { setStateFlag(isDisconnectedManually_, v); }
 
-    // Switches without an event.
-    bool isSelected() const { return isSelected_; }
-    void setIsSelected(bool v) { isSelected_ = v; }
+    // Switches without an event. The selection is what a list's check box shows and keeps.
+    bool isSelected() const override { return isSelected_; }
+    void setIsSelected(bool v) override { isSelected_ = v; }
     bool isDebug() const { return isDebug_; }
     void setIsDebug(bool v) { isDebug_ = v; }
     bool isCoundReconnects() const { return isCoundReconnects_; }
