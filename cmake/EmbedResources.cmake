@@ -2,6 +2,7 @@
 set(body "#include <cstddef>\n#include <string_view>\n\nnamespace platform::runtime::detail {\n\nstruct EmbeddedResource { std::string_view name; const unsigned char* data; std::size_t size; };\n\nnamespace {\n")
 set(table "")
 set(index 0)
+string(REPLACE "|" ";" FILES "${FILES}")
 foreach(f IN LISTS FILES)
   file(READ ${DIR}/${f} hex HEX)
   string(LENGTH "${hex}" hexlen)

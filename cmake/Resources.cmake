@@ -8,10 +8,14 @@ function(korvel_embed_resources target dir)
   foreach(f IN LISTS files)
     list(APPEND inputs ${dir}/${f})
   endforeach()
+  # A list in a command's argument would be split into several arguments: it travels joined by
+  # "|", which no resource name holds.
+  string(REPLACE ";" "|" files_arg "${files}")
   add_custom_command(OUTPUT ${out}
-    COMMAND ${CMAKE_COMMAND} -DDIR=${dir} -DOUT=${out} "-DFILES=${files}"
+    COMMAND ${CMAKE_COMMAND} -DDIR=${dir} -DOUT=${out} "-DFILES=${files_arg}"
             -P ${PROJECT_SOURCE_DIR}/cmake/EmbedResources.cmake
     DEPENDS ${inputs} ${PROJECT_SOURCE_DIR}/cmake/EmbedResources.cmake
-    COMMENT "Embedding resources")
+    COMMENT "Embedding resources"
+    VERBATIM)
   add_library(${target} STATIC ${out})
 endfunction()
