@@ -26,3 +26,14 @@ korvel_tests(test_engine_thousand
   DIRS qorxScripts/integration
   DEPS korvel_qorxScripts_engine korvel_sim_testing korvel_test_net_support
   TIMEOUT 240)
+
+# A thousand firewalls against the sim as a whole process: load time, frame times, CPU, memory.
+# The sim (area 90) exists whenever the network test support does.
+if(TARGET korvel_test_net_support)
+  korvel_bench(bench_engine
+    SOURCES ${PROJECT_SOURCE_DIR}/bench/EngineBench.cpp
+    DEPS korvel_qorxScripts_engine korvel_sim_testing)
+  if(TARGET bench_engine)
+    target_include_directories(bench_engine PRIVATE ${PROJECT_SOURCE_DIR}/tests ${PROJECT_SOURCE_DIR}/tools)
+  endif()
+endif()

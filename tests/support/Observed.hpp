@@ -1,13 +1,11 @@
 #pragma once
 
 #include <memory>
-#include <mutex>
 #include <string>
+#include <utility>
 #include <vector>
 
-#include "core/logging/LogEntry.hpp"
 #include "core/logging/Trace.hpp"
-#include "core/logging/targets/AbstractLoggerTarget.hpp"
 #include "platform/sys/HeadlessAlertService.hpp"
 #include "support/LogLines.hpp"
 

@@ -76,6 +76,7 @@ KorvelSocket::KorvelSocket(std::string host, std::optional<int> port, std::optio
                                                networkSettings_->socketReconnectTimerMax.value_or(0));
     }
     resetFrameSkip();
+    text_ = fmt::format("[KorvelSocket host={} id={:.0f}]", host_, id_);
 }
 
 KorvelSocket::~KorvelSocket() {
@@ -87,7 +88,7 @@ KorvelSocket::~KorvelSocket() {
     disposeLogger();
 }
 
-std::string KorvelSocket::toString() const { return fmt::format("[KorvelSocket host={} id={:.0f}]", host_, id_); }
+std::string KorvelSocket::toString() const { return text_; }
 
 void KorvelSocket::output(const std::string& text) const { core::logging::Trace::trace(text); }
 

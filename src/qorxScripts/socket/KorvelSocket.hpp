@@ -186,6 +186,8 @@ private:
     std::string timerText(const platform::runtime::Timer* timer) const;
 
     std::string host_;
+    // The socket's text form, made once: it goes into most lines the socket writes.
+    std::string text_;
     int port_ = 0;
     std::optional<std::string> localIp_;
     bool isDebug_ = false;

@@ -144,11 +144,11 @@ TEST_F(EngineAgainstSimTest, AnHourOfKeepAlivesLeavesTimersDescriptorsAndMemoryF
     startSim(firewalls);
     manager->loadZELQFile(listFile());
     ASSERT_TRUE(pumpUntil([&] { return manager->connectedConnection() == 10; }, 20000));
-    advanceWithPeers(60000, 1000);
+    advanceWithAnswers(60000, 1000);
     const auto tasks = loop().scheduledTaskCount();
     const int descriptors = openDescriptors();
     const long memory = residentKiB();
-    advanceWithPeers(3600 * 1000.0, 1000);
+    advanceWithAnswers(3600 * 1000.0, 1000);
     EXPECT_EQ(manager->connectedConnection(), 10) << "every keep-alive answered in time";
     EXPECT_TRUE(everyRecord([](const auto& r) { return r.timeReconnects() == 0; })) << "no connection was lost";
     EXPECT_LE(loop().scheduledTaskCount(), tasks + 10)

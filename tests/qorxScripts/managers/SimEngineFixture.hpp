@@ -106,6 +106,23 @@ protected:
         }
     }
 
+    // As advanceWithPeers, but before the clock moves on the firewalls answer every keep-alive
+    // sent so far: on a loaded machine a moment of real time per step can be shorter than the
+    // peer's answer, which the answer time-out would then count as lost.
+    void advanceWithAnswers(double ms, double stepMs) {
+        for (double done = 0; done < ms; done += stepMs) {
+            advance(std::min(stepMs, ms - done));
+            pumpUntil([&] { return !keepAlivePending(); }, 5000);
+        }
+    }
+    bool keepAlivePending() const {
+        for (const auto& r : manager->connectionAC()->source()) {
+            const auto socket = socketOf(r);
+            if (socket && socket->getKeepAliveState() == 1) return true;
+        }
+        return false;
+    }
+
     static int openDescriptors() {
         int n = 0;
         if (DIR* d = ::opendir("/proc/self/fd")) {
