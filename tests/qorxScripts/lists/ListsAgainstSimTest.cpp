@@ -126,6 +126,11 @@ TEST_F(ListsAgainstSim, EveryFailureEndsTheRunVisibly) {
     const std::vector<Case> cases = {
         {"a wrong password: the server answers with its sign-in page", nlohmann::json::array(), "wrong", nullptr,
          "Error!: Authentication failed.\nPlease correct your email address or password."},
+        {"a sign-in page in capitals is still the sign-in page",
+         {{{"path", "names.nsf"}, {"kind", "answer"}, {"body", "<HTML><BODY>Sign in</BODY>"}}},
+         LIST_PASSWORD,
+         nullptr,
+         "Error!: Authentication failed.\nPlease correct your email address or password."},
         {"a configuration answer that names no list agent",
          {{{"path", "Flex.nsf/XMLKorvelConfig_v2"}, {"kind", "answer"}, {"body", "<root><agent/></root>"}}},
          LIST_PASSWORD,
@@ -224,17 +229,44 @@ TEST_F(ListsAgainstSim, TheUsersOwnListIsRetrievedAfterAListLoginAndConnectedByT
 }
 
 TEST_F(ListsAgainstSim, AFailedRetrievalKeepsTheListAndTellsTheCallerOnce) {
-    startLists(THREE_LISTS, {{"faults", {{{"path", "Flex.nsf/XMLKorvelGetAppletConfig_v2_0"}, {"kind", "html"}}}}});
-    signInAndWait();
-    auto retriever = std::make_shared<qorxScripts::managers::KorvelConnectionRetriever>();
-    std::vector<std::string> outcome;
-    retriever->retrieve(
-        qorxScripts::valueObjects::URLDescriptorKRVVO::ME_CONNECTIONLIST, [&] { outcome.push_back("success"); },
-        [&](const std::string& text) { outcome.push_back(text); });
-    ASSERT_TRUE(pumpWithClock([&] { return !outcome.empty(); }));
-    pumpFrames(10);
-    EXPECT_EQ(outcome, std::vector<std::string>{qorxScripts::managers::KorvelConnectionRetriever::PROBLEM_TEXT});
-    EXPECT_EQ(alerts.take().back(), "Error!: " + qorxScripts::managers::KorvelConnectionRetriever::PROBLEM_TEXT);
+    struct Case {
+        const char* story;
+        nlohmann::json faults;
+        bool listLoginFirst;
+    };
+    const std::vector<Case> cases = {
+        {"the own list answered with a web page",
+         {{{"path", "Flex.nsf/XMLKorvelGetAppletConfig_v2_0"}, {"kind", "html"}}},
+         false},
+        {"the new sign-in after a list login not accepted",
+         {{{"path", "names.nsf"}, {"kind", "answer"}, {"skip", 2}, {"body", "<root><status>denied</status></root>"}}},
+         true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.story);
+        startLists(THREE_LISTS, {{"faults", c.faults}});
+        signInAndWait();
+        if (c.listLoginFirst) {
+            watchRuns();
+            updater->onUserLogin(listLogin(false));
+            ASSERT_TRUE(pumpWithClock([&] { return ended() == 1; }));
+        }
+        auto before = manager->connectionAC();
+        auto retriever = std::make_shared<qorxScripts::managers::KorvelConnectionRetriever>();
+        std::vector<std::string> outcome;
+        retriever->retrieve(
+            qorxScripts::valueObjects::URLDescriptorKRVVO::ME_CONNECTIONLIST, [&] { outcome.push_back("success"); },
+            [&](const std::string& text) { outcome.push_back(text); });
+        ASSERT_TRUE(pumpWithClock([&] { return !outcome.empty(); }));
+        pumpFrames(10);
+        EXPECT_EQ(outcome, std::vector<std::string>{qorxScripts::managers::KorvelConnectionRetriever::PROBLEM_TEXT});
+        EXPECT_EQ(alerts.take().back(), "Error!: " + qorxScripts::managers::KorvelConnectionRetriever::PROBLEM_TEXT);
+        EXPECT_TRUE(httpRecords("Flex.nsf/XMLKorvelGetAppletConfig_v2_0").size() == (c.listLoginFirst ? 0u : 1u))
+            << "an unaccepted sign-in asks for nothing";
+        updater.reset();
+        KorvelConnectionManager::resetForTests();
+        sim.reset();
+    }
 }
 
 }  // namespace
