@@ -71,7 +71,7 @@ std::optional<Clock> parseClock(std::string_view text) {
 }  // namespace
 
 bool ZELQDates::isValid(const Day& day) {
-    return day.year >= 1 && day.year <= 9999 && day.month >= 1 && day.month <= 12 && day.day >= 1 &&
+    return day.year >= MIN_YEAR && day.year <= MAX_YEAR && day.month >= 1 && day.month <= 12 && day.day >= 1 &&
            day.day <= daysInMonth(day.year, day.month);
 }
 

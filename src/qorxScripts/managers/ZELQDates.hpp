@@ -21,9 +21,14 @@ public:
         int day = 0;
     };
 
+    // The years a moment of the system clock can hold (nanoseconds since 1970 in 64 bits reach
+    // from 1677 to 2262), with a margin.
+    static constexpr int MIN_YEAR = 1700;
+    static constexpr int MAX_YEAR = 2200;
+
     ZELQDates() = delete;
 
-    // Whether the day exists (years 1 to 9999).
+    // Whether the day exists (years MIN_YEAR to MAX_YEAR).
     static bool isValid(const Day& day);
     // Local midnight of a day that exists; absent otherwise.
     static std::optional<Date> localMidnight(const Day& day);

@@ -1,5 +1,6 @@
 // The list updater's downloads: starting them by hand, by request and on the timer, storing what
 // they bring, and the age check of the stored lists.
+#include <algorithm>
 #include <cmath>
 #include <exception>
 
@@ -11,6 +12,10 @@
 #include "shared/qorxScripts/utils/SharedQorxUtils.hpp"
 
 namespace qorxScripts::managers {
+
+namespace {
+constexpr double MAX_UPDATE_HOURS = 24.0 * 365 * 10;
+}  // namespace
 
 using core::logging::Logger;
 using shared::qorxScripts::events::GeneralEvent;
@@ -31,9 +36,10 @@ void ZELQUpdater::initiateAutoUpdateTimer() {
         updaterTimer.reset();
     }
     const double hours = updaterPrefVO->autoUpdateInEvery;
-    // Only a real interval makes a timer: 0, a negative or a non-finite value means none.
+    // Only a real interval makes a timer: 0, a negative or a non-finite value means none. The
+    // clock counts in whole milliseconds: an interval beyond ten years waits ten years.
     if (!updaterPrefVO->isAutoUpdatesOn || !std::isfinite(hours) || hours <= 0) return;
-    updaterTimer = std::make_shared<platform::runtime::Timer>(hours * 60 * 60000);
+    updaterTimer = std::make_shared<platform::runtime::Timer>(std::min(hours, MAX_UPDATE_HOURS) * 60 * 60000);
     updaterTimer->addEventListener(platform::runtime::TimerEvent::TIMER, this, &ZELQUpdater::onUpdaterTimerEvent);
     updaterTimer->start();
 }
@@ -101,9 +107,10 @@ void ZELQUpdater::advanceLastUpdated(Date release) {
 void ZELQUpdater::checkZELQAges() {
     zelqDeletedList_ = std::make_shared<ZELQFileCollection>();
     const auto today = ZELQDates::localMidnight(ZELQDates::localDay(std::chrono::system_clock::now()));
-    const double days = updaterPrefVO->suggestedCleanOn;
+    // The clock holds about 290 years: an age beyond a hundred years counts as a hundred.
+    const double days = std::min(updaterPrefVO->suggestedCleanOn, 36500.0);
     for (const auto& record : zelqFileListAC->source()) {
-        if (!record || !record->releaseDateDateField || !today || !std::isfinite(days)) continue;
+        if (!record || !record->releaseDateDateField || !today || !std::isfinite(days) || days < 0) continue;
         const auto expiry =
             *record->releaseDateDateField + std::chrono::milliseconds(static_cast<long long>(days * 86400000.0));
         record->setIsCleanRequires(!(*today < expiry));

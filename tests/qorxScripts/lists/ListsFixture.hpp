@@ -54,6 +54,8 @@ protected:
         });
     }
     void TearDown() override {
+        // Writes still in flight report first, so that nothing they hold outlives the test.
+        settle();
         updater.reset();
         KorvelConnectionManager::resetForTests();
         manager.reset();

@@ -272,6 +272,7 @@ TEST_F(ListStoreFormats, DatesFromOutsideAreCheckedAgainstTheCalendar) {
         {"month 13", {2024, 13, 1}, false},
         {"day 0", {2024, 1, 0}, false},
         {"year 0", {0, 1, 1}, false},
+        {"a year the system clock cannot hold", {9999, 1, 1}, false},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(ZELQDates::localMidnight(c.day).has_value(), c.exists) << c.story;
