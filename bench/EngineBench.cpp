@@ -60,9 +60,11 @@ public:
 
 double ms(Steady::duration d) { return std::chrono::duration<double, std::milli>(d).count(); }
 
-double cpuSeconds() {
+// RUSAGE_THREAD on the main thread: the frame loop's own share; RUSAGE_SELF: the whole process,
+// the TLS threads and the file worker included.
+double cpuSeconds(int who = RUSAGE_SELF) {
     rusage u{};
-    ::getrusage(RUSAGE_SELF, &u);
+    ::getrusage(who, &u);
     const auto s = [](const timeval& t) {
         return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_usec) / 1e6;
     };
@@ -107,6 +109,8 @@ private:
 struct Load {
     double seconds = -1;
     double longestFrameMs = 0;
+    // The frame that reads the file and connects its records, part of longestFrameMs.
+    double readingFrameMs = 0;
     std::size_t storeWrites = 0;
 };
 
@@ -127,7 +131,8 @@ Load load(Frames& frames, const SimProcess& sim, KorvelConnectionManager& manage
     const auto start = Steady::now();
     const auto reading = Steady::now();
     manager.loadZELQFile(path);
-    result.longestFrameMs = ms(Steady::now() - reading);  // the reading itself runs inside a frame of the program
+    result.readingFrameMs = ms(Steady::now() - reading);  // the reading itself runs inside a frame of the program
+    result.longestFrameMs = result.readingFrameMs;
     while (!allAccepting(sim, manager, only) && ms(Steady::now() - start) < 60000) {
         result.longestFrameMs = std::max(result.longestFrameMs, frames.one());
     }
@@ -226,8 +231,10 @@ int main(int argc, char** argv) {
     std::filesystem::remove_all(storage / "sharedObjects");
 
     const double cpuBefore = cpuSeconds();
+    const double mainCpuBefore = cpuSeconds(RUSAGE_THREAD);
     const Load first = load(frames, sim, *manager, list);
     const double loadCpu = cpuSeconds() - cpuBefore;
+    const double loadMainCpu = cpuSeconds(RUSAGE_THREAD) - mainCpuBefore;
     run(frames, 40);  // every keep-alive timer has ticked once, the failing firewalls have retried
     const double steadyCpuStart = cpuSeconds();
     const auto steadyStart = Steady::now();
@@ -273,9 +280,14 @@ int main(int argc, char** argv) {
     std::printf(
         "  longest frame during the first load (empty used-address store, %zu store writes)  %6.1f ms   aim < 50 ms\n",
         first.storeWrites, first.longestFrameMs);
-    std::printf("  main-thread CPU of the first load                   %7.2f s\n", loadCpu);
-    std::printf("  second load (store full): until authorised %.2f s, longest frame %.1f ms, %zu store writes\n",
-                second.seconds, second.longestFrameMs, second.storeWrites);
+    std::printf(
+        "  CPU of the first load: main thread %.2f s, whole process %.2f s; the frame that reads the list %.1f ms\n",
+        loadMainCpu, loadCpu, first.readingFrameMs);
+    std::printf(
+        "  second load (store full): until authorised %.2f s, longest frame %.1f ms (the frame that replaces the list "
+        "and reads "
+        "the new one %.1f ms), %zu store writes\n",
+        second.seconds, second.longestFrameMs, second.readingFrameMs, second.storeWrites);
     std::printf(
         "  one frame in the keep-alive state, %d sockets: mean %.3f ms, 99th percentile %.3f ms   beside %.3f ms with "
         "no list  (aim < 2 ms)\n",

@@ -141,6 +141,19 @@ public:
         raise(CollectionEvent::RESET);
     }
 
+    // A typed sort replaces a view's order (see IList::setViewSort).
+    void setSortCompareFunction(SortCompareFunction sort) {
+        valueSort_ = {};
+        Settings::setSortCompareFunction(std::move(sort));
+    }
+    void setViewSort(ViewSort sort) override {
+        if (!sort && !valueSort_) return;
+        if (sort) sort_ = {};
+        valueSort_ = std::move(sort);
+        refresh();
+    }
+    bool hasViewSort() const override { return static_cast<bool>(valueSort_); }
+
     std::string className() const override { return "ArrayCollection"; }
 
 protected:
@@ -149,13 +162,24 @@ protected:
     }
 
 private:
-    using Settings::derived;
     using Settings::filter_;
     using Settings::sort_;
+    bool derived() const { return Settings::derived() || static_cast<bool>(valueSort_); }
+    runtime::Value sortKey(const T& item) const {
+        runtime::Value value(item);
+        return valueSort_.key ? valueSort_.key(value) : value;
+    }
     std::size_t sourcePosition(std::size_t index) const { return derived() ? view_[index] : index; }
 
     // The view position after every item the new one does not sort before.
     std::size_t sortedPosition(const T& item) const {
+        if (valueSort_) {
+            const runtime::Value key = sortKey(item);
+            auto at = std::upper_bound(view_.begin(), view_.end(), key, [this](const runtime::Value& k, std::size_t position) {
+                return valueSort_.compare(k, sortKey(source_[position])) < 0;
+            });
+            return static_cast<std::size_t>(at - view_.begin());
+        }
         auto at = std::upper_bound(view_.begin(), view_.end(), item, [this](const T& value, std::size_t position) {
             return sort_(value, source_[position]) < 0;
         });
@@ -169,7 +193,7 @@ private:
             return;
         }
         const bool shown = !filter_ || filter_(item);
-        const std::size_t viewIndex = shown && sort_ ? sortedPosition(item) : index;
+        const std::size_t viewIndex = shown && (sort_ || valueSort_) ? sortedPosition(item) : index;
         const std::size_t position = atEnd || index >= view_.size() ? source_.size() : view_[index];
         source_.insert(source_.begin() + static_cast<std::ptrdiff_t>(position), std::move(item));
         for (auto& p : view_) {
@@ -204,6 +228,15 @@ private:
             std::stable_sort(view.begin(), view.end(), [this](std::size_t a, std::size_t b) {
                 return sort_(source_[a], source_[b]) < 0;
             });
+        } else if (valueSort_) {
+            // Each key is made once, beside its position, and the pairs are sorted.
+            std::vector<std::pair<runtime::Value, std::size_t>> keyed;
+            keyed.reserve(view.size());
+            for (auto position : view) keyed.emplace_back(sortKey(source_[position]), position);
+            std::stable_sort(keyed.begin(), keyed.end(), [this](const auto& a, const auto& b) {
+                return valueSort_.compare(a.first, b.first) < 0;
+            });
+            for (std::size_t i = 0; i < keyed.size(); ++i) view[i] = keyed[i].second;
         }
         view_ = std::move(view);
     }
@@ -211,6 +244,7 @@ private:
     std::vector<T> source_;
     // Source positions of the items shown, while a filter or a sort is set.
     std::vector<std::size_t> view_;
+    ViewSort valueSort_;
 };
 
 }  // namespace platform::collections

@@ -2,6 +2,11 @@
 
 namespace platform::collections {
 
+const std::vector<std::string>& CollectionEvent::changeTypes() {
+    static const std::vector<std::string> types{ADD_ITEM, REMOVE_ITEM, REPLACE_ITEM, UPDATE_ITEM, UPDATE_ALL, REMOVE_ALL, RESET};
+    return types;
+}
+
 std::optional<std::size_t> CollectionEvent::index() const {
     if (!location_ || location_->empty()) return std::nullopt;
     return location_->back();

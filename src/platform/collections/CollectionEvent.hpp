@@ -35,6 +35,9 @@ public:
     static inline const std::string RESET = "reset";
     static inline const std::string CHANGE = runtime::Event::CHANGE;
 
+    // Every type above but "change", for a view that follows each of them.
+    static const std::vector<std::string>& changeTypes();
+
     CollectionEvent(std::string type, std::optional<Location> location = std::nullopt)
         : Event(std::move(type)), location_(std::move(location)) {}
 

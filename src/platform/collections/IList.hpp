@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstddef>
+#include <functional>
 #include <memory>
 
 #include "platform/collections/CollectionEvent.hpp"
@@ -8,6 +9,16 @@
 #include "platform/runtime/Value.hpp"
 
 namespace platform::collections {
+
+// An order that a view puts on a collection (a grid sorted by one of its columns), in Values:
+// `key` turns an item into what is compared (once per item and sort, so that a costly key such as
+// a column's text is not made again for every comparison; empty: the item itself), `compare` is
+// negative when the first key goes first. An empty compare is no order.
+struct ViewSort {
+    std::function<runtime::Value(const runtime::Value&)> key;
+    std::function<int(const runtime::Value&, const runtime::Value&)> compare;
+    explicit operator bool() const { return static_cast<bool>(compare); }
+};
 
 // The untyped face of a flat collection, which is all a list view reads: how many items it shows,
 // each item as a Value (records as their shared object), and the CollectionEvents that say what
@@ -22,6 +33,18 @@ public:
         auto value = valueAt(index);
         return value.isObject() ? value.asObject() : nullptr;
     }
+    // The first position of an item equal to the value among those shown; -1 when none is.
+    virtual int indexOfValue(const runtime::Value& value) const {
+        for (std::size_t i = 0; i < length(); ++i)
+            if (valueAt(i) == value) return static_cast<int>(i);
+        return -1;
+    }
+
+    // The collection has one sort: a view's order replaces the typed sort function, and a typed
+    // sort function set later replaces the view's order. Applied at once, like every sort, through
+    // a refresh ("reset"); clearing an order that is not set changes nothing and raises nothing.
+    virtual void setViewSort(ViewSort sort) = 0;
+    virtual bool hasViewSort() const = 0;
 
     std::string className() const override { return "IList"; }
 };

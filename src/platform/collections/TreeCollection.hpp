@@ -50,6 +50,10 @@ public:
     virtual std::size_t length(const Location& parent = {}) const = 0;
     virtual runtime::Value valueAt(const Location& location) const = 0;
     virtual bool isBranchAt(const Location& location) const = 0;
+    // The node at the location as an opaque handle: equal for the same node wherever filter and
+    // sort put it, so that a view can keep state per node (which branches are open). Throws as
+    // length() does.
+    virtual std::shared_ptr<const void> nodeHandle(const Location& location) const = 0;
 
     std::string className() const override { return "ITreeList"; }
 };
@@ -80,6 +84,7 @@ public:
     std::size_t length(const Location& parent = {}) const override { return shownChildren(parentNode(parent)).size(); }
     runtime::Value valueAt(const Location& location) const override { return runtime::Value(get(location)->data); }
     bool isBranchAt(const Location& location) const override { return get(location)->isBranch(); }
+    std::shared_ptr<const void> nodeHandle(const Location& location) const override { return get(location); }
 
     // Throws std::out_of_range for a location that names no node shown.
     const NodePtr& get(const Location& location) const {
@@ -284,34 +289,51 @@ private:
     std::unordered_map<const Node*, std::vector<NodePtr>> viewChildren_;
 };
 
+// Where the node (a handle from nodeHandle) is shown now; absent when it is hidden or gone.
+inline std::optional<Location> findNodeLocation(const ITreeList& tree, const std::shared_ptr<const void>& node) {
+    if (!node) return std::nullopt;
+    std::vector<Location> stack{Location{}};
+    while (!stack.empty()) {
+        Location parent = std::move(stack.back());
+        stack.pop_back();
+        const std::size_t n = tree.length(parent);
+        for (std::size_t i = 0; i < n; ++i) {
+            Location location = parent;
+            location.push_back(i);
+            if (tree.nodeHandle(location) == node) return location;
+            if (tree.isBranchAt(location)) stack.push_back(std::move(location));
+        }
+    }
+    return std::nullopt;
+}
+
 // The rows a tree view shows: every root, and the children of every open branch, in order, each
 // with its location. Which branches are open belongs to the view, not to the tree: it is kept by
 // node, so it survives filtering and sorting, and a branch hidden by the filter keeps its state for
 // when it shows again.
-template <CollectionItem T>
 class TreeRows {
 public:
-    using Tree = TreeCollection<T>;
-    using NodePtr = typename Tree::NodePtr;
+    explicit TreeRows(std::shared_ptr<const ITreeList> tree) : tree_(std::move(tree)) {}
 
-    explicit TreeRows(std::shared_ptr<const Tree> tree) : tree_(std::move(tree)) {}
-
+    const std::shared_ptr<const ITreeList>& tree() const { return tree_; }
     // Opens or closes the branch at the location; a leaf has nothing to open. Throws
     // std::out_of_range for a location that names no node.
     void setOpen(const Location& location, bool open) {
-        const NodePtr& node = tree_->get(location);
-        if (!node->isBranch()) return;
+        if (!tree_->isBranchAt(location)) return;
+        auto node = tree_->nodeHandle(location);
         if (open) {
             open_[node.get()] = node;
         } else {
             open_.erase(node.get());
         }
     }
-    bool isOpen(const NodePtr& node) const {
+    bool isOpen(const std::shared_ptr<const void>& node) const {
         auto found = open_.find(node.get());
         return found != open_.end() && found->second.lock() == node;
     }
-    bool isOpenAt(const Location& location) const { return isOpen(tree_->get(location)); }
+    bool isOpenAt(const Location& location) const { return isOpen(tree_->nodeHandle(location)); }
+    // Forgets every open branch.
+    void closeAll() { open_.clear(); }
 
     // The location of every row, top to bottom.
     std::vector<Location> rows() const {
@@ -327,13 +349,14 @@ private:
         for (std::size_t i = 0; i < count; ++i) {
             path.push_back(i);
             rows.push_back(path);
-            if (tree_->isBranchAt(path) && isOpen(tree_->get(path))) collect(path, rows);
+            if (tree_->isBranchAt(path) && isOpenAt(path)) collect(path, rows);
             path.pop_back();
         }
     }
 
-    std::shared_ptr<const Tree> tree_;
-    std::map<const void*, std::weak_ptr<typename Tree::Node>> open_;
+    std::shared_ptr<const ITreeList> tree_;
+    // By node, weakly: a node that left the tree is no longer open when it is made again.
+    std::map<const void*, std::weak_ptr<const void>> open_;
 };
 
 }  // namespace platform::collections

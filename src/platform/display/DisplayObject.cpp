@@ -486,3 +486,19 @@ bool DisplayObject::renderFiltered(cairo_t* cr, const PaintExtent& extent) const
 }
 
 }  // namespace platform::display
+
+namespace platform::display {
+
+std::vector<DisplayObject::FrameListener>& DisplayObject::frameListeners() {
+    // Never destroyed: objects that die during static destruction still look it up.
+    static auto* listeners = new std::vector<FrameListener>();
+    return *listeners;
+}
+
+void DisplayObject::listenerAdded(const std::string& type) {
+    if (frameListener_ || (type != runtime::Event::ENTER_FRAME && type != runtime::Event::RENDER)) return;
+    frameListener_ = true;
+    frameListeners().push_back({this, lifeToken()});
+}
+
+}  // namespace platform::display

@@ -138,8 +138,18 @@ public:
 
     std::string className() const override { return "DisplayObject"; }
 
+    // The display objects that ever listened for the frame's events ("enterFrame", "render"), in
+    // the order they first did: the stage raises those events on the ones it holds, without
+    // walking its whole tree every frame. Entries of dead objects are dropped as they are met.
+    struct FrameListener {
+        DisplayObject* object;
+        std::weak_ptr<void> life;
+    };
+    static std::vector<FrameListener>& frameListeners();
+
 protected:
     std::vector<std::shared_ptr<runtime::EventDispatcher>> eventAncestors() const override;
+    void listenerAdded(const std::string& type) override;
     // Measures localBounds() afresh.
     virtual Rectangle computeLocalBounds() const;
     // Measures paintExtent() afresh.
@@ -201,6 +211,7 @@ private:
     std::optional<Rectangle> scrollRect_;
     std::vector<GlowFilterPtr> filters_;
     mutable std::optional<Rectangle> boundsCache_;
+    bool frameListener_ = false;
     mutable std::optional<PaintExtent> paintCache_;
     // The stage's damage epochs in which the former area was recorded and the object was queued
     // for its new one (see Stage::damageEpoch).

@@ -32,10 +32,17 @@ bool inChain(const std::vector<InteractiveObjectPtr>& chain, const InteractiveOb
     return std::find(chain.begin(), chain.end(), o) != chain.end();
 }
 
-void collectListening(const DisplayObjectPtr& o, const std::string& type, std::vector<DisplayObjectPtr>& out) {
-    if (o->hasEventListener(type)) out.push_back(o);
-    if (auto c = std::dynamic_pointer_cast<DisplayObjectContainer>(o))
-        for (const auto& child : c->children()) collectListening(child, type, out);
+// The objects on this stage that listen for the type, in the order they began to listen for the
+// frame's events (see DisplayObject::frameListeners).
+std::vector<DisplayObjectPtr> listeningOn(const Stage& stage, const std::string& type) {
+    std::vector<DisplayObjectPtr> out;
+    auto& all = DisplayObject::frameListeners();
+    std::erase_if(all, [](const DisplayObject::FrameListener& l) { return l.life.expired(); });
+    for (const auto& l : all) {
+        if (!l.object->hasEventListener(type) || l.object->stage().get() != &stage) continue;
+        if (auto o = l.object->sharedAs<DisplayObject>()) out.push_back(std::move(o));
+    }
+    return out;
 }
 
 }  // namespace
@@ -310,15 +317,12 @@ void Stage::childLeftStage(const DisplayObject& object) {
 }
 
 void Stage::dispatchFrame() {
-    auto self = sharedAs<DisplayObject>();
-    std::vector<DisplayObjectPtr> listening;
-    collectListening(self, runtime::Event::ENTER_FRAME, listening);
-    for (const auto& o : listening) o->dispatchEvent(std::make_shared<runtime::Event>(runtime::Event::ENTER_FRAME));
+    for (const auto& o : listeningOn(*this, runtime::Event::ENTER_FRAME))
+        o->dispatchEvent(std::make_shared<runtime::Event>(runtime::Event::ENTER_FRAME));
     if (renderRequested_) {
         renderRequested_ = false;
-        listening.clear();
-        collectListening(self, runtime::Event::RENDER, listening);
-        for (const auto& o : listening) o->dispatchEvent(std::make_shared<runtime::Event>(runtime::Event::RENDER));
+        for (const auto& o : listeningOn(*this, runtime::Event::RENDER))
+            o->dispatchEvent(std::make_shared<runtime::Event>(runtime::Event::RENDER));
     }
 }
 

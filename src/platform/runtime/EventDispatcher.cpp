@@ -34,11 +34,12 @@ void EventDispatcher::addMember(const std::string& type, const Key& key, Callbac
 }
 
 void EventDispatcher::insert(const std::string& type, EntryPtr entry) {
+    typeBits_ |= typeBits(type);
     auto& list = listeners_[type];
     // Drop entries whose objects have died, so that a long-lived dispatcher does not collect them.
     std::erase_if(list, [](const EntryPtr& e) { return !isLive(*e); });
     auto pos = std::find_if(list.begin(), list.end(), [&](const EntryPtr& e) { return e->priority < entry->priority; });
-    list.insert(pos, std::move(entry));
+    list.insert(pos, std::move(entry));    listenerAdded(type);
 }
 
 void EventDispatcher::removeByKey(const std::string& type, const Key& key, bool useCapture) {
@@ -77,6 +78,8 @@ void EventDispatcher::removeAllEventListeners() {
 }
 
 bool EventDispatcher::hasEventListener(const std::string& type) const {
+    const std::uint64_t bits = typeBits(type);
+    if ((typeBits_ & bits) != bits) return false;
     auto it = listeners_.find(type);
     if (it == listeners_.end()) return false;
     return std::any_of(it->second.begin(), it->second.end(), [](const EntryPtr& e) { return isLive(*e); });

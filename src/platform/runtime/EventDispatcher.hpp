@@ -104,6 +104,8 @@ public:
 protected:
     // The objects above this one that take part in capture and bubbling, nearest first.
     virtual std::vector<std::shared_ptr<EventDispatcher>> eventAncestors() const { return {}; }
+    // After a listener for the type was added (display objects note who listens for the frame).
+    virtual void listenerAdded(const std::string&) {}
 
 private:
     struct Key {
@@ -157,6 +159,14 @@ private:
     static bool isLive(const Entry& e);
 
     std::unordered_map<std::string, std::vector<EntryPtr>> listeners_;
+    // Two bits per type that ever had a listener (from the type's hash), so that asking for a type
+    // nobody listens to does not walk the map: the stage asks every display object each frame.
+    // Bits are never cleared; a type whose bits are set without listeners only costs the lookup.
+    std::uint64_t typeBits_ = 0;
+    static std::uint64_t typeBits(const std::string& type) {
+        const std::size_t h = std::hash<std::string>{}(type);
+        return (std::uint64_t(1) << (h & 63)) | (std::uint64_t(1) << ((h >> 6) & 63));
+    }
     static std::uint64_t nextId_;
 };
 

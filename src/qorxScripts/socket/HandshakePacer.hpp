@@ -16,17 +16,18 @@ class FrameLoop;
 namespace qorxScripts::socket {
 
 // Spreads the costly part of connecting many firewalls over frames, so that loading a long list
-// never freezes the window: a TLS handshake costs the client a millisecond or more of CPU, a
-// thousand in one frame would hold it for seconds. Each frame admits a bounded number of new
+// never freezes the window: the TLS work runs on the secure socket's own threads, but a connect
+// and the polls that start and take a handshake still cost the main thread, and a thousand
+// handshakes at once would queue behind one another on those threads. Each frame admits a bounded number of new
 // connects (and never more handshakes open at once than a bound), and lets a bounded number of
 // polls of connecting sockets run, up to a bound of real time. A socket that is not admitted
 // waits for a later frame in the order it asked. Main thread only.
 class HandshakePacer {
 public:
     struct Limits {
-        int connectsPerFrame = 24;
-        int openHandshakes = 128;
-        int handshakeStepsPerFrame = 24;
+        int connectsPerFrame = 48;
+        int openHandshakes = 400;
+        int handshakeStepsPerFrame = 64;
         // Real time, not the loop's clock: it bounds how long a frame takes.
         double handshakeMillisPerFrame = 20;
     };

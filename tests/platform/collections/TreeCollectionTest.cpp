@@ -21,7 +21,7 @@ std::shared_ptr<Tree> makeTree() {
 }
 
 // Each row as "label@location".
-std::vector<std::string> rowsOf(const Tree& tree, const TreeRows<std::string>& rows) {
+std::vector<std::string> rowsOf(const Tree& tree, const TreeRows& rows) {
     std::vector<std::string> out;
     for (const auto& location : rows.rows()) out.push_back(tree.get(location)->data + "@" + locationToString(location));
     return out;
@@ -31,7 +31,7 @@ int byLabel(const Node& a, const Node& b) { return a.data < b.data ? -1 : (b.dat
 
 TEST(TreeCollection, LocationsFollowOpenCloseFilterAndSort) {
     auto tree = makeTree();
-    TreeRows<std::string> rows(tree);
+    TreeRows rows(tree);
     EXPECT_EQ(rowsOf(*tree, rows), (std::vector<std::string>{"A@[0]", "B@[1]", "loose@[2]"})) << "closed: roots only";
 
     rows.setOpen({0}, true);

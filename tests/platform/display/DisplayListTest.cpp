@@ -189,6 +189,34 @@ TEST_F(DisplayListTest, FrameAndRenderEventsOnTheTree) {
     stage->dispatchFrame();
     EXPECT_EQ(renders, 1);
 
+    // Only objects on this stage hear its frames: not one taken off it, not one on another
+    // stage, not one that stopped listening, and a dead one is simply gone.
+    auto other = Stage::create(10, 10);
+    auto elsewhere = box(0, 0, 1, 1);
+    other->addChild(elsewhere);
+    int elsewhereFrames = 0;
+    elsewhere->addEventListener(Event::ENTER_FRAME, [&](Event&) { ++elsewhereFrames; });
+    auto token = child->addEventListener(Event::ENTER_FRAME, [&](Event&) { ++childFrames; });
+    childFrames = 0;
+    stage->dispatchFrame();
+    EXPECT_EQ(childFrames, 2) << "both listeners of the child";
+    EXPECT_EQ(elsewhereFrames, 0);
+    child->removeEventListener(token);
+    stage->removeChild(child);
+    stage->dispatchFrame();
+    EXPECT_EQ(childFrames, 2) << "off the stage";
+    stage->addChild(child);
+    stage->dispatchFrame();
+    EXPECT_EQ(childFrames, 3) << "back on it, with the listener that stayed";
+    {
+        auto shortLived = box(0, 0, 1, 1);
+        stage->addChild(shortLived);
+        shortLived->addEventListener(Event::ENTER_FRAME, [](Event&) {});
+        stage->removeChild(shortLived);
+    }
+    stage->dispatchFrame();
+    EXPECT_EQ(stageFrames, 8);
+
     int resizes = 0;
     stage->addEventListener(Event::RESIZE, [&](Event&) { ++resizes; });
     stage->setSize(60, 50);

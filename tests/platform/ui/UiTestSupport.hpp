@@ -15,6 +15,11 @@
 #include "platform/ui/style/Theme.hpp"
 #include "support/VirtualTime.hpp"
 
+namespace platform::runtime {
+// Values in test messages as their text.
+inline void PrintTo(const Value& v, std::ostream* os) { *os << v.toString(); }
+}  // namespace platform::runtime
+
 namespace korvel::testing {
 
 // A control with a natural size of its own (what it measures when nobody sizes it), drawn as a

@@ -18,10 +18,12 @@
 #include <gtest/gtest.h>
 
 #include "platform/display/BitmapData.hpp"
+#include "platform/collections/ArrayCollection.hpp"
 #include "platform/display/KeyboardEvent.hpp"
 #include "platform/display/MouseEvent.hpp"
 #include "platform/display/Shape.hpp"
 #include "platform/display/Sprite.hpp"
+#include "platform/ui/controls/GridView.hpp"
 #include "platform/ui/popups/PopUpManager.hpp"
 #include "platform/ui/style/Theme.hpp"
 #include "platform/window/SdlWindow.hpp"
@@ -265,5 +267,57 @@ TEST_F(XvfbSmokeTest, SampleFormIsFilledInAndSubmittedByKeyboardAlone) {
     EXPECT_EQ(form->answers, (std::vector<std::string>{"OK"}));
     form->dispose();
     platform::ui::PopUpManager::resetForTests();
+    window->close();
+}
+
+TEST_F(XvfbSmokeTest, AGridColumnIsResizedByDraggingAndTheGridSortedByAHeaderClick) {
+    if (xvfb.empty()) GTEST_SKIP() << "Xvfb is not installed (package xvfb); the real-window smoke test cannot run";
+    if (xdotool.empty()) GTEST_SKIP() << "xdotool is not installed; nothing can drag in the window";
+    platform::ui::Theme::resetForTests();
+
+    VirtualDisplay x(xvfb);
+    ASSERT_FALSE(x.display().empty()) << "Xvfb did not start";
+    useDisplay(x);
+    WindowOptions options;
+    options.title = "Korvel grid";
+    options.width = 600;
+    options.height = 400;
+    options.stopLoopOnClose = false;
+    auto window = SdlWindow::create(options);
+
+    using platform::runtime::Value;
+    auto hosts = std::make_shared<platform::collections::ArrayCollection<std::string>>(
+        std::vector<std::string>{"fw-charlie", "fw-alpha", "fw-delta", "fw-bravo"});
+    auto name = std::make_shared<platform::ui::GridViewColumn>("Name", nullptr, 150);
+    auto length = std::make_shared<platform::ui::GridViewColumn>(
+        "Length", [](const Value& v) { return std::to_string(v.asString().size()); });
+    auto grid = std::make_shared<platform::ui::GridView>(
+        hosts, std::make_shared<platform::ui::GridView::Columns>(std::vector<platform::ui::GridViewColumnPtr>{name, length}));
+    grid->setSize(600, 400);
+    grid->setSortableColumns(true);
+    grid->setResizableColumns(true);
+    window->stage()->addChild(grid);
+    ASSERT_TRUE(pumpUntil(*window, [&] { return window->presentedFrames() > 0 && grid->headerRendererAt(0); }));
+
+    const std::string id = std::to_string(window->x11WindowId());
+    const auto edge = grid->headerRendererAt(0)->localToGlobal({150, 8});
+    const auto at = [](double v) { return std::to_string(int(std::lround(v))); };
+    ASSERT_EQ(runToEnd({xdotool, "mousemove", "--window", id, at(edge.x), at(edge.y)}), 0);
+    ASSERT_EQ(runToEnd({xdotool, "mousedown", "1"}), 0);
+    ASSERT_TRUE(pumpUntil(*window, [&] { return grid->resizingColumn(); })) << "the press did not take the divider";
+    ASSERT_EQ(runToEnd({xdotool, "mousemove", "--window", id, at(edge.x + 40), at(edge.y)}), 0);
+    ASSERT_EQ(runToEnd({xdotool, "mousemove", "--window", id, at(edge.x + 80), at(edge.y)}), 0);
+    ASSERT_EQ(runToEnd({xdotool, "mouseup", "1"}), 0);
+    ASSERT_TRUE(pumpUntil(*window, [&] { return !grid->resizingColumn(); }));
+    EXPECT_NEAR(name->width().value_or(0), 230, 2) << "the column takes the width where the divider was let go";
+    ASSERT_TRUE(pumpUntil(*window, [&] { return grid->columnWidths().size() == 2 && grid->columnWidths()[1] < 400; }));
+
+    const auto header = grid->headerRendererAt(0)->localToGlobal({40, 8});
+    ASSERT_EQ(runToEnd({xdotool, "mousemove", "--window", id, at(header.x), at(header.y)}), 0);
+    ASSERT_EQ(runToEnd({xdotool, "click", "1"}), 0);
+    ASSERT_TRUE(pumpUntil(*window, [&] { return grid->sortedColumn() == name; })) << "the click did not sort";
+    EXPECT_EQ(hosts->toArray(), (std::vector<std::string>{"fw-alpha", "fw-bravo", "fw-charlie", "fw-delta"}));
+    screenshot("window-grid.png");
+    grid->dispose();
     window->close();
 }

@@ -13,6 +13,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "platform/net/TlsHandshaker.hpp"
 #include "qorxScripts/managers/EngineFixture.hpp"
 #include "qorxScripts/managers/ZELQFileFormat.hpp"
 #include "qorxScripts/socket/KorvelSocket.hpp"
@@ -123,7 +124,10 @@ protected:
         return false;
     }
 
+    // The descriptors open once the TLS threads have let go of every connection ended so far;
+    // the first call starts those threads, whose own descriptors then count as the base.
     static int openDescriptors() {
+        platform::net::TlsHandshaker::instance().waitUntilIdle(5000);
         int n = 0;
         if (DIR* d = ::opendir("/proc/self/fd")) {
             while (::readdir(d)) ++n;

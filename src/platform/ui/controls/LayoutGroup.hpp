@@ -48,6 +48,19 @@ protected:
     LayoutBoundsResult runLayout(const Measurements& m);
     // The group's known size, as the layout sees it.
     Measurements measurements() const;
+    // Runs f (which sizes the children itself) without taking the children's resizing for a
+    // reason to lay out again.
+    template <class F>
+    void withoutChildChanges(F&& f) {
+        const bool was = ignoreChildChanges_;
+        ignoreChildChanges_ = true;
+        struct Restore {
+            bool& flag;
+            bool was;
+            ~Restore() { flag = was; }
+        } restore{ignoreChildChanges_, was};
+        f();
+    }
     SkinHolder background_;
 
 private:

@@ -30,8 +30,10 @@ void ScrollViewPort::update() {
 
 // --- ScrollContainer ------------------------------------------------------------------------------
 
-ScrollContainer::ScrollContainer()
-    : viewPort_(std::make_shared<ScrollViewPort>()),
+ScrollContainer::ScrollContainer() : ScrollContainer(std::make_shared<ScrollViewPort>()) {}
+
+ScrollContainer::ScrollContainer(std::shared_ptr<ScrollViewPort> viewPort)
+    : viewPort_(std::move(viewPort)),
       scroller_(std::make_shared<Scroller>()),
       hBar_(std::make_shared<HScrollBar>()),
       vBar_(std::make_shared<VScrollBar>()) {
@@ -147,6 +149,7 @@ void ScrollContainer::showBarsForAWhile() {
 }
 
 void ScrollContainer::applyScroll() {
+    viewPort_->setScrollPosition(scroller_->scrollX(), scroller_->scrollY());
     viewPort_->setScrollRect(display::Rectangle(scroller_->scrollX(), scroller_->scrollY(), visibleW_, visibleH_));
     hBar_->setRange(scroller_->minScrollX(), scroller_->maxScrollX(), visibleW_);
     hBar_->setValue(scroller_->scrollX());
@@ -154,12 +157,13 @@ void ScrollContainer::applyScroll() {
     vBar_->setValue(scroller_->scrollY());
 }
 
-void ScrollContainer::scrollToRectangle(const display::Rectangle& r) {
+bool ScrollContainer::scrollToRectangle(const display::Rectangle& r) {
     const auto v = scroller_->visibleBounds();
     if (r.x < v.x) scroller_->setScrollX(r.x);
     else if (r.right() > v.right()) scroller_->setScrollX(r.right() - v.width);
     if (r.y < v.y) scroller_->setScrollY(r.y);
     else if (r.bottom() > v.bottom()) scroller_->setScrollY(r.bottom() - v.height);
+    return scroller_->scrollX() != v.x || scroller_->scrollY() != v.y;
 }
 
 display::Rectangle ScrollContainer::getViewPortVisibleBounds() const {
@@ -189,6 +193,7 @@ void ScrollContainer::update() {
         if (knownW) vw = std::max(0.0, *knownW - padW - (showV ? barW : 0));
         if (knownH) vh = std::max(0.0, *knownH - padH - top - bottom - (showH ? barH : 0));
         viewPort_->setVisibleSize(vw, vh);
+        viewPort_->setScrollPosition(scroller_->scrollX(), scroller_->scrollY());
         viewPort_->validateNow();
         visW = vw ? *vw : std::min(viewPort_->contentWidth(), std::max(0.0, maxW - padW - (showV ? barW : 0)));
         visH = vh ? *vh : std::min(viewPort_->contentHeight(), std::max(0.0, maxH - padH - top - bottom - (showH ? barH : 0)));

@@ -17,11 +17,20 @@ public:
     void setVisibleSize(std::optional<double> width, std::optional<double> height);
     double contentWidth() const { return contentWidth_; }
     double contentHeight() const { return contentHeight_; }
+    // Where the container is scrolled to; a view port that shows only what is in view (a list's)
+    // lays out again when it moves.
+    virtual void setScrollPosition(double, double) {}
     std::optional<StyleContext> styleContext() const override { return std::nullopt; }
     std::string className() const override { return "ScrollViewPort"; }
 
 protected:
     void update() override;
+    const std::optional<double>& visibleWidth() const { return visibleWidth_; }
+    const std::optional<double>& visibleHeight() const { return visibleHeight_; }
+    void setContentSize(double width, double height) {
+        contentWidth_ = width;
+        contentHeight_ = height;
+    }
 
 private:
     std::optional<double> visibleWidth_, visibleHeight_;
@@ -76,8 +85,8 @@ public:
     double minScrollY() const { return scroller_->minScrollY(); }
     double maxScrollX() const { return scroller_->maxScrollX(); }
     double maxScrollY() const { return scroller_->maxScrollY(); }
-    // Scrolls as little as needed for a rectangle of the content to show.
-    void scrollToRectangle(const display::Rectangle& r);
+    // Scrolls as little as needed for a rectangle of the content to show; true when it moved.
+    bool scrollToRectangle(const display::Rectangle& r);
     // The visible part of the view port, in this container's coordinates.
     display::Rectangle getViewPortVisibleBounds() const;
     const std::shared_ptr<Scroller>& scroller() const { return scroller_; }
@@ -89,6 +98,9 @@ public:
     std::string className() const override { return "ScrollContainer"; }
 
 protected:
+    // A container whose content is its own kind of view port (a list's, which makes renderers
+    // only for the rows in view).
+    explicit ScrollContainer(std::shared_ptr<ScrollViewPort> viewPort);
     void update() override;
     bool isSkinPart(const display::DisplayObject* o) const override;
     // Room above and below the view port for a header and a footer (a panel's).

@@ -1,22 +1,38 @@
 #include "platform/ui/style/FallbackStyles.hpp"
 
 #include "platform/display/Shape.hpp"
+#include "platform/ui/controls/ButtonBar.hpp"
+#include "platform/ui/controls/ComboBox.hpp"
+#include "platform/ui/controls/DatePicker.hpp"
 #include "platform/ui/controls/Form.hpp"
 #include "platform/ui/controls/FormItem.hpp"
 #include "platform/ui/controls/HProgressBar.hpp"
 #include "platform/ui/controls/Header.hpp"
+#include "platform/ui/controls/GridView.hpp"
+#include "platform/ui/controls/GroupListView.hpp"
 #include "platform/ui/controls/Label.hpp"
+#include "platform/ui/controls/ListView.hpp"
+#include "platform/ui/controls/NumericStepper.hpp"
 #include "platform/ui/controls/Panel.hpp"
+#include "platform/ui/controls/PopUpDatePicker.hpp"
+#include "platform/ui/controls/PopUpListView.hpp"
 #include "platform/ui/controls/Radio.hpp"
 #include "platform/ui/controls/ScrollContainer.hpp"
+#include "platform/ui/controls/TabBar.hpp"
 #include "platform/ui/controls/TextArea.hpp"
 #include "platform/ui/controls/TextInput.hpp"
 #include "platform/ui/controls/ToggleSwitch.hpp"
+#include "platform/ui/controls/TreeView.hpp"
 #include "platform/ui/layout/LinearLayout.hpp"
+#include "platform/ui/layout/VerticalListLayout.hpp"
+#include "platform/ui/navigators/StackNavigator.hpp"
+#include "platform/ui/navigators/TabNavigator.hpp"
 #include "platform/ui/layout/PercentLayoutData.hpp"
 #include "platform/ui/popups/Alert.hpp"
 #include "platform/ui/popups/Callout.hpp"
 #include "platform/ui/popups/ToolTipManager.hpp"
+#include "platform/ui/renderers/HierarchicalItemRenderer.hpp"
+#include "platform/ui/renderers/SortOrderHeaderRenderer.hpp"
 #include "platform/ui/skins/Skins.hpp"
 #include "platform/ui/style/FallbackTheme.hpp"
 
@@ -331,6 +347,151 @@ void popUps(Theme t, ClassVariantStyleProvider& p) {
     });
 }
 
+
+// --- lists, grids, trees ---------------------------------------------------------------------------
+
+// A row: plain, lighter under the pointer, in the selection colour while selected, with a hairline
+// at the bottom.
+std::shared_ptr<UnderlineSkin> rowFace(Theme t) {
+    auto s = std::make_shared<UnderlineSkin>(solid(t->containerFillColor()), line(t->dividerColor()));
+    s->setFillForState(ToggleButtonState::hover(false), solid(t->controlHoverFillColor()));
+    s->setFillForState(ToggleButtonState::down(false), solid(t->controlDownFillColor()));
+    s->setSelectedFill(solid(t->darkMode() ? 0x24466E : 0xD5E5F8));
+    s->setDisabledFill(solid(t->controlDisabledFillColor()));
+    return s;
+}
+
+void rowText(Theme t, ItemRenderer& r) {
+    r.setBackgroundSkin(rowFace(t));
+    r.setTextFormat(t->textFormat());
+    r.setDisabledTextFormat(t->disabledTextFormat());
+    r.setHorizontalAlign(HorizontalAlign::Left);
+    r.setPaddingTop(t->mediumPadding());
+    r.setPaddingBottom(t->mediumPadding());
+    r.setPaddingLeft(t->largePadding());
+    r.setPaddingRight(t->largePadding());
+    r.setGap(t->mediumPadding());
+}
+
+// The frame of a scrolling list: a border, or none for the borderless variant.
+template <class View>
+void listFrame(Theme t, ClassVariantStyleProvider& p) {
+    p.setStyleFunction<View>(std::nullopt, [t](View& v) {
+        v.setBackgroundSkin(rect(solid(t->containerFillColor()), line(t->borderColor())));
+        v.setPadding(1);
+        v.setLayout(std::make_shared<VerticalListLayout>());
+        v.setFocusRectSkin(focusRing(t, 0));
+    });
+    p.setStyleFunction<View>(View::VARIANT_BORDERLESS, [t](View& v) {
+        v.setBackgroundSkin(rect(solid(t->containerFillColor())));
+        v.setLayout(std::make_shared<VerticalListLayout>());
+    });
+}
+
+void lists(Theme t, ClassVariantStyleProvider& p) {
+    p.setStyleFunction<ItemRenderer>(std::nullopt, [t](ItemRenderer& r) { rowText(t, r); });
+    p.setStyleFunction<HierarchicalItemRenderer>(std::nullopt, [t](HierarchicalItemRenderer& r) {
+        rowText(t, r);
+        r.setPaddingLeft(t->mediumPadding());
+        r.setDisclosureColor(t->secondaryTextColor());
+    });
+    p.setStyleFunction<LayoutGroupItemRenderer>(std::nullopt, [t](LayoutGroupItemRenderer& r) { r.setBackgroundSkin(rowFace(t)); });
+    p.setStyleFunction<ItemRenderer>(GroupListView::CHILD_VARIANT_HEADER_RENDERER, [t](ItemRenderer& r) {
+        r.setBackgroundSkin(rect(solid(t->controlFillColor())));
+        r.setTextFormat(t->textFormat(t->fontSize(), t->secondaryTextColor(), true));
+        r.setHorizontalAlign(HorizontalAlign::Left);
+        r.setPaddingTop(t->smallPadding() + 2);
+        r.setPaddingBottom(t->smallPadding() + 2);
+        r.setPaddingLeft(t->largePadding());
+        r.setPaddingRight(t->largePadding());
+    });
+    p.setStyleFunction<SortOrderHeaderRenderer>(GridView::CHILD_VARIANT_HEADER_RENDERER, [t](SortOrderHeaderRenderer& h) {
+        auto face = std::make_shared<UnderlineSkin>(solid(t->controlFillColor()), line(t->borderColor()));
+        face->setFillForState(ControlState::Hover, solid(t->controlHoverFillColor()));
+        face->setFillForState(ControlState::Down, solid(t->controlDownFillColor()));
+        h.setBackgroundSkin(face);
+        h.setTextFormat(t->textFormat(t->fontSize(), t->textColor(), true));
+        h.setDisabledTextFormat(t->textFormat(t->fontSize(), t->disabledTextColor(), true));
+        h.setHorizontalAlign(HorizontalAlign::Left);
+        h.setPaddingTop(t->mediumPadding());
+        h.setPaddingBottom(t->mediumPadding());
+        h.setPaddingLeft(t->largePadding());
+        h.setPaddingRight(t->largePadding());
+        h.setGap(t->mediumPadding());
+        if (!h.sortAscendingIcon()) h.setSortAscendingIcon(sized(arrow(solid(t->secondaryTextColor()), RelativePosition::Top), 8, 6));
+        if (!h.sortDescendingIcon())
+            h.setSortDescendingIcon(sized(arrow(solid(t->secondaryTextColor()), RelativePosition::Bottom), 8, 6));
+    });
+    listFrame<ListView>(t, p);
+    listFrame<GridView>(t, p);
+    listFrame<TreeView>(t, p);
+    listFrame<GroupListView>(t, p);
+    for (const auto& variant : {PopUpListView::CHILD_VARIANT_LIST_VIEW, ComboBox::CHILD_VARIANT_LIST_VIEW}) {
+        p.setStyleFunction<ListView>(variant, [t](ListView& v) {
+            v.setBackgroundSkin(rect(solid(t->containerFillColor()), line(t->borderColor()), 3));
+            v.setPadding(1);
+            v.setLayout(std::make_shared<VerticalListLayout>());
+        });
+    }
+    p.setStyleFunction<GridView>(std::nullopt, [t](GridView& g) {
+        g.setBackgroundSkin(rect(solid(t->containerFillColor()), line(t->borderColor())));
+        g.setPadding(1);
+        g.setLayout(std::make_shared<VerticalListLayout>());
+        g.setFocusRectSkin(focusRing(t, 0));
+        g.setColumnResizeSkin(sized(rect(solid(t->themeColor())), 2, 1));
+    });
+}
+
+// --- drop-downs, steppers, dates -----------------------------------------------------------------
+
+void pickers(Theme t, ClassVariantStyleProvider& p) {
+    // The button beside a combo box's or a date picker's input: an arrow pointing down.
+    auto opener = [t](Button& b) {
+        b.setBackgroundSkin(buttonFace(t));
+        b.setIcon(sized(arrow(solid(t->secondaryTextColor()), RelativePosition::Bottom), 10, 6));
+        b.setPadding(t->mediumPadding());
+    };
+    p.setStyleFunction<Button>(ComboBox::CHILD_VARIANT_BUTTON, opener);
+    p.setStyleFunction<Button>(PopUpDatePicker::CHILD_VARIANT_BUTTON, opener);
+    p.setStyleFunction<ToggleButton>(DatePicker::CHILD_VARIANT_DAY_BUTTON, [t](ToggleButton& b) {
+        auto face = rect(solid(t->containerFillColor()), std::nullopt, 3);
+        face->setFillForState(ToggleButtonState::hover(false), solid(t->controlHoverFillColor()));
+        face->setSelectedFill(solid(t->themeColor()));
+        b.setBackgroundSkin(face);
+        b.setTextFormat(t->textFormat());
+        b.setSelectedTextFormat(t->textFormat(t->fontSize(), 0xFFFFFF, true));
+        b.setPaddingTop(t->smallPadding() + 2);
+        b.setPaddingBottom(t->smallPadding() + 2);
+        b.setPaddingLeft(t->smallPadding());
+        b.setPaddingRight(t->smallPadding());
+    });
+    p.setStyleFunction<Label>(DatePicker::CHILD_VARIANT_MONTH_TITLE, [t](Label& l) {
+        l.setTextFormat(t->textFormat(t->fontSize(), t->textColor(), true));
+    });
+    p.setStyleFunction<Label>(DatePicker::CHILD_VARIANT_WEEKDAY_LABEL, [t](Label& l) {
+        l.setTextFormat(t->textFormat(t->fontSize() - 2, t->secondaryTextColor()));
+    });
+}
+
+// --- bars and navigators ---------------------------------------------------------------------------
+
+void navigators(Theme t, ClassVariantStyleProvider& p) {
+    p.setStyleFunction<TabBar>(std::nullopt, [](TabBar& b) { b.setLayout(std::make_shared<HorizontalLayout>()); });
+    p.setStyleFunction<ButtonBar>(std::nullopt, [t](ButtonBar& b) {
+        auto row = std::make_shared<HorizontalLayout>();
+        row->setGap(t->mediumPadding());
+        b.setLayout(row);
+    });
+    p.setStyleFunction<StackNavigator>(std::nullopt, [](StackNavigator& n) {
+        n.setPushTransition(SlideTransitionBuilder().setLeft().build());
+        n.setPopTransition(SlideTransitionBuilder().setRight().build());
+    });
+    p.setStyleFunction<TabNavigator>(std::nullopt, [](TabNavigator& n) {
+        n.setNextTransition(SlideTransitionBuilder().setLeft().build());
+        n.setPreviousTransition(SlideTransitionBuilder().setRight().build());
+    });
+}
+
 }  // namespace
 
 void registerAll(FallbackTheme& theme) {
@@ -343,6 +504,9 @@ void registerAll(FallbackTheme& theme) {
     containers(t, p);
     scrolling(t, p);
     popUps(t, p);
+    lists(t, p);
+    pickers(t, p);
+    navigators(t, p);
 }
 
 }  // namespace platform::ui::fallback_styles

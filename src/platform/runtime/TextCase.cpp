@@ -1,11 +1,11 @@
-#include "shared/qorxScripts/utils/TextCase.hpp"
+#include "platform/runtime/TextCase.hpp"
 
 #include <cwctype>
 #include <locale>
 
 #include "platform/runtime/Utf8.hpp"
 
-namespace shared::qorxScripts::utils {
+namespace platform::runtime {
 
 namespace {
 
@@ -74,10 +74,10 @@ std::string toLowerSimple(std::string_view text) {
             continue;
         }
         char32_t lower = facet ? static_cast<char32_t>(facet->tolower(static_cast<wchar_t>(cp))) : cp;
-        platform::runtime::appendUtf8(out, lower);
+        appendUtf8(out, lower);
         i += len;
     }
     return out;
 }
 
-}  // namespace shared::qorxScripts::utils
+}  // namespace platform::runtime

@@ -1,0 +1,12 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace platform::runtime {
+
+// Lower-cases UTF-8 text code point by code point with the simple (one-to-one) case mapping,
+// independent of the process's locale. Invalid bytes are copied unchanged.
+std::string toLowerSimple(std::string_view text);
+
+}  // namespace platform::runtime

@@ -1,0 +1,120 @@
+#include "platform/ui/controls/PopUpListView.hpp"
+
+#include "platform/display/Keyboard.hpp"
+#include "platform/ui/data/ListSelection.hpp"
+
+namespace platform::ui {
+
+using collections::CollectionEvent;
+using display::Keyboard;
+using display::KeyboardEvent;
+using runtime::Event;
+using runtime::Value;
+
+PopUpListView::PopUpListView(std::shared_ptr<collections::IList> dataProvider)
+    : button_(std::make_shared<Button>()), popUpAdapter_(std::make_shared<DropDownPopUpAdapter>()) {
+    button_->addEventListener(TriggerEvent::TRIGGER, this, &PopUpListView::onButtonTrigger);
+    button_->addEventListener(KeyboardEvent::KEY_DOWN, this, &PopUpListView::onKeyDown);
+    popUpAdapter_->addEventListener(Event::CLOSE, this, &PopUpListView::onAdapterClose);
+    selection_.onChange = [this] {
+        if (listView_) listView_->setSelectedIndex(selectedIndex());
+        setInvalid(InvalidationFlag::Selection);
+        dispatchEvent(std::make_shared<Event>(Event::CHANGE));
+    };
+    selection_.onData = [this] { setInvalid(InvalidationFlag::Data); };
+    setDataProvider(std::move(dataProvider));
+}
+
+void PopUpListView::setDataProvider(std::shared_ptr<collections::IList> dataProvider) {
+    if (listView_) listView_->setDataProvider(dataProvider);
+    selection_.setList(std::move(dataProvider));
+}
+
+void PopUpListView::setItemToText(ItemToText fn) {
+    itemToText_ = std::move(fn);
+    if (listView_) listView_->setItemToText(itemToText_);
+    setInvalid(InvalidationFlag::Data);
+}
+
+void PopUpListView::setPrompt(std::optional<std::string> v) {
+    if (v == prompt_) return;
+    prompt_ = std::move(v);
+    setInvalid(InvalidationFlag::Data);
+}
+
+std::string PopUpListView::textOf(const Value& item) const {
+    return itemToText_ ? itemToText_(item) : defaultItemToText(item);
+}
+
+void PopUpListView::initialize() { addPart(button_); }
+
+void PopUpListView::update() {
+    if (isInvalid(InvalidationFlag::Styles)) button_->setVariant(customButtonVariant_.value_or(CHILD_VARIANT_BUTTON));
+    const Value item = selectedItem();
+    button_->setText(selectedIndex() >= 0 ? std::optional<std::string>(textOf(item)) : prompt_);
+    button_->setEnabled(enabled());
+    if (explicitWidth()) button_->setWidth(*explicitWidth());
+    else button_->resetWidth();
+    if (explicitHeight()) button_->setHeight(*explicitHeight());
+    else button_->resetHeight();
+    button_->validateNow();
+    saveMeasurements(button_->width(), button_->height(), button_->minWidth(), button_->minHeight());
+    button_->setSize(actualWidth(), actualHeight());
+    button_->validateNow();
+    if (popUpAdapter_->active()) popUpAdapter_->layout();
+}
+
+void PopUpListView::openListView() {
+    if (popUpAdapter_->active() || !enabled() || !stage()) return;
+    validateNow();
+    listView_ = std::make_shared<ListView>(dataProvider());
+    listView_->setVariant(customListViewVariant_.value_or(CHILD_VARIANT_LIST_VIEW));
+    listView_->setItemToText(itemToText_);
+    if (recycler_) listView_->setItemRendererRecycler(recycler_);
+    listView_->setMaxHeight(maxListHeight_);
+    listView_->setSelectedIndex(selectedIndex());
+    listView_->addEventListener(ListViewEvent::ITEM_TRIGGER, this, &PopUpListView::onListTrigger);
+    popUpAdapter_->open(listView_, sharedAs<display::DisplayObject>());
+    if (selectedIndex() >= 0) listView_->scrollToIndex(selectedIndex());
+    dispatchEvent(std::make_shared<Event>(Event::OPEN));
+}
+
+void PopUpListView::closeListView() { popUpAdapter_->close(); }
+
+void PopUpListView::onAdapterClose(Event&) {
+    if (!listView_) return;
+    listView_->removeEventListener(ListViewEvent::ITEM_TRIGGER, this, &PopUpListView::onListTrigger);
+    listView_->dispose();
+    listView_.reset();
+    dispatchEvent(std::make_shared<Event>(Event::CLOSE));
+}
+
+void PopUpListView::onButtonTrigger(Event&) {
+    if (popUpAdapter_->active()) closeListView();
+    else openListView();
+}
+
+void PopUpListView::onListTrigger(Event& e) {
+    auto* le = dynamic_cast<ListViewEvent*>(&e);
+    if (!le) return;
+    setSelectedIndex(le->state.index);
+    closeListView();
+}
+
+void PopUpListView::onKeyDown(Event& e) {
+    auto* ke = dynamic_cast<KeyboardEvent*>(&e);
+    if (!ke || ke->isDefaultPrevented() || !enabled() || popUpAdapter_->active()) return;
+    if (ke->keyCode != Keyboard::UP && ke->keyCode != Keyboard::DOWN) return;
+    auto target = navigationTarget(ke->keyCode, selectedIndex(), maxSelectedIndex() + 1, 1);
+    if (!target) return;
+    ke->preventDefault();
+    setSelectedIndex(*target);
+}
+
+void PopUpListView::dispose() {
+    closeListView();
+    setDataProvider(nullptr);
+    UIControl::dispose();
+}
+
+}  // namespace platform::ui

@@ -1,0 +1,245 @@
+#include <fmt/format.h>
+#include <gtest/gtest.h>
+
+#include "UiTestSupport.hpp"
+#include "platform/collections/ArrayCollection.hpp"
+#include "platform/display/Keyboard.hpp"
+#include "platform/ui/controls/ComboBox.hpp"
+#include "platform/ui/controls/NumericStepper.hpp"
+#include "platform/ui/controls/PopUpDatePicker.hpp"
+#include "platform/ui/controls/PopUpListView.hpp"
+#include "platform/ui/dragdrop/DragDrop.hpp"
+#include "platform/ui/popups/PopUpManager.hpp"
+
+using namespace platform::ui;
+using korvel::testing::Block;
+using platform::collections::ArrayCollection;
+using platform::display::Keyboard;
+using platform::runtime::Event;
+using platform::runtime::Value;
+
+class DropDownTest : public korvel::testing::UiTest {
+protected:
+    void TearDown() override {
+        PopUpManager::resetForTests();
+        DragDropManager::resetForTests();
+        UiTest::TearDown();
+    }
+    void click(const platform::display::DisplayObjectPtr& o, double x = 5, double y = 5) {
+        const auto p = o->localToGlobal({x, y});
+        stage->handleMouseDown(p.x, p.y);
+        stage->handleMouseUp(p.x, p.y);
+    }
+    std::shared_ptr<ArrayCollection<std::string>> states = std::make_shared<ArrayCollection<std::string>>(
+        std::vector<std::string>{"All", "Connected", "Disconnected", "Connecting"});
+};
+
+TEST_F(DropDownTest, APopUpListSelectsItsFirstItemAndRaisesChangeOnlyForARealOne) {
+    auto list = std::make_shared<PopUpListView>(states);
+    stage->addChild(list);
+    frame();
+    EXPECT_EQ(list->selectedItem(), Value("All")) << "a collection selects its first item";
+    EXPECT_EQ(list->button()->text(), std::optional<std::string>("All"));
+    std::vector<Value> changes;
+    list->addEventListener(Event::CHANGE, [&](Event&) { changes.push_back(list->selectedItem()); });
+    list->setSelectedIndex(0);
+    EXPECT_TRUE(changes.empty()) << "the same index raises nothing";
+
+    click(list->button());
+    ASSERT_TRUE(list->isOpen());
+    auto view = list->listView();
+    ASSERT_TRUE(view);
+    frame();
+    EXPECT_GE(view->y(), list->localToGlobal({0, list->height()}).y) << "the list drops down under the button";
+    EXPECT_GE(view->width(), list->width());
+    click(view->indexToItemRenderer(2));
+    EXPECT_FALSE(list->isOpen()) << "choosing an item closes the list";
+    EXPECT_EQ(changes, (std::vector<Value>{Value("Disconnected")}));
+
+    click(list->button());
+    ASSERT_TRUE(list->isOpen());
+    stage->handleMouseDown(700, 500);
+    stage->handleMouseUp(700, 500);
+    EXPECT_FALSE(list->isOpen()) << "a press outside closes it without a change";
+    EXPECT_EQ(changes.size(), 1u);
+
+    list->setSelectedItem(Value("Connecting"));
+    states->removeAt(3);
+    EXPECT_EQ(list->selectedItem(), Value("Disconnected")) << "a removed selected item hands over to the one before it";
+    stage->setFocus(list->button());
+    stage->handleKeyDown(Keyboard::UP, 0);
+    EXPECT_EQ(list->selectedItem(), Value("Connected")) << "up chooses the item before without opening";
+    EXPECT_EQ(changes, (std::vector<Value>{Value("Disconnected"), Value("Connecting"), Value("Disconnected"),
+                                           Value("Connected")}));
+}
+
+TEST_F(DropDownTest, AComboBoxTakesTheTypedItemOrText) {
+    auto combo = std::make_shared<ComboBox>(states);
+    stage->addChild(combo);
+    frame();
+    stage->setFocus(combo->textInput()->stageFocusTarget());
+    struct Case {
+        const char* story;
+        std::string typed;
+        Value selected;
+        int index;
+    };
+    const std::vector<Case> cases{
+        {"the first item that starts so, ignoring case", "disc", Value("Disconnected"), 2},
+        {"a text no item starts with is the custom item", "Unknown", Value("Unknown"), -1},
+        {"an exact text is its item", "All", Value("All"), 0},
+    };
+    for (const auto& c : cases) {
+        combo->textInput()->setText("");
+        frame();
+        for (char ch : c.typed) stage->handleTextInput(std::string(1, ch));
+        EXPECT_TRUE(combo->isOpen()) << c.story << ": typing opens the list";
+        stage->handleKeyDown(Keyboard::ENTER, 0);
+        EXPECT_EQ(combo->selectedItem(), c.selected) << c.story;
+        EXPECT_EQ(combo->selectedIndex(), c.index) << c.story;
+        EXPECT_FALSE(combo->isOpen()) << c.story;
+    }
+    combo->setAllowCustomSelectedItem(false);
+    for (char ch : std::string("zzz")) stage->handleTextInput(std::string(1, ch));
+    stage->handleKeyDown(Keyboard::ESCAPE, 0);
+    EXPECT_EQ(combo->textInput()->text(), "All") << "Escape shows the selection again";
+}
+
+TEST_F(DropDownTest, ANumericStepperKeepsItsValueOnTheStepsWithinItsRange) {
+    auto stepper = std::make_shared<NumericStepper>(3, 1, 10, 1);
+    stepper->setEditable(false);
+    stage->addChild(stepper);
+    frame();
+    int changes = 0;
+    stepper->addEventListener(Event::CHANGE, [&](Event&) { ++changes; });
+    struct Case {
+        const char* story;
+        std::function<void()> act;
+        double value;
+    };
+    const std::vector<Case> cases{
+        {"the increment button", [&] { click(stepper->incrementButton()); }, 4},
+        {"the decrement button", [&] { click(stepper->decrementButton()); }, 3},
+        {"a value past the maximum", [&] { stepper->setValue(42); }, 10},
+        {"a value between steps", [&] { stepper->setValue(4.4); }, 4},
+        {"a value below the minimum", [&] { stepper->setValue(-3); }, 1},
+        {"the decrement button at the minimum", [&] { click(stepper->decrementButton()); }, 1},
+    };
+    for (const auto& c : cases) {
+        c.act();
+        frame();
+        EXPECT_EQ(stepper->value(), c.value) << c.story;
+        EXPECT_EQ(stepper->textInput()->text(), fmt::format("{}", int(c.value))) << c.story;
+    }
+    EXPECT_EQ(changes, 5) << "no change at the minimum";
+    EXPECT_FALSE(stepper->textInput()->editable()) << "not editable: only the buttons change it";
+    EXPECT_FALSE(stepper->decrementButton()->enabled());
+
+    stepper->setEditable(true);
+    frame();
+    stepper->textInput()->setText("7");
+    stage->setFocus(stepper->textInput()->stageFocusTarget());
+    stage->handleKeyDown(Keyboard::ENTER, 0);
+    EXPECT_EQ(stepper->value(), 7);
+    stepper->textInput()->setText("seven");
+    stage->handleKeyDown(Keyboard::ENTER, 0);
+    EXPECT_EQ(stepper->value(), 7) << "a text that is no number shows the value again";
+    EXPECT_EQ(stepper->textInput()->text(), "7");
+}
+
+TEST_F(DropDownTest, APopUpDatePickerTakesTheDayChosenInItsCalendar) {
+    auto picker = std::make_shared<PopUpDatePicker>();
+    const auto start = CalendarDate{2024, 3, 15}.toDate(CalendarDate{2024, 3, 15}.toDate() + std::chrono::hours(14));
+    picker->setSelectedDate(start);
+    stage->addChild(picker);
+    frame();
+    EXPECT_EQ(picker->textInput()->text(), "03/15/2024");
+    int changes = 0;
+    picker->addEventListener(Event::CHANGE, [&](Event&) {
+        ++changes;
+        picker->closeDatePicker();
+    });
+    click(picker->button());
+    ASSERT_TRUE(picker->isOpen());
+    auto calendar = picker->datePicker();
+    frame();
+    EXPECT_EQ(calendar->monthTitle()->text(), std::optional<std::string>("March 2024"));
+    EXPECT_TRUE(calendar->dayButton(15)->selected());
+    EXPECT_EQ(calendar->dayButton(1)->x(), 5 * calendar->dayButton(1)->width()) << "March 2024 begins on a Friday";
+    click(calendar->dayButton(20));
+    EXPECT_EQ(changes, 1);
+    EXPECT_FALSE(picker->isOpen()) << "the owner closed it in its change listener";
+    const CalendarDate chosen = CalendarDate::of(*picker->selectedDate());
+    EXPECT_TRUE(chosen == (CalendarDate{2024, 3, 20})) << chosen.year << "-" << chosen.month << "-" << chosen.day;
+    const auto midnight = CalendarDate{2024, 3, 20}.toDate();
+    EXPECT_EQ(*picker->selectedDate() - midnight, std::chrono::hours(14)) << "the time of day stays";
+    frame();
+    EXPECT_EQ(picker->textInput()->text(), "03/20/2024");
+
+    auto month = std::make_shared<DatePicker>();
+    month->setSelectedDate(CalendarDate{2024, 12, 31}.toDate());
+    month->showNextMonth();
+    EXPECT_EQ(month->displayedFullYear(), 2025);
+    EXPECT_EQ(month->displayedMonth(), 1);
+    EXPECT_EQ(CalendarDate::daysInMonth(2024, 2), 29);
+    EXPECT_EQ(CalendarDate::daysInMonth(2023, 2), 28);
+}
+
+namespace {
+
+// A drag source and drop target, as a tab that can be dragged onto another is.
+class Tab : public Block, public IDragSource, public IDropTarget {
+public:
+    using Block::Block;
+    std::vector<std::string> events;
+    bool accept = true;
+};
+
+}  // namespace
+
+TEST_F(DropDownTest, ADragRaisesItsEventsOnTheSourceAndTheTargetsItPasses) {
+    std::vector<std::shared_ptr<Tab>> tabs;
+    for (int i = 0; i < 3; ++i) {
+        auto t = std::make_shared<Tab>(100, 30);
+        t->setX(i * 110);
+        stage->addChild(t);
+        for (const auto& type : {DragDropEvent::DRAG_START, DragDropEvent::DRAG_COMPLETE, DragDropEvent::DRAG_ENTER,
+                                 DragDropEvent::DRAG_EXIT, DragDropEvent::DRAG_DROP}) {
+            auto* raw = t.get();
+            t->on<DragDropEvent>(type, [raw, type](DragDropEvent& e) {
+                raw->events.push_back(type + (e.isDropped ? "(dropped)" : ""));
+                if (type == DragDropEvent::DRAG_ENTER && raw->accept && e.dragData->has("tab"))
+                    e.acceptDrag(std::dynamic_pointer_cast<platform::display::DisplayObject>(raw->sharedAs<Tab>()));
+            });
+        }
+        tabs.push_back(t);
+    }
+    tabs[1]->accept = false;
+    frame();
+    auto data = std::make_shared<DragData>();
+    data->set("tab", Value(0));
+    auto avatar = std::make_shared<Block>(20, 20);
+    stage->handleMouseMove(20, 10);
+    DragDropManager::startDrag(tabs[0], data, avatar, -10, -10);
+    EXPECT_TRUE(DragDropManager::isDragging());
+    EXPECT_EQ(avatar->x(), 10) << "the avatar follows the pointer at its offset";
+    stage->handleMouseMove(130, 10);
+    stage->handleMouseMove(240, 10);
+    EXPECT_EQ(DragDropManager::dropTarget(), tabs[2]);
+    stage->handleMouseUp(240, 10);
+    EXPECT_FALSE(DragDropManager::isDragging());
+    EXPECT_EQ(avatar->parent(), nullptr);
+    EXPECT_EQ(tabs[0]->events,
+              (std::vector<std::string>{"dragStart", "dragEnter", "dragExit", "dragComplete(dropped)"}));
+    EXPECT_EQ(tabs[1]->events, (std::vector<std::string>{"dragEnter", "dragExit"}))
+        << "a target that does not accept gets no drop";
+    EXPECT_EQ(tabs[2]->events, (std::vector<std::string>{"dragEnter", "dragDrop(dropped)"}));
+
+    for (auto& t : tabs) t->events.clear();
+    DragDropManager::startDrag(tabs[0], std::make_shared<DragData>());
+    stage->handleMouseMove(240, 10);
+    stage->handleMouseUp(240, 10);
+    EXPECT_EQ(tabs[2]->events, (std::vector<std::string>{"dragEnter", "dragExit"}))
+        << "data of another kind is not accepted";
+    EXPECT_EQ(tabs[0]->events.back(), "dragComplete");
+}
