@@ -2,11 +2,15 @@
 
 #include <memory>
 
+#include "qorxScripts/valueObjects/URLDescriptorKRVVO.hpp"
+
 namespace qorxScripts::valueObjects {
 
 using shared::qorxScripts::valueObjects::PingFrequencyOption;
 
 void ConstantsKorvelVO::initialise() {
+    // The product's statics start together: its endpoints are relative until setURLModes().
+    URLDescriptorKRVVO::initialise();
     LAST_LOADED_FILELIST_TITLE.clear();
     IS_OPENED_WITH_MANUAL_CONNECTIONS = false;
     IS_LOADED_WITH_ME_AUTH = false;
