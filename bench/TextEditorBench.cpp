@@ -119,6 +119,9 @@ int main() {
     std::vector<double> typing;
     const int end = static_cast<int>(last->text.size());
     editor->setSelection(lineCount - 1, end, lineCount - 1, end);
+    // Setting the selection does not scroll; the first keystroke would otherwise bring the caret
+    // into view, and a jump across the text is a scroll's cost, not a keystroke's.
+    editor->scrollToCaret();
     frame(*stage);
     auto focus = editor->stageFocusTarget();
     stage->setFocus(editor);

@@ -23,8 +23,8 @@ ListenerToken EventDispatcher::addEventListener(const std::string& type, Callbac
 void EventDispatcher::addMember(const std::string& type, const Key& key, Callback callback, std::weak_ptr<void> life,
                                 std::shared_ptr<void> strong, bool useCapture, int priority) {
     requireMainThread("EventDispatcher::addEventListener", type);
-    auto it = listeners_.find(type);
-    if (it != listeners_.end()) {
+    auto it = listeners_ ? listeners_->find(type) : Listeners::iterator();
+    if (listeners_ && it != listeners_->end()) {
         for (const auto& e : it->second) {
             if (e->isMember && e->capture == useCapture && e->key == key && isLive(*e)) return;
         }
@@ -35,7 +35,8 @@ void EventDispatcher::addMember(const std::string& type, const Key& key, Callbac
 
 void EventDispatcher::insert(const std::string& type, EntryPtr entry) {
     typeBits_ |= typeBits(type);
-    auto& list = listeners_[type];
+    if (!listeners_) listeners_ = std::make_unique<Listeners>();
+    auto& list = (*listeners_)[type];
     // Drop entries whose objects have died, so that a long-lived dispatcher does not collect them.
     std::erase_if(list, [](const EntryPtr& e) { return !isLive(*e); });
     auto pos = std::find_if(list.begin(), list.end(), [&](const EntryPtr& e) { return e->priority < entry->priority; });
@@ -43,8 +44,9 @@ void EventDispatcher::insert(const std::string& type, EntryPtr entry) {
 }
 
 void EventDispatcher::removeByKey(const std::string& type, const Key& key, bool useCapture) {
-    auto it = listeners_.find(type);
-    if (it == listeners_.end()) return;
+    if (!listeners_) return;
+    auto it = listeners_->find(type);
+    if (it == listeners_->end()) return;
     auto& list = it->second;
     for (auto e = list.begin(); e != list.end(); ++e) {
         if ((*e)->isMember && (*e)->capture == useCapture && (*e)->key == key) {
@@ -53,18 +55,18 @@ void EventDispatcher::removeByKey(const std::string& type, const Key& key, bool 
             break;
         }
     }
-    if (list.empty()) listeners_.erase(it);
+    if (list.empty()) listeners_->erase(it);
 }
 
 void EventDispatcher::removeEventListener(ListenerToken token) {
-    if (!token) return;
-    for (auto it = listeners_.begin(); it != listeners_.end(); ++it) {
+    if (!token || !listeners_) return;
+    for (auto it = listeners_->begin(); it != listeners_->end(); ++it) {
         auto& list = it->second;
         for (auto e = list.begin(); e != list.end(); ++e) {
             if (!(*e)->isMember && (*e)->id == token.id) {
                 (*e)->removed = true;
                 list.erase(e);
-                if (list.empty()) listeners_.erase(it);
+                if (list.empty()) listeners_->erase(it);
                 return;
             }
         }
@@ -72,16 +74,17 @@ void EventDispatcher::removeEventListener(ListenerToken token) {
 }
 
 void EventDispatcher::removeAllEventListeners() {
-    for (auto& [type, list] : listeners_)
+    if (!listeners_) return;
+    for (auto& [type, list] : *listeners_)
         for (auto& e : list) e->removed = true;
-    listeners_.clear();
+    listeners_->clear();
 }
 
 bool EventDispatcher::hasEventListener(const std::string& type) const {
     const std::uint64_t bits = typeBits(type);
-    if ((typeBits_ & bits) != bits) return false;
-    auto it = listeners_.find(type);
-    if (it == listeners_.end()) return false;
+    if ((typeBits_ & bits) != bits || !listeners_) return false;
+    auto it = listeners_->find(type);
+    if (it == listeners_->end()) return false;
     return std::any_of(it->second.begin(), it->second.end(), [](const EntryPtr& e) { return isLive(*e); });
 }
 
@@ -93,8 +96,9 @@ bool EventDispatcher::willTrigger(const std::string& type) const {
 }
 
 void EventDispatcher::invokePhase(Event& event, bool capture) {
-    auto it = listeners_.find(event.type());
-    if (it == listeners_.end()) return;
+    if (!listeners_) return;
+    auto it = listeners_->find(event.type());
+    if (it == listeners_->end()) return;
     std::vector<EntryPtr> snapshot;
     snapshot.reserve(it->second.size());
     for (const auto& e : it->second)

@@ -158,7 +158,10 @@ private:
     void invokePhase(Event& event, bool capture);
     static bool isLive(const Entry& e);
 
-    std::unordered_map<std::string, std::vector<EntryPtr>> listeners_;
+    using Listeners = std::unordered_map<std::string, std::vector<EntryPtr>>;
+    // Made with the first listener: most dispatchers (a list's items, a text's lines) never get
+    // one, and an empty map is most of what such an object would weigh.
+    std::unique_ptr<Listeners> listeners_;
     // Two bits per type that ever had a listener (from the type's hash), so that asking for a type
     // nobody listens to does not walk the map: the stage asks every display object each frame.
     // Bits are never cleared; a type whose bits are set without listeners only costs the lookup.

@@ -335,9 +335,12 @@ void FindReplaceManager::findReplaceManager_textEditor_textChangeHandler(runtime
         search(findResult_->search, lineLocal_, findResult_->backwards, findResult_->allowWrap, false);
         return;
     }
-    // The same as a new search over the changed text, without reading all of it.
-    auto result = std::make_shared<TextEditorSearchResult>(findResult_->search, findResult_->backwards,
-                                                           findResult_->allowWrap, scan_.matches);
+    // The same as a new search over the changed text, without reading all of it. The previous
+    // record goes first, so that its copy of every match is freed before the new one is made.
+    auto search = findResult_->search;
+    const bool backwards = findResult_->backwards, allowWrap = findResult_->allowWrap;
+    findResult_.reset();
+    auto result = std::make_shared<TextEditorSearchResult>(std::move(search), backwards, allowWrap, scan_.matches);
     findResult_ =
         result->results.empty() ? result : findNextInternal(result, result->backwards, true, result->allowWrap);
 }

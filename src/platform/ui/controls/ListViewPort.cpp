@@ -41,7 +41,7 @@ void ListViewPort::rowsInserted(std::size_t at, std::size_t count) {
     for (auto& s : slots_)
         if (s.row >= at) s.row += count;
     if (at <= heights_.size()) {
-        heights_.insert(heights_.begin() + std::ptrdiff_t(at), count, kNaN);
+        heights_.insert(at, count);
         widths_.insert(widths_.begin() + std::ptrdiff_t(std::min(at, widths_.size())), count, kNaN);
     }
     setInvalid(InvalidationFlag::Layout);
@@ -63,7 +63,7 @@ void ListViewPort::rowsRemoved(std::size_t at, std::size_t count) {
         if (at >= v.size()) return;
         v.erase(v.begin() + std::ptrdiff_t(at), v.begin() + std::ptrdiff_t(std::min(v.size(), at + count)));
     };
-    eraseRange(heights_);
+    heights_.erase(at, count);
     eraseRange(widths_);
     setInvalid(InvalidationFlag::Layout);
 }
@@ -227,7 +227,7 @@ void ListViewPort::update() {
     ++pass_;
     owner_->layoutStarting(visibleWidth());
     const std::size_t n = owner_->rowCount();
-    heights_.resize(n, kNaN);
+    heights_.resize(n);
     widths_.resize(n, kNaN);
     // Rows that are gone without a word (the owner replaced its data): their renderers are free.
     while (!slots_.empty() && slots_.back().row >= n) release(slots_.end() - 1);

@@ -96,7 +96,7 @@ private:
     std::size_t rowCount() const override { return owner_ ? owner_->rowCount() : 0; }
     display::DisplayObjectPtr show(std::size_t row) override;
     bool boundThisPass(std::size_t row) const override;
-    std::vector<double>& heights() override { return heights_; }
+    RowSizes& heights() override { return heights_; }
     std::vector<double>& widths() override { return widths_; }
 
     std::vector<Slot>::iterator find(std::size_t row);
@@ -110,7 +110,8 @@ private:
     Owner* owner_ = nullptr;
     std::vector<Slot> slots_;
     std::vector<std::pair<int, display::DisplayObjectPtr>> free_;
-    std::vector<double> heights_, widths_;
+    RowSizes heights_;
+    std::vector<double> widths_;
     double scrollX_ = 0, scrollY_ = 0;
     std::uint64_t pass_ = 0;
     bool inLayout_ = false;

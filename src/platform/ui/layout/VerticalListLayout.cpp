@@ -22,37 +22,23 @@ void measure(const display::DisplayObjectPtr& row, std::optional<double> width) 
 
 }  // namespace
 
-double VerticalListLayout::averageHeight(const std::vector<double>& heights) {
-    double sum = 0;
-    std::size_t count = 0;
-    for (double h : heights)
-        if (!std::isnan(h)) sum += h, ++count;
-    return count ? sum / double(count) : kNaN;
-}
-
 LayoutBoundsResult VerticalListLayout::layoutRows(VirtualRows& rows, const Measurements& m, double, double scrollY) {
     const std::size_t n = rows.rowCount();
     auto& heights = rows.heights();
     auto& widths = rows.widths();
-    heights.resize(n, kNaN);
+    heights.resize(n);
     widths.resize(n, kNaN);
-    const double average = averageHeight(heights);
-    const auto heightOf = [&](std::size_t i) { return std::isnan(heights[i]) ? average : heights[i]; };
     std::optional<double> innerWidth;
     if (m.width) innerWidth = std::max(0.0, *m.width - paddingLeft_ - paddingRight_);
     const bool fixedWidth = innerWidth && !contentJustify_;
     const double top = scrollY;
     const double bottom = m.height ? scrollY + *m.height : std::numeric_limits<double>::infinity();
 
-    double y = paddingTop_;
-    std::size_t i = 0;
-    // Rows above the window only count; a row of unknown height is shown, so that it is measured.
-    while (i < n) {
-        const double h = heightOf(i);
-        if (std::isnan(h) || y + h > top) break;
-        y += h + gap_;
-        ++i;
-    }
+    // Rows above the window only count, each with its measured height or the average one; with
+    // nothing measured yet, the first row is shown, so that it is measured.
+    const double average = heights.average();
+    std::size_t i = std::isnan(average) ? 0 : heights.firstEndingBelow(top - paddingTop_, average, gap_);
+    double y = paddingTop_ + (i > 0 ? heights.offsetOf(i, average, gap_) : 0.0);
     std::vector<display::DisplayObjectPtr> shown;
     while (i < n && y < bottom) {
         auto row = rows.show(i);
@@ -62,7 +48,7 @@ LayoutBoundsResult VerticalListLayout::layoutRows(VirtualRows& rows, const Measu
             widths[i] = row->width();
         }
         const double h = row->height();
-        heights[i] = h;
+        heights.set(i, h);
         row->setX(paddingLeft_);
         row->setY(std::round(y));
         shown.push_back(row);
@@ -70,11 +56,13 @@ LayoutBoundsResult VerticalListLayout::layoutRows(VirtualRows& rows, const Measu
         ++i;
     }
     // The rows below count with what is known now, this pass's measurements included.
-    const double below = averageHeight(heights);
-    while (i < n) {
-        const double h = std::isnan(heights[i]) ? below : heights[i];
-        y += (std::isnan(h) ? 0 : h) + gap_;
-        ++i;
+    if (i < n) {
+        const double below = heights.average();
+        const auto [sumAbove, measuredAbove] = heights.measuredBefore(i);
+        const auto [sumAll, measuredAll] = heights.measuredBefore(n);
+        const double unmeasured = double((n - i) - (measuredAll - measuredAbove));
+        y += (sumAll - sumAbove) + (unmeasured > 0 && !std::isnan(below) ? unmeasured * below : 0.0) +
+             double(n - i) * gap_;
     }
     if (n > 0) y -= gap_;
     y += paddingBottom_;
@@ -99,22 +87,16 @@ std::pair<std::size_t, std::size_t> VerticalListLayout::visibleRows(VirtualRows&
                                                                     double scrollY) {
     const std::size_t n = rows.rowCount();
     auto& heights = rows.heights();
-    heights.resize(n, kNaN);
-    const double average = averageHeight(heights);
+    heights.resize(n);
+    const double average = heights.average();
+    // Nothing measured: no row can be placed, every row may be in view.
+    if (std::isnan(average)) return {0, n};
     const double bottom = m.height ? scrollY + *m.height : std::numeric_limits<double>::infinity();
-    double y = paddingTop_;
-    std::size_t i = 0;
-    while (i < n) {
-        const double h = std::isnan(heights[i]) ? average : heights[i];
-        if (std::isnan(h)) return {i, n};
-        if (y + h > scrollY) break;
-        y += h + gap_;
-        ++i;
-    }
+    std::size_t i = heights.firstEndingBelow(scrollY - paddingTop_, average, gap_);
+    double y = paddingTop_ + (i > 0 ? heights.offsetOf(i, average, gap_) : 0.0);
     const std::size_t first = i;
     while (i < n && y < bottom) {
         const double h = std::isnan(heights[i]) ? average : heights[i];
-        if (std::isnan(h)) return {first, n};
         y += h + gap_;
         ++i;
     }
@@ -124,16 +106,13 @@ std::pair<std::size_t, std::size_t> VerticalListLayout::visibleRows(VirtualRows&
 display::Rectangle VerticalListLayout::rowBounds(VirtualRows& rows, std::size_t row, const Measurements& m) {
     const std::size_t n = rows.rowCount();
     auto& heights = rows.heights();
-    heights.resize(n, kNaN);
-    const double average = averageHeight(heights);
-    const auto heightOf = [&](std::size_t i) {
-        const double h = std::isnan(heights[i]) ? average : heights[i];
-        return std::isnan(h) ? 0.0 : h;
-    };
-    double y = paddingTop_;
-    for (std::size_t i = 0; i < row && i < n; ++i) y += heightOf(i) + gap_;
+    heights.resize(n);
+    double average = heights.average();
+    if (std::isnan(average)) average = 0;
+    const double y = paddingTop_ + heights.offsetOf(std::min(row, n), average, gap_);
+    const double h = row < n ? (std::isnan(heights[row]) ? average : heights[row]) : 0;
     const double width = m.width ? std::max(0.0, *m.width - paddingLeft_ - paddingRight_) : 0;
-    return {paddingLeft_, std::round(y), width, row < n ? heightOf(row) : 0};
+    return {paddingLeft_, std::round(y), width, h};
 }
 
 LayoutBoundsResult VerticalListLayout::layout(const std::vector<display::DisplayObjectPtr>& items,

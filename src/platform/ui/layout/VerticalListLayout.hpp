@@ -6,12 +6,14 @@
 
 #include "platform/display/Rectangle.hpp"
 #include "platform/ui/layout/Layout.hpp"
+#include "platform/ui/layout/RowSizes.hpp"
 
 namespace platform::ui {
 
 // The rows of a list as a virtual layout sees them: how many there are, a renderer bound to a row
 // on request (so that only the rows in view get one), and the sizes measured so far, which the
-// view keeps from pass to pass (NaN: not measured yet).
+// view keeps from pass to pass (NaN: not measured yet). The heights keep their sums, so that a pass
+// costs the rows in view, not the rows in the list.
 class VirtualRows {
 public:
     virtual ~VirtualRows() = default;
@@ -20,7 +22,7 @@ public:
     virtual display::DisplayObjectPtr show(std::size_t row) = 0;
     // Whether the row's renderer was bound anew in this pass (its natural size is to be measured).
     virtual bool boundThisPass(std::size_t row) const = 0;
-    virtual std::vector<double>& heights() = 0;
+    virtual RowSizes& heights() = 0;
     virtual std::vector<double>& widths() = 0;
 };
 
@@ -57,8 +59,6 @@ public:
     std::string className() const override { return "VerticalListLayout"; }
 
 private:
-    // The height a row counts with: measured, or the average of the measured ones (NaN: none).
-    static double averageHeight(const std::vector<double>& heights);
     bool contentJustify_ = false;
 };
 
