@@ -26,8 +26,7 @@ std::shared_ptr<NativeTabNavigatorTabItem> NativeTabNavigatorTabItem::withDispla
 NativeTabNavigator::NativeTabNavigator() { setTabBarPosition(ui::RelativePosition::Top); }
 
 NativeTabNavigator::~NativeTabNavigator() {
-    if (panLeftTimer) panLeftTimer->stop();
-    if (panRightTimer) panRightTimer->stop();
+    stopPan();
     if (menuPopAdapter)
         menuPopAdapter->removeEventListener(Event::CLOSE, this, &NativeTabNavigator::onPopAdapterListClosed);
 }
@@ -97,62 +96,36 @@ void NativeTabNavigator::layoutContent() {
     tabBar_->validateNow();
 }
 
-void NativeTabNavigator::stopPanning() {
-    for (auto* timer : {&panLeftTimer, &panRightTimer})
-        if (*timer) {
-            (*timer)->stop();
-            (*timer)->removeEventListener(TimerEvent::TIMER, this, &NativeTabNavigator::onPanLeftTimer);
-            (*timer)->removeEventListener(TimerEvent::TIMER, this, &NativeTabNavigator::onPanRightTimer);
-        }
-}
+void NativeTabNavigator::onScrollLeftIconClicked(Event&) { startPan(-1); }
 
-void NativeTabNavigator::onScrollLeftIconClicked(Event&) {
+void NativeTabNavigator::onScrollRightIconClicked(Event&) { startPan(1); }
+
+void NativeTabNavigator::startPan(int direction) {
     if (isPreventScrollButton) return;
     // A pan whose release never reached its arrow would otherwise go on beside the new one.
-    stopPanning();
-    btnScrollLeft->addEventListener(MouseEvent::MOUSE_OUT, this, &NativeTabNavigator::onScrollLeftIconMouseOut);
-    btnScrollLeft->addEventListener(MouseEvent::MOUSE_UP, this, &NativeTabNavigator::onScrollLeftIconMouseOut);
-    panLeftTimer = std::make_shared<Timer>(50);
-    panLeftTimer->addEventListener(TimerEvent::TIMER, this, &NativeTabNavigator::onPanLeftTimer);
-    panLeftTimer->start();
+    stopPan();
+    pan_.arrow = direction < 0 ? btnScrollLeft : btnScrollRight;
+    pan_.out = pan_.arrow->addEventListener(MouseEvent::MOUSE_OUT, [this](Event&) { stopPan(); });
+    pan_.up = pan_.arrow->addEventListener(MouseEvent::MOUSE_UP, [this](Event&) { stopPan(); });
+    pan_.timer = std::make_shared<Timer>(50);
+    pan_.timer->addEventListener(TimerEvent::TIMER, [this, direction](Event&) { panStep(direction); });
+    pan_.timer->start();
 }
 
-void NativeTabNavigator::onScrollRightIconClicked(Event&) {
-    if (isPreventScrollButton) return;
-    stopPanning();
-    btnScrollRight->addEventListener(MouseEvent::MOUSE_OUT, this, &NativeTabNavigator::onScrollRightIconMouseOut);
-    btnScrollRight->addEventListener(MouseEvent::MOUSE_UP, this, &NativeTabNavigator::onScrollRightIconMouseOut);
-    panRightTimer = std::make_shared<Timer>(50);
-    panRightTimer->addEventListener(TimerEvent::TIMER, this, &NativeTabNavigator::onPanRightTimer);
-    panRightTimer->start();
-}
-
-void NativeTabNavigator::onScrollLeftIconMouseOut(Event&) {
-    if (panLeftTimer) {
-        panLeftTimer->stop();
-        panLeftTimer->removeEventListener(TimerEvent::TIMER, this, &NativeTabNavigator::onPanLeftTimer);
+void NativeTabNavigator::stopPan() {
+    if (pan_.timer) pan_.timer->stop();
+    pan_.timer = nullptr;
+    if (pan_.arrow) {
+        pan_.arrow->removeEventListener(pan_.out);
+        pan_.arrow->removeEventListener(pan_.up);
     }
-    btnScrollLeft->removeEventListener(MouseEvent::MOUSE_OUT, this, &NativeTabNavigator::onScrollLeftIconMouseOut);
-    btnScrollLeft->removeEventListener(MouseEvent::MOUSE_UP, this, &NativeTabNavigator::onScrollLeftIconMouseOut);
+    pan_ = {};
 }
 
-void NativeTabNavigator::onScrollRightIconMouseOut(Event&) {
-    if (panRightTimer) {
-        panRightTimer->stop();
-        panRightTimer->removeEventListener(TimerEvent::TIMER, this, &NativeTabNavigator::onPanRightTimer);
-    }
-    btnScrollRight->removeEventListener(MouseEvent::MOUSE_OUT, this, &NativeTabNavigator::onScrollRightIconMouseOut);
-    btnScrollRight->removeEventListener(MouseEvent::MOUSE_UP, this, &NativeTabNavigator::onScrollRightIconMouseOut);
-}
-
-void NativeTabNavigator::onPanLeftTimer(Event&) {
-    const double x = tabScroller->scrollX();
-    tabScroller->setScrollX(x < 20 ? 0 : x - 20);
-}
-
-void NativeTabNavigator::onPanRightTimer(Event&) {
+void NativeTabNavigator::panStep(int direction) {
     const double x = tabScroller->scrollX(), max = tabScroller->maxScrollX();
-    tabScroller->setScrollX(max - x < 20 ? max : x + 20);
+    if (direction < 0) tabScroller->setScrollX(x < 20 ? 0 : x - 20);
+    else tabScroller->setScrollX(max - x < 20 ? max : x + 20);
 }
 
 void NativeTabNavigator::onScrollDownIconClicked(Event&) {

@@ -64,13 +64,13 @@ protected:
 private:
     void createScrollButtons();
     int tabCount() const;
-    void stopPanning();
+    // Pans the strip 20 pixels every 50 ms to the left (-1) or the right (1) until the arrow is
+    // left or released, or the other one is pressed.
+    void startPan(int direction);
     void onScrollLeftIconClicked(platform::runtime::Event&);
     void onScrollRightIconClicked(platform::runtime::Event&);
-    void onScrollLeftIconMouseOut(platform::runtime::Event&);
-    void onScrollRightIconMouseOut(platform::runtime::Event&);
-    void onPanLeftTimer(platform::runtime::Event&);
-    void onPanRightTimer(platform::runtime::Event&);
+    void stopPan();
+    void panStep(int direction);
     void onScrollDownIconClicked(platform::runtime::Event&);
     void onHamburgerMenuClicks(platform::runtime::Event&);
     void onPopAdapterListClosed(platform::runtime::Event&);
@@ -84,8 +84,12 @@ private:
     std::shared_ptr<platform::ui::DropDownPopUpAdapter> menuPopAdapter;
     platform::ui::ListViewPtr menuHamburgerListView;
     bool isPreventScrollButton = false;
-    std::shared_ptr<platform::runtime::Timer> panRightTimer;
-    std::shared_ptr<platform::runtime::Timer> panLeftTimer;
+    struct Pan {
+        std::shared_ptr<platform::runtime::Timer> timer;
+        platform::ui::AssetLoaderPtr arrow;
+        platform::runtime::ListenerToken out, up;
+    };
+    Pan pan_;
 };
 
 using NativeTabNavigatorPtr = std::shared_ptr<NativeTabNavigator>;

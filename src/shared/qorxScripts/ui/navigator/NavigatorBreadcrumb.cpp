@@ -25,11 +25,8 @@ NavigatorBreadcrumb::NavigatorBreadcrumb() {
 }
 
 const ui::UIControlPtr& NavigatorBreadcrumb::setAdditionalRightContent(ui::UIControlPtr v) {
-    if (v == _additionalRightContent) return _additionalRightContent;
-    if (_additionalRightContent && isAdditionalRightContentCreated) rightContentToRemove = _additionalRightContent;
-    _additionalRightContent = std::move(v);
-    setInvalid(ui::InvalidationFlag::Data);
-    return _additionalRightContent;
+    if (_rightContent.set(std::move(v))) setInvalid(ui::InvalidationFlag::Data);
+    return _rightContent.get();
 }
 
 void NavigatorBreadcrumb::addItem(const vo::NavigatorViewVOPtr& item) {
@@ -80,21 +77,16 @@ void NavigatorBreadcrumb::initialize() {
 void NavigatorBreadcrumb::update() {
     if (isInvalid(ui::InvalidationFlag::Data)) {
         lstLinks->setDataProvider(linksProvider);
-        if (rightContentToRemove) {
-            if (rightContentToRemove->parent().get() == this) removeChild(rightContentToRemove);
-            rightContentToRemove = nullptr;
-            isAdditionalRightContentCreated = false;
-            linksLayoutData->setRight(0);
-        }
-        if (_additionalRightContent && !isAdditionalRightContentCreated) {
-            linksLayoutData->setRight(width() / 2);
+        const double halfWidth = width() / 2;
+        const auto done = _rightContent.apply(*this, [] {
             auto data = std::make_shared<ui::AnchorLayoutData>();
             data->setVerticalCenter(0);
             data->setRight(10);
-            _additionalRightContent->setLayoutData(data);
-            addChild(_additionalRightContent);
-            isAdditionalRightContentCreated = true;
-        }
+            return data;
+        });
+        // The links keep to the left half while the content shows.
+        if (done.added) linksLayoutData->setRight(halfWidth);
+        else if (done.removed) linksLayoutData->setRight(0);
     }
     LayoutGroup::update();
 }

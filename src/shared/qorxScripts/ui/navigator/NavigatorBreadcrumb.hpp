@@ -8,6 +8,7 @@
 #include "platform/ui/controls/LayoutGroup.hpp"
 #include "platform/ui/controls/ListView.hpp"
 #include "platform/ui/layout/AnchorLayout.hpp"
+#include "shared/qorxScripts/ui/navigator/ExtraContent.hpp"
 #include "shared/qorxScripts/ui/navigator/vo/NavigatorViewVO.hpp"
 
 namespace shared::qorxScripts::ui::navigator {
@@ -29,7 +30,7 @@ public:
     bool disableLink() const { return _disableLink; }
     bool setDisableLink(bool v) { return _disableLink = v; }
 
-    const platform::ui::UIControlPtr& additionalRightContent() const { return _additionalRightContent; }
+    const platform::ui::UIControlPtr& additionalRightContent() const { return _rightContent.get(); }
     // A content shown before is taken off at the next validation, also when another one replaces it.
     const platform::ui::UIControlPtr& setAdditionalRightContent(platform::ui::UIControlPtr v);
 
@@ -56,12 +57,10 @@ private:
     void onItemBeingSelected(platform::runtime::Event& e);
 
     bool _disableLink = false;
-    platform::ui::UIControlPtr _additionalRightContent;
+    ExtraContent _rightContent;
     platform::ui::ListViewPtr lstLinks;
     std::shared_ptr<platform::ui::ListView::Recycler> rowRecycler;
     std::shared_ptr<Links> linksProvider = std::make_shared<Links>();
-    bool isAdditionalRightContentCreated = false;
-    platform::ui::UIControlPtr rightContentToRemove;
     std::shared_ptr<platform::ui::AnchorLayoutData> linksLayoutData;
 };
 

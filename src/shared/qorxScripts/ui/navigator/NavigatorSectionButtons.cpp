@@ -47,29 +47,18 @@ void NavigatorSectionButtons::initialize() {
 }
 
 const ui::UIControlPtr& NavigatorSectionButtons::setAdditionalLeftContent(ui::UIControlPtr v) {
-    if (v == _additionalLeftContent) return _additionalLeftContent;
-    if (_additionalLeftContent && isAdditionalLeftContentCreated) leftContentToRemove = _additionalLeftContent;
-    _additionalLeftContent = std::move(v);
-    setInvalid(ui::InvalidationFlag::Data);
-    return _additionalLeftContent;
+    if (_leftContent.set(std::move(v))) setInvalid(ui::InvalidationFlag::Data);
+    return _leftContent.get();
 }
 
 void NavigatorSectionButtons::update() {
-    if (isInvalid(ui::InvalidationFlag::Data)) {
-        if (leftContentToRemove) {
-            if (leftContentToRemove->parent().get() == this) removeChild(leftContentToRemove);
-            leftContentToRemove = nullptr;
-            isAdditionalLeftContentCreated = false;
-        }
-        if (_additionalLeftContent && !isAdditionalLeftContentCreated) {
+    if (isInvalid(ui::InvalidationFlag::Data))
+        _leftContent.apply(*this, [] {
             auto data = std::make_shared<ui::AnchorLayoutData>();
             data->setVerticalCenter(0);
             data->setLeft(12);
-            _additionalLeftContent->setLayoutData(data);
-            addChild(_additionalLeftContent);
-            isAdditionalLeftContentCreated = true;
-        }
-    }
+            return data;
+        });
     LayoutGroup::update();
 }
 

@@ -6,6 +6,7 @@
 #include "platform/collections/ArrayCollection.hpp"
 #include "platform/ui/controls/ButtonBar.hpp"
 #include "platform/ui/controls/LayoutGroup.hpp"
+#include "shared/qorxScripts/ui/navigator/ExtraContent.hpp"
 #include "shared/qorxScripts/ui/navigator/interfaces/INavigatorView.hpp"
 #include "shared/qorxScripts/ui/navigator/vo/NavigatorViewVO.hpp"
 
@@ -38,7 +39,7 @@ public:
     // The controller "Back" pops; the row keeps no hold on it.
     void setController(std::weak_ptr<RootNavigatorController> controller) { _controller = std::move(controller); }
 
-    const platform::ui::UIControlPtr& additionalLeftContent() const { return _additionalLeftContent; }
+    const platform::ui::UIControlPtr& additionalLeftContent() const { return _leftContent.get(); }
     // A content shown before is taken off at the next validation, also when another one replaces it.
     const platform::ui::UIControlPtr& setAdditionalLeftContent(platform::ui::UIControlPtr v);
 
@@ -58,11 +59,9 @@ protected:
 private:
     void onButtonBarButtonClicked(platform::runtime::Event& e);
 
-    platform::ui::UIControlPtr _additionalLeftContent;
+    ExtraContent _leftContent;
     platform::ui::ButtonBarPtr _buttonBar;
     SectionButtonRecordPtr backButtonRef;
-    bool isAdditionalLeftContentCreated = false;
-    platform::ui::UIControlPtr leftContentToRemove;
     std::weak_ptr<RootNavigatorController> _controller;
 };
 

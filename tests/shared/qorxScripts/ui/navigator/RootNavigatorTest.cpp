@@ -402,8 +402,14 @@ TEST_F(RootNavigatorTest, ExtraContentShowsAndAReplacementTakesTheOldOneOff) {
     }
     auto extra = std::make_shared<Button>("x");
     component->setSectionAdditionalLeftContent(extra);
+    component->setBreadcrumbAdditionalRightContent(std::make_shared<Button>("y"));
     frame();
     EXPECT_EQ(extra->x(), 12);
+    const auto& links = component->breadcrumb->linkList();
+    EXPECT_EQ(links->x() + links->width(), 300) << "the links keep to the left half beside the content";
+    component->setBreadcrumbAdditionalRightContent(nullptr);
+    frame();
+    EXPECT_EQ(links->x() + links->width(), 600) << "and reach the right edge again without it";
 }
 
 TEST_F(RootNavigatorTest, SectionButtonsRunTheScreensActionsAndBackPopsItsOwnNavigator) {
