@@ -71,6 +71,15 @@ std::shared_ptr<BitmapData> BitmapData::adoptSurface(cairo_surface_t* surface, b
     return bd;
 }
 
+void BitmapData::takePixels(BitmapData& other) {
+    if (&other == this) return;
+    dispose();
+    std::swap(surface_, other.surface_);
+    std::swap(width_, other.width_);
+    std::swap(height_, other.height_);
+    pixelsChanged();
+}
+
 std::shared_ptr<BitmapData> BitmapData::fromPngBytes(std::string_view bytes) {
     static const unsigned char signature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
     if (bytes.size() < 8 || std::memcmp(bytes.data(), signature, 8) != 0) return nullptr;

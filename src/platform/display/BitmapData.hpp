@@ -66,6 +66,11 @@ public:
 
     std::string className() const override { return "BitmapData"; }
 
+protected:
+    // Takes over the pixels, size and format of `other`, which is left empty: a subclass that
+    // decodes its picture while it is constructed fills itself this way.
+    void takePixels(BitmapData& other);
+
 private:
     BitmapData() = default;
     void pixelsChanged();

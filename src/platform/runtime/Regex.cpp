@@ -18,7 +18,8 @@ namespace {
 std::string pcreMessage(int code) {
     PCRE2_UCHAR buffer[256];
     int n = pcre2_get_error_message(code, buffer, sizeof buffer);
-    return n < 0 ? "unknown error " + std::to_string(code) : std::string(reinterpret_cast<char*>(buffer), static_cast<std::size_t>(n));
+    return n < 0 ? "unknown error " + std::to_string(code)
+                 : std::string(reinterpret_cast<char*>(buffer), static_cast<std::size_t>(n));
 }
 }  // namespace
 
@@ -37,7 +38,8 @@ Regex::Regex(std::string_view pattern, std::string_view flags) : impl_(std::make
     }
     int error = 0;
     PCRE2_SIZE offset = 0;
-    impl_->code = pcre2_compile(reinterpret_cast<PCRE2_SPTR>(pattern.data()), pattern.size(), options, &error, &offset, nullptr);
+    impl_->code =
+        pcre2_compile(reinterpret_cast<PCRE2_SPTR>(pattern.data()), pattern.size(), options, &error, &offset, nullptr);
     if (!impl_->code)
         throw RegexError("Invalid regular expression at offset " + std::to_string(offset) + ": " + pcreMessage(error));
     impl_->context = pcre2_match_context_create(nullptr);
@@ -53,19 +55,25 @@ void Regex::setLimits(std::uint32_t matchLimit, std::uint32_t depthLimit) {
     pcre2_set_depth_limit(impl_->context, depthLimit);
 }
 
+namespace {
+// Runs one match: the match data (the caller frees it), null for no match, RegexMatchError for a
+// match that could not be decided.
+pcre2_match_data* runMatch(pcre2_code* code, pcre2_match_context* context, pcre2_match_data* data,
+                           std::string_view subject, std::size_t startByte, std::uint32_t options) {
+    int rc = pcre2_match(code, reinterpret_cast<PCRE2_SPTR>(subject.data()), subject.size(), startByte, options, data,
+                         context);
+    if (rc >= 0) return data;
+    pcre2_match_data_free(data);
+    if (rc == PCRE2_ERROR_NOMATCH) return nullptr;
+    throw RegexMatchError("Regular expression match failed: " + pcreMessage(rc));
+}
+}  // namespace
+
 std::optional<RegexMatch> Regex::exec(std::string_view subject, std::size_t startByte) const {
     if (startByte > subject.size()) return std::nullopt;
-    pcre2_match_data* data = pcre2_match_data_create_from_pattern(impl_->code, nullptr);
-    int rc = pcre2_match(impl_->code, reinterpret_cast<PCRE2_SPTR>(subject.data()), subject.size(), startByte, 0, data,
-                         impl_->context);
-    if (rc == PCRE2_ERROR_NOMATCH) {
-        pcre2_match_data_free(data);
-        return std::nullopt;
-    }
-    if (rc < 0) {
-        pcre2_match_data_free(data);
-        throw RegexMatchError("Regular expression match failed: " + pcreMessage(rc));
-    }
+    pcre2_match_data* data = runMatch(
+        impl_->code, impl_->context, pcre2_match_data_create_from_pattern(impl_->code, nullptr), subject, startByte, 0);
+    if (!data) return std::nullopt;
     std::uint32_t count = pcre2_get_ovector_count(data);
     PCRE2_SIZE* ov = pcre2_get_ovector_pointer(data);
     RegexMatch match;
@@ -82,6 +90,18 @@ std::optional<RegexMatch> Regex::exec(std::string_view subject, std::size_t star
     }
     pcre2_match_data_free(data);
     return match;
+}
+
+std::optional<std::pair<std::size_t, std::size_t>> Regex::searchBytes(std::string_view subject, std::size_t startByte,
+                                                                      bool subjectChecked) const {
+    if (startByte > subject.size()) return std::nullopt;
+    pcre2_match_data* data = runMatch(impl_->code, impl_->context, pcre2_match_data_create(1, nullptr), subject,
+                                      startByte, subjectChecked ? PCRE2_NO_UTF_CHECK : 0);
+    if (!data) return std::nullopt;
+    const PCRE2_SIZE* ov = pcre2_get_ovector_pointer(data);
+    std::pair<std::size_t, std::size_t> range{ov[0], ov[1]};
+    pcre2_match_data_free(data);
+    return range;
 }
 
 std::vector<RegexMatch> Regex::matchAll(std::string_view subject) const {
@@ -177,10 +197,23 @@ std::string Regex::escape(std::string_view text) {
     out.reserve(text.size() * 2);
     for (char c : text) {
         switch (c) {
-            case '\\': case '^': case '$': case '.': case '|': case '?': case '*': case '+':
-            case '(': case ')': case '[': case ']': case '{': case '}': case '-': case '/': case '#':
-                out += '\\';
-                [[fallthrough]];
+            case '\\':
+            case '^':
+            case '$':
+            case '.':
+            case '|':
+            case '?':
+            case '*':
+            case '+':
+            case '(':
+            case ')':
+            case '[':
+            case ']':
+            case '{':
+            case '}':
+            case '-':
+            case '/':
+            case '#': out += '\\'; [[fallthrough]];
             default: out += c;
         }
     }

@@ -6,6 +6,7 @@
 #include <stdexcept>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "platform/runtime/Utf8.hpp"
@@ -36,7 +37,9 @@ struct RegexGroup {
 struct RegexMatch {
     std::vector<RegexGroup> groups;  // group 0 is the whole match
     const RegexGroup& operator[](std::size_t i) const { return groups.at(i); }
-    std::string group(std::size_t i) const { return i < groups.size() && groups[i].matched ? groups[i].text : std::string(); }
+    std::string group(std::size_t i) const {
+        return i < groups.size() && groups[i].matched ? groups[i].text : std::string();
+    }
 };
 
 // A regular expression over PCRE2 in UTF mode. Flags: "i" caseless, "m" multiline, "s" dot
@@ -58,6 +61,12 @@ public:
     // The first match at or after the byte offset; absent when there is none.
     std::optional<RegexMatch> exec(std::string_view subject, std::size_t startByte = 0) const;
     bool test(std::string_view subject) const { return exec(subject).has_value(); }
+    // The byte range of the whole first match at or after `startByte`, for walking a long subject
+    // match by match: nothing is copied and no code points are counted. `subjectChecked` skips the
+    // check of the subject's UTF-8, for the later calls on a subject an earlier call accepted
+    // (a call that returns checks it, match or not); `startByte` must then start a code point.
+    std::optional<std::pair<std::size_t, std::size_t>> searchBytes(std::string_view subject, std::size_t startByte,
+                                                                   bool subjectChecked = false) const;
     std::vector<RegexMatch> matchAll(std::string_view subject) const;
     // Replaces the first match (every match with the "g" flag); "$1".."$99", "${name}" and "$$"
     // in the replacement are expanded.

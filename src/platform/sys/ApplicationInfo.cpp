@@ -15,6 +15,7 @@ using platform::runtime::Value;
 Value defaults() {
     return Value::map({
         {"build", "1"},
+        {"company", "Halvoric"},
         {"file", "korvel"},
         {"name", "Korvel 3"},
         {"packageName", KORVEL_APP_ID},

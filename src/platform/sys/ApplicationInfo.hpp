@@ -7,7 +7,8 @@
 
 namespace platform::sys {
 
-// The running application's metadata: a text-keyed map with the entries "name", "file",
+// The running application's metadata: a text-keyed map with the entries "name", "company" (the
+// maker, shown by the crash notice and the footer), "file",
 // "packageName" (the application id), "version" and "build". The defaults come from the build
 // (the version is the CMake project version); the start-up code may replace entries.
 class ApplicationInfo {

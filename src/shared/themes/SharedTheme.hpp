@@ -1,8 +1,38 @@
 #pragma once
 
+#include <functional>
+#include <optional>
 #include <string>
+#include <vector>
 
 #include "platform/ui/style/Theme.hpp"
+
+namespace platform::ui {
+class Button;
+class Check;
+class ComboBox;
+class FormItem;
+class GridView;
+class HProgressBar;
+class Header;
+class ItemRenderer;
+class Label;
+class LayoutGroup;
+class LayoutGroupItemRenderer;
+class ListView;
+class NumericStepper;
+class ScrollContainer;
+class SortOrderHeaderRenderer;
+class TabBar;
+class TabNavigator;
+class TextInput;
+class ToggleButton;
+class ToggleSwitch;
+}  // namespace platform::ui
+
+namespace shared::feathers::controls {
+class TitleWindow;
+}
 
 namespace shared::themes {
 
@@ -10,6 +40,10 @@ namespace shared::themes {
 // control's variant to one of the constants below; the style functions registered for each
 // pair of control class and variant give it. The constants and fonts are header-only, so the
 // controls that carry them need not link the theme, which in turn styles those controls.
+//
+// Every style function builds its skins, layouts, text formats and pictures afresh for the
+// control it is given and keeps nothing. It sets what it sets through the control's style gate,
+// so a value the control's owner set stays, and a restyle takes back only what a theme set.
 class SharedTheme : public platform::ui::ClassVariantTheme {
 public:
     // Variants, matched exactly and case-sensitively (some names do not match their values:
@@ -68,7 +102,8 @@ public:
     // 0 until a theme is constructed, which sets it from its tablet flag.
     static inline int DEFAULT_FONT_SIZE = 0;
 
-    // Takes the tablet flag from the shared utility and sets the default font size from it.
+    // Takes the tablet flag from the shared utility, sets the default font size from it and
+    // registers every style function of the table in SharedTheme.cpp.
     SharedTheme();
 
     // Tablet sizes apply while true; never on this desktop platform.
@@ -77,7 +112,107 @@ public:
     // Back to the state before any theme was constructed. For tests.
     static void resetForTests() { DEFAULT_FONT_SIZE = 0; }
 
+    // One row of the registration table: the control class (by its name and its style
+    // context), the variant (none: the class's default style) and the style function's name.
+    struct Registration {
+        std::string className;
+        platform::ui::StyleContext context;
+        std::optional<std::string> variant;
+        std::string functionName;
+    };
+    // What the constructors registered, in order (a product theme's own rows last).
+    const std::vector<Registration>& registrations() const { return registrations_; }
+
+    // --- style functions (check boxes, tabs, plain and header buttons) --------------------------
+    void setCheckboxStyles(platform::ui::Check& check) const;
+    void setHalvoricColorTabbarButtonStyles(platform::ui::ToggleButton& tab) const;
+    void setDefaultTabbarButtonStyles(platform::ui::ToggleButton& tab) const;
+    void setDefaultButtonStyles(platform::ui::Button& button) const;
+    // --- title windows and labels ---------------------------------------------------------------
+    void setTitleWindowStyles(shared::feathers::controls::TitleWindow& window) const;
+    void setTitleWindowHeaderStyles(platform::ui::LayoutGroup& header) const;
+    void setTitleWindowTitleStyles(platform::ui::Label& title) const;
+    void setDefaultLabelStyles(platform::ui::Label& label) const;
+    void setTextParagraphStyles(platform::ui::Label& label) const;
+    void setTextLinkyLabelStyles(platform::ui::Label& label) const;
+    void setTextFixedWidthLabelStyles(platform::ui::Label& label) const;
+    void setAlertMessageLabelStyle(platform::ui::Label& label) const;
+    void setAlertHeaderStyle(platform::ui::Header& header) const;
+    void setLabelBoldStyles(platform::ui::Label& label) const;
+    void setLabelItalicStyles(platform::ui::Label& label) const;
+    void setLabelCenterAlignedStyles(platform::ui::Label& label) const;
+    void setTitleWindowCloseButtonStyles(platform::ui::Button& button) const;
+    void setLogoutButtonStyles(platform::ui::Button& button) const;
+    void setHeaderSettingsButtonStyles(platform::ui::Button& button) const;
+    void setHeaderBoxedButtonStyles(platform::ui::Button& button) const;
+    void setUpdateAvailableButtonStyles(platform::ui::Button& button) const;
+    // --- buttons, pop-up list buttons, form items, inputs ---------------------------------------
+    void setSectionButtonStyles(platform::ui::Button& button) const;
+    void setLargeButtonStyles(platform::ui::Button& button) const;
+    void setLargeButtonGreenStyles(platform::ui::Button& button) const;
+    void setButtonbarLargeButtonStyles(platform::ui::Button& button) const;
+    void setPopupListViewStyles(platform::ui::Button& button) const;
+    void setPopupListGridViewColumnHeaderStyles(platform::ui::Button& button) const;
+    void setTitleWindowFooterStyle(platform::ui::LayoutGroup& footer) const;
+    void setFormItemStyles(platform::ui::FormItem& item) const;
+    void setToggleSwitchStyles(platform::ui::ToggleSwitch& toggle) const;
+    void setScrollContainerStyles(platform::ui::ScrollContainer& container) const;
+    // A member like the others that nothing registers or calls.
+    void setHProgressBarFillStyles(platform::ui::HProgressBar& bar) const;
+    void setKorvelTabNavigatorStyles(platform::ui::TabNavigator& navigator) const;
+    void setKorvelTabNavigatorTabBarStyles(platform::ui::TabBar& bar) const;
+    void setNativeTextInputStyles(platform::ui::TextInput& input) const;
+    void setComboBoxDefaultStyles(platform::ui::ComboBox& comboBox) const;
+    void setNumericStepperDefaultStyles(platform::ui::NumericStepper& stepper) const;
+    // --- grids, lists, rows, headers and boxed containers ---------------------------------------
+    void setGridViewBorderlessNativeStyle(platform::ui::GridView& grid) const;
+    void setBookmarkToggleButtonStyle(platform::ui::ToggleButton& toggle) const;
+    void setGridViewRowNativeStyle(platform::ui::LayoutGroupItemRenderer& row) const;
+    void setListViewRowNativeStyle(platform::ui::LayoutGroupItemRenderer& row) const;
+    void setBreadcrumbItemRendererStyles(platform::ui::LayoutGroupItemRenderer& item) const;
+    void setGroupListViewHeaderNativeStyle(platform::ui::ItemRenderer& header) const;
+    void setBreadcrumbListViewStyle(platform::ui::ListView& list) const;
+    void setGridViewHeaderStyles(platform::ui::SortOrderHeaderRenderer& header) const;
+    void setCustomGridViewHeaderStyles(platform::ui::LayoutGroupItemRenderer& header) const;
+    void setDarkGreyRoundedLayoutStyles(platform::ui::LayoutGroup& group) const;
+    void setNativeRoundedContainerLayoutStyles(platform::ui::LayoutGroup& group) const;
+    void setNativeRoundedContainerFormLayoutStyles(platform::ui::LayoutGroup& group) const;
+    void setNativeRoundedContainerOffWhiteLayoutStyles(platform::ui::LayoutGroup& group) const;
+    // --- picture buttons and picture groups -----------------------------------------------------
+    void setImageCrossBlueButtonStyles(platform::ui::Button& button) const;
+    void setImageRefreshButtonStyles(platform::ui::Button& button) const;
+    void setImageBigCloseButtonStyles(platform::ui::Button& button) const;
+    void setImageRedLayoutStyles(platform::ui::LayoutGroup& group) const;
+    void setImageGreenLayoutStyles(platform::ui::LayoutGroup& group) const;
+    void setImageGreyLayoutStyles(platform::ui::LayoutGroup& group) const;
+    void setImageInstallSoftwareStyles(platform::ui::LayoutGroup& group) const;
+    void setImageSectionHeaderShadowStyles(platform::ui::LayoutGroup& group) const;
+    void setImagePlaceholderStyles(platform::ui::LayoutGroup& group) const;
+    void setGridViewColumnFirewallIconStyle(platform::ui::LayoutGroupItemRenderer& cell) const;
+    void setTabCloseButtonStyles(platform::ui::Button& button) const;
+    void setTabCloseButtonNonSelectedStyles(platform::ui::Button& button) const;
+    void setZELQListBrowseButtonStyles(platform::ui::Button& button) const;
+    void setNativeTabbarStyles(platform::ui::TabBar& bar) const;
+
     std::string className() const override { return "SharedTheme"; }
+
+protected:
+    // Registers a member style function of this theme (or of a subclass) for a class and
+    // variant, and adds the row to registrations().
+    template <class Control, class Self>
+    void registerStyle(std::string className, const std::optional<std::string>& variant, std::string functionName,
+                       void (Self::*function)(Control&) const) {
+        const auto* self = static_cast<const Self*>(this);
+        styleProvider()->setStyleFunction<Control>(
+            variant, std::function<void(Control&)>([self, function](Control& control) { (self->*function)(control); }));
+        registrations_.push_back({std::move(className), typeid(Control), variant, std::move(functionName)});
+    }
+
+    // A value by the tablet flag.
+    double tablet(double onTablet, double otherwise) const { return isIPad ? onTablet : otherwise; }
+
+private:
+    std::vector<Registration> registrations_;
 };
 
 }  // namespace shared::themes

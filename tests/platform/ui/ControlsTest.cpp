@@ -3,6 +3,7 @@
 #include <filesystem>
 #include <fstream>
 
+#include "UiTestSupport.hpp"
 #include "platform/display/BitmapData.hpp"
 #include "platform/display/ImageCache.hpp"
 #include "platform/display/Keyboard.hpp"
@@ -18,7 +19,6 @@
 #include "platform/ui/controls/TextInput.hpp"
 #include "platform/ui/layout/LinearLayout.hpp"
 #include "support/TempDir.hpp"
-#include "UiTestSupport.hpp"
 
 using namespace platform::ui;
 namespace display = platform::display;
@@ -54,6 +54,7 @@ TEST_F(ControlsTest, AssetLoaderLoadsListedPicturesOnly) {
     std::vector<std::string> reports;
     platform::runtime::setDiagnosticHandler([&](auto, std::string_view t) { reports.emplace_back(t); });
     ASSERT_TRUE(library->loadManifest());
+    EXPECT_FALSE(library->usesEmbeddedResources()) << "a root folder means files beside the program";
     struct Case {
         const char* story;
         std::string source;
@@ -67,6 +68,7 @@ TEST_F(ControlsTest, AssetLoaderLoadsListedPicturesOnly) {
         {"a path out of the asset folder is refused", "../outside.png", false, 0, 0},
     };
     for (const auto& c : cases) {
+        reports.clear();
         auto loader = std::make_shared<AssetLoader>(c.source);
         int complete = 0, failed = 0;
         loader->addEventListener(Event::COMPLETE, [&](Event&) { ++complete; });
@@ -76,9 +78,12 @@ TEST_F(ControlsTest, AssetLoaderLoadsListedPicturesOnly) {
         EXPECT_EQ(failed, c.loads ? 0 : 1) << c.story;
         EXPECT_EQ(loader->width(), c.width) << c.story;
         EXPECT_EQ(loader->height(), c.height) << c.story;
+        EXPECT_EQ(reports.size(), c.loads ? 0u : 1u) << c.story << ": one report per picture that fails";
     }
+    reports.clear();
+    for (const auto& c : cases) std::make_shared<AssetLoader>(c.source)->validateNow();
+    EXPECT_TRUE(reports.empty()) << "each refusal was reported the first time only";
     platform::runtime::setDiagnosticHandler(nullptr);
-    EXPECT_GE(reports.size(), 3u) << "each refusal is reported";
 
     auto sized = std::make_shared<AssetLoader>("theme/images/icoActive.png");
     sized->setWidth(22);

@@ -18,6 +18,7 @@
 #include "platform/ui/controls/Radio.hpp"
 #include "platform/ui/controls/TextInput.hpp"
 #include "platform/ui/controls/ToggleSwitch.hpp"
+#include "platform/ui/popups/PopUpManager.hpp"
 #include "platform/ui/focus/FocusManager.hpp"
 #include "platform/ui/layout/AnchorLayout.hpp"
 #include "platform/ui/layout/LinearLayout.hpp"

@@ -1,16 +1,19 @@
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
+#include "UiTestSupport.hpp"
 #include "platform/ui/controls/HProgressBar.hpp"
 #include "platform/ui/controls/Header.hpp"
+#include "platform/ui/controls/Label.hpp"
 #include "platform/ui/controls/ToggleButton.hpp"
 #include "platform/ui/core/UIControl.hpp"
+#include "platform/ui/layout/PercentLayoutData.hpp"
 #include "platform/ui/skins/Skins.hpp"
 #include "platform/ui/style/FallbackTheme.hpp"
 #include "platform/ui/style/Theme.hpp"
-#include "UiTestSupport.hpp"
 
 using namespace platform::ui;
 
@@ -126,6 +129,61 @@ TEST_F(StyleTest, RestylingClearsOnlyWhatTheThemeSet) {
     EXPECT_FALSE(s->isStyleSetByTheme("padding"));
 }
 
+TEST_F(StyleTest, SizesLayoutDataAndWordWrapFollowTheGateToo) {
+    auto theme = std::make_shared<ClassVariantTheme>();
+    auto themeData = HorizontalLayoutData::fillHorizontal();
+    theme->styleProvider()->setStyleFunction<Label>(std::nullopt, [themeData](Label& l) {
+        l.setWidth(100);
+        l.setHeight(20);
+        l.setMinHeight(30);
+        l.setMaxWidth(400);
+        l.setLayoutData(themeData);
+        l.setWordWrap(true);
+    });
+    theme->styleProvider()->setStyleFunction<Label>("plain", [](Label&) {});
+    Theme::setTheme(theme);
+    auto ownerData = std::make_shared<HorizontalLayoutData>(50);
+    struct Case {
+        const char* story;
+        std::function<void(Label&)> owner;
+        std::function<bool(const Label&)> kept;
+    };
+    const std::vector<Case> cases{
+        {"a width the owner gave", [](Label& l) { l.setWidth(40); },
+         [](const Label& l) { return l.explicitWidth() == 40.0; }},
+        {"a height the owner gave", [](Label& l) { l.setHeight(12); },
+         [](const Label& l) { return l.explicitHeight() == 12.0; }},
+        {"a minimum height", [](Label& l) { l.setMinHeight(5); },
+         [](const Label& l) { return l.explicitMinHeight() == 5.0; }},
+        {"a maximum width", [](Label& l) { l.setMaxWidth(60); },
+         [](const Label& l) { return l.explicitMaxWidth() == 60.0; }},
+        {"layout data", [ownerData](Label& l) { l.setLayoutData(ownerData); },
+         [ownerData](const Label& l) { return l.layoutData() == ownerData; }},
+        {"word wrap switched off on purpose", [](Label& l) { l.setWordWrap(false); },
+         [](const Label& l) { return !l.wordWrap(); }},
+    };
+    for (const auto& c : cases) {
+        auto label = std::make_shared<Label>("text");
+        c.owner(*label);
+        label->validateNow();
+        EXPECT_TRUE(c.kept(*label)) << c.story << " before the first styling survives it";
+    }
+    auto styledLabel = std::make_shared<Label>("text");
+    styledLabel->validateNow();
+    EXPECT_EQ(styledLabel->explicitWidth(), 100.0);
+    EXPECT_EQ(styledLabel->layoutData(), themeData);
+    EXPECT_TRUE(styledLabel->wordWrap());
+    styledLabel->setHeight(44);
+    styledLabel->setVariant("plain");
+    styledLabel->validateNow();
+    EXPECT_FALSE(styledLabel->explicitWidth()) << "a restyle takes the theme's width back";
+    EXPECT_FALSE(styledLabel->explicitMinHeight());
+    EXPECT_FALSE(styledLabel->explicitMaxWidth());
+    EXPECT_EQ(styledLabel->layoutData(), nullptr);
+    EXPECT_FALSE(styledLabel->wordWrap());
+    EXPECT_EQ(styledLabel->explicitHeight(), 44.0) << "but not the height its owner set since";
+}
+
 TEST_F(StyleTest, NewThemeAndLateRegistrationsRestyleControlsOnTheStage) {
     auto s = std::make_shared<Swatch>();
     stage->addChild(s);
@@ -157,7 +215,8 @@ TEST_F(StyleTest, DarkModeOfTheFallbackThemeRestylesAndChangesItsColours) {
     auto fallback = Theme::fallbackTheme();
     auto light = fallback->textColor();
     const FallbackTheme* theme = fallback.get();  // held by its own provider: no owning capture
-    fallback->styleProvider()->setStyleFunction<Swatch>(std::nullopt, [theme](Swatch& x) { x.setColor(theme->textColor()); });
+    fallback->styleProvider()->setStyleFunction<Swatch>(std::nullopt,
+                                                        [theme](Swatch& x) { x.setColor(theme->textColor()); });
     auto s = std::make_shared<Swatch>();
     stage->addChild(s);
     frame();
@@ -199,7 +258,8 @@ TEST_F(StyleTest, FallbackStylesGiveWhatThemesBuildOn) {
 
     HProgressBar bar;
     apply(bar, typeid(HProgressBar), std::nullopt);
-    EXPECT_TRUE(std::dynamic_pointer_cast<BaseGraphicsPathSkin>(bar.fillSkin())) << "a progress bar's fill is a path skin";
+    EXPECT_TRUE(std::dynamic_pointer_cast<BaseGraphicsPathSkin>(bar.fillSkin()))
+        << "a progress bar's fill is a path skin";
 
     Header header;
     apply(header, typeid(Header), std::nullopt);

@@ -7,6 +7,7 @@
 
 #include "platform/display/ImageCache.hpp"
 #include "platform/runtime/Diagnostics.hpp"
+#include "platform/runtime/Resources.hpp"
 
 namespace platform::ui {
 
@@ -30,21 +31,43 @@ bool safeRelative(const std::string& path) {
 std::shared_ptr<AssetLibrary> AssetLibrary::getInstance() { return instance(); }
 void AssetLibrary::resetForTests() { instance() = std::make_shared<AssetLibrary>(); }
 
-void AssetLibrary::setRootPath(std::string folder) {
-    rootPath_ = std::move(folder);
+void AssetLibrary::forget() {
     manifest_.reset();
     reported_.clear();
 }
 
+void AssetLibrary::setRootPath(std::string folder) {
+    rootPath_ = std::move(folder);
+    forget();
+}
+
+void AssetLibrary::useEmbeddedResources() {
+    rootPath_.reset();
+    forget();
+}
+
 bool AssetLibrary::loadManifest() {
-    const auto file = std::filesystem::path(rootPath_) / MANIFEST_PATH;
-    std::ifstream in(file);
-    if (!in) {
-        runtime::diagnosticWarning("The asset manifest " + file.string() + " cannot be opened");
-        return false;
+    std::string where, text;
+    if (rootPath_) {
+        const auto file = std::filesystem::path(*rootPath_) / MANIFEST_PATH;
+        where = file.string();
+        std::ifstream in(file);
+        if (!in) {
+            runtime::diagnosticWarning("The asset manifest " + where + " cannot be opened");
+            return false;
+        }
+        text.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    } else {
+        where = "embedded " + MANIFEST_PATH;
+        const auto bytes = runtime::Resources::get(MANIFEST_PATH);
+        if (!bytes) {
+            runtime::diagnosticWarning("The asset manifest " + where + " is not in the program");
+            return false;
+        }
+        text = *bytes;
     }
     try {
-        const auto json = nlohmann::json::parse(in);
+        const auto json = nlohmann::json::parse(text);
         std::set<std::string> listed;
         for (const auto& entry : json.at("assets")) {
             const std::string path = entry.is_string() ? entry.get<std::string>() : entry.at("path").get<std::string>();
@@ -54,7 +77,7 @@ bool AssetLibrary::loadManifest() {
         manifest_ = std::move(listed);
         return true;
     } catch (const std::exception& e) {
-        runtime::diagnosticWarning("The asset manifest " + file.string() + " cannot be read: " + e.what());
+        runtime::diagnosticWarning("The asset manifest " + where + " cannot be read: " + e.what());
         return false;
     }
 }
@@ -68,9 +91,10 @@ display::BitmapDataPtr AssetLibrary::getBitmapData(const std::string& path) {
     };
     if (!safeRelative(path)) return refuse("the path leaves the asset folder");
     if (!isListed(path)) return refuse("not listed in the asset manifest");
-    const auto full = (std::filesystem::path(rootPath_) / path).string();
-    auto bitmap = display::ImageCache::getInstance()->file(full);
-    if (!bitmap || bitmap->isEmpty()) return refuse("missing or not a picture");
+    // The image cache says once per name that a picture is missing or does not decode.
+    auto cache = display::ImageCache::getInstance();
+    auto bitmap = rootPath_ ? cache->file((std::filesystem::path(*rootPath_) / path).string()) : cache->resource(path);
+    if (!bitmap || bitmap->isEmpty()) return nullptr;
     return bitmap;
 }
 

@@ -36,6 +36,7 @@ void Label::setHtmlText(std::optional<std::string> v) {
 }
 
 void Label::setWordWrap(bool v) {
+    if (!setStyle("wordWrap", [this] { setWordWrap(false); })) return;
     if (v == wordWrap_) return;
     wordWrap_ = v;
     setInvalid(InvalidationFlag::Size);
@@ -81,7 +82,8 @@ void Label::update() {
         textField_->setAutoSize(text::TextFieldAutoSize::Left);
     }
     const SkinMeasure skin = background_.measure();
-    saveMeasurements(std::max(textField_->width() + padW, skin.width), std::max(textField_->height() + padH, skin.height));
+    saveMeasurements(std::max(textField_->width() + padW, skin.width),
+                     std::max(textField_->height() + padH, skin.height));
     double y = paddingTop_;
     const double free = actualHeight() - padH - textField_->height();
     if (verticalAlign_ == VerticalAlign::Middle) y += std::max(0.0, free / 2);

@@ -96,9 +96,7 @@ void UIControl::setInvalidCustom(const std::string& name) {
 
 bool UIControl::isInvalid(InvalidationFlag flag) const { return allInvalid_ || invalid_.contains(flag); }
 bool UIControl::isInvalid() const { return allInvalid_ || !invalid_.empty() || !invalidCustom_.empty(); }
-bool UIControl::isInvalidCustom(const std::string& name) const {
-    return allInvalid_ || invalidCustom_.contains(name);
-}
+bool UIControl::isInvalidCustom(const std::string& name) const { return allInvalid_ || invalidCustom_.contains(name); }
 
 void UIControl::queueIfOnStage() {
     if (queued_) return;
@@ -165,6 +163,7 @@ void UIControl::setIncludeInLayout(bool v) {
 }
 
 void UIControl::setLayoutData(LayoutDataPtr data) {
+    if (!setStyle("layoutData", [this] { setLayoutData(nullptr); })) return;
     if (data == layoutData_) return;
     if (layoutData_) layoutData_->removeEventListener(runtime::Event::CHANGE, this, &UIControl::layoutDataChanged);
     layoutData_ = std::move(data);
@@ -195,8 +194,17 @@ void UIControl::setExplicitSize(std::optional<double>& explicitSize, double& act
     setInvalid(InvalidationFlag::Size);
 }
 
-void UIControl::setWidth(double v) { setExplicitSize(explicitWidth_, actualWidth_, std::abs(scaleX()), v); }
-void UIControl::setHeight(double v) { setExplicitSize(explicitHeight_, actualHeight_, std::abs(scaleY()), v); }
+// Sizes and layout data pass the style gate too: a theme that sizes a control (a tab's height,
+// a button's minimum height) must neither replace a size its owner or a layout gave it nor keep
+// its own once a restyle takes the theme's values back.
+void UIControl::setWidth(double v) {
+    if (!setStyle("width", [this] { resetWidth(); })) return;
+    setExplicitSize(explicitWidth_, actualWidth_, std::abs(scaleX()), v);
+}
+void UIControl::setHeight(double v) {
+    if (!setStyle("height", [this] { resetHeight(); })) return;
+    setExplicitSize(explicitHeight_, actualHeight_, std::abs(scaleY()), v);
+}
 
 void UIControl::resetWidth() {
     if (!explicitWidth_) return;
@@ -224,18 +232,22 @@ void resetExplicit(std::optional<double>& slot, UIControl& c) {
 }  // namespace
 
 void UIControl::setMinWidth(double v) {
+    if (!setStyle("minWidth", [this] { resetMinWidth(); })) return;
     setExplicit(explicitMinWidth_, v, *this);
     if (explicitMinWidth_) actualMinWidth_ = *explicitMinWidth_;
 }
 void UIControl::setMinHeight(double v) {
+    if (!setStyle("minHeight", [this] { resetMinHeight(); })) return;
     setExplicit(explicitMinHeight_, v, *this);
     if (explicitMinHeight_) actualMinHeight_ = *explicitMinHeight_;
 }
 void UIControl::setMaxWidth(double v) {
+    if (!setStyle("maxWidth", [this] { resetMaxWidth(); })) return;
     setExplicit(explicitMaxWidth_, v, *this);
     if (explicitMaxWidth_) actualMaxWidth_ = *explicitMaxWidth_;
 }
 void UIControl::setMaxHeight(double v) {
+    if (!setStyle("maxHeight", [this] { resetMaxHeight(); })) return;
     setExplicit(explicitMaxHeight_, v, *this);
     if (explicitMaxHeight_) actualMaxHeight_ = *explicitMaxHeight_;
 }
@@ -311,7 +323,8 @@ void UIControl::applyStyles() {
 }
 
 void UIControl::setFocusRectSkin(display::DisplayObjectPtr skin) {
-    setStyleValue("focusRectSkin", focusRectSkin_, std::move(skin), display::DisplayObjectPtr{}, InvalidationFlag::Focus);
+    setStyleValue("focusRectSkin", focusRectSkin_, std::move(skin), display::DisplayObjectPtr{},
+                  InvalidationFlag::Focus);
 }
 
 // --- focus ----------------------------------------------------------------------------------------

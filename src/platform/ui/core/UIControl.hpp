@@ -40,7 +40,9 @@ using StyleContext = std::type_index;
 // Styles: a style property's setter asks setStyle first. While the theme styles the control, a
 // style that the owner has set is refused; a style the owner sets at any other time becomes the
 // owner's for good. Before the theme styles a control again (a new variant, a new theme) every
-// value it set earlier is cleared, so the theme only ever changes what it created itself.
+// value it set earlier is cleared, so the theme only ever changes what it created itself. The
+// size setters (width, height, their minimum and maximum) and the layout data pass the same gate,
+// so a size the owner or a layout gave a control is never replaced by the theme's.
 class UIControl : public display::Sprite {
 public:
     UIControl();
@@ -74,7 +76,9 @@ public:
     const LayoutDataPtr& layoutData() const { return layoutData_; }
     void setLayoutData(LayoutDataPtr data);
     template <class T>
-    std::shared_ptr<T> layoutDataAs() const { return std::dynamic_pointer_cast<T>(layoutData_); }
+    std::shared_ptr<T> layoutDataAs() const {
+        return std::dynamic_pointer_cast<T>(layoutData_);
+    }
     const std::optional<std::string>& toolTip() const { return toolTip_; }
     void setToolTip(std::optional<std::string> text) { toolTip_ = std::move(text); }
 

@@ -15,7 +15,7 @@ namespace shared::qorxScripts::ui::errorConsole {
 // log popup follow it through the show handler; without one the entry only waits in the log.
 class ErrorConsole {
 public:
-    static constexpr std::size_t LOG_BOUND = 512 * 1024;
+    static constexpr std::size_t LOG_BOUND = 1024 * 1024;
 
     ErrorConsole() = delete;
 

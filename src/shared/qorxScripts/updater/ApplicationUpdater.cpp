@@ -1,0 +1,320 @@
+#include "shared/qorxScripts/updater/ApplicationUpdater.hpp"
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cctype>
+#include <cerrno>
+#include <cstring>
+#include <filesystem>
+#include <limits>
+#include <system_error>
+
+#include <pugixml.hpp>
+
+#include "core/logging/Logger.hpp"
+#include "platform/fs/AtomicFile.hpp"
+#include "platform/fs/File.hpp"
+#include "platform/net/NetEvents.hpp"
+#include "platform/sys/AlertService.hpp"
+#include "platform/sys/DesktopLauncher.hpp"
+#include "shared/qorxScripts/updater/ApplicationUpdateEvent.hpp"
+#include "shared/qorxScripts/utils/SharedQorxUtils.hpp"
+
+namespace shared::qorxScripts::updater {
+
+using core::logging::Logger;
+using platform::net::URLLoader;
+namespace stdfs = std::filesystem;
+
+namespace {
+
+ApplicationUpdater::FolderOpener& folderOpener() {
+    static ApplicationUpdater::FolderOpener opener;
+    return opener;
+}
+
+bool isVersionText(std::string_view v) {
+    int parts = 0;
+    std::size_t i = 0;
+    while (i <= v.size()) {
+        std::size_t digits = 0;
+        while (i < v.size() && std::isdigit(static_cast<unsigned char>(v[i]))) ++i, ++digits;
+        if (digits == 0 || digits > 9) return false;
+        ++parts;
+        if (i == v.size()) break;
+        if (v[i] != '.') return false;
+        ++i;
+    }
+    return parts == 3;
+}
+
+// The element's text: plain text as written, or one CDATA section with only white space around
+// it. Absent when the element is missing, empty or holds anything else.
+std::optional<std::string> textOf(const pugi::xml_node& element) {
+    if (!element) return std::nullopt;
+    std::optional<std::string> cdata;
+    std::string plain;
+    bool plainHasText = false;
+    for (const auto& child : element.children()) {
+        if (child.type() == pugi::node_pcdata) {
+            plain += child.value();
+            for (const char* c = child.value(); *c; ++c)
+                if (!std::isspace(static_cast<unsigned char>(*c))) plainHasText = true;
+        } else if (child.type() == pugi::node_cdata) {
+            if (cdata) return std::nullopt;
+            cdata = child.value();
+        } else {
+            return std::nullopt;
+        }
+    }
+    if (cdata) {
+        if (plainHasText || cdata->empty()) return std::nullopt;
+        return cdata;
+    }
+    if (plain.empty()) return std::nullopt;
+    return plain;
+}
+
+}  // namespace
+
+ApplicationUpdater::~ApplicationUpdater() {
+    platform::runtime::clearTimeout(stallTask_);
+    if (downloadFileLoader) downloadFileLoader->close();
+    if (updateCheckFileLoader) updateCheckFileLoader->close();
+}
+
+bool ApplicationUpdater::isHttps(std::string_view url) {
+    static constexpr std::string_view scheme = "https://";
+    if (url.size() <= scheme.size()) return false;
+    for (std::size_t i = 0; i < scheme.size(); ++i)
+        if (std::tolower(static_cast<unsigned char>(url[i])) != scheme[i]) return false;
+    return true;
+}
+
+std::optional<std::string> ApplicationUpdater::installerFileName(std::string_view url) {
+    url = url.substr(0, url.find('#'));
+    url = url.substr(0, url.find('?'));
+    const auto slash = url.rfind('/');
+    std::string name(slash == std::string_view::npos ? url : url.substr(slash + 1));
+    if (name.empty() || name == "." || name == "..") return std::nullopt;
+    return name;
+}
+
+std::optional<UpdateInfo> ApplicationUpdater::parseDescriptor(std::string_view xml) {
+    pugi::xml_document doc;
+    // White space is kept, so that a CDATA section's surroundings can be checked and plain text
+    // is used exactly as written.
+    if (!doc.load_buffer(xml.data(), xml.size(), pugi::parse_default | pugi::parse_ws_pcdata)) return std::nullopt;
+    const auto pkg = doc.child("update").child("pkg");
+    if (!pkg) return std::nullopt;
+    auto version = textOf(pkg.child("version"));
+    auto url = textOf(pkg.child("url"));
+    auto description = textOf(pkg.child("description"));
+    if (!version || !url || !description || !isVersionText(*version)) return std::nullopt;
+    return UpdateInfo{*url, *description, *version};
+}
+
+void ApplicationUpdater::check() {
+    if (!updateCheckURL) return;
+    if (!isHttps(*updateCheckURL)) {
+        Logger::warning("Update check refused: the descriptor address is not https: " +
+                        platform::net::urlForLog(*updateCheckURL));
+        dispatchEvent(std::make_shared<ApplicationUpdateEvent>(ApplicationUpdateEvent::UPDATE_ERROR));
+        return;
+    }
+    if (updateCheckFileLoader) closeUpdateCheckFileLoader();
+    updateCheckFileLoader = std::make_shared<URLLoader>();
+    updateCheckFileLoader->addEventListener(URLLoader::COMPLETE, this, &ApplicationUpdater::onUpdaterFileDownloaded);
+    updateCheckFileLoader->addEventListener(URLLoader::IO_ERROR, this, &ApplicationUpdater::onUpdaterFileError);
+    updateCheckFileLoader->addEventListener(URLLoader::SECURITY_ERROR, this, &ApplicationUpdater::onUpdaterFileError);
+    updateCheckFileLoader->load(platform::net::URLRequest(*updateCheckURL));
+}
+
+void ApplicationUpdater::closeUpdateCheckFileLoader() {
+    if (!updateCheckFileLoader) return;
+    updateCheckFileLoader->removeEventListener(URLLoader::COMPLETE, this, &ApplicationUpdater::onUpdaterFileDownloaded);
+    updateCheckFileLoader->removeEventListener(URLLoader::IO_ERROR, this, &ApplicationUpdater::onUpdaterFileError);
+    updateCheckFileLoader->removeEventListener(URLLoader::SECURITY_ERROR, this,
+                                               &ApplicationUpdater::onUpdaterFileError);
+    updateCheckFileLoader->close();
+}
+
+void ApplicationUpdater::onUpdaterFileDownloaded(platform::runtime::Event&) {
+    const std::string text = updateCheckFileLoader ? updateCheckFileLoader->data() : std::string();
+    closeUpdateCheckFileLoader();
+    parseUpdates(text);
+}
+
+void ApplicationUpdater::onUpdaterFileError(platform::runtime::Event& e) {
+    closeUpdateCheckFileLoader();
+    const auto* error = dynamic_cast<const platform::net::ErrorEvent*>(&e);
+    Logger::debug("Update check failed: " + (error ? error->text() : e.type()));
+    dispatchEvent(std::make_shared<ApplicationUpdateEvent>(ApplicationUpdateEvent::UPDATE_ERROR));
+}
+
+void ApplicationUpdater::parseUpdates(const std::string& text) {
+    auto info = parseDescriptor(text);
+    if (!info) {
+        Logger::warning("The update descriptor cannot be read; no update is offered.");
+        dispatchEvent(std::make_shared<ApplicationUpdateEvent>(ApplicationUpdateEvent::UPDATE_ERROR));
+        return;
+    }
+    updateInfo = std::move(info);
+    const bool newer = utils::SharedQorxUtils::isNewerVersion(currentVersion, updateInfo->version);
+    dispatchEvent(std::make_shared<ApplicationUpdateEvent>(ApplicationUpdateEvent::UPDATE_STATUS_AVAILABLE, newer));
+}
+
+void ApplicationUpdater::downloadError(const std::string& reason) {
+    dispatchEvent(std::make_shared<ApplicationUpdateEvent>(ApplicationUpdateEvent::DOWNLOAD_ERROR,
+                                                           DOWNLOAD_ERROR_PREFIX + reason));
+}
+
+void ApplicationUpdater::downloadUpdate() {
+    if (!updateInfo) return;
+    releaseDownloadFileLoader();
+    const auto name = installerFileName(updateInfo->url);
+    if (!name) return downloadError("the package address names no file");
+    if (!isHttps(updateInfo->url)) return downloadError("the package address is not https");
+
+    std::string folder =
+        (stdfs::path(platform::fs::File::tempDirectory()->nativePath()) / (DOWNLOAD_FOLDER_PREFIX + "XXXXXX")).string();
+    if (!::mkdtemp(folder.data())) return downloadError(std::string("cannot create a folder: ") + std::strerror(errno));
+    downloadedFile.reset();
+    pendingFile_ = (stdfs::path(folder) / *name).string();
+
+    downloadFileLoader = std::make_shared<URLLoader>();
+    downloadFileLoader->setDataFormat(platform::net::URLLoaderDataFormat::BINARY);
+    downloadFileLoader->addEventListener(URLLoader::PROGRESS, this, &ApplicationUpdater::downloadFileProgressHandler);
+    downloadFileLoader->addEventListener(URLLoader::COMPLETE, this, &ApplicationUpdater::downloadFileCompleteHandler);
+    downloadFileLoader->addEventListener(URLLoader::IO_ERROR, this, &ApplicationUpdater::downloadFileErrorHandler);
+    downloadFileLoader->addEventListener(URLLoader::SECURITY_ERROR, this,
+                                         &ApplicationUpdater::downloadFileErrorHandler);
+    platform::net::URLRequest request(updateInfo->url);
+    // A large package on a slow line must still arrive: only a stall ends the download.
+    request.timeoutMs = std::numeric_limits<double>::infinity();
+    lastLoaded_ = 0;
+    armStallWatch();
+    try {
+        downloadFileLoader->load(request);
+    } catch (const std::exception& e) {
+        releaseDownloadFileLoader();
+        downloadError(e.what());
+    }
+}
+
+void ApplicationUpdater::armStallWatch() {
+    platform::runtime::clearTimeout(stallTask_);
+    std::weak_ptr<void> life = lifeToken();
+    stallTask_ = platform::runtime::setTimeout(
+        [this, life] {
+            if (!life.expired()) onStall();
+        },
+        static_cast<double>(stallTimeout.count()));
+}
+
+void ApplicationUpdater::onStall() {
+    stallTask_ = 0;
+    if (!downloadFileLoader) return;
+    releaseDownloadFileLoader();
+    downloadError("no data arrived for " + std::to_string(stallTimeout.count() / 1000) + " s");
+}
+
+void ApplicationUpdater::cancelUpdate() { releaseDownloadFileLoader(); }
+
+void ApplicationUpdater::releaseDownloadFileLoader() {
+    platform::runtime::clearTimeout(stallTask_);
+    stallTask_ = 0;
+    if (!downloadFileLoader) return;
+    downloadFileLoader->removeEventListener(URLLoader::PROGRESS, this,
+                                            &ApplicationUpdater::downloadFileProgressHandler);
+    downloadFileLoader->removeEventListener(URLLoader::COMPLETE, this,
+                                            &ApplicationUpdater::downloadFileCompleteHandler);
+    downloadFileLoader->removeEventListener(URLLoader::IO_ERROR, this, &ApplicationUpdater::downloadFileErrorHandler);
+    downloadFileLoader->removeEventListener(URLLoader::SECURITY_ERROR, this,
+                                            &ApplicationUpdater::downloadFileErrorHandler);
+    downloadFileLoader->close();
+}
+
+void ApplicationUpdater::downloadFileProgressHandler(platform::runtime::Event& e) {
+    const auto* progress = dynamic_cast<const platform::net::ProgressEvent*>(&e);
+    if (!progress) return;
+    if (progress->bytesLoaded() > lastLoaded_) {
+        lastLoaded_ = progress->bytesLoaded();
+        armStallWatch();
+    }
+    const double percent = progress->bytesLoaded() != 0 && progress->bytesTotal() != 0
+                               ? double(progress->bytesLoaded()) / double(progress->bytesTotal()) * 100
+                               : 100.0;
+    dispatchEvent(std::make_shared<ApplicationUpdateEvent>(ApplicationUpdateEvent::DOWNLOAD_PROGRESS, percent));
+}
+
+void ApplicationUpdater::downloadFileCompleteHandler(platform::runtime::Event&) {
+    Logger::debug("Downloading update complete");
+    const std::string body = downloadFileLoader ? downloadFileLoader->data() : std::string();
+    releaseDownloadFileLoader();
+    try {
+        platform::fs::AtomicFile::replace(pendingFile_, body);
+    } catch (const std::exception& e) {
+        return downloadError(std::string("cannot store the package: ") + e.what());
+    }
+    downloadedFile = pendingFile_;
+    if (installOnceDownload) {
+        startInstall();
+    } else {
+        dispatchEvent(
+            std::make_shared<platform::runtime::Event>(ApplicationUpdateEvent::INSTALLER_READY, false, false));
+    }
+}
+
+void ApplicationUpdater::downloadFileErrorHandler(platform::runtime::Event& e) {
+    releaseDownloadFileLoader();
+    const auto* error = dynamic_cast<const platform::net::ErrorEvent*>(&e);
+    downloadError(error ? error->text() : e.type());
+}
+
+void ApplicationUpdater::startInstall() {
+    if (!downloadedFile) return;
+    const std::string folder = stdfs::path(*downloadedFile).parent_path().string();
+    try {
+        if (folderOpener()) folderOpener()(folder);
+        else platform::sys::DesktopLauncher::openPath(folder);
+        Logger::info("The downloaded update is in " + folder);
+    } catch (const std::exception& e) {
+        Logger::warning(std::string("Cannot show the update's folder: ") + e.what());
+        platform::sys::AlertService::current()->show(
+            {"Update downloaded",
+             "The update was downloaded to " + folder +
+                 ". Korvel does not install it itself: open that folder and install the package from there.",
+             {"OK"},
+             {}});
+    }
+    dispatchEvent(std::make_shared<ApplicationUpdateEvent>(ApplicationUpdateEvent::INSTALLER_SHOWN, folder));
+}
+
+int ApplicationUpdater::removeOldDownloadFolders() {
+    int removed = 0;
+    std::error_code ec;
+    const stdfs::path temp = platform::fs::File::tempDirectory()->nativePath();
+    for (stdfs::directory_iterator it(temp, ec), end; !ec && it != end; it.increment(ec)) {
+        const auto name = it->path().filename().string();
+        if (name.rfind(DOWNLOAD_FOLDER_PREFIX, 0) != 0) continue;
+        struct stat st {};
+        // lstat: a symbolic link of that name is never followed into somebody else's folder.
+        if (::lstat(it->path().c_str(), &st) != 0 || !S_ISDIR(st.st_mode) || st.st_uid != ::geteuid()) continue;
+        std::error_code removeError;
+        stdfs::remove_all(it->path(), removeError);
+        if (removeError) {
+            Logger::warning("Cannot remove the old update folder " + it->path().string() + ": " +
+                            removeError.message());
+        } else {
+            ++removed;
+        }
+    }
+    if (removed > 0) Logger::debug("Removed " + std::to_string(removed) + " old update folder(s)");
+    return removed;
+}
+
+void ApplicationUpdater::setFolderOpenerForTests(FolderOpener opener) { folderOpener() = std::move(opener); }
+
+}  // namespace shared::qorxScripts::updater

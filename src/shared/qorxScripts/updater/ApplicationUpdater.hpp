@@ -1,0 +1,103 @@
+#pragma once
+
+#include <chrono>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "platform/net/URLLoader.hpp"
+#include "platform/runtime/EventDispatcher.hpp"
+#include "platform/runtime/FrameLoop.hpp"
+
+namespace shared::qorxScripts::updater {
+
+// The package an update descriptor offers.
+struct UpdateInfo {
+    std::string url;
+    std::string description;
+    std::string version;
+    bool operator==(const UpdateInfo&) const = default;
+};
+
+// Asks the service whether a newer version exists (the XML descriptor update/pkg/version, url,
+// description), downloads the offered package over verified HTTPS into a new temporary folder
+// and shows that folder to the user. It never opens, runs or installs what it downloaded, and
+// the program keeps running. Every outcome is an ApplicationUpdateEvent to its owner.
+//
+// Both addresses must be https. A download fails when no data has arrived for stallTimeout, never
+// because the whole transfer takes long. The folders of earlier runs' downloads are removed at
+// the next start (removeOldDownloadFolders).
+class ApplicationUpdater : public platform::runtime::EventDispatcher {
+public:
+    static constexpr std::chrono::milliseconds DEFAULT_STALL_TIMEOUT{60000};
+    static inline const std::string DOWNLOAD_FOLDER_PREFIX = "korvel-update-";
+    static inline const std::string DOWNLOAD_ERROR_PREFIX = "Error downloading update file: ";
+
+    ApplicationUpdater() = default;
+    ~ApplicationUpdater() override;
+
+    std::optional<std::string> updateCheckURL;
+    std::string currentVersion;
+    std::optional<UpdateInfo> updateInfo;
+    // True: the folder is shown as soon as the package is stored; false: INSTALLER_READY, then
+    // startInstall.
+    bool installOnceDownload = false;
+    std::chrono::milliseconds stallTimeout = DEFAULT_STALL_TIMEOUT;
+
+    std::shared_ptr<platform::net::URLLoader> updateCheckFileLoader;
+    std::shared_ptr<platform::net::URLLoader> downloadFileLoader;
+    // Native path of the stored package; absent until a download was stored.
+    std::optional<std::string> downloadedFile;
+
+    // Outcome: one UPDATE_STATUS_AVAILABLE (value: whether the offer is newer) or UPDATE_ERROR.
+    // Does nothing without an address.
+    void check();
+    // Downloads updateInfo's package: DOWNLOAD_PROGRESS, then DOWNLOAD_ERROR or the stored file.
+    void downloadUpdate();
+    // Stops a running download; raises nothing and keeps the offer.
+    void cancelUpdate();
+    // Shows the stored package's folder (an alert names it when that fails), then raises
+    // INSTALLER_SHOWN. Does nothing before a package was stored.
+    void startInstall();
+
+    // The package of a descriptor; absent when it is not well-formed, lacks update/pkg or one of
+    // version (three numbers), url and description, or one of them holds anything but text.
+    static std::optional<UpdateInfo> parseDescriptor(std::string_view xml);
+    // The last path segment of the URL without query or fragment; absent for "", "." and "..".
+    static std::optional<std::string> installerFileName(std::string_view url);
+    static bool isHttps(std::string_view url);
+    // Removes the download folders that earlier runs left in the temporary folder (only folders
+    // of this user, never through a symbolic link). Returns how many went.
+    static int removeOldDownloadFolders();
+
+    // How a folder is shown; throws when it cannot be. xdg-open unless a test installs another.
+    using FolderOpener = std::function<void(const std::string& folder)>;
+    static void setFolderOpenerForTests(FolderOpener opener);
+
+    std::string className() const override { return "ApplicationUpdater"; }
+
+private:
+    void onUpdaterFileDownloaded(platform::runtime::Event& e);
+    void onUpdaterFileError(platform::runtime::Event& e);
+    void parseUpdates(const std::string& text);
+    void closeUpdateCheckFileLoader();
+    void downloadFileProgressHandler(platform::runtime::Event& e);
+    void downloadFileCompleteHandler(platform::runtime::Event& e);
+    void downloadFileErrorHandler(platform::runtime::Event& e);
+    void releaseDownloadFileLoader();
+    void armStallWatch();
+    void onStall();
+    void downloadError(const std::string& reason);
+
+    platform::runtime::TimeoutId stallTask_ = 0;
+    std::uint64_t lastLoaded_ = 0;
+    // Where the running download is stored once complete.
+    std::string pendingFile_;
+};
+
+using ApplicationUpdaterPtr = std::shared_ptr<ApplicationUpdater>;
+
+}  // namespace shared::qorxScripts::updater

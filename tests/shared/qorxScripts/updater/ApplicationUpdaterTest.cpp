@@ -1,0 +1,262 @@
+// The self-updater: the descriptor's rules, and checks and downloads against the local stand-in
+// of the service (real HTTPS over loopback; the stall watch on the virtual clock).
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "core/logging/Logger.hpp"
+#include "shared/qorxScripts/updater/ApplicationUpdateEvent.hpp"
+#include "shared/qorxScripts/updater/ApplicationUpdater.hpp"
+#include "sim/testing/SimProcess.hpp"
+#include "support/Observed.hpp"
+#include "support/TempDir.hpp"
+#include "support/VirtualTime.hpp"
+#include "support/net/PumpUntil.hpp"
+#include "support/net/TestPki.hpp"
+
+namespace shared::qorxScripts::updater {
+namespace {
+
+namespace stdfs = std::filesystem;
+using E = ApplicationUpdateEvent;
+
+TEST(UpdateDescriptorTest, ReadsOnlyWhatIsPlainlyText) {
+    struct Row {
+        const char* story;
+        const char* xml;
+        std::optional<UpdateInfo> expected;
+    };
+    const std::vector<Row> rows{
+        {"plain",
+         "<update><pkg><version>3.7.0</version><url>https://h/K.pkg</url><description>Notes</description></pkg></"
+         "update>",
+         UpdateInfo{"https://h/K.pkg", "Notes", "3.7.0"}},
+        {"first pkg only",
+         "<update><pkg><version>3.7.0</version><url>https://h/a</url><description>a</description></pkg>"
+         "<pkg><version>9.0.0</version><url>https://h/b</url><description>b</description></pkg></update>",
+         UpdateInfo{"https://h/a", "a", "3.7.0"}},
+        {"CDATA with line breaks around it",
+         "<update><pkg><version>3.7.0</version><url>https://h/a</url><description>\n  <![CDATA[Line 1\nLine 2]]>\n"
+         "</description></pkg></update>",
+         UpdateInfo{"https://h/a", "Line 1\nLine 2", "3.7.0"}},
+        {"plain text is not trimmed",
+         "<update><pkg><version>3.7.0</version><url>https://h/a</url><description> spaced "
+         "</description></pkg></update>",
+         UpdateInfo{"https://h/a", " spaced ", "3.7.0"}},
+        {"empty description",
+         "<update><pkg><version>3.7.0</version><url>https://h/a</url><description/></pkg></update>", std::nullopt},
+        {"element inside a text",
+         "<update><pkg><version>3.7.0</version><url>https://h/a</url><description>a<b/>c</description></pkg></update>",
+         std::nullopt},
+        {"url missing", "<update><pkg><version>3.7.0</version><description>a</description></pkg></update>",
+         std::nullopt},
+        {"version of two numbers",
+         "<update><pkg><version>3.7</version><url>https://h/a</url><description>a</description></pkg></update>",
+         std::nullopt},
+        {"wrong root", "<updates><pkg><version>3.7.0</version><url>u</url><description>a</description></pkg></updates>",
+         std::nullopt},
+        {"not XML", "<update><pkg>", std::nullopt},
+    };
+    for (const auto& row : rows) {
+        EXPECT_EQ(ApplicationUpdater::parseDescriptor(row.xml), row.expected) << row.story;
+    }
+}
+
+TEST(UpdateDescriptorTest, InstallerNameIsTheLastSegmentWithoutQueryOrFragment) {
+    const std::vector<std::pair<const char*, std::optional<std::string>>> rows{
+        {"https://h/dl/Korvel-3.7.0.pkg", "Korvel-3.7.0.pkg"},
+        {"https://h/dl/Korvel-3.7.0.pkg?token=a/b#part", "Korvel-3.7.0.pkg"},
+        {"https://h/dl/", std::nullopt},
+        {"https://h/dl/..", std::nullopt},
+        {"https://h/dl/.?x=1", std::nullopt},
+        {"https://h/dl/#..", std::nullopt},
+    };
+    for (const auto& [url, name] : rows) EXPECT_EQ(ApplicationUpdater::installerFileName(url), name) << url;
+}
+
+class ApplicationUpdaterTest : public korvel::testing::VirtualTimeTest {
+protected:
+    void SetUp() override {
+        VirtualTimeTest::SetUp();
+        core::logging::Logger::init(6);
+        ApplicationUpdater::setFolderOpenerForTests([this](const std::string& folder) {
+            if (failOpen) throw std::runtime_error("xdg-open is not there");
+            opened.push_back(folder);
+        });
+    }
+    void TearDown() override {
+        ApplicationUpdater::setFolderOpenerForTests(nullptr);
+        updater.reset();
+        core::logging::Logger::resetForTests();
+        VirtualTimeTest::TearDown();
+    }
+    void startSim(nlohmann::json scenario) {
+        sim = std::make_unique<tools::sim::testing::SimProcess>(scenario);
+        trust = std::make_unique<korvel::testing::ScopedEnv>("SSL_CERT_FILE", sim->caBundle().string());
+        updater = std::make_shared<ApplicationUpdater>();
+        updater->updateCheckURL = sim->baseUrl() + "qorx/Korvel3/updater.xml";
+        for (const auto& type : {E::UPDATE_STATUS_AVAILABLE, E::UPDATE_ERROR, E::DOWNLOAD_ERROR, E::INSTALLER_READY,
+                                 E::INSTALLER_SHOWN, E::DOWNLOAD_PROGRESS}) {
+            updater->addEventListener(type, [this](platform::runtime::Event& e) {
+                const auto* u = dynamic_cast<const E*>(&e);
+                if (e.type() == E::DOWNLOAD_PROGRESS) {
+                    progress.push_back(u->value.toNumber());
+                    return;
+                }
+                std::string line = e.type();
+                if (u && !u->value.isNull()) line += ":" + u->value.toString();
+                if (!u) line += " (plain event)";
+                journal.push_back(line);
+            });
+        }
+    }
+    // Waits until the updater has said something more.
+    void settle() {
+        const auto before = journal.size();
+        ASSERT_TRUE(korvel::testing::pumpUntil([&] { return journal.size() > before; })) << "no outcome arrived";
+    }
+    std::vector<stdfs::path> downloadFolders() const {
+        std::vector<stdfs::path> out;
+        for (const auto& entry : stdfs::directory_iterator(temp.path()))
+            if (entry.path().filename().string().rfind(ApplicationUpdater::DOWNLOAD_FOLDER_PREFIX, 0) == 0)
+                out.push_back(entry.path());
+        return out;
+    }
+
+    korvel::testing::TempDir temp;
+    korvel::testing::ScopedEnv tmpdir{"TMPDIR", temp.path().string()};
+    korvel::testing::ScopedEnv noProxy{"no_proxy", "127.0.0.1,localhost"};
+    std::unique_ptr<tools::sim::testing::SimProcess> sim;
+    std::unique_ptr<korvel::testing::ScopedEnv> trust;
+    std::shared_ptr<ApplicationUpdater> updater;
+    std::vector<std::string> journal;
+    std::vector<double> progress;
+    std::vector<std::string> opened;
+    bool failOpen = false;
+    korvel::testing::Alerts alerts;
+};
+
+TEST_F(ApplicationUpdaterTest, DescriptorOutcomes) {
+    struct Row {
+        const char* story;
+        const char* running;
+        const char* outcome;
+        const char* why;
+    };
+    const std::vector<Row> rows{
+        {"newer", "3.6.0", "update-status-available:true", "3.7.0 is offered to 3.6.0"},
+        {"numbers, not text", "3.10.0", "update-status-available:false", "3.10 is above 3.7"},
+        {"same", "3.7.0", "update-status-available:false", "the running version is no update"},
+        {"older", "3.9.3", "update-status-available:false", "an older offer is no error either"},
+        {"malformed", "3.6.0", "update-check-error", "a cut descriptor offers nothing"},
+        {"server error page", "3.6.0", "update-check-error", "an HTTP 500 page offers nothing"},
+    };
+    startSim(
+        {{"update", {{"version", "3.7.0"}, {"fileName", "Korvel-3.7.0.pkg"}, {"packageSize", 1000}}},
+         {"faults",
+          {{{"path", "qorx/Korvel3/updater.xml"}, {"kind", "malformed"}, {"skip", 4}, {"count", 1}},
+           {{"path", "qorx/Korvel3/updater.xml"}, {"kind", "html"}, {"status", 500}, {"skip", 5}, {"count", 1}}}}});
+    for (const auto& row : rows) {
+        updater->currentVersion = row.running;
+        updater->check();
+        settle();
+        EXPECT_EQ(journal.back(), row.outcome) << row.story << ": " << row.why;
+    }
+    EXPECT_EQ(updater->updateInfo->version, "3.7.0") << "a failed read keeps the offer read before";
+}
+
+TEST_F(ApplicationUpdaterTest, PlainHttpIsRefusedBeforeAnyRequest) {
+    startSim({{"update", {{"version", "3.7.0"}}}});
+    updater->updateCheckURL = "http://127.0.0.1:9/qorx/Korvel3/updater.xml";
+    updater->check();
+    ASSERT_FALSE(journal.empty()) << "refused at once";
+    EXPECT_EQ(journal.back(), "update-check-error");
+
+    updater->updateInfo = UpdateInfo{"http://127.0.0.1:9/qorx/Korvel3/K.pkg", "", "3.7.0"};
+    updater->downloadUpdate();
+    EXPECT_EQ(journal.back(), "download-file-error:Error downloading update file: the package address is not https");
+    updater->updateInfo = UpdateInfo{"https://127.0.0.1:9/qorx/Korvel3/", "", "3.7.0"};
+    updater->downloadUpdate();
+    EXPECT_EQ(journal.back(), "download-file-error:Error downloading update file: the package address names no file");
+    EXPECT_TRUE(downloadFolders().empty()) << "a refused download leaves no folder behind";
+    EXPECT_TRUE(sim->records().empty() || tools::sim::testing::SimProcess::ofKind(sim->records(), "http").empty());
+}
+
+TEST_F(ApplicationUpdaterTest, DownloadIsStoredUnderItsNameInANewFolderAndOnlyShown) {
+    startSim({{"update", {{"version", "3.7.0"}, {"fileName", "Korvel-3.7.0.pkg"}, {"packageSize", 300000}}}});
+    updater->currentVersion = "3.6.0";
+    updater->check();
+    settle();
+    updater->downloadUpdate();
+    settle();
+    EXPECT_EQ(journal.back(), "event-installer-ready (plain event)") << "waits for the user";
+    ASSERT_TRUE(updater->downloadedFile);
+    const stdfs::path first = *updater->downloadedFile;
+    EXPECT_EQ(first.filename(), "Korvel-3.7.0.pkg");
+    EXPECT_EQ(stdfs::file_size(first), 300000u);
+    EXPECT_EQ((stdfs::status(first.parent_path()).permissions() & stdfs::perms::all), stdfs::perms::owner_all);
+    ASSERT_FALSE(progress.empty());
+    EXPECT_DOUBLE_EQ(progress.back(), 100.0);
+    EXPECT_TRUE(opened.empty()) << "nothing is shown before the user asks";
+
+    updater->startInstall();
+    EXPECT_EQ(opened, std::vector<std::string>{first.parent_path().string()}) << "the folder is shown, never the file";
+    EXPECT_EQ(journal.back(), "event-installer-shown:" + first.parent_path().string());
+
+    updater->installOnceDownload = true;
+    updater->downloadUpdate();
+    settle();
+    ASSERT_EQ(opened.size(), 2u) << "with installOnceDownload the folder is shown at once";
+    EXPECT_NE(stdfs::path(opened[1]), first.parent_path()) << "every download gets a new folder";
+    EXPECT_EQ(downloadFolders().size(), 2u);
+
+    failOpen = true;
+    updater->startInstall();
+    ASSERT_EQ(alerts.shown().size(), 1u);
+    EXPECT_NE(alerts.shown()[0].find(opened[1]), std::string::npos) << "the alert names the folder";
+
+    EXPECT_EQ(ApplicationUpdater::removeOldDownloadFolders(), 2) << "the next start removes both";
+    EXPECT_TRUE(downloadFolders().empty());
+}
+
+TEST_F(ApplicationUpdaterTest, StalledDownloadFailsAfterTheStallTimeNotBefore) {
+    startSim({{"update", {{"version", "3.7.0"}, {"fileName", "K.pkg"}}},
+              {"faults", {{{"path", "qorx/Korvel3/K.pkg"}, {"kind", "slow"}, {"delayMs", 600000}}}}});
+    updater->updateInfo = UpdateInfo{sim->baseUrl() + "qorx/Korvel3/K.pkg", "", "3.7.0"};
+    updater->downloadUpdate();
+    ASSERT_TRUE(korvel::testing::pumpUntil(
+        [&] { return !tools::sim::testing::SimProcess::ofKind(sim->records(), "http").empty(); }));
+    advance(59000);
+    EXPECT_TRUE(journal.empty()) << "59 s without data is still a download";
+    advance(1000);
+    ASSERT_EQ(journal.size(), 1u);
+    EXPECT_EQ(journal.back(), "download-file-error:Error downloading update file: no data arrived for 60 s");
+}
+
+TEST_F(ApplicationUpdaterTest, OldFoldersGoButNothingElseInTheTemporaryFolder) {
+    stdfs::create_directories(temp / "korvel-update-old1" / "inner");
+    std::ofstream(temp / "korvel-update-old1" / "inner" / "K.pkg") << "x";
+    stdfs::create_directories(temp / "elsewhere");
+    std::ofstream(temp / "elsewhere" / "keep.txt") << "x";
+    stdfs::create_directory_symlink(temp / "elsewhere", temp / "korvel-update-link");
+    std::ofstream(temp / "korvel-update-file") << "a file of that name";
+    stdfs::create_directories(temp / "korvel-XYZ");
+
+    EXPECT_EQ(ApplicationUpdater::removeOldDownloadFolders(), 1);
+    EXPECT_FALSE(stdfs::exists(temp / "korvel-update-old1"));
+    EXPECT_TRUE(stdfs::exists(temp / "elsewhere" / "keep.txt")) << "a link is never followed";
+    EXPECT_TRUE(stdfs::is_symlink(temp / "korvel-update-link"));
+    EXPECT_TRUE(stdfs::exists(temp / "korvel-update-file"));
+    EXPECT_TRUE(stdfs::exists(temp / "korvel-XYZ")) << "other temporary folders of the program stay";
+}
+
+}  // namespace
+}  // namespace shared::qorxScripts::updater
