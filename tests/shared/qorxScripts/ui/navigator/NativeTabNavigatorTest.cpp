@@ -7,6 +7,7 @@
 #include "platform/display/Mouse.hpp"
 #include "platform/ui/controls/Label.hpp"
 #include "platform/ui/dragdrop/DragDrop.hpp"
+#include "platform/ui/style/Theme.hpp"
 #include "shared/SharedUiTest.hpp"
 #include "shared/qorxScripts/events/GeneralEvent.hpp"
 #include "shared/qorxScripts/ui/navigator/NativeTabNavigator.hpp"
@@ -18,6 +19,7 @@ using platform::collections::ArrayCollection;
 using platform::runtime::Event;
 using platform::runtime::Value;
 using shared::qorxScripts::events::GeneralEvent;
+using shared::themes::SharedTheme;
 namespace nav = shared::qorxScripts::ui::navigator;
 using nav::NativeTabNavigatorTabItem;
 using nav::NativeTabNavigatorTabItemPtr;
@@ -30,8 +32,12 @@ using Tabs = ArrayCollection<NativeTabNavigatorTabItemPtr>;
 // The tab bar the logged-in window builds: its tabs are native toggle buttons.
 TabBarPtr nativeTabBar() {
     auto bar = std::make_shared<TabBar>();
-    bar->setTabRecycler(
-        TabBar::Recycler::withFunction<NativeToggleButton>([] { return std::make_shared<NativeToggleButton>(); }));
+    bar->setVariant(shared::themes::SharedTheme::THEME_VARIANT_NATIVE_TABBAR);
+    bar->setTabRecycler(TabBar::Recycler::withFunction<NativeToggleButton>([] {
+        auto tab = std::make_shared<NativeToggleButton>();
+        tab->setVariant(shared::themes::SharedTheme::THEME_VARIANT_CHILD_VARIANT_TAB_NATIVE);
+        return tab;
+    }));
     return bar;
 }
 
@@ -252,6 +258,8 @@ TEST_F(NativeTabNavigatorTest, WithoutTabsOrATabBarTheArrowsHide) {
 
 TEST_F(NativeTabNavigatorTest, PictureOfTheTabNavigator) {
     setTextLayoutEngineForTests(nullptr);
+    // The product's own look.
+    Theme::setTheme(std::make_shared<SharedTheme>());
     open(640, {"Firewalls", "What's New", "Office list", "Home list", "Data centre", "Backup site"});
     navigator->setSelectedIndex(1);
     advance(1000);

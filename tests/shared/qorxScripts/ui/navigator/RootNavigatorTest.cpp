@@ -437,6 +437,8 @@ TEST_F(RootNavigatorTest, SectionButtonsRunTheScreensActionsAndBackPopsItsOwnNav
 
 TEST_F(RootNavigatorTest, PictureOfTheBreadcrumb) {
     setTextLayoutEngineForTests(nullptr);
+    // The product's own look.
+    Theme::setTheme(std::make_shared<SharedTheme>());
     stage->removeChild(component);
     component = std::make_shared<nav::RootNavigatorComponent>();
     component->setSize(600, 240);
