@@ -39,13 +39,15 @@ double threadCpuSeconds() {
 double childrenCpuSeconds() {
     rusage u{};
     ::getrusage(RUSAGE_CHILDREN, &u);
-    const auto s = [](const timeval& t) { return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_usec) / 1e6; };
+    const auto s = [](const timeval& t) {
+        return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_usec) / 1e6;
+    };
     return s(u.ru_utime) + s(u.ru_stime);
 }
 
 struct Figures {
-    double rate = -1;         // handshakes per wall-clock second
-    double cpuPerMs = 0;      // client CPU per handshake, in ms
+    double rate = -1;     // handshakes per wall-clock second
+    double cpuPerMs = 0;  // client CPU per handshake, in ms
     int failures = 0;
     std::string note;
 };
@@ -68,13 +70,13 @@ Figures secureSocket(int port, double duration) {
         socket.addEventListener(platform::net::Socket::CONNECT, [&](platform::runtime::Event&) { connected = true; });
         socket.addEventListener(platform::net::Socket::IO_ERROR, [&](platform::runtime::Event&) { failed = true; });
         socket.connect("127.0.0.1", port);
-        // Writable first (the TCP connect), then readable (each of the server's flights).
-        short waitFor = POLLOUT;
+        // Writable first (the TCP connect); then the handshake runs on the TLS threads, which
+        // read the server's flights themselves, so the socket is polled again every millisecond.
+        pollfd p{socket.fd(), POLLOUT, 0};
+        ::poll(&p, 1, 20);
         while (!connected && !failed) {
-            pollfd p{socket.fd(), waitFor, 0};
-            ::poll(&p, 1, 20);
             socket.poll();
-            waitFor = POLLIN;
+            if (!connected && !failed) ::poll(nullptr, 0, 1);
         }
         if (connected) {
             ++done;
@@ -141,8 +143,9 @@ int main(int argc, char** argv) {
 
     std::printf("Full TLS handshakes against a loopback server (EC P-256 certificate, %d s each)\n", duration);
     const Figures ours = secureSocket(server.port(), duration);
-    std::printf("  %-22s %8.1f handshakes/s  %6.3f ms client CPU per handshake%s  (%s)\n", "SecureSocket", ours.rate,
-                ours.cpuPerMs,
+    // The key exchange and chain checks run on the TLS threads: this CPU is the polling thread's.
+    std::printf("  %-22s %8.1f handshakes/s  %6.3f ms main-thread CPU per handshake%s  (%s)\n", "SecureSocket",
+                ours.rate, ours.cpuPerMs,
                 ours.failures ? (" (" + std::to_string(ours.failures) + " failed)").c_str() : "",
                 server.lastVersion().c_str());
     const std::pair<const char*, std::string> baselines[] = {

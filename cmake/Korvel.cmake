@@ -2,8 +2,9 @@
 #
 #   korvel_library(NAME DIRS dir... [DEPS target...])
 #       A static library of every .cpp directly inside the listed folders under src/.
-#   korvel_tests(NAME DIRS dir... [DEPS target...])
-#       A GoogleTest executable of every .cpp directly inside the listed folders under tests/.
+#   korvel_tests(NAME DIRS dir... [DEPS target...] [TIMEOUT seconds])
+#       A GoogleTest executable of every .cpp directly inside the listed folders under tests/;
+#       each test may take 120 s unless TIMEOUT says otherwise.
 #   korvel_bench(NAME SOURCES file... [DEPS target...])
 #   korvel_fuzz(NAME SOURCES file... [DEPS target...])
 #       A fuzz target defining LLVMFuzzerTestOneInput. With clang it links libFuzzer; with another
@@ -49,7 +50,10 @@ function(korvel_tests name)
   if(NOT KORVEL_TESTS)
     return()
   endif()
-  cmake_parse_arguments(ARG "" "" "DIRS;DEPS" ${ARGN})
+  cmake_parse_arguments(ARG "" "TIMEOUT" "DIRS;DEPS" ${ARGN})
+  if(NOT ARG_TIMEOUT)
+    set(ARG_TIMEOUT 120)
+  endif()
   korvel_collect(sources ${PROJECT_SOURCE_DIR}/tests ${ARG_DIRS})
   add_executable(${name} ${sources})
   target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR}/src ${PROJECT_SOURCE_DIR}/tests)
@@ -61,7 +65,7 @@ function(korvel_tests name)
     KORVEL_FIXTURES_DIR="${PROJECT_SOURCE_DIR}/tests/fixtures"
     KORVEL_BINARY_DIR="${PROJECT_BINARY_DIR}")
   gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60
-    PROPERTIES TIMEOUT 120 LABELS unit)
+    PROPERTIES TIMEOUT ${ARG_TIMEOUT} LABELS unit)
 endfunction()
 
 function(korvel_bench name)

@@ -7,6 +7,7 @@
 #include "platform/runtime/FrameLoop.hpp"
 #include "platform/runtime/MainThread.hpp"
 #include "platform/sys/NativeApplication.hpp"
+#include "qorxScripts/valueObjects/ConstantsKorvelVO.hpp"
 #include "shared/omniTracer/OmniTracer.hpp"
 #include "shared/qorxScripts/utils/SharedQorxUtils.hpp"
 #include "shared/qorxScripts/valueObjects/ConstantsCoreVO.hpp"
@@ -19,6 +20,7 @@ namespace {
 void initialiseProgram() {
     using shared::qorxScripts::valueObjects::ConstantsCoreVO;
     shared::qorxScripts::valueObjects::initialiseStatics();
+    qorxScripts::valueObjects::ConstantsKorvelVO::initialise();
     shared::qorxScripts::utils::SharedQorxUtils::installPathCheck();
     shared::omniTracer::OmniTracer::setDebugModeProvider([] { return ConstantsCoreVO::IS_DEBUG_MODE; });
 }

@@ -2,10 +2,12 @@
 
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "core/logging/Trace.hpp"
 #include "platform/sys/HeadlessAlertService.hpp"
+#include "support/LogLines.hpp"
 
 namespace korvel::testing {
 
@@ -13,8 +15,9 @@ namespace korvel::testing {
 class TraceLines {
 public:
     TraceLines() {
-        core::logging::Trace::setHook(
-            [this](const platform::runtime::Value& value, core::logging::CallerPosition&) { lines_.push_back(value.toString()); });
+        core::logging::Trace::setHook([this](const platform::runtime::Value& value, core::logging::CallerPosition&) {
+            lines_.push_back(value.toString());
+        });
     }
     ~TraceLines() { core::logging::Trace::setHook({}); }
     TraceLines(const TraceLines&) = delete;

@@ -9,6 +9,7 @@
 
 #include "platform/fs/AtomicFile.hpp"
 #include "platform/fs/File.hpp"
+#include "platform/fs/FileWorker.hpp"
 #include "platform/fs/IOError.hpp"
 
 namespace platform::fs {
@@ -91,6 +92,28 @@ SharedObjectFlushStatus SharedObject::flush() {
     makeFolders(folderPath());
     AtomicFile::replace(filePath(), serialise(data_));
     return SharedObjectFlushStatus::FLUSHED;
+}
+
+void SharedObject::flushAsync(std::function<void(const std::optional<std::string>& error)> done) {
+    if (keepStoredCopy_) {
+        runtime::FrameLoop::instance().post([done, error = *loadError_ + "; not overwriting it"] {
+            if (done) done(error);
+        });
+        return;
+    }
+    FileWorker::instance().submit([folder = folderPath(), path = filePath(), text = serialise(data_),
+                                   done = std::move(done)](const MainThreadPoster& main) {
+        std::optional<std::string> error;
+        try {
+            makeFolders(folder);
+            AtomicFile::replace(path, text);
+        } catch (const std::exception& e) {
+            error = e.what();
+        }
+        main.post([done, error] {
+            if (done) done(error);
+        });
+    });
 }
 
 void SharedObject::clear() {

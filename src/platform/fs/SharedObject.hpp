@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <map>
 #include <memory>
 #include <optional>
@@ -35,6 +36,11 @@ public:
     // Writes every field to disk now. Throws IOError when the file cannot be written (the
     // previous content stays).
     SharedObjectFlushStatus flush();
+    // The same on the file worker, for stores written while the window must not wait for the
+    // disk: the stored form is taken now, later changes wait for the next flush, and flushes
+    // reach the disk in the order asked. `done` runs on the main thread with the error's text, or
+    // nothing after a good write.
+    void flushAsync(std::function<void(const std::optional<std::string>& error)> done = {});
     // Removes every field and the stored file.
     void clear();
     // The size of the stored form in bytes.

@@ -1,6 +1,8 @@
 #include "platform/net/SecureSocket.hpp"
 
 #include <arpa/inet.h>
+#include <fcntl.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
@@ -9,6 +11,7 @@
 #include <openssl/x509v3.h>
 
 #include "platform/net/OpenSsl.hpp"
+#include "platform/net/TlsHandshaker.hpp"
 #include "platform/net/TrustStore.hpp"
 #include "platform/runtime/Diagnostics.hpp"
 
@@ -34,9 +37,19 @@ constexpr std::size_t MAX_RECORD = 16384;
 
 struct SecureSocket::Tls {
     openssl::SslPtr ssl;
+    // The descriptor the SSL's BIO uses: a duplicate of the socket's, so that a handshake still
+    // running on a TLS thread when the socket closes never writes to a number reused meanwhile.
+    int bioFd = -1;
     bool handshakeComplete = false;
     // After a fatal error the connection may not be shut down in order.
     bool failed = false;
+    // The handshake running on a TLS thread; the SSL is its thread's until it has ended.
+    std::shared_ptr<TlsHandshaker::Job> job;
+
+    ~Tls() {
+        ssl.reset();
+        if (bioFd >= 0) ::close(bioFd);
+    }
 };
 
 SecureSocket::SecureSocket() = default;
@@ -47,14 +60,26 @@ SecureSocket::~SecureSocket() {
 }
 
 void SecureSocket::endTls(bool notifyPeer) {
-    if (tls_ && tls_->ssl && notifyPeer && tls_->handshakeComplete && !tls_->failed) {
-        clearErrors();
-        // Sends close_notify when the socket takes it; the answer is not awaited.
-        SSL_shutdown(tls_->ssl.get());
-        ERR_clear_error();
-    }
-    tls_.reset();
     store_.reset();
+    if (!tls_) return;
+    if (tls_->job) {
+        // Still on a TLS thread: that thread lets go of the SSL; nothing here may touch it.
+        TlsHandshaker::instance().cancel(tls_->job);
+        tls_->job.reset();
+        tls_.reset();
+        return;
+    }
+    const bool notify = notifyPeer && tls_->ssl && tls_->handshakeComplete && !tls_->failed;
+    // Ending the connection (close_notify, freeing the SSL and its chain) runs on a TLS thread.
+    TlsHandshaker::instance().run([tls = std::move(tls_), notify]() mutable {
+        if (notify) {
+            clearErrors();
+            // Sends close_notify when the socket takes it; the answer is not awaited.
+            SSL_shutdown(tls->ssl.get());
+            ERR_clear_error();
+        }
+        tls.reset();
+    });
 }
 
 void SecureSocket::beginTransport() {
@@ -62,63 +87,74 @@ void SecureSocket::beginTransport() {
     certificateStatus_ = STATUS_UNKNOWN;
     serverCertificate_.reset();
     store_ = TrustStore::current();
-    tls_ = std::make_unique<Tls>();
+    tls_ = std::make_shared<Tls>();
 }
 
 Socket::StepResult SecureSocket::handshakeStep() {
-    if (!tls_) tls_ = std::make_unique<Tls>();
-    if (!tls_->ssl) {
-        if (!store_) store_ = TrustStore::current();
-        clearErrors();
-        tls_->ssl.reset(SSL_new(openssl::TrustStoreAccess::clientContext(*store_)));
-        BIO* bio = tls_->ssl ? openssl::newSocketBio(fd()) : nullptr;
-        bool ready = bio != nullptr;
-        if (ready) {
-            SSL* ssl = tls_->ssl.get();
-            SSL_set_bio(ssl, bio, bio);
-            SSL_set_connect_state(ssl);
-            if (isAddress(host())) {
-                ready = X509_VERIFY_PARAM_set1_ip_asc(SSL_get0_param(ssl), host().c_str()) == 1;
-            } else {
-                SSL_set_hostflags(ssl, X509_CHECK_FLAG_NO_PARTIAL_WILDCARDS);
-                // The server name goes out for host names only; an address is never sent as one.
-                ready = SSL_set1_host(ssl, host().c_str()) == 1 && SSL_set_tlsext_host_name(ssl, host().c_str()) == 1;
-            }
-        }
-        if (!ready) {
-            tls_->failed = true;
-            certificateStatus_ = STATUS_INVALID;
-            return {Step::Failed, openssl::errorText("TLS set-up failed")};
+    if (!tls_) tls_ = std::make_shared<Tls>();
+    if (!tls_->job) return startHandshake();
+    if (tls_->job->state.load(std::memory_order_acquire) == TlsHandshaker::State::Running)
+        return {Step::WouldBlock, {}};
+    return finishHandshake();
+}
+
+Socket::StepResult SecureSocket::startHandshake() {
+    if (!store_) store_ = TrustStore::current();
+    clearErrors();
+    tls_->ssl.reset(SSL_new(openssl::TrustStoreAccess::clientContext(*store_)));
+    tls_->bioFd = tls_->ssl ? ::fcntl(fd(), F_DUPFD_CLOEXEC, 0) : -1;
+    BIO* bio = tls_->bioFd >= 0 ? openssl::newSocketBio(tls_->bioFd) : nullptr;
+    bool ready = bio != nullptr;
+    if (ready) {
+        SSL* ssl = tls_->ssl.get();
+        SSL_set_bio(ssl, bio, bio);
+        SSL_set_connect_state(ssl);
+        if (isAddress(host())) {
+            ready = X509_VERIFY_PARAM_set1_ip_asc(SSL_get0_param(ssl), host().c_str()) == 1;
+        } else {
+            SSL_set_hostflags(ssl, X509_CHECK_FLAG_NO_PARTIAL_WILDCARDS);
+            // The server name goes out for host names only; an address is never sent as one.
+            ready = SSL_set1_host(ssl, host().c_str()) == 1 && SSL_set_tlsext_host_name(ssl, host().c_str()) == 1;
         }
     }
-    SSL* ssl = tls_->ssl.get();
-    clearErrors();
-    const int rc = SSL_do_handshake(ssl);
-    if (rc != 1) {
-        const int error = SSL_get_error(ssl, rc);
-        if (error == SSL_ERROR_WANT_READ || error == SSL_ERROR_WANT_WRITE) return {Step::WouldBlock, {}};
+    if (!ready) {
         tls_->failed = true;
         certificateStatus_ = STATUS_INVALID;
-        const long verified = SSL_get_verify_result(ssl);
-        if (verified != X509_V_OK) {
-            ERR_clear_error();
-            runtime::diagnosticDebug("certificate of " + host() + " refused: " +
-                                     X509_verify_cert_error_string(verified));
+        return {Step::Failed, openssl::errorText("TLS set-up failed")};
+    }
+    auto job = std::make_shared<TlsHandshaker::Job>();
+    job->owner = tls_;
+    job->ssl = tls_->ssl.get();
+    job->fd = tls_->bioFd;
+    job->deadlineMs = TlsHandshaker::nowMs() + timeout();
+    tls_->job = job;
+    TlsHandshaker::instance().submit(job);
+    return {Step::WouldBlock, {}};
+}
+
+Socket::StepResult SecureSocket::finishHandshake() {
+    const auto job = std::move(tls_->job);
+    SSL* ssl = tls_->ssl.get();
+    if (job->state.load(std::memory_order_acquire) == TlsHandshaker::State::Failed) {
+        tls_->failed = true;
+        certificateStatus_ = STATUS_INVALID;
+        if (job->verifyResult != X509_V_OK) {
+            runtime::diagnosticDebug("certificate of " + host() +
+                                     " refused: " + X509_verify_cert_error_string(job->verifyResult));
             return {Step::Failed, TEXT_INVALID_CERTIFICATE};
         }
-        const std::string text = openssl::errorText("TLS handshake failed");
-        runtime::diagnosticDebug("TLS handshake with " + host() + " failed: " + text);
-        return {Step::Failed, text};
+        runtime::diagnosticDebug("TLS handshake with " + host() + " failed: " + job->failureText);
+        return {Step::Failed, job->failureText};
     }
     tls_->handshakeComplete = true;
     X509* peer = SSL_get0_peer_certificate(ssl);
-    const long verified = SSL_get_verify_result(ssl);
+    const long verified = job->verifyResult;
     unsigned char* der = nullptr;
     const int length = peer && verified == X509_V_OK ? i2d_X509(peer, &der) : -1;
     if (length <= 0) {
         certificateStatus_ = STATUS_INVALID;
-        runtime::diagnosticDebug("certificate of " + host() + " refused: " +
-                                 (peer ? X509_verify_cert_error_string(verified) : "none presented"));
+        runtime::diagnosticDebug("certificate of " + host() +
+                                 " refused: " + (peer ? X509_verify_cert_error_string(verified) : "none presented"));
         return {Step::Failed, TEXT_INVALID_CERTIFICATE};
     }
     serverCertificate_ = std::vector<std::uint8_t>(der, der + length);
@@ -128,25 +164,21 @@ Socket::StepResult SecureSocket::handshakeStep() {
 }
 
 Socket::IoResult SecureSocket::receive(std::uint8_t* buffer, std::size_t size) {
-    if (!tls_ || !tls_->handshakeComplete || tls_->failed) return {Io::WouldBlock, 0, {}};
+    if (!tls_ || tls_->job || !tls_->handshakeComplete || tls_->failed) return {Io::WouldBlock, 0, {}};
     SSL* ssl = tls_->ssl.get();
     clearErrors();
     std::size_t count = 0;
     if (SSL_read_ex(ssl, buffer, size, &count) == 1) return {Io::Data, count, {}};
     switch (SSL_get_error(ssl, 0)) {
         case SSL_ERROR_WANT_READ:
-        case SSL_ERROR_WANT_WRITE:
-            return {Io::WouldBlock, 0, {}};
-        case SSL_ERROR_ZERO_RETURN:
-            return {Io::End, 0, {}};
-        default:
-            tls_->failed = true;
-            return {Io::Broken, 0, openssl::errorText("connection ended")};
+        case SSL_ERROR_WANT_WRITE: return {Io::WouldBlock, 0, {}};
+        case SSL_ERROR_ZERO_RETURN: return {Io::End, 0, {}};
+        default: tls_->failed = true; return {Io::Broken, 0, openssl::errorText("connection ended")};
     }
 }
 
 Socket::IoResult SecureSocket::send(const std::uint8_t* data, std::size_t size) {
-    if (!tls_ || !tls_->handshakeComplete || tls_->failed) return {Io::WouldBlock, 0, {}};
+    if (!tls_ || tls_->job || !tls_->handshakeComplete || tls_->failed) return {Io::WouldBlock, 0, {}};
     SSL* ssl = tls_->ssl.get();
     clearErrors();
     std::size_t written = 0;
@@ -155,11 +187,8 @@ Socket::IoResult SecureSocket::send(const std::uint8_t* data, std::size_t size) 
     if (SSL_write_ex(ssl, data, std::min(size, MAX_RECORD), &written) == 1) return {Io::Data, written, {}};
     switch (SSL_get_error(ssl, 0)) {
         case SSL_ERROR_WANT_READ:
-        case SSL_ERROR_WANT_WRITE:
-            return {Io::WouldBlock, 0, {}};
-        default:
-            tls_->failed = true;
-            return {Io::Broken, 0, openssl::errorText("connection ended")};
+        case SSL_ERROR_WANT_WRITE: return {Io::WouldBlock, 0, {}};
+        default: tls_->failed = true; return {Io::Broken, 0, openssl::errorText("connection ended")};
     }
 }
 

@@ -12,13 +12,14 @@ namespace platform::net {
 
 class TrustStore;
 
-// A TLS client (TLS 1.2 or 1.3) over the non-blocking Socket. The handshake runs step by step in
-// the polls and is bounded by the connect time-out. The server's chain is verified against the
-// trusted roots (TrustStore) for the host given to connect(): an IP address must be an iPAddress
-// name of the certificate, a host name a dNSName (or the CN of a certificate without any
-// subjectAltName). A chain or name that does not verify, or no certificate at all, raises
-// "ioError" "Invalid certificate"; other handshake failures raise "ioError" with the TLS layer's
-// text. Verification cannot be switched off.
+// A TLS client (TLS 1.2 or 1.3) over the non-blocking Socket. The handshake runs on the TLS
+// threads of TlsHandshaker, so that its key exchange and certificate checks never hold the frame
+// loop; the polls start it and take its outcome, and it is bounded by the connect time-out. The
+// server's chain is verified against the trusted roots (TrustStore) for the host given to
+// connect(): an IP address must be an iPAddress name of the certificate, a host name a dNSName
+// (or the CN of a certificate without any subjectAltName). A chain or name that does not verify,
+// or no certificate at all, raises "ioError" "Invalid certificate"; other handshake failures
+// raise "ioError" with the TLS layer's text. Verification cannot be switched off.
 class SecureSocket : public Socket {
 public:
     static inline const std::string STATUS_UNKNOWN = "unknown";
@@ -48,9 +49,11 @@ private:
     // The TLS layer's state for one connection; its types stay out of this header.
     struct Tls;
     void endTls(bool notifyPeer);
+    StepResult startHandshake();
+    StepResult finishHandshake();
 
     std::shared_ptr<TrustStore> store_;
-    std::unique_ptr<Tls> tls_;
+    std::shared_ptr<Tls> tls_;
     std::string certificateStatus_ = STATUS_UNKNOWN;
     std::optional<std::vector<std::uint8_t>> serverCertificate_;
 };

@@ -44,6 +44,8 @@ public:
     // Cancelling a task that ran or was cancelled already is harmless.
     void cancel(TaskId id);
     bool isScheduled(TaskId id) const { return tasks_.contains(id); }
+    // How many timers and delays wait; a leak check for long runs.
+    std::size_t scheduledTaskCount() const { return tasks_.size(); }
 
     // Thread-safe: queues a task for the main thread, run at the start of the next frame.
     void post(Task task);

@@ -5,12 +5,14 @@
 #include <optional>
 #include <string>
 
+#include "platform/runtime/Object.hpp"
 #include "platform/runtime/Xml.hpp"
 
 namespace shared::qorxScripts::valueObjects {
 
-// One stored firewall-list file as the library of lists knows it. Plain data, no events.
-class ZELQFileVO {
+// One stored firewall-list file as the library of lists knows it. Plain data, no events; an
+// Object so that the list updater's collection can hold it.
+class ZELQFileVO : public platform::runtime::Object {
 public:
     using Date = std::chrono::system_clock::time_point;
 
@@ -33,6 +35,8 @@ public:
     void setIsPresentlyLoaded(bool v) { isPresentlyLoaded_ = v; }
     bool isBookmarked() const { return isBookmarked_; }
     void setIsBookmarked(bool v) { isBookmarked_ = v; }
+
+    std::string className() const override { return "ZELQFileVO"; }
 
 private:
     bool isCleanRequires_ = false;

@@ -1,0 +1,310 @@
+// The connection engine with a list of a thousand firewalls against korvel-sim (a process of its
+// own), on the real frame loop at 30 frames per second, in real time. Each figure is printed
+// beside its floor or aim, measured in the same run:
+//
+//   load until every accepting firewall is authorised   beside one firewall alone (the protocol's
+//                                                        floor at the polling rate)
+//   longest frame during that load, first (empty used-address store on disk) and second load
+//   one frame's cost and CPU per second with every socket in the keep-alive state, beside a frame
+//   with no list
+//   one frame that takes a thousand ping results, beside a frame that takes none
+//   the frame in which every socket polls at once
+//   peak memory, beside the process before the first load
+//
+//   build/bench_engine [steady-seconds]
+
+#include <sys/resource.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <memory>
+#include <numeric>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "core/logging/Trace.hpp"
+#include "platform/fs/File.hpp"
+#include "platform/fs/FileWorker.hpp"
+#include "platform/runtime/Clock.hpp"
+#include "platform/runtime/FrameLoop.hpp"
+#include "platform/sys/AlertService.hpp"
+#include "qorxScripts/integration/ThousandFirewalls.hpp"
+#include "qorxScripts/managers/KorvelConnectionManager.hpp"
+#include "qorxScripts/managers/PingEventListener.hpp"
+#include "qorxScripts/managers/ZELQFileFormat.hpp"
+#include "qorxScripts/socket/HandshakePacer.hpp"
+#include "qorxScripts/socket/KorvelSocket.hpp"
+#include "qorxScripts/valueObjects/ConstantsKorvelVO.hpp"
+#include "shared/qorxScripts/events/ApplicationEvent.hpp"
+#include "shared/qorxScripts/events/GlobalEventDispatcher.hpp"
+#include "shared/qorxScripts/valueObjects/Statics.hpp"
+#include "sim/testing/SimProcess.hpp"
+
+namespace {
+
+using Steady = std::chrono::steady_clock;
+using qorxScripts::managers::KorvelConnectionManager;
+using tools::sim::testing::SimProcess;
+namespace thousand = korvel::testing::thousand;
+
+class SilentAlerts : public platform::sys::AlertService {
+public:
+    void show(platform::sys::AlertRequest request) override {
+        if (request.onAnswer) request.onAnswer(0);
+    }
+};
+
+double ms(Steady::duration d) { return std::chrono::duration<double, std::milli>(d).count(); }
+
+// RUSAGE_THREAD on the main thread: the frame loop's own share; RUSAGE_SELF: the whole process,
+// the TLS threads and the file worker included.
+double cpuSeconds(int who = RUSAGE_SELF) {
+    rusage u{};
+    ::getrusage(who, &u);
+    const auto s = [](const timeval& t) {
+        return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_usec) / 1e6;
+    };
+    return s(u.ru_utime) + s(u.ru_stime);
+}
+
+long peakKiB() {
+    rusage u{};
+    ::getrusage(RUSAGE_SELF, &u);
+    return u.ru_maxrss;
+}
+
+long residentKiB() {
+    long pages = 0, resident = 0;
+    if (FILE* f = std::fopen("/proc/self/statm", "r")) {
+        if (std::fscanf(f, "%ld %ld", &pages, &resident) != 2) resident = 0;
+        std::fclose(f);
+    }
+    return resident * 4;
+}
+
+// Runs the frame loop one frame at a time, at its frame rate, and says how long the main thread
+// was busy in each: the frame and the timers that fell due with it.
+class Frames {
+public:
+    Frames() : next_(Steady::now()) {}
+    double one() {
+        std::this_thread::sleep_until(next_);
+        const auto start = Steady::now();
+        platform::runtime::FrameLoop::instance().advance(0);
+        const double busy = ms(Steady::now() - start);
+        next_ +=
+            std::chrono::microseconds(static_cast<long>(1e6 / platform::runtime::FrameLoop::instance().frameRate()));
+        if (next_ < Steady::now()) next_ = Steady::now();
+        return busy;
+    }
+
+private:
+    Steady::time_point next_;
+};
+
+struct Load {
+    double seconds = -1;
+    double longestFrameMs = 0;
+    // The frame that reads the file and connects its records, part of longestFrameMs.
+    double readingFrameMs = 0;
+    std::size_t storeWrites = 0;
+};
+
+bool allAccepting(const SimProcess& sim, KorvelConnectionManager& manager, const std::vector<std::string>& only = {}) {
+    for (const auto& [id, endpoint] : sim.firewalls()) {
+        if (!thousand::accepts(id)) continue;
+        if (!only.empty() && std::find(only.begin(), only.end(), id) == only.end()) continue;
+        auto r = manager.recordForHost(endpoint.address);
+        if (!r || !r->isConnected()) return false;
+    }
+    return true;
+}
+
+Load load(Frames& frames, const SimProcess& sim, KorvelConnectionManager& manager, const std::string& path,
+          const std::vector<std::string>& only = {}) {
+    Load result;
+    const auto writes = manager.usedIPStoreWrites();
+    const auto start = Steady::now();
+    const auto reading = Steady::now();
+    manager.loadZELQFile(path);
+    result.readingFrameMs = ms(Steady::now() - reading);  // the reading itself runs inside a frame of the program
+    result.longestFrameMs = result.readingFrameMs;
+    while (!allAccepting(sim, manager, only) && ms(Steady::now() - start) < 60000) {
+        result.longestFrameMs = std::max(result.longestFrameMs, frames.one());
+    }
+    if (allAccepting(sim, manager, only)) result.seconds = ms(Steady::now() - start) / 1000;
+    result.storeWrites = manager.usedIPStoreWrites() - writes;
+    return result;
+}
+
+std::vector<double> run(Frames& frames, double seconds) {
+    std::vector<double> busy;
+    const auto until = Steady::now() + std::chrono::milliseconds(static_cast<long>(seconds * 1000));
+    while (Steady::now() < until) busy.push_back(frames.one());
+    return busy;
+}
+
+double average(const std::vector<double>& v) {
+    return v.empty() ? 0 : std::accumulate(v.begin(), v.end(), 0.0) / v.size();
+}
+double percentile(std::vector<double> v, double p) {
+    if (v.empty()) return 0;
+    std::sort(v.begin(), v.end());
+    return v[std::min(v.size() - 1, static_cast<std::size_t>(p * v.size()))];
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    const double steadySeconds = argc > 1 ? std::atof(argv[1]) : 20;
+    shared::qorxScripts::valueObjects::initialiseStatics();
+    qorxScripts::valueObjects::ConstantsKorvelVO::initialise();
+    // The program's trace lines would be most of the output; they are counted, not printed.
+    long traceLines = 0;
+    core::logging::Trace::setHook(
+        [&traceLines](const platform::runtime::Value&, core::logging::CallerPosition&) { ++traceLines; });
+    platform::sys::AlertService::install(std::make_shared<SilentAlerts>());
+    // The storage folder on the disk of the build, not in memory: the used-address store's writes
+    // are part of the first load.
+    const auto storage = std::filesystem::current_path() / ("bench-engine-" + std::to_string(::getpid()));
+    std::filesystem::create_directories(storage);
+    platform::fs::File::setApplicationStorageDirectoryForTests(storage.string());
+    auto& loop = platform::runtime::FrameLoop::resetForTests(std::make_shared<platform::runtime::SteadyClock>());
+    loop.setFrameRate(30);
+    loop.addEventListener(platform::runtime::Event::ENTER_FRAME, [](platform::runtime::Event&) {
+        shared::qorxScripts::events::GlobalEventDispatcher::getInstance()->dispatchEvent(
+            std::make_shared<shared::qorxScripts::events::ApplicationEvent>(
+                shared::qorxScripts::events::ApplicationEvent::EVENT_APP_ENTER_FRAME, platform::runtime::Value()));
+    });
+
+    std::printf("Connection engine: a list of 1000 firewalls against korvel-sim, 30 fps, real time\n");
+    std::fflush(stdout);
+    SimProcess sim(thousand::scenario());
+    ::setenv("SSL_CERT_FILE", sim.caBundle().c_str(), 1);
+    std::size_t accepting = 0;
+    for (const auto& [id, endpoint] : sim.firewalls()) accepting += thousand::accepts(id);
+    const auto list = thousand::writeList(sim, storage / "thousand.zelq");
+    const auto one = (storage / "one.zelq").string();
+    {
+        auto r = std::make_shared<shared::qorxScripts::valueObjects::ConnectionVO>();
+        r->hostIP = sim.firewall("fw1").address;
+        r->hostPort = sim.firewall("fw1").port;
+        r->userName = std::string(thousand::USER);
+        r->userPass = platform::runtime::Secret(thousand::PASSWORD);
+        std::FILE* f = std::fopen(one.c_str(), "wb");
+        const std::string text = qorxScripts::managers::ZELQFileFormat::write({r}, "one.zelq");
+        std::fwrite(text.data(), 1, text.size(), f);
+        std::fclose(f);
+    }
+
+    // KORVEL_BENCH_PACER="connects,open,steps,ms" tries other limits of the handshake pacer.
+    if (const char* pacer = std::getenv("KORVEL_BENCH_PACER")) {
+        qorxScripts::socket::HandshakePacer::Limits limits;
+        if (std::sscanf(pacer, "%d,%d,%d,%lf", &limits.connectsPerFrame, &limits.openHandshakes,
+                        &limits.handshakeStepsPerFrame, &limits.handshakeMillisPerFrame) == 4) {
+            qorxScripts::socket::HandshakePacer::instance().setLimits(limits);
+        }
+    }
+    const auto& limits = qorxScripts::socket::HandshakePacer::instance().limits();
+    std::printf(
+        "  pacing: %d connects and %d handshake steps (at most %.0f ms) per frame, %d handshakes open at once\n",
+        limits.connectsPerFrame, limits.handshakeStepsPerFrame, limits.handshakeMillisPerFrame, limits.openHandshakes);
+    auto manager = KorvelConnectionManager::getInstance();
+    Frames frames;
+    const auto idle = run(frames, 1);
+    const long baseKiB = residentKiB();
+
+    // The floor: one accepting firewall alone, at the socket's polling rate (the second run, so
+    // that the trusted roots are read already).
+    Load floor;
+    for (int i = 0; i < 2; ++i) {
+        manager->reset();
+        run(frames, 0.5);
+        floor = load(frames, sim, *manager, one, {"fw1"});
+    }
+    manager->reset();
+    run(frames, 3);
+    std::filesystem::remove_all(storage / "sharedObjects");
+
+    const double cpuBefore = cpuSeconds();
+    const double mainCpuBefore = cpuSeconds(RUSAGE_THREAD);
+    const Load first = load(frames, sim, *manager, list);
+    const double loadCpu = cpuSeconds() - cpuBefore;
+    const double loadMainCpu = cpuSeconds(RUSAGE_THREAD) - mainCpuBefore;
+    run(frames, 40);  // every keep-alive timer has ticked once, the failing firewalls have retried
+    const double steadyCpuStart = cpuSeconds();
+    const auto steadyStart = Steady::now();
+    const auto steady = run(frames, steadySeconds);
+    const double cpuPerSecond = (cpuSeconds() - steadyCpuStart) / (ms(Steady::now() - steadyStart) / 1000);
+
+    // A frame that takes a thousand ping results, beside one that takes none.
+    const double quietFrame = frames.one();
+    for (const auto& r : manager->connectionAC()->source()) {
+        if (r->hostIP)
+            qorxScripts::managers::PingEventListener::getInstance()->onPingEvent(
+                *r->hostIP, korvel::system::network::PingEvent::Ping(1));
+    }
+    const double pingFrame = frames.one();
+
+    // Every socket polls in the same frame.
+    run(frames, 1);
+    int sockets = 0;
+    for (const auto& r : manager->connectionAC()->source()) {
+        if (auto s = std::dynamic_pointer_cast<qorxScripts::socket::KorvelSocket>(r->authClass)) {
+            s->numFrames = std::max(0, s->frameSkip - 1);
+            ++sockets;
+        }
+    }
+    const double allPollFrame = frames.one();
+
+    const long peak = peakKiB();
+    if (std::getenv("KORVEL_BENCH_PROBE")) {
+        auto t = Steady::now();
+        manager->reset();
+        std::printf("  probe: reset of the loaded list %.1f ms\n", ms(Steady::now() - t));
+    }
+    const Load second = load(frames, sim, *manager, list);
+
+    std::printf(
+        "  firewalls: %zu accepting of 1000 (refusing, silent, dropping, split, closing, wrong certificate, nothing "
+        "listening, bad records)\n",
+        accepting);
+    std::printf(
+        "  load until every accepting firewall is authorised  %7.2f s    floor %5.2f s (one firewall, same list)  "
+        "ratio %.2f  (aim <= 2)\n",
+        first.seconds, floor.seconds, first.seconds / floor.seconds);
+    std::printf(
+        "  longest frame during the first load (empty used-address store, %zu store writes)  %6.1f ms   aim < 50 ms\n",
+        first.storeWrites, first.longestFrameMs);
+    std::printf(
+        "  CPU of the first load: main thread %.2f s, whole process %.2f s; the frame that reads the list %.1f ms\n",
+        loadMainCpu, loadCpu, first.readingFrameMs);
+    std::printf(
+        "  second load (store full): until authorised %.2f s, longest frame %.1f ms (the frame that replaces the list "
+        "and reads "
+        "the new one %.1f ms), %zu store writes\n",
+        second.seconds, second.longestFrameMs, second.readingFrameMs, second.storeWrites);
+    std::printf(
+        "  one frame in the keep-alive state, %d sockets: mean %.3f ms, 99th percentile %.3f ms   beside %.3f ms with "
+        "no list  (aim < 2 ms)\n",
+        sockets, average(steady), percentile(steady, 0.99), average(idle));
+    std::printf("  CPU per second in the keep-alive state            %7.1f ms/s\n", cpuPerSecond * 1000);
+    std::printf("  one frame taking 1000 ping results                 %7.2f ms   beside %.2f ms taking none\n",
+                pingFrame, quietFrame);
+    std::printf("  the frame in which all %d sockets poll at once    %7.2f ms\n", sockets, allPollFrame);
+    std::printf(
+        "  peak memory                                        %7.1f MB   beside %.1f MB before the first load  (aim < "
+        "100 MB)\n",
+        peak / 1024.0, baseKiB / 1024.0);
+    std::printf("  trace lines written (not printed): %ld\n", traceLines);
+
+    KorvelConnectionManager::resetForTests();
+    platform::fs::FileWorker::instance().waitUntilIdle(5000);
+    sim.stop();
+    std::filesystem::remove_all(storage);
+    return 0;
+}

@@ -1,0 +1,72 @@
+#pragma once
+
+// Internal to the TLS code of platform/net: product code never includes this header.
+
+#include <atomic>
+#include <functional>
+#include <memory>
+#include <string>
+
+#include <openssl/ssl.h>
+
+namespace platform::net {
+
+// Runs the CPU-heavy part of TLS handshakes off the main thread: key exchange, signature checks
+// and certificate chain verification cost a client a millisecond or more each, so a list of a
+// thousand firewalls connecting at once would hold the frame loop for seconds. A few threads
+// each run a poll loop over the handshakes given to them, take every handshake step as soon as
+// its socket is ready, and report the outcome through the job, which the socket reads at its
+// next poll on the main thread.
+//
+// While a job runs, only its thread touches the job's SSL object; the socket reads the outcome
+// once `state` has left Running and owns the SSL from then on. A socket that closes meanwhile
+// cancels the job and lets go of it; the thread drops it at its next pass.
+class TlsHandshaker {
+public:
+    enum class State { Running, Complete, Failed };
+
+    struct Job {
+        // Owns the SSL and the descriptor its BIO reads and writes (a duplicate of the socket's,
+        // so that a socket closed meanwhile never leaves the job a number another socket reuses).
+        std::shared_ptr<void> owner;
+        SSL* ssl = nullptr;
+        int fd = -1;
+        // Given up when the handshake has not ended by then (steady clock, ms).
+        double deadlineMs = 0;
+        std::atomic<State> state{State::Running};
+        std::atomic<bool> cancelled{false};
+        // Set before state leaves Running.
+        std::string failureText;
+        long verifyResult = 0;
+    };
+
+    // The process's handshaker, started on first use and never destroyed: sockets held by
+    // process-wide owners may end while the process exits.
+    static TlsHandshaker& instance();
+
+    void submit(const std::shared_ptr<Job>& job);
+    void cancel(const std::shared_ptr<Job>& job);
+    // Runs the work on a TLS thread: ending a connection (close_notify, freeing its SSL) costs
+    // tens of microseconds, a list of a thousand replaced at once would hold the frame. Once the
+    // process is ending, the work runs at once on the caller's thread.
+    void run(std::function<void()> work);
+
+    static double nowMs();
+
+    // Waits at most the timeout until no handshake runs and no queued work is left (so every
+    // connection ended meanwhile has let go of its descriptor); true when that point was
+    // reached. Tests only.
+    bool waitUntilIdle(double timeoutMs);
+
+private:
+    struct Loop;
+    TlsHandshaker();
+    // At exit, before the library's own clean-up: the threads finish what they hold and end.
+    static void stopAll();
+    std::unique_ptr<Loop[]> loops_;
+    int count_ = 0;
+    std::atomic<unsigned> next_{0};
+    std::atomic<bool> stopped_{false};
+};
+
+}  // namespace platform::net

@@ -1,0 +1,74 @@
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "platform/runtime/EventDispatcher.hpp"
+
+namespace qorxScripts::managers {
+
+// What the state watcher needs of the application window. The window raises EVENT_MINIMIZE,
+// EVENT_SHOW and a cancelable EVENT_CLOSE (preventing it keeps the window open).
+class IWatchedWindow : public platform::runtime::EventDispatcher {
+public:
+    static inline const std::string EVENT_MINIMIZE = "minimize";
+    static inline const std::string EVENT_SHOW = "show";
+    static inline const std::string EVENT_CLOSE = "close";
+
+    virtual void minimize() = 0;
+    virtual void setMinimumSize(int width, int height) = 0;
+    virtual void setWidth(int width) = 0;
+    virtual void setHeight(int height) = 0;
+};
+
+// Watches the application across runs and within one: whether the previous run ended without
+// cleaning up (the start marker "start" in the storage folder was left behind) and whether a
+// crash log ("logs/crash.txt") waits; uncaught errors to the log; an update check when the
+// window is shown again after a minimise; the exit confirmation; and, when the application
+// exits, the start marker and a crash log that was there at start removed (one written during
+// this run survives for the next start). Everything happens from the constructor. Main thread
+// only.
+class ApplicationStateWatcher {
+public:
+    static inline const std::string crashLogFile = "logs/crash.txt";
+    static inline const std::string START_FILE_TEXT = "start";
+
+    struct Config {
+        std::shared_ptr<IWatchedWindow> window;
+        // Starts an update check (the update manager's).
+        std::function<void()> initializeUpdateCheck;
+    };
+
+    // Throws when the start marker cannot be written.
+    explicit ApplicationStateWatcher(Config config);
+    ~ApplicationStateWatcher();
+    ApplicationStateWatcher(const ApplicationStateWatcher&) = delete;
+    ApplicationStateWatcher& operator=(const ApplicationStateWatcher&) = delete;
+
+    static bool crashLogExists();
+    // False when the deletion failed (the failure is logged).
+    bool deleteCrashLog();
+    bool deleteStartFile();
+
+    void onApplicationWindowMinimized();
+    void onApplicationWindowRestoredOrActivated();
+    void onApplicationCloseRequest(platform::runtime::Event& event);
+    void onUncaughtError(const std::string& text);
+    void onQorxException(const std::exception& error);
+    void onApplicationResized(int width, int height);
+    void onApplicationExit(platform::runtime::Event& event);
+
+    bool isMinimized = false;
+    bool isExitConfirmationShowing = false;
+    bool applicationQuitUnexpectedly = false;
+    bool isCrashLogExistsFromPreviousSession = false;
+
+private:
+    std::string _startFileName = "start";
+    Config config_;
+    std::shared_ptr<char> life_ = std::make_shared<char>(0);
+    platform::runtime::ListenerToken minimizeToken_{}, showToken_{}, closeToken_{}, exitToken_{};
+};
+
+}  // namespace qorxScripts::managers

@@ -1,0 +1,277 @@
+#include "qorxScripts/managers/ConnectionsWatcher.hpp"
+
+#include <algorithm>
+#include <exception>
+#include <stdexcept>
+
+#include "core/logging/Logger.hpp"
+#include "core/logging/Trace.hpp"
+#include "platform/fs/IOError.hpp"
+#include "platform/runtime/FrameLoop.hpp"
+#include "shared/qorxScripts/utils/SharedQorxUtils.hpp"
+
+namespace qorxScripts::managers {
+
+using core::logging::Logger;
+using platform::runtime::Event;
+using platform::runtime::Value;
+using platform::runtime::ValueList;
+using shared::qorxScripts::utils::SharedQorxUtils;
+using socket::KorvelSocket;
+
+namespace {
+
+// Every handler ends at its guard: the failure is logged and the socket's dispatch goes on.
+template <class F>
+void guarded(const char* source, F&& body) {
+    try {
+        body();
+    } catch (const std::exception& e) {
+        SharedQorxUtils::logException(e, std::string(source));
+    }
+}
+
+}  // namespace
+
+ConnectionsWatcher::ConnectionsWatcher() : omniTracer(shared::omniTracer::OmniTracer::getInstance()) {}
+
+ConnectionsWatcher::~ConnectionsWatcher() {
+    if (usedIPListsCollection_) {
+        usedIPListsCollection_->removeEventListener(Event::CHANGE, this, &ConnectionsWatcher::onUsedIPListsUpdated);
+    }
+}
+
+void ConnectionsWatcher::setTotalConnection(std::int32_t v) {
+    totalConnection_ = v;
+    dispatchEvent(EVENT_FIREWALLS_CONNECT_COUNT_UPDATED);
+}
+
+void ConnectionsWatcher::setConnectedConnection(std::int32_t v) {
+    connectedConnection_ = v;
+    dispatchEvent(EVENT_FIREWALLS_CONNECT_COUNT_UPDATED);
+}
+
+socket::KorvelSocket& ConnectionsWatcher::socketOf(const Event& event) {
+    auto* s = dynamic_cast<KorvelSocket*>(event.currentTarget());
+    if (!s) throw std::logic_error("The event did not come from a firewall socket");
+    return *s;
+}
+
+ConnectionsWatcher::ConnectionVOPtr ConnectionsWatcher::recordOf(const KorvelSocket* socket) const {
+    auto it = socketDict.find(socket);
+    return it == socketDict.end() ? nullptr : it->second.record;
+}
+
+ConnectionsWatcher::ConnectionVOPtr ConnectionsWatcher::recordOf(const Event& event) const {
+    return recordOf(dynamic_cast<const KorvelSocket*>(event.currentTarget()));
+}
+
+void ConnectionsWatcher::updateConnectedCount(bool increment, const ConnectionVOPtr& record) {
+    if (!record) return;
+    const std::int32_t id = record->id;
+    if (increment) {
+        if (connectedConnection_ >= totalConnection_ || connectedConnectionIds.contains(id)) return;
+        setConnectedConnection(connectedConnection_ + 1);
+        connectedConnectionIds.insert(id);
+    } else {
+        if (connectedConnection_ <= 0 || !connectedConnectionIds.contains(id)) return;
+        setConnectedConnection(connectedConnection_ - 1);
+        connectedConnectionIds.erase(id);
+    }
+    if (auto collection = connectionAC()) collection->updateConnectedValueInTreeView(record, increment);
+}
+
+void ConnectionsWatcher::onAuthOK(Event& event) {
+    guarded("ConnectionsWatcher.onAuthOK", [&] {
+        KorvelSocket& socket = socketOf(event);
+        auto record = recordOf(&socket);
+        if (!record) return;
+        record->setIsConnected(true);
+        record->setIsConnecting(false);
+        if (record->isCoundReconnects()) record->setTimeReconnects(record->timeReconnects() + 1);
+        record->setIsCoundReconnects(true);
+        localIP2Bind.reset();
+        dispatchEvent(event.clone());
+        updateConnectedCount(true, record);
+        if (record->isDebug()) socket.logInfo("SUCCESS ON: " + record->hostIP.value_or("null"));
+        if (record->hostIP) storeUsedIP(*record->hostIP);
+    });
+}
+
+void ConnectionsWatcher::onAuthRequestSent(Event& event) {
+    guarded("onAuthRequestSent.resetProperties", [&] {
+        auto record = recordOf(event);
+        if (!record) throw std::logic_error("A reconnect of a socket without a record");
+        record->setIsDisconnectedManually(false);
+        record->setIsConnected(false);
+        record->setIsConnecting(true);
+        dispatchEvent(EVENT_FIREWALLS_CONNECT_COUNT_UPDATED);
+    });
+}
+
+void ConnectionsWatcher::onStatusChange(Event& event) {
+    guarded("ConnectionsWatcher.onStatusChange", [&] {
+        auto record = recordOf(event);
+        if (!record) return;
+        const std::string status = socketOf(event).getStatus();
+        core::logging::Trace::trace("ONSTATUS CHANGE: " + status);
+        if (status == KorvelSocket::AUTH_OK) {
+            record->setIsConnected(true);
+            record->setIsConnecting(false);
+        } else if (status == KorvelSocket::AUTH_TRYING_RECONNECT || status == KorvelSocket::AUTH_VERIFY_REQUEST_SEND ||
+                   status == KorvelSocket::AUTH_KEEPALIVE_SEND) {
+            record->setIsConnected(false);
+            record->setIsConnecting(true);
+        } else if (status == KorvelSocket::AUTH_NETWORK_ERROR || status == KorvelSocket::AUTH_REFUSED ||
+                   status == KorvelSocket::AUTH_USERCLOSED || status == KorvelSocket::BAD_STATE) {
+            record->setIsConnected(false);
+            record->setIsConnecting(false);
+        }
+    });
+}
+
+void ConnectionsWatcher::onAuthUnavailable(Event& event) {
+    guarded("ConnectionsWatcher.onAuthUnavailable", [&] {
+        KorvelSocket& socket = socketOf(event);
+        core::logging::Trace::trace("ONAUTH UNAVAILABLE: " + socket.getStatus());
+        auto record = recordOf(&socket);
+        if (!record) return;
+        onConnectionCloses(event);
+        if (record->isDebug()) socket.logInfo("UNAVAILABLE ON: " + record->hostIP.value_or("null"));
+    });
+}
+
+void ConnectionsWatcher::onAuthRefused(Event& event) {
+    guarded("ConnectionsWatcher.onAuthRefused", [&] {
+        KorvelSocket& socket = socketOf(event);
+        core::logging::Trace::trace("ONAUTH REFUSED: " + socket.getStatus());
+        auto record = recordOf(&socket);
+        onConnectionCloses(event);
+        if (!record) throw std::logic_error("A refusal for a socket without a record");
+        if (record->isDebug()) socket.logInfo("REFUSED ON: " + record->hostIP.value_or("null"));
+    });
+}
+
+void ConnectionsWatcher::onConnectionCloses(Event& event) {
+    guarded("ConnectionsWatcher.onConnectionCloses", [&] {
+        auto record = recordOf(dynamic_cast<const KorvelSocket*>(event.target()));
+        if (!record) return;
+        if (connectedConnection_ != 0 && record->isConnected()) updateConnectedCount(false, record);
+        resetProperties(event);
+    });
+}
+
+void ConnectionsWatcher::resetProperties(Event& event) {
+    guarded("ConnectionsWatcher.resetProperties", [&] {
+        auto record = recordOf(dynamic_cast<const KorvelSocket*>(event.target()));
+        if (!record) throw std::logic_error("No record for the socket");
+        record->setIsDisconnectedManually(true);
+        record->setIsConnected(false);
+        record->setIsConnecting(false);
+    });
+}
+
+void ConnectionsWatcher::onKeepAliveOK(Event& event) {
+    guarded("ConnectionsWatcher.onKeepAliveOK", [&] {
+        auto record = recordOf(event);
+        if (!record || record->isConnected() || record->isDisconnectedManually()) return;
+        record->setIsConnected(true);
+        updateConnectedCount(true, record);
+    });
+}
+
+// ---- the used-address store
+
+void ConnectionsWatcher::getUsedIPList() {
+    try {
+        usedIPListsSO = platform::fs::SharedObject::getLocal(USED_IPS_STORE);
+    } catch (const platform::fs::IOError& e) {
+        // One warning, not one per authorisation: the list lives in memory for this run.
+        if (!usedIPStoreUnavailable_)
+            Logger::warning(std::string("The used-address store cannot be opened: ") + e.what());
+        usedIPStoreUnavailable_ = true;
+    }
+    if (usedIPListsSO && usedIPListsSO->loadError()) Logger::warning(*usedIPListsSO->loadError());
+    auto collection = std::make_shared<UsedIPs>();
+    if (usedIPListsSO) {
+        const Value& stored = usedIPListsSO->data()[USED_IPS_KEY];
+        if (stored.isList()) {
+            for (const auto& item : stored.asList()) {
+                if (item.isString()) collection->add(item.asString());
+            }
+        }
+    }
+    if (usedIPListsCollection_) {
+        usedIPListsCollection_->removeEventListener(Event::CHANGE, this, &ConnectionsWatcher::onUsedIPListsUpdated);
+    }
+    // Installed as it is, without the change subscription of the setter.
+    usedIPListsCollection_ = std::move(collection);
+}
+
+std::shared_ptr<ConnectionsWatcher::UsedIPs> ConnectionsWatcher::usedIPListsCollection() {
+    if (!usedIPListsSO && !usedIPStoreUnavailable_) getUsedIPList();
+    if (!usedIPListsCollection_) usedIPListsCollection_ = std::make_shared<UsedIPs>();
+    return usedIPListsCollection_;
+}
+
+void ConnectionsWatcher::setUsedIPListsCollection(std::shared_ptr<UsedIPs> collection) {
+    if (collection == usedIPListsCollection_) return;
+    if (usedIPListsCollection_) {
+        usedIPListsCollection_->removeEventListener(Event::CHANGE, this, &ConnectionsWatcher::onUsedIPListsUpdated);
+    }
+    usedIPListsCollection_ = std::move(collection);
+    if (usedIPListsCollection_) {
+        usedIPListsCollection_->addEventListener(Event::CHANGE, this, &ConnectionsWatcher::onUsedIPListsUpdated);
+    }
+}
+
+void ConnectionsWatcher::onUsedIPListsUpdated(Event&) { dispatchEvent(EVENT_USED_IP_LIST_UPDATED); }
+
+void ConnectionsWatcher::storeUsedIP(const std::string& address) {
+    guarded("ConnectionsWatcher.storeUsedIP", [&] {
+        auto collection = usedIPListsCollection();
+        if (collection->contains(address)) return;
+        collection->add(address);
+        if (!usedIPListsSO) return;
+        // The store keeps every address it ever held, also those from before a reset of the
+        // collection: the new one goes behind them.
+        Value& stored = usedIPListsSO->data()[USED_IPS_KEY];
+        if (!stored.isList()) stored = Value(ValueList{});
+        auto& list = stored.asList();
+        if (std::none_of(list.begin(), list.end(),
+                         [&](const Value& v) { return v.isString() && v.asString() == address; })) {
+            list.push_back(Value(address));
+        }
+        // However many sockets authorise in a frame, the store goes to the disk once, off the main
+        // thread.
+        if (usedIPWriteScheduled_) return;
+        usedIPWriteScheduled_ = true;
+        std::weak_ptr<char> alive = life_;
+        platform::runtime::FrameLoop::instance().post([this, alive] {
+            if (!alive.expired()) writeUsedIPs();
+        });
+    });
+}
+
+void ConnectionsWatcher::writeUsedIPs() {
+    usedIPWriteScheduled_ = false;
+    if (!usedIPListsSO) return;
+    ++usedIPStoreWrites_;
+    usedIPListsSO->flushAsync([](const std::optional<std::string>& error) {
+        if (error) Logger::warning("The used-address store could not be written: " + *error);
+    });
+}
+
+void ConnectionsWatcher::dispose() {
+    socketDict.clear();
+    setUsedIPListsCollection(nullptr);
+    setConnectedConnection(0);
+    connectedConnectionIds.clear();
+    setTotalConnection(0);
+    isDebugColumn = false;
+    localIP2Bind.reset();
+    usedIPListsSO.reset();
+    usedIPStoreUnavailable_ = false;
+}
+
+}  // namespace qorxScripts::managers

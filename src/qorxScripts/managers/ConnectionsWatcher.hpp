@@ -1,0 +1,111 @@
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+#include <unordered_map>
+#include <unordered_set>
+
+#include "platform/collections/ArrayCollection.hpp"
+#include "platform/fs/SharedObject.hpp"
+#include "platform/runtime/EventDispatcher.hpp"
+#include "qorxScripts/socket/KorvelSocket.hpp"
+#include "qorxScripts/valueObjects/ConnectionCollection.hpp"
+#include "shared/omniTracer/OmniTracer.hpp"
+#include "shared/qorxScripts/valueObjects/ConnectionVO.hpp"
+
+namespace qorxScripts::managers {
+
+// The connection manager's base: turns every firewall socket's result events into its record's
+// state flags, keeps the two counters the firewall list shows (connections made since the last
+// reset, connections authorised now) and remembers, in the store "KorvelUsedIPs", the address of
+// every firewall that has authorised the user, which the manual connection form offers again.
+// Never made on its own. Main thread only.
+class ConnectionsWatcher : public platform::runtime::EventDispatcher {
+public:
+    using ConnectionVOPtr = shared::qorxScripts::valueObjects::ConnectionVOPtr;
+    using KorvelSocketPtr = socket::KorvelSocketPtr;
+    using UsedIPs = platform::collections::ArrayCollection<std::string>;
+
+    static inline const std::string EVENT_FIREWALLS_CONNECT_COUNT_UPDATED = "event-firewalls-connect-count-updated";
+    static inline const std::string EVENT_USED_IP_LIST_UPDATED = "event-used-ip-list-updated";
+    static inline const std::string USED_IPS_STORE = "KorvelUsedIPs";
+    static inline const std::string USED_IPS_KEY = "listIPs";
+
+    // A socket of the loaded list and its record; the entry holds both.
+    struct SocketEntry {
+        KorvelSocketPtr socket;
+        ConnectionVOPtr record;
+    };
+    using SocketDict = std::unordered_map<const socket::KorvelSocket*, SocketEntry>;
+
+    ConnectionsWatcher();
+    ~ConnectionsWatcher() override;
+
+    SocketDict socketDict;
+    // The firewall grid shows its debug column.
+    bool isDebugColumn = false;
+    // The local address reported by the next socket made; cleared on every authorisation.
+    std::optional<std::string> localIP2Bind;
+    std::shared_ptr<platform::fs::SharedObject> usedIPListsSO;
+    std::shared_ptr<shared::omniTracer::OmniTracer> omniTracer;
+    // The records now counted in connectedConnection.
+    std::unordered_set<std::int32_t> connectedConnectionIds;
+
+    std::int32_t totalConnection() const { return totalConnection_; }
+    // Announces the count at every set, changed or not.
+    void setTotalConnection(std::int32_t v);
+    std::int32_t connectedConnection() const { return connectedConnection_; }
+    void setConnectedConnection(std::int32_t v);
+    // Opens the store on first use; never null once opened.
+    std::shared_ptr<UsedIPs> usedIPListsCollection();
+    void setUsedIPListsCollection(std::shared_ptr<UsedIPs> collection);
+
+    virtual valueObjects::ConnectionCollectionPtr connectionAC() const { return nullptr; }
+    virtual void setConnectionAC(valueObjects::ConnectionCollectionPtr) {}
+    virtual void dispose();
+
+    // Counts the record as connected (once) or no longer connected, and tells the tree.
+    void updateConnectedCount(bool increment, const ConnectionVOPtr& record);
+    void getUsedIPList();
+    // Adds the address (once) and has the store written by the next frame.
+    void storeUsedIP(const std::string& address);
+    void onConnectionCloses(platform::runtime::Event& event);
+    void resetProperties(platform::runtime::Event& event);
+    void onUsedIPListsUpdated(platform::runtime::Event& event);
+
+    // The six socket handlers.
+    void onAuthOK(platform::runtime::Event& event);
+    void onAuthRequestSent(platform::runtime::Event& event);
+    void onStatusChange(platform::runtime::Event& event);
+    void onAuthUnavailable(platform::runtime::Event& event);
+    void onAuthRefused(platform::runtime::Event& event);
+    void onKeepAliveOK(platform::runtime::Event& event);
+
+    // How many times the store was handed to the disk; diagnostics and tests.
+    std::size_t usedIPStoreWrites() const { return usedIPStoreWrites_; }
+
+    std::string className() const override { return "ConnectionsWatcher"; }
+
+protected:
+    // The record of the socket that raised the event (its current target); null when none.
+    ConnectionVOPtr recordOf(const platform::runtime::Event& event) const;
+    static socket::KorvelSocket& socketOf(const platform::runtime::Event& event);
+    ConnectionVOPtr recordOf(const socket::KorvelSocket* socket) const;
+
+private:
+    void writeUsedIPs();
+
+    std::int32_t totalConnection_ = 0;
+    std::int32_t connectedConnection_ = 0;
+    std::shared_ptr<UsedIPs> usedIPListsCollection_;
+    platform::runtime::ListenerToken usedIPsChangeToken_;
+    // The store could not be opened: the addresses live in memory for the run.
+    bool usedIPStoreUnavailable_ = false;
+    bool usedIPWriteScheduled_ = false;
+    std::size_t usedIPStoreWrites_ = 0;
+    std::shared_ptr<char> life_ = std::make_shared<char>(0);
+};
+
+}  // namespace qorxScripts::managers

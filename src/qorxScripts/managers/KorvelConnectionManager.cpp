@@ -1,0 +1,518 @@
+// The connection manager: creation, the loaded list and its sockets. The list files are in
+// KorvelConnectionManagerFiles.cpp, the ping supervision in KorvelConnectionManagerPing.cpp.
+#include "qorxScripts/managers/KorvelConnectionManager.hpp"
+
+#include <arpa/inet.h>
+
+#include <algorithm>
+#include <exception>
+
+#include "core/logging/Logger.hpp"
+#include "core/logging/Trace.hpp"
+#include "platform/runtime/FrameLoop.hpp"
+#include "platform/sys/AlertService.hpp"
+#include "qorxScripts/managers/PingEventListener.hpp"
+#include "qorxScripts/managers/ZELQUpdater.hpp"
+#include "qorxScripts/valueObjects/ConstantsKorvelVO.hpp"
+#include "shared/qorxScripts/controllers/KorvelInterfaceProvider.hpp"
+#include "shared/qorxScripts/events/ApplicationEvent.hpp"
+#include "shared/qorxScripts/events/FirewallsEvent.hpp"
+#include "shared/qorxScripts/ui/errorConsole/ErrorConsole.hpp"
+#include "shared/qorxScripts/utils/SharedQorxUtils.hpp"
+#include "system/network/Pinger.hpp"
+#include "system/process/Process.hpp"
+
+namespace qorxScripts::managers {
+
+using core::logging::Logger;
+using platform::runtime::Event;
+using shared::qorxScripts::events::FirewallsEvent;
+using shared::qorxScripts::utils::SharedQorxUtils;
+using shared::qorxScripts::valueObjects::ConnectionVO;
+using shared::qorxScripts::valueObjects::ConnectionVOPtr;
+using socket::KorvelSocket;
+using valueObjects::ConnectionItemEvent;
+using valueObjects::ConstantsKorvelVO;
+
+namespace {
+
+std::shared_ptr<KorvelConnectionManager>& instance() {
+    static std::shared_ptr<KorvelConnectionManager> manager;
+    return manager;
+}
+
+const std::string RULE = "\n===========================";
+
+void dispatchFirewallsEvent(platform::runtime::EventDispatcher& target, const std::string& type) {
+    target.dispatchEvent(std::make_shared<FirewallsEvent>(type, platform::runtime::Value(), false, false));
+}
+
+std::string hostText(const ConnectionVOPtr& record) { return record && record->hostIP ? *record->hostIP : "null"; }
+
+}  // namespace
+
+// ---- creation
+
+KorvelConnectionManager::KorvelConnectionManager(Key)
+    : globalEventDispatcher(shared::qorxScripts::events::GlobalEventDispatcher::getInstance()),
+      manuallyAddedConnections(std::make_shared<Connections>()) {
+    core::logging::Trace::trace("KORVEL CONNECTION MANAGER INIT");
+    if (instance()) throw std::logic_error(NEW_INSTANCE_TEXT);
+}
+
+KorvelConnectionManager::~KorvelConnectionManager() {
+    if (pingListener_) korvel::system::network::Pinger::removePingListener(pingListener_);
+    if (globalEventDispatcher) {
+        globalEventDispatcher->removeEventListener(shared::qorxScripts::events::ApplicationEvent::EVENT_APP_ENTER_FRAME,
+                                                   this, &KorvelConnectionManager::onEnterFrame);
+    }
+}
+
+bool KorvelConnectionManager::hasInstance() { return static_cast<bool>(instance()); }
+
+std::shared_ptr<KorvelConnectionManager> KorvelConnectionManager::getInstance() {
+    if (instance()) return instance();
+    // Stored before the updater is asked for, so that the updater's own request finds it.
+    instance() = std::make_shared<KorvelConnectionManager>(Key{});
+    auto manager = instance();
+    manager->initialise();
+    manager->settings = valueObjects::KorvelSettingsVO::fromValue(
+        shared::qorxScripts::controllers::KorvelInterfaceProvider::getDefaultKorvelSettings());
+    return manager;
+}
+
+void KorvelConnectionManager::initialise() {
+    auto updater = ZELQUpdater::getInstance();
+    updater->addEventListener(ZELQUpdater::EVENT_SETTINGS_UPDATED, this,
+                              &KorvelConnectionManager::applicationSettingsUpdated);
+    updater->addEventListener(ZELQUpdater::EVENT_COOKIES_LOADED, this,
+                              &KorvelConnectionManager::applicationSettingsLoaded);
+    try {
+        if (!korvel::system::process::Process::setFileResourceLimit(65535)) {
+            Logger::warning("The open-file limit could not be raised to 65535; it is " +
+                            std::to_string(korvel::system::process::Process::getFileResourceLimit()));
+        }
+    } catch (const std::exception& e) {
+        SharedQorxUtils::logException(e, std::string("KorvelConnectionManager.new"));
+    }
+    korvel::system::network::Pinger::init(
+        {.useBlockingSockets = false, .threadEventLoopInterval = 10, .keepThreadsAlive = true, .useEventLoops = false});
+    // The pinger's event thread only queues; everything else happens on the main thread.
+    pingListener_ = korvel::system::network::Pinger::addPingListener(
+        [](const std::string& address, korvel::system::network::PingEvent event) {
+            PingEventListener::getInstance()->onPingEvent(address, event);
+        });
+    globalEventDispatcher->addEventListener(shared::qorxScripts::events::ApplicationEvent::EVENT_APP_ENTER_FRAME, this,
+                                            &KorvelConnectionManager::onEnterFrame);
+    currentFps = platform::runtime::FrameLoop::instance().frameRate();
+    // The first list gets its listeners like every later one, so that a record added to it (a
+    // connection typed in by hand) is pinged too.
+    setConnectionAC(std::make_shared<ConnectionCollection>());
+}
+
+void KorvelConnectionManager::resetForTests() {
+    if (auto manager = instance()) {
+        manager->dispose();
+        instance().reset();
+    }
+    ZELQUpdater::resetForTests();
+    PingEventListener::getInstance()->drain();
+}
+
+void KorvelConnectionManager::trace(const std::string& summary) { omniTracer->getEvent(summary + RULE); }
+
+void KorvelConnectionManager::setConnectedTotalServiceItems(int count) {
+    if (count == connectedTotalServiceItems_) return;
+    connectedTotalServiceItems_ = count;
+    dispatchEvent(EVENT_SERVICES_CONNECT_COUNT_UPDATED);
+}
+
+// ---- the loaded list
+
+void KorvelConnectionManager::setConnectionAC(ConnectionCollectionPtr collection) {
+    if (collection == connectionAC_) return;
+    if (connectionAC_) {
+        for (const auto& record : connectionAC_->source()) destroyPinger(record, true);
+        connectionAC_->removeEventListener(ConnectionCollection::EVENT_CONNECTION_ADDED, this,
+                                           &KorvelConnectionManager::onConnectionAdded);
+        connectionAC_->removeEventListener(platform::collections::CollectionEvent::REMOVE_ALL, this,
+                                           &KorvelConnectionManager::onConnectionsRemoved);
+        connectionAC_->removeEventListener(ConnectionCollection::EVENT_CONNECTION_REMOVED, this,
+                                           &KorvelConnectionManager::onConnectionRemoved);
+    }
+    connectionAC_ = std::move(collection);
+    hostIndex_.clear();
+    if (!connectionAC_) return;
+    connectionAC_->addEventListener(ConnectionCollection::EVENT_CONNECTION_ADDED, this,
+                                    &KorvelConnectionManager::onConnectionAdded);
+    connectionAC_->addEventListener(platform::collections::CollectionEvent::REMOVE_ALL, this,
+                                    &KorvelConnectionManager::onConnectionsRemoved);
+    connectionAC_->addEventListener(ConnectionCollection::EVENT_CONNECTION_REMOVED, this,
+                                    &KorvelConnectionManager::onConnectionRemoved);
+    for (const auto& record : connectionAC_->source()) {
+        indexRecord(record);
+        createPinger(record);
+    }
+}
+
+void KorvelConnectionManager::indexRecord(const ConnectionVOPtr& record) {
+    if (record && record->hostIP) hostIndex_[*record->hostIP].push_back(record);
+}
+
+void KorvelConnectionManager::unindexRecord(const ConnectionVOPtr& record) {
+    if (!record || !record->hostIP) return;
+    auto it = hostIndex_.find(*record->hostIP);
+    if (it == hostIndex_.end()) return;
+    auto& records = it->second;
+    auto at = std::find(records.rbegin(), records.rend(), record);
+    if (at != records.rend()) records.erase(std::next(at).base());
+    if (records.empty()) hostIndex_.erase(it);
+}
+
+ConnectionVOPtr KorvelConnectionManager::recordForHost(const std::string& host) const {
+    auto it = hostIndex_.find(host);
+    return it == hostIndex_.end() || it->second.empty() ? nullptr : it->second.back();
+}
+
+void KorvelConnectionManager::onConnectionAdded(Event& event) {
+    auto* added = dynamic_cast<ConnectionItemEvent*>(&event);
+    if (!added || !added->item) return;
+    indexRecord(added->item);
+    if (!pingDisabled) createPinger(added->item);
+}
+
+void KorvelConnectionManager::onConnectionRemoved(Event& event) {
+    auto* removed = dynamic_cast<ConnectionItemEvent*>(&event);
+    if (!removed || !removed->item) return;
+    unindexRecord(removed->item);
+    // A record that leaves the list takes its ping target with it.
+    destroyPinger(removed->item, false);
+    removed->item->dispose();
+}
+
+void KorvelConnectionManager::onConnectionsRemoved(Event&) {}
+
+void KorvelConnectionManager::onConnectionsUpdated(Event&) {
+    dispatchFirewallsEvent(*this, FirewallsEvent::EVENT_FIREWALLS_LIST_UPDATED);
+}
+
+std::vector<ConnectionVOPtr> KorvelConnectionManager::itemsOf(const std::shared_ptr<Connections>& collection) const {
+    if (collection) return collection->source();
+    return connectionAC_ ? connectionAC_->source() : std::vector<ConnectionVOPtr>{};
+}
+
+// ---- connecting
+
+bool KorvelConnectionManager::isDottedQuad(const std::string& host) {
+    // inet_pton's rule: four decimal parts of 0 to 255 without leading zeros. A name resolver
+    // would read "010.0.0.1" as 8.0.0.1 and "1.2.3" as 1.2.0.3, so nothing else reaches one.
+    unsigned char address[4];
+    return ::inet_pton(AF_INET, host.c_str(), address) == 1;
+}
+
+void KorvelConnectionManager::reportInvalidAddress(const std::string& shown) {
+    Logger::warning("The IP number for " + shown + " is not valid; the record is not connected");
+    if (collectingInvalid_) {
+        invalidAddresses_.push_back(shown);
+        return;
+    }
+    invalidAddresses_ = {shown};
+    showInvalidAddressAlert();
+}
+
+void KorvelConnectionManager::showInvalidAddressAlert() {
+    if (invalidAddresses_.empty()) return;
+    if (invalidAlertOpen_) {
+        // One alert at a time; the log has every record.
+        invalidWhileOpen_ += invalidAddresses_.size();
+        invalidAddresses_.clear();
+        return;
+    }
+    std::string text =
+        "The IP number for " + invalidAddresses_.front() + " is not valid.\nPlease provide proper IP details.";
+    if (invalidAddresses_.size() > 1) {
+        text += "\n(" + std::to_string(invalidAddresses_.size() - 1) +
+                " more records of this list have no valid IP number.)";
+    }
+    invalidAddresses_.clear();
+    invalidAlertOpen_ = true;
+    std::weak_ptr<char> alive = life_;
+    platform::sys::AlertService::current()->show(
+        {"Error!", text, {"OK"}, [this, alive](int) {
+             if (alive.expired()) return;
+             invalidAlertOpen_ = false;
+             if (invalidWhileOpen_ > 0) {
+                 Logger::warning(std::to_string(invalidWhileOpen_) +
+                                 " more records without a valid IP number were not connected");
+             }
+             invalidWhileOpen_ = 0;
+         }});
+}
+
+void KorvelConnectionManager::connectCurrentFirewallList() {
+    collectingInvalid_ = true;
+    for (const auto& record : itemsOf(nullptr)) {
+        try {
+            record->setIsDisconnectedManually(false);
+            connectNewFirewallItem(record);
+        } catch (const std::exception& e) {
+            // One record that cannot be connected never stops the others.
+            Logger::error("The firewall " + hostText(record) + " could not be connected: " + e.what());
+        }
+    }
+    collectingInvalid_ = false;
+    showInvalidAddressAlert();
+    dispatchFirewallsEvent(*this, FirewallsEvent::EVENT_SORT_CONNECTIONS);
+    Logger::info("Connection to firewalls-list attempted.");
+}
+
+ConnectionVOPtr KorvelConnectionManager::connectNewFirewallItem(const ConnectionVOPtr& given, const Text& hostArg,
+                                                                std::optional<std::int32_t> portArg,
+                                                                const Text& userName,
+                                                                const platform::runtime::Secret& password,
+                                                                const Text& bindArg, const Text& description) {
+    std::string host = hostArg.value_or("");
+    std::int32_t port = portArg.value_or(0);
+    Text bindAddress = bindArg;
+    if (given) {
+        host = given->hostIP.value_or("");
+        port = given->hostPort;
+        bindAddress = given->bindedIP && !given->bindedIP->empty() ? given->bindedIP : std::nullopt;
+    }
+    if (bindAddress) localIP2Bind = bindAddress;
+    if (!isDottedQuad(host)) {
+        reportInvalidAddress(host);
+        return nullptr;
+    }
+    if (port < 1 || port > 65535) {
+        reportInvalidAddress(host + ":" + std::to_string(port));
+        return nullptr;
+    }
+    const Text user = given ? given->userName : userName;
+    const platform::runtime::Secret secret = given ? given->userPass : password;
+    if ((user && user->size() > KorvelSocket::FIELD_SIZE) || secret.size() > KorvelSocket::FIELD_SIZE) {
+        // Cut to its field it would be another password: the record is refused, with an error.
+        const std::string what = user && user->size() > KorvelSocket::FIELD_SIZE ? "user name" : "password";
+        const std::string message =
+            "The " + what + " for " + host + " is longer than 128 bytes; the firewall is not connected";
+        Logger::error(message);
+        shared::qorxScripts::ui::errorConsole::ErrorConsole::error(message);
+        if (given) given->setIsConnecting(false);
+        return nullptr;
+    }
+
+    const bool existed = given && given->authClass;
+    if (existed) retireSocket(given);
+
+    Text clientAddress = localIP2Bind;
+    if (clientAddress && *clientAddress == ConstantsKorvelVO::DEFAULT_SELECT_IP_TEXT) clientAddress.reset();
+    auto socket = std::make_shared<KorvelSocket>(host, port, clientAddress, settings.networkSettings);
+    socket->addEventListener(KorvelSocket::AUTH_OK, this, &ConnectionsWatcher::onAuthOK);
+    socket->addEventListener(KorvelSocket::AUTH_TRYING_RECONNECT, this, &ConnectionsWatcher::onAuthRequestSent);
+    socket->addEventListener(KorvelSocket::AUTH_STATUS_CHANGE, this, &ConnectionsWatcher::onStatusChange);
+    socket->addEventListener(KorvelSocket::AUTH_NETWORK_ERROR, this, &ConnectionsWatcher::onAuthUnavailable);
+    socket->addEventListener(KorvelSocket::AUTH_REFUSED, this, &ConnectionsWatcher::onAuthRefused);
+    socket->addEventListener(KorvelSocket::AUTH_KEEPALIVE_OK, this, &ConnectionsWatcher::onKeepAliveOK);
+
+    ConnectionVOPtr record = given;
+    if (!record) {
+        record = std::make_shared<ConnectionVO>();
+        record->hostIP = host;
+        record->hostPort = port;
+        record->userName = userName;
+        record->bindedIP = localIP2Bind;
+        record->userPass = password;
+        record->unid = std::string();
+        record->description = description;
+        try {
+            connectionAC_->add(record);
+        } catch (const std::exception& e) {
+            SharedQorxUtils::logException(e, std::string("KorvelConnectionManager.connectNewFirewallItem"));
+        }
+    }
+    record->authClass = socket;
+    record->setIsConnecting(true);
+    if (record->ipPart1 == 0) {
+        const auto parts = KorvelSocket::ipStringToBytes(host);
+        record->ipPart1 = parts[0];
+        record->ipPart2 = parts[1];
+        record->ipPart3 = parts[2];
+        record->ipPart4 = parts[3];
+    }
+    socketDict.try_emplace(socket.get(), SocketEntry{socket, record});
+    socket->auth(record->userName, record->userPass);
+    if (!existed) setTotalConnection(totalConnection() + 1);
+    trace("CONNECTION REQUEST SENT FOR: " + host);
+    return record;
+}
+
+void KorvelConnectionManager::connectExistingFirewallItem(const ConnectionVOPtr& record) {
+    if (!record) return;
+    auto socket = std::dynamic_pointer_cast<KorvelSocket>(record->authClass);
+    // A socket no longer in the list's map (disconnected with retirement) hears nothing of its
+    // own events any more; a new one takes its place, or the record would stay connecting.
+    if (!socket || !socketDict.contains(socket.get())) {
+        record->setIsDisconnectedManually(false);
+        connectNewFirewallItem(record);
+        return;
+    }
+    try {
+        if (record->bindedIP && !record->bindedIP->empty()) localIP2Bind = record->bindedIP;
+        socket->stopByUserAction();
+        record->setIsDisconnectedManually(false);
+        record->setIsConnected(false);
+        record->setIsConnecting(true);
+        // The record holds the clear password since the list was read: nothing is deciphered here.
+        socket->auth(record->userName, record->userPass);
+        if (record->isDebug()) socket->logInfo("RE-CONNECT REQ ON: " + hostText(record));
+        if (!ZELQUpdater::getInstance()->updaterPrefVO->isPingDisabled) createPinger(record);
+        trace("RE-CONNECTION REQUEST SENT FOR: " + hostText(record));
+    } catch (const std::exception& e) {
+        Logger::error("KorvelConnectionManager.connectExistingFirewallItem: " + hostText(record) + ": " + e.what());
+    }
+}
+
+void KorvelConnectionManager::reconnectAll(const std::shared_ptr<Connections>& collection) {
+    collectingInvalid_ = true;
+    for (const auto& record : itemsOf(collection)) {
+        if (!record) continue;
+        if (!record->authClass || (!record->isConnected() && !record->isConnecting()))
+            connectExistingFirewallItem(record);
+    }
+    collectingInvalid_ = false;
+    showInvalidAddressAlert();
+}
+
+void KorvelConnectionManager::removeSocketListener(const socket::KorvelSocketPtr& socket) {
+    if (!socket) return;
+    socket->removeEventListener(KorvelSocket::AUTH_OK, this, &ConnectionsWatcher::onAuthOK);
+    socket->removeEventListener(KorvelSocket::AUTH_TRYING_RECONNECT, this, &ConnectionsWatcher::onAuthRequestSent);
+    socket->removeEventListener(KorvelSocket::AUTH_STATUS_CHANGE, this, &ConnectionsWatcher::onStatusChange);
+    socket->removeEventListener(KorvelSocket::AUTH_NETWORK_ERROR, this, &ConnectionsWatcher::onAuthUnavailable);
+    socket->removeEventListener(KorvelSocket::AUTH_REFUSED, this, &ConnectionsWatcher::onAuthRefused);
+    socket->removeEventListener(KorvelSocket::AUTH_KEEPALIVE_OK, this, &ConnectionsWatcher::onKeepAliveOK);
+}
+
+void KorvelConnectionManager::disconnectSingle(const ConnectionVOPtr& record, bool retire) {
+    if (!record || !record->authClass) return;
+    auto socket = std::dynamic_pointer_cast<KorvelSocket>(record->authClass);
+    if (!socket) throw std::logic_error("The record's socket is not a firewall socket");
+    socket->stopByUserAction();
+    destroyPinger(record, true);
+    record->setPingState(PING_DISABLED);
+    if (retire) {
+        removeSocketListener(socket);
+        socketDict.erase(socket.get());
+    }
+    updateConnectedCount(false, record);
+    record->setIsDisconnectedManually(true);
+    record->setIsConnecting(false);
+    record->setIsConnected(false);
+    dispatchFirewallsEvent(*this, FirewallsEvent::EVENT_AUTH_STATUS_CHANGED);
+    trace("DISCONNECTED IP: " + hostText(record));
+}
+
+void KorvelConnectionManager::disconnectAll(const std::shared_ptr<Connections>& collection, bool retire) {
+    try {
+        for (const auto& record : itemsOf(collection)) {
+            try {
+                disconnectSingle(record, retire);
+            } catch (const std::exception& e) {
+                Logger::error("KorvelConnectionManager.disconnectAll." + hostText(record) + ": " + e.what());
+            }
+        }
+        dispatchFirewallsEvent(*this, FirewallsEvent::EVENT_AUTH_DISCONNECT_ALL);
+    } catch (const std::exception& e) {
+        SharedQorxUtils::logException(e, std::string("KorvelConnectionManager.disconnectAll"));
+    }
+    omniTracer->getEvent("ALL DISCONNECTED" + RULE);
+}
+
+void KorvelConnectionManager::retireSocket(const ConnectionVOPtr& record) {
+    if (!record || !record->authClass) return;
+    try {
+        auto socket = std::dynamic_pointer_cast<KorvelSocket>(record->authClass);
+        removeSocketListener(socket);
+        if (socket) socketDict.erase(socket.get());
+        // The record lets go of the socket, so that neither keeps the other alive.
+        record->authClass.reset();
+        if (socket) socket->stopByUserAction();
+        trace("SOCKET RETIRED FOR: " + hostText(record));
+        updateConnectedCount(false, record);
+    } catch (const std::exception& e) {
+        SharedQorxUtils::logException(e, std::string("KorvelConnectionManager.retireSocket"));
+    }
+}
+
+void KorvelConnectionManager::reset() {
+    if (connectionAC_) disconnectAll(connectionAC_, true);
+    stopFirewallsDebug(false);
+    if (connectionAC_) connectionAC_->dispose();
+    setConnectionAC(std::make_shared<ConnectionCollection>());
+    setUsedIPListsCollection(nullptr);
+    setUsedIPListsCollection(std::make_shared<UsedIPs>());
+    socketDict.clear();
+    setTotalConnection(0);
+    setConnectedConnection(0);
+    connectedConnectionIds.clear();
+    undecipherable_.clear();
+}
+
+void KorvelConnectionManager::releaseManualConnections() {
+    if (manuallyAddedConnections && manuallyAddedConnections->length() > 0) {
+        for (const auto& item : manuallyAddedConnections->source()) {
+            if (!item) continue;
+            if (auto socket = std::dynamic_pointer_cast<KorvelSocket>(item->authClass)) socketDict.erase(socket.get());
+            destroyPinger(item, true);
+        }
+    }
+    manuallyAddedConnections = std::make_shared<Connections>();
+}
+
+void KorvelConnectionManager::onAuthLogDebugChangeRequest(const ConnectionVOPtr& record) {
+    if (!record) return;
+    auto socket = std::dynamic_pointer_cast<KorvelSocket>(record->authClass);
+    if (record->isSelected()) {
+        record->setIsDebug(true);
+        if (socket) {
+            socket->setIsDebug(true);
+            socket->logInfo("LOG DETAILS FOR:\n" + hostText(record) + "\n---------------");
+        }
+    } else {
+        record->setIsDebug(false);
+        if (socket) socket->setIsDebug(false);
+    }
+}
+
+void KorvelConnectionManager::stopFirewallsDebug(bool clear) {
+    for (const auto& [host, record] : std::map<std::string, ConnectionVOPtr>(selectedIPs)) {
+        if (!record) continue;
+        record->setIsSelected(false);
+        onAuthLogDebugChangeRequest(record);
+    }
+    if (clear) selectedIPs.clear();
+}
+
+void KorvelConnectionManager::onError(const std::string& message) {
+    platform::sys::AlertService::current()->show({"Error!", message, {"OK"}, {}});
+    omniTracer->getEvent("CONNECTIONS IMPORT IO ERROR!" + RULE);
+}
+
+void KorvelConnectionManager::dispose() {
+    stopFirewallsDebug(true);
+    if (connectionAC_) {
+        disconnectAll(connectionAC_, true);
+        connectionAC_->dispose();
+    }
+    setConnectionAC(nullptr);
+    setConnectionAC(std::make_shared<ConnectionCollection>());
+    manuallyAddedConnections.reset();
+    servicesAC.reset();
+    manuallyAddedConnections = std::make_shared<Connections>();
+    setConnectedTotalServiceItems(0);
+    pingFailures.clear();
+    undecipherable_.clear();
+    ConnectionsWatcher::dispose();
+}
+
+}  // namespace qorxScripts::managers

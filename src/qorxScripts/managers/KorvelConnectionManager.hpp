@@ -1,0 +1,187 @@
+#pragma once
+
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <unordered_map>
+#include <unordered_set>
+#include <vector>
+
+#include "platform/fs/File.hpp"
+#include "platform/runtime/Secret.hpp"
+#include "qorxScripts/managers/ConnectionsWatcher.hpp"
+#include "qorxScripts/managers/HostList.hpp"
+#include "qorxScripts/valueObjects/ConnectionCollection.hpp"
+#include "qorxScripts/valueObjects/NetworkSettingsVO.hpp"
+#include "shared/qorxScripts/events/GlobalEventDispatcher.hpp"
+#include "shared/qorxScripts/interfaces/IKorvelConnectionManager.hpp"
+#include "shared/qorxScripts/interfaces/IServiceStatusChecker.hpp"
+#include "system/network/PingerEngine.hpp"
+
+namespace qorxScripts::managers {
+
+// The process-wide owner of the loaded firewall list: its records in a ConnectionCollection, one
+// KorvelSocket per record, connecting, reconnecting, disconnecting and retiring them, the
+// per-firewall debug logs, the list files (reading, writing, "autoload.zelq") and the ping
+// supervision, whose results it takes from the pinger's queue once per frame. Its base, the
+// connection watcher, turns the sockets' results into the records' state.
+//
+// The list updater and this manager make each other on first use: getInstance() stores the
+// manager before it asks for the updater. dispose() empties it but the instance stays.
+// Everything runs on the main thread; the only hand-over from another thread is the ping queue.
+class KorvelConnectionManager : public ConnectionsWatcher,
+                                public shared::qorxScripts::interfaces::IKorvelConnectionManager {
+    struct Key {};
+
+public:
+    using ConnectionVOPtr = shared::qorxScripts::valueObjects::ConnectionVOPtr;
+    using ConnectionCollection = valueObjects::ConnectionCollection;
+    using ConnectionCollectionPtr = valueObjects::ConnectionCollectionPtr;
+    using Connections = platform::collections::ArrayCollection<ConnectionVOPtr>;
+    using Services = shared::qorxScripts::interfaces::ServiceCollection;
+    using Text = std::optional<std::string>;
+
+    static inline const std::string ZELQ_LOADED = "onZELQfileLoaded";
+    static inline const std::string EVENT_FIREWALLS_LIST_UPDATED = "event-firewalls-list-updated";
+    static inline const std::string EVENT_SERVICES_CONNECT_COUNT_UPDATED = "event-services-connect-count-updated";
+    static inline const std::string EVENT_SETTINGS_CHANGED = "event-settings-changed";
+    static inline const std::string EVENT_SOCKET_UPDATED = "event-socket-updated";
+    static inline const std::string AUTOLOAD_FILE = "autoload.zelq";
+    static inline const std::string NEW_INSTANCE_TEXT = "New Instances Not Possible.";
+
+    static inline const std::string PING_NORMAL = "Normal";
+    static inline const std::string PING_PACKET_LOSS = "Packet-loss";
+    static inline const std::string PING_X_FAILURES = "X-failures";
+    static inline const std::string PING_DISABLED = "Disabled";
+
+    explicit KorvelConnectionManager(Key);
+    ~KorvelConnectionManager() override;
+
+    static std::shared_ptr<KorvelConnectionManager> getInstance();
+    // Whether the instance exists, without making it.
+    static bool hasInstance();
+    // Disposes the instance and forgets it, with its listeners on the pinger and the bus; the
+    // list updater goes with it. Tests only.
+    static void resetForTests();
+
+    // ---- the loaded list (fields the screens and the shell read)
+    bool isFilePathBrowsing = false;
+    std::shared_ptr<shared::qorxScripts::events::GlobalEventDispatcher> globalEventDispatcher;
+    // Records whose debug log the user switched on, by address.
+    std::map<std::string, ConnectionVOPtr> selectedIPs;
+    std::shared_ptr<Services> servicesAC;
+    // Filled by the manual connection form when it adds a record.
+    std::shared_ptr<Connections> manuallyAddedConnections;
+    double currentFps = 30;
+    std::int32_t currentFrameCount = 0;
+    bool isAutoLoad = false;
+    // Held while one queued ping result is applied.
+    std::mutex mutex;
+    std::unordered_map<std::string, std::int32_t> pingFailures;
+    valueObjects::KorvelSettingsVO settings;
+    bool socketsChanged = false;
+    bool pingDisabled = false;
+    HostList failedHosts;
+    HostList healthyHosts;
+    HostList packetLossHosts;
+    // Whether the server session belongs to the signed-in user; only stored here.
+    bool isLastAuthenticationByMe = false;
+
+    valueObjects::ConnectionCollectionPtr connectionAC() const override { return connectionAC_; }
+    void setConnectionAC(valueObjects::ConnectionCollectionPtr collection) override;
+
+    int connectedTotalServiceItems() const override { return connectedTotalServiceItems_; }
+    void setConnectedTotalServiceItems(int count) override;
+    void setIsLastAuthenticationByMe(bool value) override { isLastAuthenticationByMe = value; }
+
+    // ---- connecting
+    void connectCurrentFirewallList();
+    // A new socket for the record (its old one retired), or a new record from the values. The
+    // record, or null when it cannot be connected: a host that is not a dotted IPv4 address or a
+    // port outside 1 to 65535 (with the invalid-address alert), or a user name or password longer
+    // than its field of the request (with an error).
+    ConnectionVOPtr connectNewFirewallItem(const ConnectionVOPtr& record, const Text& host = std::nullopt,
+                                           std::optional<std::int32_t> port = std::nullopt,
+                                           const Text& userName = std::nullopt,
+                                           const platform::runtime::Secret& password = {},
+                                           const Text& bindAddress = std::nullopt,
+                                           const Text& description = std::string());
+    void connectExistingFirewallItem(const ConnectionVOPtr& record);
+    void reconnectAll(const std::shared_ptr<Connections>& collection = nullptr);
+    void disconnectSingle(const ConnectionVOPtr& record, bool retire = false);
+    void disconnectAll(const std::shared_ptr<Connections>& collection = nullptr, bool retire = false);
+    void retireSocket(const ConnectionVOPtr& record);
+    void removeSocketListener(const socket::KorvelSocketPtr& socket);
+    void reset();
+    void releaseManualConnections();
+    void onAuthLogDebugChangeRequest(const ConnectionVOPtr& record);
+    void stopFirewallsDebug(bool clear = true);
+    void onConnectionsUpdated(platform::runtime::Event& event);
+    void onError(const std::string& message);
+    void dispose() override;
+
+    // Whether a host is a strict dotted quad (four decimal parts 0 to 255, no leading zeros), the
+    // only form a socket or the pinger is given.
+    static bool isDottedQuad(const std::string& host);
+
+    // ---- list files
+    void readZELQFile(const platform::fs::File& file);
+    void loadZELQFile(const std::string& path);
+    void loadSavedAuthList();
+    void loadAuthList();
+    void onFileSelect(const platform::fs::File::Ptr& file);
+    void onFileSelectCancelled();
+    // The list as list-file text: returned (auto-load with a name), written to "autoload.zelq"
+    // (auto-load without a name) or offered in the save dialog (not auto-load).
+    std::optional<std::string> saveAuthList(bool autoLoad = true, const std::string& listName = std::string());
+    static platform::fs::File::Ptr autoloadFile();
+
+    // ---- ping supervision
+    void createPinger(const ConnectionVOPtr& record);
+    void createAllPingers();
+    void destroyPinger(const ConnectionVOPtr& record, bool clear = true);
+    void onEnterFrame(platform::runtime::Event& event);
+    void applicationSettingsLoaded(platform::runtime::Event& event);
+    void applicationSettingsUpdated(platform::runtime::Event& event);
+    // The last record of the list whose address is the host; null when none.
+    ConnectionVOPtr recordForHost(const std::string& host) const;
+    // Whether the record has a live ping target.
+    bool isPinged(const ConnectionVOPtr& record) const { return record && pingedRecords_.contains(record->id); }
+
+    std::string className() const override { return "KorvelConnectionManager"; }
+
+private:
+    void initialise();
+    void onConnectionAdded(platform::runtime::Event& event);
+    void onConnectionRemoved(platform::runtime::Event& event);
+    void onConnectionsRemoved(platform::runtime::Event& event);
+    void indexRecord(const ConnectionVOPtr& record);
+    void unindexRecord(const ConnectionVOPtr& record);
+    void trace(const std::string& summary);
+    void reportInvalidAddress(const std::string& shown);
+    void showInvalidAddressAlert();
+    std::vector<ConnectionVOPtr> itemsOf(const std::shared_ptr<Connections>& collection) const;
+    int pingDelayMs() const;
+    int pingRepeatCount() const;
+
+    ConnectionCollectionPtr connectionAC_;
+    int connectedTotalServiceItems_ = 0;
+    // Records by address, in the order they joined the list.
+    std::unordered_map<std::string, std::vector<ConnectionVOPtr>> hostIndex_;
+    std::unordered_set<std::int32_t> pingedRecords_;
+    // Passwords that did not decipher when read, by record id: written back as they came.
+    std::unordered_map<std::int32_t, std::string> undecipherable_;
+    // The invalid-address alert: one open at a time; while a list connects, its records are
+    // gathered into one.
+    bool collectingInvalid_ = false;
+    std::vector<std::string> invalidAddresses_;
+    bool invalidAlertOpen_ = false;
+    std::size_t invalidWhileOpen_ = 0;
+    korvel::system::network::PingerEngine::ListenerId pingListener_ = 0;
+    std::shared_ptr<char> life_ = std::make_shared<char>(0);
+};
+
+}  // namespace qorxScripts::managers

@@ -1,0 +1,25 @@
+#include "qorxScripts/managers/SOController.hpp"
+
+#include "shared/qorxScripts/controllers/SharedObjectStore.hpp"
+
+namespace qorxScripts::managers {
+
+using platform::runtime::Value;
+
+namespace {
+shared::qorxScripts::controllers::SharedObjectStore& store() {
+    static shared::qorxScripts::controllers::SharedObjectStore s(SOController::NAME, "product settings");
+    return s;
+}
+}  // namespace
+
+void SOController::initialize() { store().initialize(); }
+bool SOController::hasProperty(const std::string& key) { return store().hasProperty(key); }
+Value SOController::getProperty(const std::string& key) { return store().getProperty(key); }
+void SOController::saveProperty(const std::string& key, Value value) { store().saveProperty(key, std::move(value)); }
+void SOController::removeProperty(const std::string& key) { store().removeProperty(key); }
+void SOController::clearSO() { store().clearSO(); }
+const std::shared_ptr<platform::fs::SharedObject>& SOController::SO_OBJECT_CONFIG() { return store().object(); }
+void SOController::resetForTests() { store().reset(); }
+
+}  // namespace qorxScripts::managers

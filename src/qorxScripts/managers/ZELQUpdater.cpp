@@ -1,0 +1,338 @@
+#include "qorxScripts/managers/ZELQUpdater.hpp"
+
+#include <algorithm>
+#include <exception>
+#include <filesystem>
+
+#include "core/logging/Logger.hpp"
+#include "platform/fs/FileListEvent.hpp"
+#include "platform/fs/IOErrorEvent.hpp"
+#include "platform/runtime/Regex.hpp"
+#include "qorxScripts/managers/KorvelConnectionManager.hpp"
+#include "qorxScripts/managers/SOController.hpp"
+#include "qorxScripts/managers/ZELQDates.hpp"
+#include "qorxScripts/valueObjects/ConstantsKorvelVO.hpp"
+#include "shared/qorxScripts/ui/errorConsole/ErrorConsole.hpp"
+#include "shared/qorxScripts/utils/FileUtil.hpp"
+#include "shared/qorxScripts/utils/TextCase.hpp"
+
+namespace qorxScripts::managers {
+
+using core::logging::Logger;
+using platform::fs::File;
+using platform::runtime::Value;
+using shared::qorxScripts::ui::errorConsole::ErrorConsole;
+using shared::qorxScripts::utils::FileUtil;
+using valueObjects::ConstantsKorvelVO;
+
+namespace {
+
+std::shared_ptr<ZELQUpdater>& instance() {
+    static std::shared_ptr<ZELQUpdater> updater;
+    return updater;
+}
+
+bool endsWithListExtension(const std::string& name) {
+    return name.size() >= 5 && shared::qorxScripts::utils::toLowerSimple(name.substr(name.size() - 5)) == ".zelq";
+}
+
+std::string lower(const std::string& text) { return shared::qorxScripts::utils::toLowerSimple(text); }
+
+}  // namespace
+
+ZELQUpdater::ZELQUpdater(Key)
+    : updaterPrefVO(std::make_shared<shared::qorxScripts::valueObjects::UpdaterPreferencesVO>()),
+      connectionsManager(KorvelConnectionManager::getInstance()),
+      userLoginClass(std::make_shared<ZELQUserLoginManager>()) {
+    const auto& options = valueObjects::ConstantsKorvelVO::pingFrequencyCollection;
+    if (!options.empty()) updaterPrefVO->pingFrequency = options.front();
+    connectionsManager->addEventListener(KorvelConnectionManager::ZELQ_LOADED, this, &ZELQUpdater::onZELQLoaded);
+    userLoginClass->addEventListener(ZELQUserLoginManager::USER_GETZELQUPDATE, this, &ZELQUpdater::onZELQUpdatesEvent);
+    userLoginClass->addEventListener(ZELQUserLoginManager::EVENT_CREDENTIAL_PASSED, this,
+                                     &ZELQUpdater::onUserSuccessfullyAuthenticated);
+    if (SOController::hasProperty(KEY_COOKIE_ZELQ_BOOKMARK)) {
+        const Value stored = SOController::getProperty(KEY_COOKIE_ZELQ_BOOKMARK);
+        if (stored.isMap()) {
+            for (const auto& [title, flag] : stored.asMap())
+                if (flag.isBool()) zelqBookmarkMap[title] = flag.asBool();
+        }
+    }
+    getSavedUserLogin();
+    getUpdaterPreferences();
+}
+
+ZELQUpdater::~ZELQUpdater() {
+    if (updaterTimer) updaterTimer->stop();
+    if (connectionsManager) {
+        connectionsManager->removeEventListener(KorvelConnectionManager::ZELQ_LOADED, this, &ZELQUpdater::onZELQLoaded);
+    }
+    userLoginClass->removeEventListener(ZELQUserLoginManager::USER_GETZELQUPDATE, this,
+                                        &ZELQUpdater::onZELQUpdatesEvent);
+    userLoginClass->removeEventListener(ZELQUserLoginManager::EVENT_CREDENTIAL_PASSED, this,
+                                        &ZELQUpdater::onUserSuccessfullyAuthenticated);
+}
+
+std::shared_ptr<ZELQUpdater> ZELQUpdater::getInstance() {
+    // The manager makes the updater while it is being made itself; asking for it first keeps
+    // that the one path, so that a second updater is never made.
+    if (!instance() && !KorvelConnectionManager::hasInstance()) KorvelConnectionManager::getInstance();
+    if (!instance()) instance() = std::make_shared<ZELQUpdater>(Key{});
+    return instance();
+}
+
+void ZELQUpdater::resetForTests() { instance().reset(); }
+
+File::Ptr ZELQUpdater::userFolder() {
+    return File::applicationStorageDirectory()->resolvePath(ConstantsKorvelVO::LOCAL_ZELQ_DIRECTORY);
+}
+
+File::Ptr ZELQUpdater::listFileFor(const std::string& name) {
+    if (name.empty() || name == "." || name == "..") return nullptr;
+    std::string safe;
+    bool leading = true;
+    for (unsigned char c : name) {
+        const bool refused = c == '/' || c == '\\' || c < 0x20 || c == 0x7F || (leading && c == '.');
+        leading = leading && c == '.';
+        safe += refused ? '_' : static_cast<char>(c);
+    }
+    if (endsWithListExtension(safe)) safe.resize(safe.size() - 5);
+    safe += ".zelq";
+    auto folder = userFolder();
+    auto file = folder->resolvePath(safe);
+    // The name holds no separator any more; the check keeps it so should the rules above change.
+    const auto parent = std::filesystem::path(file->nativePath()).lexically_normal().parent_path();
+    if (parent != std::filesystem::path(folder->nativePath()).lexically_normal()) return nullptr;
+    return file;
+}
+
+void ZELQUpdater::getZELQFileSys() {
+    auto folder = userFolder();
+    try {
+        if (!folder->exists()) folder->createDirectory();
+    } catch (const std::exception& e) {
+        ErrorConsole::error(std::string("The list folder cannot be made: ") + e.what());
+        return;
+    }
+    std::weak_ptr<char> alive = life_;
+    folder->addEventListener(platform::fs::FileListEvent::DIRECTORY_LISTING,
+                             [this, alive](platform::runtime::Event& e) {
+                                 if (!alive.expired()) handleDirectoryListing(e);
+                             });
+    folder->addEventListener(platform::fs::IOErrorEvent::IO_ERROR, [alive](platform::runtime::Event& e) {
+        if (alive.expired()) return;
+        auto* error = dynamic_cast<platform::fs::IOErrorEvent*>(&e);
+        ErrorConsole::error("The list folder cannot be listed: " + (error ? error->text() : std::string()));
+    });
+    folder->getDirectoryListingAsync();
+}
+
+void ZELQUpdater::handleDirectoryListing(platform::runtime::Event& event) {
+    auto* listing = dynamic_cast<platform::fs::FileListEvent*>(&event);
+    if (!listing) return;
+    static const platform::runtime::Regex datePattern(R"((\b\d{2})-(\b\d{2})-(\b\d{4}))");
+    zelqFileListAC = std::make_shared<ZELQFileCollection>();
+    std::vector<ZELQFileVOPtr> records;
+    std::optional<Date> latest;
+    for (const auto& file : listing->files()) {
+        try {
+            if (file->isDirectory()) continue;
+            if (file->extension() != std::optional<std::string>("zelq")) continue;
+            if (file->name() == KorvelConnectionManager::AUTOLOAD_FILE) continue;
+            std::optional<Date> release;
+            ZELQDates::Day day{};
+            if (auto match = datePattern.exec(file->name())) {
+                day = {std::stoi(match->group(3)), std::stoi(match->group(1)), std::stoi(match->group(2))};
+                release = ZELQDates::localMidnight(day);
+            }
+            // A name without a date, or with one that does not exist, takes the file's own date.
+            if (!release) {
+                release = file->creationDate();
+                day = ZELQDates::localDay(*release);
+            }
+            auto record = std::make_shared<ZELQFileVO>();
+            record->releaseDateEpoch = ZELQDates::utcMidnightMs(day);
+            record->title = record->titleInUI = file->name();
+            record->filePath = file->nativePath();
+            record->releaseDate = ZELQDates::format(*release, "%m / %d / %Y");
+            record->releaseDateDateField = release;
+            if (presentlySelectedZELQTitle && presentlySelectedZELQTitle->title == record->title) {
+                record->setIsPresentlyLoaded(true);
+            }
+            if (auto mark = zelqBookmarkMap.find(*record->title); mark != zelqBookmarkMap.end()) {
+                record->setIsBookmarked(mark->second);
+            }
+            records.push_back(record);
+            zelqWriteMap[file->nativePath()] = record;
+            if (!latest || *release > *latest) latest = release;
+        } catch (const std::exception& e) {
+            Logger::warning("A stored list file was passed over: " + file->name() + ": " + e.what());
+        }
+    }
+    std::reverse(records.begin(), records.end());
+    for (const auto& record : records) zelqFileListAC->add(record);
+    if (latest) updaterPrefVO->lastUpdatedDate = *latest;
+    if (!isZELQCheckConducted) {
+        checkZELQAges();
+        isZELQCheckConducted = true;
+    }
+    bool pruned = false;
+    for (auto it = zelqBookmarkMap.begin(); it != zelqBookmarkMap.end();) {
+        const bool listed = std::any_of(records.begin(), records.end(),
+                                        [&](const ZELQFileVOPtr& r) { return r->titleInUI == it->first; });
+        if (listed) {
+            ++it;
+        } else {
+            it = zelqBookmarkMap.erase(it);
+            pruned = true;
+        }
+    }
+    if (pruned) saveZELQBookmark(nullptr);
+    saveUpdaterPreferences();
+    isDirectoryListingAttempted = true;
+    dispatchEvent(EVENT_COLLECTION_UPDATED);
+}
+
+bool ZELQUpdater::saveZELQFileSys(const ZELQFileVOPtr& record) {
+    if (!record) return false;
+    auto file = listFileFor(record->title.value_or(""));
+    if (!file) {
+        ErrorConsole::error(WRITE_ERROR_TEXT + "the list name \"" + record->title.value_or("") +
+                            "\" cannot be a file name");
+        return false;
+    }
+    if (zelqWriteMap.contains(file->nativePath())) return false;
+    if (!record->contentXML) {
+        ErrorConsole::error(WRITE_ERROR_TEXT + file->name() + " holds no list");
+        return false;
+    }
+    zelqWriteMap[file->nativePath()] = record;
+    startWrite(file, platform::runtime::xml::toString(*record->contentXML.document(), ""), record, true);
+    return true;
+}
+
+void ZELQUpdater::saveUrbitaryFileSys(const std::string& fileName) {
+    auto text = connectionsManager->saveAuthList(true, fileName);
+    if (!text) return;
+    auto file = listFileFor(fileName);
+    if (!file) {
+        ErrorConsole::error(WRITE_ERROR_TEXT + "the list name \"" + fileName + "\" cannot be a file name");
+        return;
+    }
+    const auto now = std::chrono::system_clock::now();
+    const auto today = ZELQDates::localDay(now);
+    auto record = std::make_shared<ZELQFileVO>();
+    record->releaseDateEpoch = ZELQDates::utcMidnightMs(today);
+    // The name a listing shows, so that the bookmark and the row stay the same after the next one.
+    record->title = record->titleInUI = file->name();
+    record->releaseDate =
+        std::to_string(today.year) + " / " + std::to_string(today.month) + " / " + std::to_string(today.day);
+    record->releaseDateDateField = now;
+    zelqWriteMap[file->nativePath()] = record;
+    startWrite(file, *text, record, false);
+}
+
+void ZELQUpdater::startWrite(const File::Ptr& file, const std::string& text, const ZELQFileVOPtr& record,
+                             bool download) {
+    const std::string path = file->nativePath();
+    if (download) downloadWrites_.insert(path);
+    std::weak_ptr<char> alive = life_;
+    try {
+        auto folder = userFolder();
+        if (!folder->exists()) folder->createDirectory();
+        FileUtil::writeToFileAsync(
+            file, text,
+            [this, alive](const File::Ptr& written) {
+                if (!alive.expired()) onWriteCompletes(written);
+            },
+            [this, alive, path](const std::string& message) {
+                if (!alive.expired()) onWriteFailed(path, message);
+            });
+    } catch (const std::exception& e) {
+        onWriteFailed(path, e.what());
+    }
+    (void)record;
+}
+
+void ZELQUpdater::onWriteCompletes(const File::Ptr& file) {
+    auto found = zelqWriteMap.find(file->nativePath());
+    if (found == zelqWriteMap.end()) return;
+    auto record = found->second;
+    record->filePath = file->nativePath();
+    const bool retried = failedDownloads_.erase(file->nativePath()) > 0;
+    if (downloadWrites_.erase(file->nativePath()) && record->releaseDateDateField) {
+        advanceLastUpdated(*record->releaseDateDateField);
+    }
+    if (retried) {
+        if (auto deferred = std::exchange(deferredRelease_, std::nullopt)) advanceLastUpdated(*deferred);
+    }
+    const std::string title = lower(record->title.value_or(""));
+    const auto& items = zelqFileListAC->source();
+    const bool known = std::any_of(items.begin(), items.end(),
+                                   [&](const ZELQFileVOPtr& r) { return lower(r->title.value_or("")) == title; });
+    if (!known) zelqFileListAC->add(record);
+    dispatchEvent(EVENT_COLLECTION_UPDATED);
+}
+
+void ZELQUpdater::onWriteFailed(const std::string& path, const std::string& message) {
+    // Forgotten, so that a later run downloads it again.
+    auto found = zelqWriteMap.find(path);
+    if (found != zelqWriteMap.end()) {
+        if (downloadWrites_.erase(path) && found->second->releaseDateDateField) {
+            failedDownloads_[path] = *found->second->releaseDateDateField;
+        }
+        zelqWriteMap.erase(found);
+    }
+    onZELQWriteError(message);
+}
+
+void ZELQUpdater::onZELQWriteError(const std::string& message) { ErrorConsole::error(WRITE_ERROR_TEXT + message); }
+
+void ZELQUpdater::onZELQDelete(const ZELQFileVOPtr& record) {
+    if (!record) return;
+    if (record->filePath) {
+        auto file = File::create(*record->filePath);
+        try {
+            if (file->exists()) file->deleteFile();
+        } catch (const std::exception& e) {
+            Logger::warning(std::string("A stored list is deleted in the background: ") + e.what());
+            file->deleteFileAsync();
+        }
+        zelqWriteMap.erase(file->nativePath());
+    }
+    zelqFileListAC->remove(record);
+}
+
+void ZELQUpdater::onZELQLoad(const ZELQFileVOPtr& record) {
+    if (!record) return;
+    if (presentlySelectedZELQTitle) presentlySelectedZELQTitle->setIsPresentlyLoaded(false);
+    record->setIsPresentlyLoaded(true);
+    presentlySelectedZELQTitle = record;
+    ConstantsKorvelVO::LAST_LOADED_FILELIST_TITLE = record->title.value_or("");
+    connectionsManager->loadZELQFile(record->filePath.value_or(""));
+}
+
+void ZELQUpdater::clearPresentlySelectedZELQRef() {
+    if (!presentlySelectedZELQTitle) return;
+    presentlySelectedZELQTitle->setIsPresentlyLoaded(false);
+    presentlySelectedZELQTitle.reset();
+}
+
+void ZELQUpdater::saveZELQBookmark(const ZELQFileVOPtr& record) {
+    if (record) zelqBookmarkMap[record->titleInUI.value_or("")] = record->isBookmarked();
+    platform::runtime::ValueMap stored;
+    for (const auto& [title, flag] : zelqBookmarkMap) stored[title] = Value(flag);
+    SOController::saveProperty(KEY_COOKIE_ZELQ_BOOKMARK, Value(std::move(stored)));
+}
+
+void ZELQUpdater::onOpenLogFolder() {
+    auto logs = userFolder()->resolvePath("logs");
+    try {
+        if (logs->exists()) logs->openWithDefaultApplication();
+    } catch (const std::exception& e) {
+        Logger::warning(std::string("The log folder cannot be opened: ") + e.what());
+    }
+}
+
+void ZELQUpdater::onZELQLoaded(platform::runtime::Event& event) { dispatchEvent(event.clone()); }
+
+}  // namespace qorxScripts::managers

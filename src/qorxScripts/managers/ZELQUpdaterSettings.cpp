@@ -1,0 +1,191 @@
+// The list updater's two small files: the preferences and the remembered list login.
+#include <exception>
+
+#include "core/logging/Logger.hpp"
+#include "qorxScripts/managers/KorvelConnectionManager.hpp"
+#include "qorxScripts/managers/ZELQPreferencesFile.hpp"
+#include "qorxScripts/managers/ZELQSavedLoginFile.hpp"
+#include "qorxScripts/managers/ZELQUpdater.hpp"
+#include "shared/qorxScripts/events/GeneralEvent.hpp"
+#include "shared/qorxScripts/ui/errorConsole/ErrorConsole.hpp"
+#include "shared/qorxScripts/utils/FileUtil.hpp"
+#include "shared/qorxScripts/valueObjects/ConstantsSharedQorx.hpp"
+#include "shared/qorxScripts/valueObjects/ViewTypes.hpp"
+
+namespace qorxScripts::managers {
+
+using core::logging::Logger;
+using platform::fs::File;
+using shared::qorxScripts::events::GeneralEvent;
+using shared::qorxScripts::ui::errorConsole::ErrorConsole;
+using shared::qorxScripts::utils::FileUtil;
+
+void ZELQUpdater::readSmallFile(const std::string& name, void (ZELQUpdater::*done)(const std::string&), bool& pending) {
+    auto file = userFolder()->resolvePath(name);
+    if (!file->exists()) return;
+    std::weak_ptr<char> alive = life_;
+    bool* flag = &pending;
+    pending = true;
+    try {
+        FileUtil::readFromFileAsync(
+            file, shared::qorxScripts::utils::ReadDataFormat::DATA_FORMAT_STRING,
+            [this, alive, done, flag](const File::Ptr&, const shared::qorxScripts::utils::FileContent& content) {
+                if (alive.expired()) return;
+                *flag = false;
+                (this->*done)(content.text);
+                if (flag == &preferencesReadPending_ && preferencesWriteHeld_) writePreferencesNow();
+            },
+            [this, alive, flag](const std::string& message) {
+                if (alive.expired()) return;
+                *flag = false;
+                onZELQWriteError(message);
+                if (flag == &preferencesReadPending_ && preferencesWriteHeld_) writePreferencesNow();
+            });
+    } catch (const std::exception& e) {
+        pending = false;
+        onZELQWriteError(e.what());
+    }
+}
+
+// ---- preferences
+
+void ZELQUpdater::getUpdaterPreferences() {
+    readSmallFile(PREFERENCES_FILE, &ZELQUpdater::onPrefReadCompletes, preferencesReadPending_);
+}
+
+void ZELQUpdater::onPrefReadCompletes(const std::string& text) {
+    using shared::qorxScripts::valueObjects::ConstantsSharedQorx;
+    using shared::qorxScripts::valueObjects::ViewTypes;
+    ZELQPreferencesFile::ReadResult result;
+    try {
+        const bool native = ConstantsSharedQorx::viewType && *ConstantsSharedQorx::viewType == ViewTypes::NATIVE;
+        result = ZELQPreferencesFile::read(text, *updaterPrefVO, native);
+    } catch (const std::exception& e) {
+        // The preferences in force stay; the file is not rewritten until something changes.
+        Logger::warning(std::string("The preferences file cannot be read; the preferences stay as they are: ") +
+                        e.what());
+        ErrorConsole::error("The preferences file cannot be read.");
+        return;
+    }
+    if (!result.applied) return;
+    for (const auto& name : result.ignored) {
+        Logger::warning("The preferences file's value of " + name + " was ignored.");
+    }
+    if (updaterPrefVO->isShowDebug != connectionsManager->isDebugColumn) {
+        connectionsManager->dispatchEvent(std::make_shared<GeneralEvent>(
+            EVENT_SHOW_DEBUG_COLUMN, platform::runtime::Value(updaterPrefVO->isShowDebug), false, false));
+    }
+    allowScreenTimeout();
+    initiateAutoUpdateTimer();
+    connectionsManager->isDebugColumn = updaterPrefVO->isShowDebug;
+    connectionsManager->localIP2Bind = updaterPrefVO->ipToBind;
+    dispatchEvent(EVENT_COOKIES_LOADED);
+}
+
+void ZELQUpdater::allowScreenTimeout() const {
+    if (screenTimeoutHandler) screenTimeoutHandler(!updaterPrefVO->isPreventSystemSleep);
+}
+
+void ZELQUpdater::saveUpdaterPreferences() {
+    // Writing before the stored preferences are read would replace them with the defaults.
+    if (preferencesReadPending_) {
+        preferencesWriteHeld_ = true;
+        return;
+    }
+    writePreferencesNow();
+}
+
+void ZELQUpdater::writePreferencesNow() {
+    preferencesWriteHeld_ = false;
+    try {
+        FileUtil::writeToFile(*userFolder()->resolvePath(PREFERENCES_FILE), ZELQPreferencesFile::write(*updaterPrefVO));
+    } catch (const std::exception& e) {
+        // The preferences in memory stay in force; the previous file is whole.
+        ErrorConsole::error(WRITE_ERROR_TEXT + e.what());
+    }
+}
+
+void ZELQUpdater::onSetUpdaterPref() {
+    saveUpdaterPreferences();
+    if (updaterPrefVO->isManualUpdateRequested) {
+        lastDateUpdated_Manual = updaterPrefVO->manualUpdateFrom;
+        if (savedUserLogin && !savedUserLogin->empty()) {
+            onUserLogin(std::make_shared<LoginEvent>(LoginEvent::LOGIN, savedUserLogin, savedUserPassword, true),
+                        false);
+        } else {
+            dispatchEvent(EVENT_SHOW_LOAD_LIST_LOGIN);
+        }
+    } else {
+        lastDateUpdated_Manual.reset();
+    }
+    if (updaterPrefVO->isAutoUpdateTimerChanged) {
+        updaterPrefVO->isAutoUpdateTimerChanged = false;
+        initiateAutoUpdateTimer();
+    }
+    connectionsManager->localIP2Bind = updaterPrefVO->ipToBind;
+    if (updaterPrefVO->isShowDebug != connectionsManager->isDebugColumn) {
+        connectionsManager->isDebugColumn = updaterPrefVO->isShowDebug;
+        if (!connectionsManager->isDebugColumn) connectionsManager->stopFirewallsDebug();
+        connectionsManager->dispatchEvent(std::make_shared<GeneralEvent>(
+            EVENT_SHOW_DEBUG_COLUMN, platform::runtime::Value(updaterPrefVO->isShowDebug), false, false));
+    }
+    allowScreenTimeout();
+    checkZELQAges();
+    dispatchEvent(EVENT_COLLECTION_UPDATED);
+    dispatchEvent(EVENT_SETTINGS_UPDATED);
+    if (auto label = ipLabel.lock()) label->setDefaultIPCheckInterval(updaterPrefVO->defaultIPCheckInterval());
+}
+
+// ---- the remembered list login
+
+void ZELQUpdater::getSavedUserLogin() {
+    readSmallFile(SAVED_LOGIN_FILE, &ZELQUpdater::onSavedUserLoginRead, savedLoginReadPending_);
+}
+
+void ZELQUpdater::onSavedUserLoginRead(const std::string& text) {
+    try {
+        auto login = ZELQSavedLoginFile::read(text);
+        savedUserLogin = std::move(login.user);
+        savedUserPassword = std::move(login.password);
+    } catch (const std::exception& e) {
+        // Both stay as they were; the message names no password or cipher text.
+        Logger::warning(std::string("The saved list login cannot be read: ") + e.what());
+        ErrorConsole::error(std::string("The saved list login cannot be read: ") + e.what());
+    }
+}
+
+void ZELQUpdater::saveLoadListAuthentication(bool save, const std::optional<std::string>& user,
+                                             const std::optional<platform::runtime::Secret>& password) {
+    auto file = userFolder()->resolvePath(SAVED_LOGIN_FILE);
+    if (save) {
+        const platform::runtime::Secret secret = password.value_or(platform::runtime::Secret());
+        try {
+            FileUtil::writeToFile(*file, ZELQSavedLoginFile::write(user.value_or(""), secret));
+            savedUserLogin = user.value_or("");
+            savedUserPassword = secret;
+        } catch (const std::exception& e) {
+            ErrorConsole::error(WRITE_ERROR_TEXT + e.what());
+        }
+        return;
+    }
+    if (!file->exists()) return;
+    try {
+        file->deleteFile();
+    } catch (const std::exception& e) {
+        Logger::warning(std::string("The saved list login is deleted in the background: ") + e.what());
+        file->deleteFileAsync();
+    }
+    savedUserLogin.reset();
+    savedUserPassword.reset();
+}
+
+void ZELQUpdater::onUserSuccessfullyAuthenticated(platform::runtime::Event& event) {
+    auto* general = dynamic_cast<GeneralEvent*>(&event);
+    if (!general) return;
+    if (auto login = general->data().asObjectOf<LoginEvent>()) {
+        saveLoadListAuthentication(login->isSaveAuthentication, login->userName, login->userPassword);
+    }
+    dispatchEvent(event.clone());
+}
+
+}  // namespace qorxScripts::managers

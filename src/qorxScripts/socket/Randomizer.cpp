@@ -1,0 +1,34 @@
+#include "qorxScripts/socket/Randomizer.hpp"
+
+#include <mutex>
+#include <random>
+
+namespace qorxScripts::socket {
+
+namespace {
+
+struct Source {
+    std::mutex mutex;
+    std::mt19937 generator{std::random_device{}()};
+};
+
+Source& source() {
+    static Source s;
+    return s;
+}
+
+}  // namespace
+
+std::int32_t Randomizer::range(std::int32_t min, std::int32_t max) {
+    if (max <= min) return min;
+    std::uniform_int_distribution<std::int64_t> draw(min, max);
+    std::lock_guard lock(source().mutex);
+    return static_cast<std::int32_t>(draw(source().generator));
+}
+
+void Randomizer::seedForTests(std::uint32_t seed) {
+    std::lock_guard lock(source().mutex);
+    source().generator.seed(seed);
+}
+
+}  // namespace qorxScripts::socket

@@ -1,0 +1,45 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "shared/qorxScripts/valueObjects/PingFrequencyOption.hpp"
+
+namespace qorxScripts::valueObjects {
+
+// The product's own constants and the flags that say how the loaded firewall list was opened.
+// Users read and assign the statics directly; nothing announces a change. initialise() gives
+// every one its start value; main runs it with the other statics, tests through resetForTests().
+class ConstantsKorvelVO {
+public:
+    ConstantsKorvelVO() = delete;
+
+    static void initialise();
+    static void resetForTests() { initialise(); }
+
+    // Title of the list loaded last; the list writer puts it into the list's config element.
+    static inline std::string LAST_LOADED_FILELIST_TITLE;
+    // Set once the firewall list was filled without a server sign-in; never reset.
+    static inline bool IS_OPENED_WITH_MANUAL_CONNECTIONS = false;
+    // Whether the loaded list is the signed-in user's own list.
+    static inline bool IS_LOADED_WITH_ME_AUTH = false;
+    static inline bool IS_DEVELOPMENT = false;
+    static inline bool IS_RELEASE_NOTES_AVAILABLE = false;
+    // The bind-address choice meaning "none chosen"; a bind address equal to it binds nothing.
+    static inline std::string DEFAULT_SELECT_IP_TEXT;
+    static inline std::string KORVEL_PROD_ID;
+    static inline std::string KORVEL_PROD_ID_OLD;
+    static inline std::string KORVEL_DEV_ID_OLD;
+    // The per-user folder under the storage folder: list files, preferences, the saved list
+    // login, "autoload.zelq" and the per-firewall debug logs in its "logs" folder.
+    static inline std::string LOCAL_ZELQ_DIRECTORY;
+    static inline std::int32_t APPLICATION_MIN_WIDTH = 0;
+    static inline std::int32_t APPLICATION_MIN_HEIGHT = 0;
+    // The fixed choices of the preferences window, in the order shown; never changed after
+    // initialise(), so a pop-up list may wrap them as they are.
+    static inline std::vector<std::string> suggestedCleanCollection;
+    static inline std::vector<shared::qorxScripts::valueObjects::PingFrequencyOptionPtr> pingFrequencyCollection;
+};
+
+}  // namespace qorxScripts::valueObjects

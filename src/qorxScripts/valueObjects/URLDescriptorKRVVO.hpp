@@ -1,0 +1,40 @@
+#pragma once
+
+#include <optional>
+#include <string>
+
+namespace qorxScripts::valueObjects {
+
+// The product's own endpoints on the service's web server, beside the shared endpoint table.
+// initialise() gives the relative paths; setURLModes(), run once at start-up after the base URL
+// is chosen, makes them absolute under URLDescriptorVO::BASE_URL_DESKTOP. The list agent's
+// address comes from the list login's configuration answer and stays absent until then.
+//
+// IP_ADDRESS_URL and UPDATER_URL are kept for completeness: the public-IP check and the
+// self-updater ask their own addresses.
+class URLDescriptorKRVVO {
+public:
+    using Text = std::optional<std::string>;
+
+    URLDescriptorKRVVO() = delete;
+
+    static void initialise();
+    static void resetForTests() { initialise(); }
+    // Prefixes the paths with the base URL (plain concatenation: the base ends in "/") and the
+    // configuration request with the application's version; chooses the update descriptor.
+    static void setURLModes();
+
+    // Where the development build looks for its update descriptor (a setting).
+    static inline std::string DEVELOPMENT_UPDATER_URL;
+
+    static inline std::string LOGINREDIRECTION;
+    static inline std::string LOGINTEST;
+    static inline std::string LOGINURL;
+    static inline std::string USERCONFIGURL;
+    static inline std::string ME_CONNECTIONLIST;
+    static inline std::string IP_ADDRESS_URL;
+    static inline Text ZELQUPDATERURL;
+    static inline Text UPDATER_URL;
+};
+
+}  // namespace qorxScripts::valueObjects

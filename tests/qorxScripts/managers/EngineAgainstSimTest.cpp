@@ -1,0 +1,209 @@
+// A list of the sim's firewalls, loaded and kept authorised: every way a firewall can answer,
+// a list replaced or the manager disposed while handshakes run, an hour of keep-alives, and the
+// process running out of file descriptors.
+#include <gtest/gtest.h>
+
+#include <sys/resource.h>
+
+#include <filesystem>
+
+#include "qorxScripts/managers/SimEngineFixture.hpp"
+
+namespace korvel::testing {
+namespace {
+
+using tools::sim::testing::SimProcess;
+
+class EngineAgainstSimTest : public SimEngineTest {
+protected:
+    std::string states() const {
+        std::string out;
+        for (const auto& [id, endpoint] : sim->firewalls()) out += id + "=" + std::to_string(stateOf(id)) + " ";
+        return out;
+    }
+    // Connection attempts the firewall saw: handshakes, whether they completed or not.
+    std::vector<nlohmann::json> handshakes(const std::string& id) const {
+        std::vector<nlohmann::json> found;
+        for (const auto& r : SimProcess::ofKind(sim->records(), "tls")) {
+            const std::string event = r.value("event", "");
+            if ((event == "handshake" || event == "handshake-failed") && r.value("firewall", "") == id)
+                found.push_back(r);
+        }
+        return found;
+    }
+};
+
+TEST_F(EngineAgainstSimTest, EveryKindOfFirewallEndsWhereItShould) {
+    startSim(nlohmann::json::array(
+        {firewall("ok", "127.0.20.1", "accept"), firewall("ok2", "127.0.20.2", "accept"),
+         firewall("split", "127.0.20.3", "split"), firewall("refuse", "127.0.20.4", "refuse"),
+         firewall("refuseVerify", "127.0.20.5", "refuse-verify"),
+         firewall("statusMinus", "127.0.20.6", "accept", {{"authStatus", -1}}),
+         firewall("silent", "127.0.20.7", "silent"), firewall("closes", "127.0.20.8", "close-after-request"),
+         firewall("stranger", "127.0.20.9", "wrong-certificate")}));
+    manager->loadZELQFile(listFile({{"127.0.20.99", 9}}));
+    ASSERT_EQ(manager->connectionAC()->length(), 10u);
+    ASSERT_TRUE(pumpUntil(
+        [&] {
+            for (const char* id : {"ok", "ok2", "split", "statusMinus"})
+                if (stateOf(id) != 4) return false;
+            for (const char* id : {"refuse", "refuseVerify"})
+                if (stateOf(id) != 6) return false;
+            for (const char* id : {"closes", "stranger"})
+                if (stateOf(id) != 5) return false;
+            return stateOf("silent") == 2 && socketOf(manager->recordForHost("127.0.20.99"))->getState() == 5;
+        },
+        20000))
+        << "states settle: " << states();
+    EXPECT_EQ(manager->connectedConnection(), 4);
+    EXPECT_TRUE(recordOf("ok")->isConnected());
+    EXPECT_TRUE(recordOf("refuse")->isDisconnectedManually()) << "a refused firewall shows as disconnected";
+
+    // The firewall that never answers is given up after ten seconds, not waited for for ever.
+    advanceWithPeers(10500);
+    EXPECT_EQ(stateOf("silent"), 5);
+    // Every network failure is tried again within its reconnect interval; refusals never.
+    const auto refusedHandshakes = handshakes("refuse").size();
+    advanceWithPeers(26000);
+    ASSERT_TRUE(
+        pumpUntil([&] { return handshakes("closes").size() >= 2 && handshakes("stranger").size() >= 2; }, 10000));
+    EXPECT_TRUE(pumpUntil([&] { return handshakes("silent").size() >= 2; }, 10000)) << "the silent one is tried again";
+    EXPECT_EQ(handshakes("refuse").size(), refusedHandshakes) << "a refused firewall stays stopped";
+    EXPECT_EQ(stateOf("refuse"), 6);
+    EXPECT_EQ(stateOf("ok"), 4);
+    expectPasswordNowhere();
+}
+
+TEST_F(EngineAgainstSimTest, AFirewallThatDropsAfterKeepAlivesIsReconnected) {
+    startSim(nlohmann::json::array({firewall("drops", "127.0.21.1", "drop-after-keepalives", {{"keepAlives", 1}})}));
+    qorxScripts::valueObjects::NetworkSettingsVO quick = *manager->settings.networkSettings;
+    quick.socketKeepAliveTimerMin = quick.socketKeepAliveTimerMax = 2000;
+    manager->settings.networkSettings = quick;
+    manager->loadZELQFile(listFile());
+    auto r = recordOf("drops");
+    ASSERT_TRUE(pumpUntil([&] { return stateOf("drops") == 4; }));
+    advanceWithPeers(2100);
+    ASSERT_TRUE(pumpUntil([&] { return socketOf(r)->getKeepAliveState() == 0; })) << "the first keep-alive is answered";
+    advanceWithPeers(2100);
+    ASSERT_TRUE(pumpUntil([&] { return stateOf("drops") == 5; })) << "the dropped connection is heard";
+    EXPECT_EQ(manager->connectedConnection(), 0);
+    const int interval = socketOf(r)->reconnectInterval();
+    EXPECT_GE(interval, 15000);
+    EXPECT_LE(interval, 25000);
+    advanceWithPeers(interval + 500);
+    ASSERT_TRUE(pumpUntil([&] { return stateOf("drops") == 4; })) << "authorised again after the reconnect";
+    EXPECT_EQ(r->timeReconnects(), 1);
+}
+
+TEST_F(EngineAgainstSimTest, AListReloadedWhileHandshakesRun) {
+    nlohmann::json firewalls = nlohmann::json::array();
+    for (int i = 1; i <= 20; ++i)
+        firewalls.push_back(firewall("f" + std::to_string(i), "127.0.22." + std::to_string(i), "accept"));
+    startSim(firewalls);
+    const int before = openDescriptors();
+    const auto path = listFile();
+    manager->loadZELQFile(path);
+    pumpFrames(3);
+    auto first = manager->connectionAC()->source();
+    manager->loadZELQFile(path);
+    for (const auto& r : first)
+        EXPECT_FALSE(r->authClass && socketOf(r)->isOpen()) << "the old list's sockets are closed";
+    ASSERT_TRUE(pumpUntil([&] { return manager->connectedConnection() == 20; }, 20000));
+    EXPECT_EQ(manager->totalConnection(), 20);
+    first.clear();
+    manager->reset();
+    pumpFrames(5);
+    EXPECT_LE(openDescriptors(), before + 2) << "no socket of either list is left open";
+    EXPECT_EQ(qorxScripts::socket::HandshakePacer::instance().openHandshakes(), 0);
+}
+
+TEST_F(EngineAgainstSimTest, TheManagerDisposedDuringALoad) {
+    nlohmann::json firewalls = nlohmann::json::array();
+    for (int i = 1; i <= 60; ++i)
+        firewalls.push_back(firewall("f" + std::to_string(i), "127.0.23." + std::to_string(i), "accept"));
+    startSim(firewalls);
+    manager->loadZELQFile(listFile());
+    EXPECT_GT(qorxScripts::socket::HandshakePacer::instance().waiting(), 0u) << "connects are spread over frames";
+    pumpFrames(1);
+    manager->dispose();
+    EXPECT_EQ(qorxScripts::socket::HandshakePacer::instance().openHandshakes(), 0);
+    const auto seen = SimProcess::ofKind(sim->records(), "tls").size();
+    advanceWithPeers(40000, 1000);
+    pumpFrames(10);
+    std::size_t handshakesAfter = 0;
+    for (const auto& r : SimProcess::ofKind(sim->records(), "tls"))
+        if (r.value("event", "") == "handshake") ++handshakesAfter;
+    EXPECT_LE(handshakesAfter, seen) << "nothing connects or reconnects after the dispose";
+    EXPECT_EQ(manager->connectionAC()->length(), 0u);
+}
+
+TEST_F(EngineAgainstSimTest, AnHourOfKeepAlivesLeavesTimersDescriptorsAndMemoryFlat) {
+    nlohmann::json firewalls = nlohmann::json::array();
+    for (int i = 1; i <= 10; ++i)
+        firewalls.push_back(firewall("f" + std::to_string(i), "127.0.24." + std::to_string(i), "accept"));
+    startSim(firewalls);
+    manager->loadZELQFile(listFile());
+    ASSERT_TRUE(pumpUntil([&] { return manager->connectedConnection() == 10; }, 20000));
+    advanceWithAnswers(60000, 1000);
+    const auto tasks = loop().scheduledTaskCount();
+    const int descriptors = openDescriptors();
+    const long memory = residentKiB();
+    advanceWithAnswers(3600 * 1000.0, 1000);
+    EXPECT_EQ(manager->connectedConnection(), 10) << "every keep-alive answered in time";
+    EXPECT_TRUE(everyRecord([](const auto& r) { return r.timeReconnects() == 0; })) << "no connection was lost";
+    EXPECT_LE(loop().scheduledTaskCount(), tasks + 10)
+        << "one keep-alive timer and at most one answer time-out per socket";
+    EXPECT_LE(openDescriptors(), descriptors + 1);
+    EXPECT_LT(residentKiB() - memory, 8 * 1024) << "KiB";
+    std::size_t keepAlives = 0;
+    for (const auto& r : SimProcess::ofKind(sim->records(), "rmc1"))
+        if (r.value("command", 0) == 302) ++keepAlives;
+    EXPECT_GE(keepAlives, 10u * 3600 / 35) << "each socket kept its rhythm";
+}
+
+TEST_F(EngineAgainstSimTest, RunningOutOfDescriptorsFailsRecordsOneByOne) {
+    nlohmann::json firewalls = nlohmann::json::array();
+    for (int i = 1; i <= 40; ++i)
+        firewalls.push_back(firewall("f" + std::to_string(i), "127.0.25." + std::to_string(i), "accept"));
+    startSim(firewalls);
+    const auto path = listFile();
+    rlimit saved{};
+    ::getrlimit(RLIMIT_NOFILE, &saved);
+    rlimit tight = saved;
+    tight.rlim_cur = static_cast<rlim_t>(openDescriptors() + 15);
+    ASSERT_EQ(::setrlimit(RLIMIT_NOFILE, &tight), 0);
+    manager->loadZELQFile(path);
+    pumpFrames(200);
+    ::setrlimit(RLIMIT_NOFILE, &saved);
+    int failed = 0, authorised = 0;
+    for (const auto& r : manager->connectionAC()->source()) {
+        const int state = socketOf(r)->getState();
+        failed += state == 5;
+        authorised += state == 4;
+    }
+    EXPECT_GT(failed, 0) << "some had no descriptor";
+    EXPECT_GT(authorised, 0) << "the others were connected";
+    EXPECT_TRUE(log->at(1).empty()) << "no fatal entry for a record";
+    advanceWithPeers(26000);
+    ASSERT_TRUE(pumpUntil([&] { return manager->connectedConnection() == 40; }, 20000))
+        << "with descriptors again, all reconnect";
+}
+
+TEST_F(EngineAgainstSimTest, DebugLogsHoldNoPassword) {
+    startSim(nlohmann::json::array({firewall("ok", "127.0.26.1", "accept")}));
+    manager->loadZELQFile(listFile());
+    auto r = recordOf("ok");
+    r->setIsSelected(true);
+    manager->selectedIPs[*r->hostIP] = r;
+    manager->onAuthLogDebugChangeRequest(r);
+    manager->connectExistingFirewallItem(r);
+    ASSERT_TRUE(pumpUntil([&] { return stateOf("ok") == 4; }));
+    core::logging::Logger::flush();
+    const auto text = readText(userFolder() / "logs" / ("log_" + *r->hostIP + ".log"));
+    EXPECT_NE(text.find("SUCCESS ON: " + *r->hostIP), std::string::npos);
+    EXPECT_EQ(text.find(FIREWALL_PASSWORD), std::string::npos);
+    expectPasswordNowhere();
+}
+
+}  // namespace
+}  // namespace korvel::testing

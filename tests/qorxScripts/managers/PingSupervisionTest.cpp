@@ -1,0 +1,195 @@
+// Ping results from the pinger's queue turned into ping states once per frame.
+#include <gtest/gtest.h>
+
+#include "qorxScripts/managers/EngineFixture.hpp"
+
+namespace korvel::testing {
+namespace {
+
+using korvel::system::network::PingEvent;
+using qorxScripts::managers::PingEventListener;
+using qorxScripts::managers::ZELQUpdater;
+using shared::qorxScripts::valueObjects::ConnectionVO;
+using shared::qorxScripts::valueObjects::ConnectionVOPtr;
+
+class PingSupervisionTest : public EngineTest {
+protected:
+    ConnectionVOPtr record(const std::string& host) {
+        auto r = std::make_shared<ConnectionVO>();
+        r->hostIP = host;
+        r->hostPort = 1;
+        manager->connectionAC()->add(r);
+        return r;
+    }
+    // As the pinger's event thread hands a result over.
+    static void result(const std::string& host, PingEvent e) { PingEventListener::getInstance()->onPingEvent(host, e); }
+    std::string listOf(const std::string& host) const {
+        if (manager->healthyHosts.contains(host)) return "healthy";
+        if (manager->packetLossHosts.contains(host)) return "packet-loss";
+        if (manager->failedHosts.contains(host)) return "failed";
+        return "none";
+    }
+    std::vector<std::string> announced;
+    void listen() {
+        for (const auto* type :
+             {&KorvelConnectionManager::EVENT_SOCKET_UPDATED, &KorvelConnectionManager::EVENT_SETTINGS_CHANGED}) {
+            manager->addEventListener(*type, [this](platform::runtime::Event& e) { announced.push_back(e.type()); });
+        }
+    }
+};
+
+TEST_F(PingSupervisionTest, EachResultSetsTheStateAndTheList) {
+    struct Row {
+        const char* story;
+        std::vector<PingEvent> results;
+        const char* state;
+        const char* list;
+        int lost;
+    } rows[] = {
+        {"an answer", {PingEvent::Ping(12)}, "Normal", "healthy", 0},
+        {"a time-out: its failed entry lifts Normal to Packet-loss",
+         {PingEvent::PingTimeout()},
+         "Packet-loss",
+         "packet-loss",
+         100},
+        {"a failed ping", {PingEvent::PingFailed()}, "Packet-loss", "packet-loss", 100},
+        {"a ping error", {PingEvent::PingError()}, "X-failures", "failed", 100},
+        {"a stop shows Disabled and still enters a failure", {PingEvent::PingStop()}, "Disabled", "none", 100},
+        {"five time-outs reach the threshold", std::vector<PingEvent>(5, PingEvent::PingTimeout()), "X-failures",
+         "failed", 100},
+        {"four do not", std::vector<PingEvent>(4, PingEvent::PingTimeout()), "Packet-loss", "packet-loss", 100},
+        {"an answer after failures: the window still holds them",
+         {PingEvent::PingTimeout(), PingEvent::PingTimeout(), PingEvent::Ping(3)},
+         "Packet-loss",
+         "packet-loss",
+         66},
+    };
+    int n = 0;
+    for (const auto& row : rows) {
+        const std::string host = "127.0.1." + std::to_string(++n);
+        auto r = record(host);
+        for (const auto& e : row.results) result(host, e);
+        frame();
+        EXPECT_EQ(r->pingState(), std::string(row.state)) << row.story;
+        EXPECT_EQ(listOf(host), row.list) << row.story;
+        EXPECT_EQ(r->pingPercentageLost, row.lost) << row.story;
+    }
+    EXPECT_EQ(manager->pingFailures.at("127.0.1.8"), 0) << "an answer sets the count of consecutive failures back";
+}
+
+TEST_F(PingSupervisionTest, HostErrorEndsTheTarget) {
+    auto r = record("127.0.2.1");
+    ASSERT_EQ(liveTargets(), 1u);
+    result("127.0.2.1", PingEvent::HostError());
+    frame();
+    EXPECT_EQ(r->pingState(), std::string("X-failures"));
+    EXPECT_EQ(liveTargets(), 0u);
+    EXPECT_FALSE(manager->isPinged(r));
+    EXPECT_EQ(listOf("127.0.2.1"), "failed");
+}
+
+TEST_F(PingSupervisionTest, TheLastRecordOfAnAddressTakesItsResultsAndOthersAreDropped) {
+    auto first = record("127.0.3.1");
+    auto second = record("127.0.3.1");
+    result("127.0.3.1", PingEvent::Ping(5));
+    result("192.0.2.99", PingEvent::Ping(5));
+    frame();
+    EXPECT_EQ(second->pingState(), std::string("Normal"));
+    EXPECT_EQ(first->pingState(), std::string("Disabled"));
+    EXPECT_EQ(listOf("192.0.2.99"), "none") << "an address the list does not hold";
+}
+
+TEST_F(PingSupervisionTest, OneTargetPerRecordWhateverReconnects) {
+    auto r = record("127.0.4.1");
+    manager->connectNewFirewallItem(r);
+    manager->connectExistingFirewallItem(r);
+    manager->connectExistingFirewallItem(r);
+    EXPECT_EQ(liveTargets(), 1u);
+    manager->disconnectSingle(r);
+    EXPECT_EQ(liveTargets(), 0u);
+    EXPECT_EQ(r->pingState(), std::string("Disabled"));
+    auto twin = record("127.0.4.1");
+    auto twin2 = record("127.0.4.1");
+    EXPECT_EQ(liveTargets(), 2u) << "two records of one host, two targets";
+    manager->destroyPinger(twin);
+    EXPECT_EQ(liveTargets(), 1u) << "one destroy stops one";
+    manager->connectionAC()->remove(twin2);
+    EXPECT_EQ(liveTargets(), 0u) << "a record that leaves the list takes its target along";
+}
+
+TEST_F(PingSupervisionTest, ChangesAreAnnouncedOnceEveryFrameRatePlusOneFrames) {
+    listen();
+    auto r = record("127.0.5.1");
+    const int fps = static_cast<int>(loop().frameRate());
+    std::vector<std::uint64_t> frames;
+    manager->addEventListener(KorvelConnectionManager::EVENT_SOCKET_UPDATED,
+                              [this, &frames](platform::runtime::Event&) { frames.push_back(loop().frameCount()); });
+    manager->currentFrameCount = 0;
+    for (int i = 0; i < 3 * (fps + 1); ++i) {
+        result("127.0.5.1", PingEvent::Ping(1));
+        frame();
+    }
+    ASSERT_GE(frames.size(), 2u);
+    EXPECT_EQ(frames[1] - frames[0], static_cast<std::uint64_t>(fps + 1))
+        << "a result every frame, one announcement per window";
+    // The last window's results may still be announced once; after that, frames without results
+    // announce nothing.
+    for (int i = 0; i < 2 * (fps + 1); ++i) frame();
+    frames.clear();
+    for (int i = 0; i < 2 * (fps + 1); ++i) frame();
+    EXPECT_TRUE(frames.empty()) << "no result processed, nothing announced";
+    manager->removeAllEventListeners();
+}
+
+TEST_F(PingSupervisionTest, SwitchingPingingOffAndOn) {
+    listen();
+    auto a = record("127.0.6.1");
+    auto b = record("127.0.6.2");
+    result("127.0.6.1", PingEvent::PingTimeout());
+    frame();
+    auto updater = ZELQUpdater::getInstance();
+    updater->updaterPrefVO->isPingDisabled = true;
+    updater->dispatchEvent(ZELQUpdater::EVENT_SETTINGS_UPDATED);
+    EXPECT_EQ(announced, (std::vector<std::string>{"event-socket-updated", "event-settings-changed"}));
+    EXPECT_EQ(a->pingState(), std::string("Disabled"));
+    EXPECT_EQ(b->pingState(), std::string("Disabled"));
+    EXPECT_EQ(liveTargets(), 0u);
+    EXPECT_TRUE(manager->pingFailures.empty());
+    record("127.0.6.3");
+    EXPECT_EQ(liveTargets(), 0u) << "while off, a new record gets no target";
+    updater->updaterPrefVO->isPingDisabled = false;
+    updater->dispatchEvent(ZELQUpdater::EVENT_SETTINGS_UPDATED);
+    EXPECT_EQ(liveTargets(), 3u) << "switched on, one target per record";
+    announced.clear();
+    updater->updaterPrefVO->pingFrequency = qorxScripts::valueObjects::ConstantsKorvelVO::pingFrequencyCollection[2];
+    updater->dispatchEvent(ZELQUpdater::EVENT_SETTINGS_UPDATED);
+    EXPECT_EQ(announced, std::vector<std::string>{"event-settings-changed"}) << "only the interval changed";
+
+    // The stored preferences being read only copy the switch.
+    updater->updaterPrefVO->isPingDisabled = true;
+    updater->dispatchEvent(ZELQUpdater::EVENT_COOKIES_LOADED);
+    EXPECT_TRUE(manager->pingDisabled);
+    EXPECT_EQ(liveTargets(), 3u);
+}
+
+TEST_F(PingSupervisionTest, ALongerIntervalEntersEachResultMoreOften) {
+    auto updater = ZELQUpdater::getInstance();
+    updater->updaterPrefVO->pingFrequency = qorxScripts::valueObjects::ConstantsKorvelVO::pingFrequencyCollection[1];
+    auto r = record("127.0.7.1");
+    result("127.0.7.1", PingEvent::PingTimeout());
+    frame();
+    EXPECT_EQ(r->pingStateBuffer()->buf().size(), 3u) << "three minutes: entered three times";
+}
+
+TEST_F(PingSupervisionTest, AThousandResultsInOneFrame) {
+    std::vector<ConnectionVOPtr> records;
+    for (int i = 0; i < 1000; ++i)
+        records.push_back(record("127.1." + std::to_string(i / 250) + "." + std::to_string(1 + i % 250)));
+    for (const auto& r : records) result(*r->hostIP, PingEvent::Ping(2));
+    frame();
+    for (const auto& r : records) ASSERT_EQ(r->pingState(), std::string("Normal"));
+    EXPECT_EQ(manager->healthyHosts.size(), 1000u);
+}
+
+}  // namespace
+}  // namespace korvel::testing

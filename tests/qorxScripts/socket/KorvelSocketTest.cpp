@@ -1,0 +1,367 @@
+// The firewall socket's state machine against a scripted TLS peer on loopback: what it sends,
+// what it announces and in which order, and what its timers do on the virtual clock.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/net/NetErrors.hpp"
+#include "platform/runtime/FrameLoop.hpp"
+#include "qorxScripts/socket/HandshakePacer.hpp"
+#include "qorxScripts/socket/KorvelSocket.hpp"
+#include "qorxScripts/socket/Rmc1Frames.hpp"
+#include "support/TempDir.hpp"
+#include "support/VirtualTime.hpp"
+#include "support/net/PumpUntil.hpp"
+#include "support/net/TestPki.hpp"
+#include "support/net/TlsTestServer.hpp"
+
+namespace {
+
+using korvel::testing::pumpFrames;
+using korvel::testing::pumpUntil;
+using korvel::testing::TempDir;
+using korvel::testing::TestCertificate;
+using korvel::testing::TestPki;
+using korvel::testing::TlsTestServer;
+using qorxScripts::socket::KorvelSocket;
+using qorxScripts::valueObjects::NetworkSettingsVO;
+namespace rmc1 = korvel::testing::rmc1;
+
+// Every event of the socket's own, in order.
+struct Events {
+    std::vector<std::string> seen;
+    void attach(KorvelSocket& s) {
+        for (const auto* type :
+             {&KorvelSocket::AUTH_CONNECTED, &KorvelSocket::AUTH_REQUEST1_SEND, &KorvelSocket::AUTH_VERIFY_REQUEST_SEND,
+              &KorvelSocket::AUTH_OK, &KorvelSocket::AUTH_NETWORK_ERROR, &KorvelSocket::AUTH_REFUSED,
+              &KorvelSocket::AUTH_USERCLOSED, &KorvelSocket::AUTH_STATUS_CHANGE, &KorvelSocket::AUTH_KEEPALIVE_OK,
+              &KorvelSocket::AUTH_TRYING_RECONNECT}) {
+            s.addEventListener(*type, [this](platform::runtime::Event& e) {
+                seen.push_back(e.type() == KorvelSocket::AUTH_STATUS_CHANGE ? "+" : e.type());
+            });
+        }
+    }
+    std::vector<std::string> take() { return std::exchange(seen, {}); }
+    bool has(const std::string& type) const { return std::find(seen.begin(), seen.end(), type) != seen.end(); }
+};
+
+using Seq = std::vector<std::string>;
+
+class KorvelSocketTest : public korvel::testing::VirtualTimeTest {
+protected:
+    static void SetUpTestSuite() {
+        dir_ = new TempDir();
+        pki_ = new TestPki(dir_->path());
+        cert_ = new TestCertificate(pki_->issue("fw", {"Korvel Test Firewall", {"127.0.0.1"}, {}}));
+        trust_ = new korvel::testing::ScopedEnv("SSL_CERT_FILE", pki_->ca().certFile.string());
+    }
+    static void TearDownTestSuite() {
+        delete trust_;
+        delete cert_;
+        delete pki_;
+        delete dir_;
+    }
+    void SetUp() override {
+        VirtualTimeTest::SetUp();
+        qorxScripts::socket::HandshakePacer::resetForTests();
+        events = {};
+        TlsTestServer::Options o;
+        o.mode = TlsTestServer::Mode::Hold;
+        o.certPem = cert_->certPem;
+        o.keyPem = cert_->keyPem;
+        server = std::make_unique<TlsTestServer>(o);
+    }
+
+    // Fixed intervals and a poll on every frame, so that the stories read plainly.
+    static NetworkSettingsVO quick(int keepAliveMs = 30000, int reconnectMs = 20000) {
+        NetworkSettingsVO s;
+        s.frameSkipInit = 1;
+        s.frameSkipConnected = 1;
+        s.randomizeSocketKeepAliveTimer = true;
+        s.socketKeepAliveTimerMin = s.socketKeepAliveTimerMax = keepAliveMs;
+        s.randomizeSocketReconnectTimer = true;
+        s.socketReconnectTimerMin = s.socketReconnectTimerMax = reconnectMs;
+        return s;
+    }
+
+    std::shared_ptr<KorvelSocket> socket(std::optional<NetworkSettingsVO> settings = quick()) {
+        auto s = std::make_shared<KorvelSocket>("127.0.0.1", server->port(), std::string("10.1.2.3"), settings);
+        events.attach(*s);
+        return s;
+    }
+
+    bool receivedAtLeast(std::size_t n) {
+        return pumpUntil([&] { return server->received().size() >= n; });
+    }
+    void send(const rmc1::Bytes& b) { server->sendToClients(rmc1::text(b)); }
+
+    // Connected, authenticated and verified: the socket is authorised.
+    void authorise(KorvelSocket& s) {
+        s.auth(std::string("alice"), platform::runtime::Secret("pw"));
+        const std::size_t before = server->received().size();
+        ASSERT_TRUE(receivedAtLeast(before + 500)) << "no authentication request";
+        send(rmc1::authReply(0));
+        ASSERT_TRUE(receivedAtLeast(before + 1000)) << "no verify request";
+        send(rmc1::verifyReply(0));
+        ASSERT_TRUE(pumpUntil([&] { return s.getState() == 4; }));
+    }
+
+    Events events;
+    std::unique_ptr<TlsTestServer> server;
+    static TempDir* dir_;
+    static TestPki* pki_;
+    static TestCertificate* cert_;
+    static korvel::testing::ScopedEnv* trust_;
+};
+TempDir* KorvelSocketTest::dir_ = nullptr;
+TestPki* KorvelSocketTest::pki_ = nullptr;
+TestCertificate* KorvelSocketTest::cert_ = nullptr;
+korvel::testing::ScopedEnv* KorvelSocketTest::trust_ = nullptr;
+
+TEST_F(KorvelSocketTest, AuthorisedInOrderWithTheExactRequestBytes) {
+    auto s = socket();
+    EXPECT_EQ(s->getStatus(), "not authed");
+    authorise(*s);
+    EXPECT_EQ(events.take(),
+              (Seq{"AUTH_CONNECTED", "+", "AUTH_REQUEST1_SEND", "+", "AUTH_VERIFY_REQUEST_SEND", "+", "AUTH_OK", "+"}));
+    const std::string wire = server->received();
+    ASSERT_EQ(wire.size(), 1000u);
+    EXPECT_EQ(wire.substr(0, 500),
+              rmc1::text(KorvelSocket::encodeRequest(400, "alice", "pw", std::string("10.1.2.3")).bytes()));
+    EXPECT_EQ(wire.substr(500),
+              rmc1::text(KorvelSocket::encodeRequest(401, "alice", "pw", std::string("10.1.2.3")).bytes()));
+    EXPECT_EQ(s->getStatus(), "AUTH_OK");
+    EXPECT_TRUE(s->lastError.empty());
+}
+
+TEST_F(KorvelSocketTest, KeepAliveTicksAndItsAnswer) {
+    auto s = socket();
+    authorise(*s);
+    events.take();
+    advance(30000);
+    ASSERT_TRUE(receivedAtLeast(1104)) << "a keep-alive at the keep-alive interval";
+    EXPECT_EQ(server->received().substr(1000),
+              rmc1::text(KorvelSocket::encodeRequest(302, "", "", std::nullopt).bytes()));
+    EXPECT_EQ(s->getStatus(), "AUTH_KEEPALIVE_SEND");
+    send(rmc1::keepAliveAnswer());
+    ASSERT_TRUE(pumpUntil([&] { return events.has("AUTH_KEEPALIVE_OK"); }));
+    EXPECT_EQ(s->getStatus(), "AUTH_OK");
+    // An hour of answered keep-alives leaves it authorised.
+    for (int i = 0; i < 120; ++i) {
+        const std::size_t before = server->received().size();
+        advance(30000);
+        ASSERT_TRUE(receivedAtLeast(before + 104)) << i;
+        send(rmc1::keepAliveAnswer());
+        ASSERT_TRUE(pumpUntil([&] { return s->getKeepAliveState() == 0; })) << i;
+    }
+    EXPECT_EQ(s->getState(), 4);
+}
+
+TEST_F(KorvelSocketTest, UnansweredKeepAliveIsANetworkErrorAndTheSocketReconnects) {
+    auto s = socket();
+    authorise(*s);
+    events.take();
+    advance(30000);
+    ASSERT_TRUE(receivedAtLeast(1104));
+    advance(9900);
+    EXPECT_EQ(s->getState(), 4) << "the answer may take up to ten seconds";
+    advance(200);
+    EXPECT_EQ(events.take(), (Seq{"AUTH_NETWORK_ERROR", "+"}));
+    EXPECT_EQ(s->lastError, "network error");
+    EXPECT_TRUE(pumpUntil([&] { return server->clientsOpen() == 0; }))
+        << "the dead connection is closed, not left open";
+    advance(19800);  // the error came 100 ms into the last step
+    EXPECT_TRUE(events.take().empty()) << "nothing before the reconnect interval";
+    advance(200);
+    ASSERT_TRUE(receivedAtLeast(1604)) << "a new authentication request after the reconnect";
+    EXPECT_EQ(events.take(), (Seq{"AUTH_TRYING_RECONNECT", "AUTH_CONNECTED", "+", "AUTH_REQUEST1_SEND", "+"}));
+    EXPECT_EQ(server->connectionsAccepted(), 2);
+}
+
+TEST_F(KorvelSocketTest, ShortKeepAliveIntervalStillFindsADeadPeer) {
+    // A tick every 4 s must not push the 10 s answer time-out on and on.
+    auto s = socket(quick(4000));
+    authorise(*s);
+    events.take();
+    advance(4000);
+    ASSERT_TRUE(receivedAtLeast(1104));
+    advance(8000);
+    EXPECT_EQ(s->getState(), 4);
+    advance(2100);
+    EXPECT_EQ(s->getState(), 5) << "ten seconds after the first unanswered keep-alive";
+}
+
+TEST_F(KorvelSocketTest, RefusalsStopTheSocketForGood) {
+    struct Row {
+        const char* story;
+        std::int16_t status;
+        std::optional<std::int32_t> verifyCode;
+        std::size_t bytesSent;
+    } rows[] = {
+        {"status 1 refuses at once, no verify request", 1, std::nullopt, 500},
+        {"the largest status refuses too", 32767, std::nullopt, 500},
+        {"status -1 lets the verify request go; code 1 refuses", -1, 1, 1000},
+        {"a negative verify code refuses", 0, -1, 1000},
+    };
+    for (const auto& row : rows) {
+        SetUp();
+        auto s = socket();
+        s->auth(std::string("alice"), platform::runtime::Secret("pw"));
+        ASSERT_TRUE(receivedAtLeast(500)) << row.story;
+        send(rmc1::authReply(row.status));
+        if (row.verifyCode) {
+            ASSERT_TRUE(receivedAtLeast(1000)) << row.story;
+            send(rmc1::verifyReply(*row.verifyCode));
+        }
+        ASSERT_TRUE(pumpUntil([&] { return s->getState() == 6; })) << row.story;
+        const auto seen = events.take();
+        EXPECT_EQ(Seq(seen.end() - 2, seen.end()), (Seq{"AUTH_REFUSED", "+"})) << row.story;
+        EXPECT_TRUE(s->isAuthRefused);
+        EXPECT_EQ(s->lastError, "refused");
+        advance(60000);
+        EXPECT_TRUE(events.take().empty()) << row.story << ": no reconnect after a refusal";
+        EXPECT_EQ(server->received().size(), row.bytesSent) << row.story;
+        EXPECT_EQ(server->connectionsAccepted(), 1) << row.story;
+    }
+}
+
+TEST_F(KorvelSocketTest, UserStopCancelsAPendingReconnect) {
+    auto s = socket();
+    authorise(*s);
+    server->closeClients();
+    ASSERT_TRUE(pumpUntil([&] { return s->getState() == 5; })) << "an orderly close by the firewall is heard";
+    events.take();
+    s->stopByUserAction();
+    EXPECT_EQ(events.take(), (Seq{"AUTH_USERCLOSED", "+"}));
+    EXPECT_EQ(s->getStatus(), "BAD state!");
+    advance(60000);
+    EXPECT_TRUE(events.take().empty()) << "the stop dropped the reconnect timer";
+    EXPECT_EQ(server->connectionsAccepted(), 1);
+}
+
+TEST_F(KorvelSocketTest, UnansweredRequestsEndInTheNetworkErrorPath) {
+    struct Row {
+        const char* story;
+        bool answerAuthentication;
+    } rows[] = {
+        {"no answer to the authentication request", false},
+        {"no answer to the verify request", true},
+    };
+    for (const auto& row : rows) {
+        SetUp();
+        auto s = socket();
+        s->auth(std::string("alice"), platform::runtime::Secret("pw"));
+        ASSERT_TRUE(receivedAtLeast(500)) << row.story;
+        if (row.answerAuthentication) {
+            send(rmc1::authReply(0));
+            ASSERT_TRUE(receivedAtLeast(1000)) << row.story;
+        }
+        events.take();
+        advance(9900);
+        EXPECT_EQ(s->getState(), row.answerAuthentication ? 3 : 2) << row.story;
+        advance(200);
+        EXPECT_EQ(events.take(), (Seq{"AUTH_NETWORK_ERROR", "+"})) << row.story;
+        advance(20000);
+        ASSERT_TRUE(pumpUntil([&] { return server->connectionsAccepted() == 2; })) << row.story << ": reconnected";
+    }
+}
+
+TEST_F(KorvelSocketTest, RepliesInSmallPiecesAreReadWhole) {
+    auto s = socket();
+    s->auth(std::string("alice"), platform::runtime::Secret("pw"));
+    ASSERT_TRUE(receivedAtLeast(500));
+    const auto reply = rmc1::authReply(0);
+    for (std::size_t at = 0; at < reply.size(); at += 97) {
+        server->sendToClients(
+            rmc1::text(rmc1::Bytes(reply.begin() + at, reply.begin() + std::min(at + 97, reply.size()))));
+        pumpFrames(2);
+    }
+    ASSERT_TRUE(receivedAtLeast(1000));
+    const auto verify = rmc1::verifyReply(0);
+    server->sendToClients(rmc1::text(rmc1::Bytes(verify.begin(), verify.begin() + 50)));
+    pumpFrames(3);
+    EXPECT_EQ(s->getState(), 3) << "half a verify reply decides nothing";
+    server->sendToClients(rmc1::text(rmc1::Bytes(verify.begin() + 50, verify.end())));
+    ASSERT_TRUE(pumpUntil([&] { return s->getState() == 4; }));
+    EXPECT_EQ(server->received().size(), 1000u) << "exactly one verify request";
+}
+
+TEST_F(KorvelSocketTest, DefaultsWithoutSettings) {
+    auto s = std::make_shared<KorvelSocket>("127.0.0.1", server->port(), std::string(), std::nullopt);
+    EXPECT_EQ(s->keepAliveInterval(), 30000);
+    EXPECT_EQ(s->reconnectInterval(), 20000);
+    EXPECT_EQ(s->frameSkip, 10);
+    EXPECT_FALSE(s->localIp()) << "an empty client address counts as none";
+    s->auth(std::string("alice"), platform::runtime::Secret("pw"));
+    ASSERT_TRUE(receivedAtLeast(500));
+    send(rmc1::authReply(0));
+    ASSERT_TRUE(receivedAtLeast(1000));
+    send(rmc1::verifyReply(0));
+    ASSERT_TRUE(pumpUntil([&] { return s->getState() == 4; }));
+    EXPECT_EQ(s->frameSkip, static_cast<int>(platform::runtime::FrameLoop::instance().frameRate()));
+}
+
+TEST_F(KorvelSocketTest, IntervalsFromTheSettings) {
+    struct Row {
+        const char* story;
+        bool randomize;
+        int min, max;
+        int expected;
+    } rows[] = {
+        {"no randomizing: the fixed default", false, 5000, 9000, 30000},
+        {"min equal to max", true, 5000, 5000, 5000},
+        {"max below min gives min", true, 9000, 1000, 9000},
+    };
+    for (const auto& row : rows) {
+        NetworkSettingsVO settings;
+        settings.randomizeSocketKeepAliveTimer = row.randomize;
+        settings.socketKeepAliveTimerMin = row.min;
+        settings.socketKeepAliveTimerMax = row.max;
+        KorvelSocket s("127.0.0.1", 1, std::nullopt, settings);
+        EXPECT_EQ(s.keepAliveInterval(), row.expected) << row.story;
+        EXPECT_EQ(s.frameSkip, 0) << "a record without frameSkipInit polls every frame";
+    }
+    NetworkSettingsVO ranged;
+    ranged.randomizeSocketReconnectTimer = true;
+    ranged.socketReconnectTimerMin = 15000;
+    ranged.socketReconnectTimerMax = 25000;
+    for (int i = 0; i < 50; ++i) {
+        KorvelSocket s("127.0.0.1", 1, std::nullopt, ranged);
+        EXPECT_GE(s.reconnectInterval(), 15000);
+        EXPECT_LE(s.reconnectInterval(), 25000);
+    }
+}
+
+TEST_F(KorvelSocketTest, BadStatesAndLongTexts) {
+    auto s = socket();
+    // A keep-alive step outside state 4 stops the socket and arms the reconnect.
+    s->auth(std::string("alice"), platform::runtime::Secret("pw"));
+    ASSERT_TRUE(receivedAtLeast(500));
+    events.take();
+    s->forceUpdate();
+    EXPECT_EQ(s->getState(), 2) << "stopInternal changes no state";
+    advance(20100);
+    EXPECT_TRUE(events.has("AUTH_TRYING_RECONNECT"));
+
+    auto other = socket();
+    EXPECT_THROW(other->auth(std::string(129, 'u'), platform::runtime::Secret("pw")),
+                 qorxScripts::socket::FieldTooLongError);
+    EXPECT_THROW(other->auth(std::string("alice"), platform::runtime::Secret(std::string(200, 'p'))),
+                 qorxScripts::socket::FieldTooLongError);
+    EXPECT_EQ(other->getStatus(), "not authed") << "a refused text changes nothing";
+    auto badPort = std::make_shared<KorvelSocket>("127.0.0.1", 70000, std::nullopt, quick());
+    EXPECT_THROW(badPort->auth(std::string("alice"), platform::runtime::Secret("pw")), platform::net::SecurityError);
+}
+
+TEST_F(KorvelSocketTest, NothingListeningIsANetworkError) {
+    auto s = std::make_shared<KorvelSocket>("127.0.0.1", 1, std::nullopt, quick());
+    events.attach(*s);
+    s->auth(std::string("alice"), platform::runtime::Secret("pw"));
+    ASSERT_TRUE(pumpUntil([&] { return s->getState() == 5; }));
+    EXPECT_EQ(events.take(), (Seq{"AUTH_NETWORK_ERROR", "+"}));
+}
+
+}  // namespace
