@@ -8,6 +8,7 @@
 #include <filesystem>
 
 #include "qorxScripts/managers/SimEngineFixture.hpp"
+#include "support/Sanitizers.hpp"
 
 namespace korvel::testing {
 namespace {
@@ -194,7 +195,7 @@ TEST_F(EngineAgainstSimTest, AnHourOfKeepAlivesLeavesTimersDescriptorsAndMemoryF
     EXPECT_LE(loop().scheduledTaskCount(), tasks + 10)
         << "one keep-alive timer and at most one answer time-out per socket";
     EXPECT_LE(openDescriptors(), descriptors + 1);
-    EXPECT_LT(residentKiB() - memory, 8 * 1024) << "KiB";
+    if (!korvel::testing::underSanitizer) EXPECT_LT(residentKiB() - memory, 8 * 1024) << "KiB";
     std::size_t keepAlives = 0;
     for (const auto& r : SimProcess::ofKind(sim->records(), "rmc1"))
         if (r.value("command", 0) == 302) ++keepAlives;
@@ -202,6 +203,8 @@ TEST_F(EngineAgainstSimTest, AnHourOfKeepAlivesLeavesTimersDescriptorsAndMemoryF
 }
 
 TEST_F(EngineAgainstSimTest, RunningOutOfDescriptorsFailsRecordsOneByOne) {
+    if (korvel::testing::underSanitizer)
+        GTEST_SKIP() << "the sanitizer's own checks need descriptors, which this test takes away";
     nlohmann::json firewalls = nlohmann::json::array();
     for (int i = 1; i <= 40; ++i)
         firewalls.push_back(firewall("f" + std::to_string(i), "127.0.25." + std::to_string(i), "accept"));
