@@ -96,7 +96,8 @@ void ApplicationFooter::placeRightItems() {
     if (!rightItemsContainer || !rightItemsContainer->visible() || !versionContainer) return;
     auto data = std::dynamic_pointer_cast<AnchorLayoutData>(rightItemsContainer->layoutData());
     if (!data) return;
-    const double right = width() - versionContainer->x() + ITEM_GAP;
+    // Anchored 5 from the right edge: the footer's width less the version's x is 5 plus its width.
+    const double right = 5 + versionContainer->width() + ITEM_GAP;
     if (data->right() != right) data->setRight(right);
 }
 
