@@ -106,15 +106,26 @@ std::size_t liveCells(const GridView& grid) {
     return cells;
 }
 
-void BM_GridOf10000RowsScrolledAPagePerFrame(benchmark::State& state) {
+// A window-sized stage showing a grid of 10,000 firewalls, laid out and drawn once.
+struct StagedGrid {
+    std::shared_ptr<Stage> stage;
+    std::shared_ptr<ArrayCollection<FirewallPtr>> data;
+    std::shared_ptr<GridView> grid;
+};
+
+StagedGrid stagedGridOf10000Rows() {
     platform::runtime::FrameLoop::resetForTests();
     Theme::resetForTests();
-    auto stage = Stage::create(1128, 768);
-    auto data = firewalls(10000);
-    auto grid = std::make_shared<GridView>(data, firewallColumns());
-    grid->setSize(1128, 768);
-    stage->addChild(grid);
-    runFrame(*stage);
+    StagedGrid s{Stage::create(1128, 768), firewalls(10000), nullptr};
+    s.grid = std::make_shared<GridView>(s.data, firewallColumns());
+    s.grid->setSize(1128, 768);
+    s.stage->addChild(s.grid);
+    runFrame(*s.stage);
+    return s;
+}
+
+void BM_GridOf10000RowsScrolledAPagePerFrame(benchmark::State& state) {
+    auto [stage, data, grid] = stagedGridOf10000Rows();
     double totalMs = 0, validateTotal = 0;
     std::size_t maxRows = 0, maxCells = 0;
     for (auto _ : state) {
@@ -144,14 +155,7 @@ bool kept(const FirewallPtr& f) { return f->port % 3 != 0; }
 int byUnid(const FirewallPtr& a, const FirewallPtr& b) { return a->unid.compare(b->unid); }
 
 void BM_RefreshOf10000RowsBesideStableSort(benchmark::State& state) {
-    platform::runtime::FrameLoop::resetForTests();
-    Theme::resetForTests();
-    auto stage = Stage::create(1128, 768);
-    auto data = firewalls(10000);
-    auto grid = std::make_shared<GridView>(data, firewallColumns());
-    grid->setSize(1128, 768);
-    stage->addChild(grid);
-    runFrame(*stage);
+    auto [stage, data, grid] = stagedGridOf10000Rows();
     // Filter and order read a switch, so that each refresh (one pass over every record) has
     // other work to do, as a search typed or a column clicked gives it.
     bool flip = false;
