@@ -3,7 +3,7 @@
 korvel_library(korvel_app
   DIRS app
   DEPS korvel_shared_shell korvel_qorxScripts_implementation korvel_qorxScripts_control korvel_qorxScripts_engine
-       korvel_shared_themes_korvel korvel_shared_ui korvel_platform_window korvel_platform_ui korvel_core)
+       korvel_shared_themes_korvel korvel_editor korvel_shared_ui korvel_platform_window korvel_platform_ui korvel_core)
 
 korvel_tests(test_app
   DIRS app

@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <regex>
 
+#include "app/EditorCrashReportPreview.hpp"
 #include "app/ShellPlaceholders.hpp"
 #include "app/ShellViews.hpp"
 #include "core/logging/Logger.hpp"
@@ -161,6 +162,7 @@ KorvelMaster::KorvelMaster(const std::shared_ptr<platform::window::NativeWindow>
 
     auto provider = sq::controllers::KorvelInterfaceProvider::getInstance();
     provider->korvelConnectionManager = ::qorxScripts::managers::KorvelConnectionManager::getInstance();
+    EditorCrashReportPreview::install();
     installPlaceholderViews();
     bridge = std::make_shared<::qorxScripts::implementation::SharedKorvelBridgeImp>();
     provider->sharedKRVBridge = bridge;

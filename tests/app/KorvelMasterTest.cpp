@@ -6,9 +6,11 @@
 
 #include "app/ShellFixture.hpp"
 #include "app/ShellPlaceholders.hpp"
+#include "editor/text/TextEditor.hpp"
 #include "platform/display/Keyboard.hpp"
 #include "platform/display/KeyboardEvent.hpp"
 #include "platform/sys/InvokeEvent.hpp"
+#include "shared/qorxScripts/crashreport/views/ICrashReportPreview.hpp"
 #include "shared/qorxScripts/events/ApplicationEvent.hpp"
 #include "shared/qorxScripts/events/GlobalEventDispatcher.hpp"
 #include "shared/qorxScripts/ui/navigator/vo/NavigatorViewVO.hpp"
@@ -82,6 +84,15 @@ TEST_F(KorvelMasterTest, ConstructionWiresTheProcessBeforeTheStartScreenIsMade) 
     EXPECT_FALSE(master->tabNavController);
     EXPECT_FALSE(master->isFirewallsAdded || master->isExitConfirmationShowing);
     EXPECT_STREQ(std::getenv("FREETYPE_PROPERTIES"), STEM_DARKENING_PROPERTIES) << "stem darkening for every font";
+
+    const std::string report = "Crash report\nframe 0 somewhere\n";
+    auto preview = sq::crashreport::views::ICrashReportPreview::create(report);
+    auto editor = std::dynamic_pointer_cast<editor::text::TextEditor>(preview->control());
+    ASSERT_TRUE(editor) << "the crash notice previews its report in the text editor";
+    EXPECT_TRUE(editor->readOnly());
+    EXPECT_TRUE(editor->wordWrap());
+    EXPECT_FALSE(editor->showLineNumbers());
+    EXPECT_EQ(preview->text(), report);
 }
 
 TEST_F(KorvelMasterTest, RunModeFollowsThePackageName) {

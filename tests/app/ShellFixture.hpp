@@ -29,6 +29,7 @@
 #include "shared/qorxScripts/crashreport/AppTemplateConfiguration.hpp"
 #include "shared/qorxScripts/crashreport/ExceptionListener.hpp"
 #include "shared/qorxScripts/crashreport/RunMarkers.hpp"
+#include "shared/qorxScripts/crashreport/views/ICrashReportPreview.hpp"
 #include "shared/qorxScripts/ui/errorConsole/ErrorConsole.hpp"
 #include "shared/qorxScripts/ui/errorConsole/views/ErrorConsoleIndicator.hpp"
 #include "shared/qorxScripts/updater/UpdateNotificationViews.hpp"
@@ -118,6 +119,7 @@ protected:
         ::qorxScripts::socket::HandshakePacer::resetForTests();
         shared::themes::korvel::KorvelTheme::resetForTests();
         app::ShellViews::installed() = {};
+        sq::crashreport::views::ICrashReportPreview::setFactory(nullptr);
     }
 
     TempDir storage;
