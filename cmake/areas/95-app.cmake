@@ -9,6 +9,6 @@ korvel_tests(test_app
   DIRS app
   DEPS korvel_app korvel_shared_themes korvel_test_net_support)
 if(KORVEL_TESTS)
-  # The process tests start the program itself.
-  add_dependencies(test_app korvel)
+  # The process tests start the program itself, and the window test the sim too.
+  add_dependencies(test_app korvel korvel-sim)
 endif()

@@ -322,6 +322,7 @@ void KorvelMaster::onApplicationCloseRequest(Event& e) {
                                                  [this, life](const platform::ui::AlertResult& r) {
                                                      if (!life.expired()) onExitAnswer(r);
                                                  });
+    if (exitConfirmation) Logger::info("Exit confirmation shown");
     if (!exitConfirmation) {
         // Nothing to show it over (no window yet): the request is not lost, it ends the run.
         isExitConfirmationShowing = false;

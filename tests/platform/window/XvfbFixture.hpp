@@ -60,10 +60,10 @@ inline int runToEnd(const std::vector<std::string>& args) {
 // An Xvfb on a display number it picks itself; gone with the object.
 class VirtualDisplay {
 public:
-    explicit VirtualDisplay(const std::string& xvfb) {
+    explicit VirtualDisplay(const std::string& xvfb, const std::string& screen = "800x600x24") {
         int fds[2];
         if (pipe(fds) != 0) return;
-        pid_ = spawn({xvfb, "-displayfd", std::to_string(fds[1]), "-screen", "0", "800x600x24", "-nolisten", "tcp"});
+        pid_ = spawn({xvfb, "-displayfd", std::to_string(fds[1]), "-screen", "0", screen, "-nolisten", "tcp"});
         close(fds[1]);
         if (pid_ < 0) {
             close(fds[0]);
