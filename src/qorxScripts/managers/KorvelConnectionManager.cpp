@@ -49,6 +49,10 @@ void dispatchFirewallsEvent(platform::runtime::EventDispatcher& target, const st
 
 std::string hostText(const ConnectionVOPtr& record) { return record && record->hostIP ? *record->hostIP : "null"; }
 
+std::size_t listConnectsPerFrame() {
+    return static_cast<std::size_t>(std::max(1, socket::HandshakePacer::instance().limits().connectsPerFrame));
+}
+
 }  // namespace
 
 // ---- creation
@@ -184,6 +188,7 @@ void KorvelConnectionManager::onConnectionAdded(Event& event) {
 void KorvelConnectionManager::onConnectionRemoved(Event& event) {
     auto* removed = dynamic_cast<ConnectionItemEvent*>(&event);
     if (!removed || !removed->item) return;
+    pendingSet_.erase(removed->item.get());
     unindexRecord(removed->item);
     // A record that leaves the list takes its ping target with it.
     destroyPinger(removed->item, false);
@@ -250,20 +255,93 @@ void KorvelConnectionManager::showInvalidAddressAlert() {
 }
 
 void KorvelConnectionManager::connectCurrentFirewallList() {
+    cancelPendingConnects();
     collectingInvalid_ = true;
+    const std::size_t perFrame = listConnectsPerFrame();
+    std::size_t connected = 0;
     for (const auto& record : itemsOf(nullptr)) {
-        try {
-            record->setIsDisconnectedManually(false);
-            connectNewFirewallItem(record);
-        } catch (const std::exception& e) {
-            // One record that cannot be connected never stops the others.
-            Logger::error("The firewall " + hostText(record) + " could not be connected: " + e.what());
+        if (!record) continue;
+        record->setIsDisconnectedManually(false);
+        // A record that fails, fails now; the rest beyond this frame's share wait in order.
+        if (connected < perFrame || !wouldConnect(record)) {
+            if (wouldConnect(record)) ++connected;
+            connectListRecord(record);
+            continue;
         }
+        record->setIsConnecting(true);
+        pendingConnects_.push_back(record);
+        pendingSet_.insert(record.get());
     }
+    if (!pendingConnects_.empty()) laterFrames_.attach();
     collectingInvalid_ = false;
     showInvalidAddressAlert();
     dispatchFirewallsEvent(*this, FirewallsEvent::EVENT_SORT_CONNECTIONS);
     Logger::info("Connection to firewalls-list attempted.");
+}
+
+void KorvelConnectionManager::connectListRecord(const ConnectionVOPtr& record) {
+    try {
+        connectNewFirewallItem(record);
+    } catch (const std::exception& e) {
+        // One record that cannot be connected never stops the others.
+        Logger::error("The firewall " + hostText(record) + " could not be connected: " + e.what());
+    }
+}
+
+bool KorvelConnectionManager::wouldConnect(const ConnectionVOPtr& record) const {
+    if (!record || !record->hostIP || !isDottedQuad(*record->hostIP)) return false;
+    if (record->hostPort < 1 || record->hostPort > 65535) return false;
+    const auto& user = record->userName;
+    return !(user && user->size() > KorvelSocket::FIELD_SIZE) && record->userPass.size() <= KorvelSocket::FIELD_SIZE;
+}
+
+void KorvelConnectionManager::cancelPendingConnects() {
+    pendingConnects_.clear();
+    pendingSet_.clear();
+}
+
+void KorvelConnectionManager::onLaterFrame() {
+    stopRetiring(RETIREMENTS_PER_FRAME);
+    const std::size_t perFrame = listConnectsPerFrame();
+    std::size_t connected = 0;
+    while (!pendingConnects_.empty() && connected < perFrame) {
+        ConnectionVOPtr record = std::move(pendingConnects_.front());
+        pendingConnects_.pop_front();
+        // Gone from the list, stopped or connected by hand meanwhile: nothing to do.
+        if (pendingSet_.erase(record.get()) == 0) continue;
+        ++connected;
+        connectListRecord(record);
+    }
+    if (pendingConnects_.empty() && retiring_.empty()) laterFrames_.detach();
+}
+
+void KorvelConnectionManager::retireAllSockets() {
+    for (const auto& record : itemsOf(nullptr)) {
+        if (!record) continue;
+        auto socket = std::dynamic_pointer_cast<KorvelSocket>(record->authClass);
+        destroyPinger(record, true);
+        if (!socket) continue;
+        // From here on nothing the socket does reaches a record or a counter.
+        socketDict.erase(socket.get());
+        socket->silence();
+        record->authClass.reset();
+        retiring_.emplace_back(std::move(socket), record);
+    }
+    if (!retiring_.empty()) laterFrames_.attach();
+    dispatchFirewallsEvent(*this, FirewallsEvent::EVENT_AUTH_DISCONNECT_ALL);
+    omniTracer->getEvent("ALL DISCONNECTED" + RULE);
+}
+
+void KorvelConnectionManager::stopRetiring(std::size_t count) {
+    for (; count > 0 && !retiring_.empty(); --count) {
+        auto [socket, record] = std::move(retiring_.front());
+        retiring_.pop_front();
+        try {
+            socket->stopByUserAction();
+        } catch (const std::exception& e) {
+            SharedQorxUtils::logException(e, std::string("KorvelConnectionManager.stopRetiring"));
+        }
+    }
 }
 
 ConnectionVOPtr KorvelConnectionManager::connectNewFirewallItem(const ConnectionVOPtr& given, const Text& hostArg,
@@ -275,6 +353,7 @@ ConnectionVOPtr KorvelConnectionManager::connectNewFirewallItem(const Connection
     std::int32_t port = portArg.value_or(0);
     Text bindAddress = bindArg;
     if (given) {
+        pendingSet_.erase(given.get());
         host = given->hostIP.value_or("");
         port = given->hostPort;
         bindAddress = given->bindedIP && !given->bindedIP->empty() ? given->bindedIP : std::nullopt;
@@ -394,6 +473,12 @@ void KorvelConnectionManager::removeSocketListener(const socket::KorvelSocketPtr
 }
 
 void KorvelConnectionManager::disconnectSingle(const ConnectionVOPtr& record, bool retire) {
+    if (record && pendingSet_.erase(record.get()) > 0) {
+        // Stopped before its frame came: it is never connected.
+        record->setIsDisconnectedManually(true);
+        record->setIsConnecting(false);
+        dispatchFirewallsEvent(*this, FirewallsEvent::EVENT_AUTH_STATUS_CHANGED);
+    }
     if (!record || !record->authClass) return;
     auto socket = std::dynamic_pointer_cast<KorvelSocket>(record->authClass);
     if (!socket) throw std::logic_error("The record's socket is not a firewall socket");
@@ -445,7 +530,10 @@ void KorvelConnectionManager::retireSocket(const ConnectionVOPtr& record) {
 }
 
 void KorvelConnectionManager::reset() {
-    if (connectionAC_) disconnectAll(connectionAC_, true);
+    // Stopping a thousand sockets costs a frame tens of milliseconds: they are let go of now and
+    // stopped over the next frames. The old records go with their sockets.
+    cancelPendingConnects();
+    if (connectionAC_) retireAllSockets();
     stopFirewallsDebug(false);
     if (connectionAC_) connectionAC_->dispose();
     setConnectionAC(std::make_shared<ConnectionCollection>());
@@ -500,6 +588,10 @@ void KorvelConnectionManager::onError(const std::string& message) {
 
 void KorvelConnectionManager::dispose() {
     stopFirewallsDebug(true);
+    cancelPendingConnects();
+    // Nothing of the manager outlives its dispose: sockets let go of earlier stop now.
+    stopRetiring(retiring_.size());
+    laterFrames_.detach();
     if (connectionAC_) {
         disconnectAll(connectionAC_, true);
         connectionAC_->dispose();

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <deque>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -11,6 +12,7 @@
 #include <vector>
 
 #include "platform/fs/File.hpp"
+#include "platform/net/FrameHook.hpp"
 #include "platform/runtime/Secret.hpp"
 #include "qorxScripts/managers/ConnectionsWatcher.hpp"
 #include "qorxScripts/managers/HostList.hpp"
@@ -98,7 +100,18 @@ public:
     void setIsLastAuthenticationByMe(bool value) override { isLastAuthenticationByMe = value; }
 
     // ---- connecting
+    // A list connects as many records per frame as the handshake pacer admits connects: a
+    // socket made earlier would only wait in the pacer's queue. A record that cannot be connected
+    // (bad address, port or field) fails at once, so the list's alert and errors come with the
+    // load; the others wait their frame showing "connecting".
+    //
+    // Old sockets stopped per frame after a list was replaced (see reset()).
+    static constexpr std::size_t RETIREMENTS_PER_FRAME = 64;
     void connectCurrentFirewallList();
+    // Records of the list still waiting for their frame to connect, and sockets let go of by a
+    // reset still waiting for their stop.
+    std::size_t pendingConnects() const { return pendingSet_.size(); }
+    std::size_t pendingRetirements() const { return retiring_.size(); }
     // A new socket for the record (its old one retired), or a new record from the values. The
     // record, or null when it cannot be connected: a host that is not a dotted IPv4 address or a
     // port outside 1 to 65535 (with the invalid-address alert), or a user name or password longer
@@ -166,6 +179,14 @@ private:
     std::vector<ConnectionVOPtr> itemsOf(const std::shared_ptr<Connections>& collection) const;
     int pingDelayMs() const;
     int pingRepeatCount() const;
+    // A record's connect, failures logged: one record never stops the others.
+    void connectListRecord(const ConnectionVOPtr& record);
+    bool wouldConnect(const ConnectionVOPtr& record) const;
+    // Lets go of every socket of the list in one cheap pass; laterFrames_ stops them over frames.
+    void retireAllSockets();
+    void stopRetiring(std::size_t count);
+    void cancelPendingConnects();
+    void onLaterFrame();
 
     ConnectionCollectionPtr connectionAC_;
     int connectedTotalServiceItems_ = 0;
@@ -181,7 +202,13 @@ private:
     bool invalidAlertOpen_ = false;
     std::size_t invalidWhileOpen_ = 0;
     korvel::system::network::PingerEngine::ListenerId pingListener_ = 0;
+    std::deque<ConnectionVOPtr> pendingConnects_;
+    std::unordered_set<const shared::qorxScripts::valueObjects::ConnectionVO*> pendingSet_;
+    // A socket and its old record, both released at the socket's stop.
+    std::deque<std::pair<socket::KorvelSocketPtr, ConnectionVOPtr>> retiring_;
     std::shared_ptr<char> life_ = std::make_shared<char>(0);
+    // Last: it goes first, before what its callback uses.
+    platform::net::FrameHook laterFrames_{[this] { onLaterFrame(); }};
 };
 
 }  // namespace qorxScripts::managers

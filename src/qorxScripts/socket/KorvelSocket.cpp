@@ -177,6 +177,14 @@ void KorvelSocket::stopByUserAction() {
     setState(static_cast<int>(State::UserClosed));
 }
 
+void KorvelSocket::silence() {
+    cancelPendingConnect();
+    endHandshakeAccounting();
+    // reConnect() ends at this flag; the timers' own listeners stay until the stop.
+    stopByUser = true;
+    removeAllEventListeners();
+}
+
 void KorvelSocket::stopByError() {
     auto self = sharedAs<KorvelSocket>();
     cancelPendingConnect();

@@ -92,6 +92,11 @@ public:
     void auth(const std::optional<std::string>& user, const platform::runtime::Secret& password);
     // The user's stop: state 7, no reconnect.
     void stopByUserAction();
+    // Makes the socket inert until its stop: every listener goes (its own transport handlers
+    // too, so nothing it hears moves it on or reaches anyone), a connect waiting for the pacer is
+    // cancelled, it no longer counts as an open handshake, and no reconnect starts. Cheap, so a
+    // whole list can be let go of in one frame and stopped by stopByUserAction() over later ones.
+    void silence();
     // Closes the transport (IOError when it is closed already), stops the keep-alive, state 0.
     void stopByError();
     // The socket's status text for the connection watcher.

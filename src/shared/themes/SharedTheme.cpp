@@ -22,6 +22,7 @@
 #include "platform/ui/renderers/LayoutGroupItemRenderer.hpp"
 #include "platform/ui/renderers/SortOrderHeaderRenderer.hpp"
 #include "shared/feathers/controls/TitleWindow.hpp"
+#include "shared/qorxScripts/ui/buttonBarNavigator/ButtonBarNavigator.hpp"
 #include "shared/qorxScripts/utils/Mobile.hpp"
 
 namespace shared::themes {
@@ -49,6 +50,8 @@ SharedTheme::SharedTheme() : isIPad(qorxScripts::utils::Mobile::isIPad()) {
                   &SharedTheme::setTitleWindowTitleStyles);
     registerStyle("Button", TitleWindow::CHILD_VARIANT_CLOSE_BUTTON, "setTitleWindowCloseButtonStyles",
                   &SharedTheme::setTitleWindowCloseButtonStyles);
+    registerStyle("ButtonBarNavigator", nullopt, "setButtonBarNavigatorStyles",
+                  &SharedTheme::setButtonBarNavigatorStyles);
     registerStyle("TabNavigator", THEME_VARIANT_KORVEL_OPENING_TAB_NAVIGATOR, "setKorvelTabNavigatorStyles",
                   &SharedTheme::setKorvelTabNavigatorStyles);
     registerStyle("TabBar", THEME_VARIANT_KORVEL_OPENING_TAB_BAR, "setKorvelTabNavigatorTabBarStyles",

@@ -34,6 +34,10 @@ namespace shared::feathers::controls {
 class TitleWindow;
 }
 
+namespace shared::qorxScripts::ui::buttonBarNavigator {
+class ButtonBarNavigator;
+}
+
 namespace shared::themes {
 
 // The product's class-and-variant theme. Screens and controls name a look by setting a
@@ -159,6 +163,7 @@ public:
     void setScrollContainerStyles(platform::ui::ScrollContainer& container) const;
     // A member like the others that nothing registers or calls.
     void setHProgressBarFillStyles(platform::ui::HProgressBar& bar) const;
+    void setButtonBarNavigatorStyles(qorxScripts::ui::buttonBarNavigator::ButtonBarNavigator& navigator) const;
     void setKorvelTabNavigatorStyles(platform::ui::TabNavigator& navigator) const;
     void setKorvelTabNavigatorTabBarStyles(platform::ui::TabBar& bar) const;
     void setNativeTextInputStyles(platform::ui::TextInput& input) const;

@@ -79,7 +79,11 @@ TEST_F(ThousandFirewallsTest, EveryAcceptingFirewallAuthorisedAndEveryFailureRet
             }
         });
     }
-    const auto nothing = socketOf(manager->recordForHost(thousand::Blocks{}.nothingListens()));
+    const auto nothingRecord = manager->recordForHost(thousand::Blocks{}.nothingListens());
+    // A long list connects over frames: the record's socket comes with its frame.
+    while (!socketOf(nothingRecord) && now() - loaded < 5000) run(10);
+    const auto nothing = socketOf(nothingRecord);
+    ASSERT_TRUE(nothing);
     auto nothingEvents = std::make_shared<std::vector<double>>();
     for (const auto* type : {&qorxScripts::socket::KorvelSocket::AUTH_NETWORK_ERROR,
                              &qorxScripts::socket::KorvelSocket::AUTH_TRYING_RECONNECT}) {

@@ -8,6 +8,7 @@
 #include <filesystem>
 
 #include "qorxScripts/managers/SimEngineFixture.hpp"
+#include "support/Sanitizers.hpp"
 
 namespace korvel::testing {
 namespace {
@@ -105,11 +106,21 @@ TEST_F(EngineAgainstSimTest, AListReloadedWhileHandshakesRun) {
     manager->loadZELQFile(path);
     pumpFrames(3);
     auto first = manager->connectionAC()->source();
-    manager->loadZELQFile(path);
+    std::vector<std::shared_ptr<qorxScripts::socket::KorvelSocket>> oldSockets;
     for (const auto& r : first)
-        EXPECT_FALSE(r->authClass && socketOf(r)->isOpen()) << "the old list's sockets are closed";
+        if (r->authClass) oldSockets.push_back(socketOf(r));
+    ASSERT_FALSE(oldSockets.empty());
+    manager->loadZELQFile(path);
+    for (const auto& r : first) EXPECT_FALSE(r->authClass) << "the old list's records let go of their sockets";
+    // Stopped over the next frames; whatever they hear meanwhile reaches no record of the new list.
     ASSERT_TRUE(pumpUntil([&] { return manager->connectedConnection() == 20; }, 20000));
+    EXPECT_EQ(manager->pendingRetirements(), 0u);
+    for (const auto& s : oldSockets) {
+        EXPECT_FALSE(s->isOpen()) << "the old list's sockets are closed";
+        EXPECT_EQ(s->getState(), 7);
+    }
     EXPECT_EQ(manager->totalConnection(), 20);
+    oldSockets.clear();
     first.clear();
     manager->reset();
     pumpFrames(5);
@@ -123,7 +134,8 @@ TEST_F(EngineAgainstSimTest, TheManagerDisposedDuringALoad) {
         firewalls.push_back(firewall("f" + std::to_string(i), "127.0.23." + std::to_string(i), "accept"));
     startSim(firewalls);
     manager->loadZELQFile(listFile());
-    EXPECT_GT(qorxScripts::socket::HandshakePacer::instance().waiting(), 0u) << "connects are spread over frames";
+    EXPECT_GT(qorxScripts::socket::HandshakePacer::instance().waiting() + manager->pendingConnects(), 0u)
+        << "connects are spread over frames";
     pumpFrames(1);
     manager->dispose();
     EXPECT_EQ(qorxScripts::socket::HandshakePacer::instance().openHandshakes(), 0);
@@ -135,6 +147,35 @@ TEST_F(EngineAgainstSimTest, TheManagerDisposedDuringALoad) {
         if (r.value("event", "") == "handshake") ++handshakesAfter;
     EXPECT_LE(handshakesAfter, seen) << "nothing connects or reconnects after the dispose";
     EXPECT_EQ(manager->connectionAC()->length(), 0u);
+}
+
+TEST_F(EngineAgainstSimTest, RecordsWaitingForTheirFrameToConnect) {
+    nlohmann::json firewalls = nlohmann::json::array();
+    for (int i = 1; i <= 60; ++i)
+        firewalls.push_back(firewall("f" + std::to_string(i), "127.0.24." + std::to_string(i), "accept"));
+    startSim(firewalls);
+    const auto path = listFile();
+    manager->loadZELQFile(path);
+    ASSERT_GT(manager->pendingConnects(), 0u) << "a long list connects over frames";
+    auto stopped = recordOf("f60");
+    ASSERT_FALSE(stopped->authClass);
+    EXPECT_TRUE(stopped->isConnecting()) << "a waiting record shows as connecting";
+    manager->disconnectSingle(stopped);
+    ASSERT_TRUE(pumpUntil([&] { return manager->connectedConnection() == 59; }, 20000));
+    pumpFrames(5);
+    EXPECT_FALSE(stopped->authClass) << "a record stopped before its frame is never connected";
+    EXPECT_FALSE(stopped->isConnecting());
+    EXPECT_TRUE(stopped->isDisconnectedManually());
+
+    // A reset while records wait: none of the old list connects afterwards.
+    manager->loadZELQFile(path);
+    auto waiting = recordOf("f60");
+    ASSERT_GT(manager->pendingConnects(), 0u);
+    manager->reset();
+    EXPECT_EQ(manager->pendingConnects(), 0u);
+    pumpFrames(5);
+    EXPECT_FALSE(waiting->authClass);
+    EXPECT_EQ(manager->totalConnection(), 0);
 }
 
 TEST_F(EngineAgainstSimTest, AnHourOfKeepAlivesLeavesTimersDescriptorsAndMemoryFlat) {
@@ -154,7 +195,7 @@ TEST_F(EngineAgainstSimTest, AnHourOfKeepAlivesLeavesTimersDescriptorsAndMemoryF
     EXPECT_LE(loop().scheduledTaskCount(), tasks + 10)
         << "one keep-alive timer and at most one answer time-out per socket";
     EXPECT_LE(openDescriptors(), descriptors + 1);
-    EXPECT_LT(residentKiB() - memory, 8 * 1024) << "KiB";
+    if (!korvel::testing::underSanitizer) EXPECT_LT(residentKiB() - memory, 8 * 1024) << "KiB";
     std::size_t keepAlives = 0;
     for (const auto& r : SimProcess::ofKind(sim->records(), "rmc1"))
         if (r.value("command", 0) == 302) ++keepAlives;
@@ -162,6 +203,8 @@ TEST_F(EngineAgainstSimTest, AnHourOfKeepAlivesLeavesTimersDescriptorsAndMemoryF
 }
 
 TEST_F(EngineAgainstSimTest, RunningOutOfDescriptorsFailsRecordsOneByOne) {
+    if (korvel::testing::underSanitizer)
+        GTEST_SKIP() << "the sanitizer's own checks need descriptors, which this test takes away";
     nlohmann::json firewalls = nlohmann::json::array();
     for (int i = 1; i <= 40; ++i)
         firewalls.push_back(firewall("f" + std::to_string(i), "127.0.25." + std::to_string(i), "accept"));

@@ -115,7 +115,9 @@ TEST_F(ListFileTest, ALoadReplacesTheListAndAnnouncesIt) {
               document("\t\t<item host=\"127.0.0.8\" port=\"1\"/>\r\n\t\t<item host=\"127.0.0.9\" port=\"1\"/>\r\n"));
     manager->loadZELQFile(second.string());
     EXPECT_EQ(manager->connectionAC()->length(), 2u);
-    EXPECT_EQ(oldSocket->getState(), 7) << "the previous list's socket was stopped";
+    EXPECT_FALSE(old->authClass) << "the previous list's record let go of its socket at once";
+    frame();
+    EXPECT_EQ(oldSocket->getState(), 7) << "the previous list's socket was stopped in the next frame";
     EXPECT_EQ(manager->totalConnection(), 2);
     EXPECT_EQ(loadedEvents, 2);
 }

@@ -20,7 +20,9 @@
 #include "platform/ui/renderers/LayoutGroupItemRenderer.hpp"
 #include "platform/ui/renderers/SortOrderHeaderRenderer.hpp"
 #include "platform/ui/skins/Skins.hpp"
+#include "shared/qorxScripts/ui/buttonBarNavigator/ButtonBarNavigator.hpp"
 
+using shared::qorxScripts::ui::buttonBarNavigator::ButtonBarNavigator;
 using namespace platform::ui;
 using korvel::testing::as;
 using korvel::testing::line;
@@ -158,7 +160,7 @@ TEST_F(StyledThemeTest, GridsGroupHeadersAndTheBreadcrumb) {
     EXPECT_FALSE(crumb->backgroundSkin()) << "no state shows on a breadcrumb item";
 }
 
-TEST_F(StyledThemeTest, TabNavigatorsAndTabBars) {
+TEST_F(StyledThemeTest, NavigatorsAndTabBars) {
     auto navigator = styled<TabNavigator>(SharedTheme::THEME_VARIANT_KORVEL_OPENING_TAB_NAVIGATOR);
     EXPECT_EQ(navigator->tabBarPosition(), RelativePosition::Bottom);
     struct Slide {
@@ -166,8 +168,12 @@ TEST_F(StyledThemeTest, TabNavigatorsAndTabBars) {
         const Transition& transition;
         double newViewStartsAt;
     };
-    for (const Slide& s : std::vector<Slide>{{"a later tab comes in from the right", navigator->nextTransition(), 100},
-                                             {"an earlier one from the left", navigator->previousTransition(), -100}}) {
+    auto sections = styled<ButtonBarNavigator>(std::nullopt);
+    for (const Slide& s :
+         std::vector<Slide>{{"a later tab comes in from the right", navigator->nextTransition(), 100},
+                            {"an earlier one from the left", navigator->previousTransition(), -100},
+                            {"a later section comes in from the right", sections->nextTransition(), 100},
+                            {"an earlier section from the left", sections->previousTransition(), -100}}) {
         ASSERT_TRUE(s.transition) << s.story;
         auto oldView = std::make_shared<LayoutGroup>();
         auto newView = std::make_shared<LayoutGroup>();

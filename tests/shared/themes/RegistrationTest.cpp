@@ -38,6 +38,7 @@ const std::vector<Row>& expectedRows() {
         {"LayoutGroup", "titleWindow--header", "setTitleWindowHeaderStyles"},
         {"Label", "titleWindow--title", "setTitleWindowTitleStyles"},
         {"Button", "titleWindow--closeButton", "setTitleWindowCloseButtonStyles"},
+        {"ButtonBarNavigator", std::nullopt, "setButtonBarNavigatorStyles"},
         {"TabNavigator", "korvel-theme-opening-tab-navigator", "setKorvelTabNavigatorStyles"},
         {"TabBar", "korvel-theme-opening-tab-navigator-tab-bar", "setKorvelTabNavigatorTabBarStyles"},
         {"Button", "native-button--large", "setLargeButtonStyles"},
