@@ -11,10 +11,10 @@ namespace korvel::testing {
 namespace {
 
 using Event = sq::events::FrontlineGenericDataEvent;
+using nlohmann::json;
 using sq::controllers::LoginManager;
 using sq::locators::CoreModelLocator;
 using sq::valueObjects::ConstantsCoreVO;
-using nlohmann::json;
 
 const std::string AUTH_TEST = "Flex.nsf/XMLAuthenticationTest";
 const std::string OWN_LIST = "Flex.nsf/XMLKorvelGetAppletConfig_v2_0";
@@ -33,7 +33,8 @@ TEST_F(FrameworkAgainstSim, SignInRecordsTheContactAndTakesTheOverlayAway) {
     EXPECT_EQ(overlays->journal(), (std::vector<std::string>{"show 30s", "remove"})) << "no Cancel on a sign-in";
     EXPECT_EQ(sq::controllers::GenericCoreControls::busyState(), nullptr);
     EXPECT_TRUE(connections->lastAuthenticationByMe);
-    EXPECT_EQ(CoreModelLocator::getInstance()->lastRunningService, nullptr) << "a sign-in is no running generic request";
+    EXPECT_EQ(CoreModelLocator::getInstance()->lastRunningService, nullptr)
+        << "a sign-in is no running generic request";
 
     const auto posts = httpRecords("names.nsf");
     ASSERT_EQ(posts.size(), 1u);
@@ -53,19 +54,24 @@ TEST_F(FrameworkAgainstSim, EveryFailedSignInEndsInTheErrorCallbackWithTheOverla
     const std::vector<Row> rows = {
         {"a status other than authenticated",
          "<root><status>session-not-authenticated</status><username>Anonymous</username></root>", FAILED},
-        {"authenticated for nobody", "<root><status>authenticated</status><username>Anonymous</username></root>", FAILED},
+        {"authenticated for nobody", "<root><status>authenticated</status><username>Anonymous</username></root>",
+         FAILED},
         {"a well-formed page without root", "<html><body><form/></body></html>", FAILED},
-        {"the server's error", "<root><ErrorMessage>Account locked</ErrorMessage></root>", "Error! (Server): Account locked"},
-        {"the server's error in lower case only", "<root><errorMessage>Try later</errorMessage><status>authenticated</status></root>",
+        {"the server's error", "<root><ErrorMessage>Account locked</ErrorMessage></root>",
+         "Error! (Server): Account locked"},
+        {"the server's error in lower case only",
+         "<root><errorMessage>Try later</errorMessage><status>authenticated</status></root>",
          "Error! (Server): Try later"},
-        {"a user outside the directory", "<root><status>authenticated</status><username>CN=Eve/O=elsewhere</username></root>",
+        {"a user outside the directory",
+         "<root><status>authenticated</status><username>CN=Eve/O=elsewhere</username></root>",
          "Error!: Invalid Domino Domain. Please authenticate with your my.korvel.example credentials."},
         {"a wrong password: the sign-in page, not XML", std::nullopt, FAILED},
     };
     json faults = json::array();
     for (std::size_t i = 0; i < rows.size(); ++i) {
         if (rows[i].answer) {
-            faults.push_back({{"path", AUTH_TEST}, {"kind", "answer"}, {"skip", i}, {"count", 1}, {"body", *rows[i].answer}});
+            faults.push_back(
+                {{"path", AUTH_TEST}, {"kind", "answer"}, {"skip", i}, {"count", 1}, {"body", *rows[i].answer}});
         }
     }
     startSim({{"faults", faults}});
@@ -91,7 +97,9 @@ TEST_F(FrameworkAgainstSim, CredentialTestRecordsTheDirectoryUserOrRenewsTheCont
         auto outcome = std::make_shared<Outcome>();
         std::make_shared<Event>(
             Event::USER_CREDENTIAL_TEST, sq::valueObjects::URLDescriptorVO::LOGIN_TEST,
-            [outcome](const auto& message, const auto&) { outcome->calls.push_back("success:" + message.value_or("null")); },
+            [outcome](const auto& message, const auto&) {
+                outcome->calls.push_back("success:" + message.value_or("null"));
+            },
             [outcome](const auto& data, const auto&) { outcome->calls.push_back("error:" + data.value_or("null")); })
             ->dispatch();
         wait(outcome);
@@ -116,17 +124,28 @@ TEST_F(FrameworkAgainstSim, GenericRequestsEndInOneCallbackWhateverTheReply) {
     };
     const std::vector<Row> rows = {
         {"a plain answer", json(), "success:null", {}},
-        {"lower-case error only", {{"kind", "answer"}, {"body", "<root><status>authenticated</status><errorMessage>Quota</errorMessage></root>"}},
-         "error:null", {"Error! (Server): Quota"}},
-        {"the server's error", {{"kind", "answer"}, {"body", "<root><ErrorMessage>Denied</ErrorMessage></root>"}}, "error:null",
+        {"lower-case error only",
+         {{"kind", "answer"},
+          {"body", "<root><status>authenticated</status><errorMessage>Quota</errorMessage></root>"}},
+         "error:null",
+         {"Error! (Server): Quota"}},
+        {"the server's error",
+         {{"kind", "answer"}, {"body", "<root><ErrorMessage>Denied</ErrorMessage></root>"}},
+         "error:null",
          {"Error! (Server): Denied"}},
-        {"a success message", {{"kind", "answer"}, {"body", "<root><successMessage>Saved</successMessage><message>m</message></root>"}},
-         "success:m", {"Success!: Saved"}},
-        {"no root: a page in place of an answer fails, with the raw reply", {{"kind", "answer"}, {"body", "<reply/>"}},
-         "error:<reply/>", {}},
+        {"a success message",
+         {{"kind", "answer"}, {"body", "<root><successMessage>Saved</successMessage><message>m</message></root>"}},
+         "success:m",
+         {"Success!: Saved"}},
+        {"no root: a page in place of an answer fails, with the raw reply",
+         {{"kind", "answer"}, {"body", "<reply/>"}},
+         "error:<reply/>",
+         {}},
         {"insufficient rights",
-         {{"kind", "answer"}, {"body", "<root><status>authenticated-with-insufficient-access</status></root>"}}, "error:null",
-         {"Error!: You do not have sufficient rights to performn this operation. If you feel this is in error please contact "
+         {{"kind", "answer"}, {"body", "<root><status>authenticated-with-insufficient-access</status></root>"}},
+         "error:null",
+         {"Error!: You do not have sufficient rights to performn this operation. If you feel this is in error please "
+          "contact "
           "support@korvel.example"}},
         {"an HTTP error", {{"kind", "html"}, {"status", 500}}, "error:HTTP status error", {}},
         {"not XML", {{"kind", "malformed"}}, "error:<", {}},
@@ -194,8 +213,12 @@ TEST_F(FrameworkAgainstSim, ARequestThatExpiresAgainAfterItsReplayEndsInItsError
 
 TEST_F(FrameworkAgainstSim, AFailedNewSignInFailsTheStoredRequest) {
     startSim({{"sessionExpiresAfterCalls", 1},
-              {"faults", {{{"path", AUTH_TEST}, {"kind", "answer"}, {"skip", 1}, {"count", 1},
-                           {"body", "<root><status>session-not-authenticated</status><username>Anonymous</username></root>"}}}}});
+              {"faults",
+               {{{"path", AUTH_TEST},
+                 {"kind", "answer"},
+                 {"skip", 1},
+                 {"count", 1},
+                 {"body", "<root><status>session-not-authenticated</status><username>Anonymous</username></root>"}}}}});
     signInAndWait();
     wait(request(ownListUrl()));
     auto outcome = request(ownListUrl());
@@ -220,7 +243,7 @@ TEST_F(FrameworkAgainstSim, CancelEndsOnlyTheRequestItBelongsTo) {
     EXPECT_EQ(first->calls, std::vector<std::string>{"success:null"}) << "the other one goes on";
     EXPECT_EQ(second->calls.size(), 1u);
     EXPECT_NE(sq::ui::errorConsole::ErrorConsole::log().find("]  Call fail at: " + sim->baseUrl() + OWN_LIST +
-                                                            ", code:User cancelled\nService cancelled.\n"),
+                                                             ", code:User cancelled\nService cancelled.\n"),
               std::string::npos);
     std::make_shared<Event>(Event::CANCEL_POST_EVENT)->dispatch();
     EXPECT_EQ(first->calls.size(), 1u) << "a cancel after the end finds nothing";
@@ -244,6 +267,20 @@ TEST_F(FrameworkAgainstSim, CancellingTheNewSignInFailsTheStoredRequestAndSendsN
     EXPECT_TRUE(alerts.shown().empty()) << "the user's own cancel needs no alert";
 }
 
+TEST_F(FrameworkAgainstSim, CancelDuringAFirstSignInEndsItOnceWithTheOverlayGone) {
+    startSim({{"faults", {{{"path", "names.nsf"}, {"kind", "slow"}, {"delayMs", 3000}, {"count", 1}}}}});
+    auto attempt = signIn();
+    ASSERT_TRUE(pumpUntil([&] { return httpRecords("names.nsf").size() == 1; })) << "the sign-in is on its way";
+    ASSERT_NE(sq::controllers::GenericCoreControls::busyState(), nullptr);
+    std::make_shared<Event>(Event::CANCEL_POST_EVENT)->dispatch();
+    EXPECT_EQ(attempt->events, std::vector<std::string>{LoginManager::EVENT_AUTHENTICATION_FAILED})
+        << "the cancel reaches the sign-in, not only a generic request";
+    EXPECT_EQ(sq::controllers::GenericCoreControls::busyState(), nullptr) << "the overlay goes with it";
+    linger();
+    EXPECT_EQ(attempt->events.size(), 1u) << "the late answer runs nothing more";
+    EXPECT_EQ(CoreModelLocator::getInstance()->currentContact, nullptr);
+}
+
 TEST_F(FrameworkAgainstSim, LogoutEndsTheSessionForTheNextPersonAtTheWorkstation) {
     startSim({{"faults", {{{"path", OWN_LIST}, {"kind", "slow"}, {"delayMs", 3000}, {"count", 1}}}}});
     signInAndWait();
@@ -253,7 +290,8 @@ TEST_F(FrameworkAgainstSim, LogoutEndsTheSessionForTheNextPersonAtTheWorkstation
     ASSERT_TRUE(pumpUntil([&] { return !httpRecords(OWN_LIST).empty(); }));
 
     std::make_shared<Event>(Event::USER_LOGOUT_KORVEL)->dispatch();
-    EXPECT_EQ(pending->calls, std::vector<std::string>{"error:Service cancelled."}) << "a running request ends with logout";
+    EXPECT_EQ(pending->calls, std::vector<std::string>{"error:Service cancelled."})
+        << "a running request ends with logout";
     EXPECT_EQ(connections->disposed, 1);
     EXPECT_FALSE(ConstantsCoreVO::IS_LOGGEDIN_SUCCESS);
     EXPECT_EQ(ConstantsCoreVO::KORVEL_DATA_DICT, nullptr) << "the firewall records of the native view go too";
@@ -273,8 +311,9 @@ TEST_F(FrameworkAgainstSim, LogoutEndsTheSessionForTheNextPersonAtTheWorkstation
 }
 
 TEST_F(FrameworkAgainstSim, AnAnswerThatNeverComesEndsAtTheTimeOutOnTheVirtualClock) {
-    startSim({{"faults", {{{"path", "names.nsf"}, {"kind", "slow"}, {"delayMs", 600000}, {"count", 1}},
-                          {{"path", OWN_LIST}, {"kind", "slow"}, {"delayMs", 600000}, {"count", 1}}}}});
+    startSim({{"faults",
+               {{{"path", "names.nsf"}, {"kind", "slow"}, {"delayMs", 600000}, {"count", 1}},
+                {{"path", OWN_LIST}, {"kind", "slow"}, {"delayMs", 600000}, {"count", 1}}}}});
     auto attempt = signIn();
     ASSERT_TRUE(pumpUntil([&] { return httpRecords("names.nsf").size() == 1; }));
     advance(119000);

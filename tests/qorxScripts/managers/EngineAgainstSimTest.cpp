@@ -195,7 +195,9 @@ TEST_F(EngineAgainstSimTest, AnHourOfKeepAlivesLeavesTimersDescriptorsAndMemoryF
     EXPECT_LE(loop().scheduledTaskCount(), tasks + 10)
         << "one keep-alive timer and at most one answer time-out per socket";
     EXPECT_LE(openDescriptors(), descriptors + 1);
-    if (!korvel::testing::underSanitizer) EXPECT_LT(residentKiB() - memory, 8 * 1024) << "KiB";
+    if (!korvel::testing::underSanitizer) {
+        EXPECT_LT(residentKiB() - memory, 8 * 1024) << "KiB";
+    }
     std::size_t keepAlives = 0;
     for (const auto& r : SimProcess::ofKind(sim->records(), "rmc1"))
         if (r.value("command", 0) == 302) ++keepAlives;

@@ -43,12 +43,14 @@ void LoginManager::loginUser(const std::optional<std::string>& login, const std:
         FrontlineGenericDataEvent::USER_LOGIN, valueObjects::URLDescriptorVO::LOGIN_USER,
         [self](const auto& message, const auto& data) { self->onLoginSuccessPostHandler(message, data); },
         [self](const auto& message, const auto& data) { self->onErrorPostHandler(message, data); }, std::move(form));
-    // A sign-in that will send a stored request again can be cancelled from the overlay.
-    event->recordAsRunningService = static_cast<bool>(lastDataCallingEvent);
+    // The overlay's Cancel must reach the sign-in it covers, the first one as well as one that
+    // will send a stored request again; otherwise Cancel would find nothing and the overlay stay.
+    event->recordAsRunningService = true;
     event->dispatch();
 }
 
-void LoginManager::onLoginSuccessPostHandler(const std::optional<std::string>&, const FrontlineGenericDataEvent::Replies&) {
+void LoginManager::onLoginSuccessPostHandler(const std::optional<std::string>&,
+                                             const FrontlineGenericDataEvent::Replies&) {
     omniTracer->getEvent("ACTIVITY: Config Data GET\n");
 }
 

@@ -16,10 +16,10 @@
 #include "shared/qorxScripts/crashreport/RunMarkers.hpp"
 #include "shared/qorxScripts/ui/errorConsole/views/ErrorConsoleIndicator.hpp"
 #include "shared/qorxScripts/updater/ApplicationUpdater.hpp"
-#include "shared/qorxScripts/updater/views/UpdateNotification.hpp"
 #include "shared/qorxScripts/utils/SharedQorxUtils.hpp"
 #include "shared/qorxScripts/valueObjects/ConstantsCoreVO.hpp"
 #include "shared/qorxScripts/whatsnew/views/WhatsNewPopup.hpp"
+#include "shared/views/SharedViews.hpp"
 
 namespace shared::qorxScripts::core {
 
@@ -51,10 +51,10 @@ std::pair<std::string, std::string> folderAndName(const std::string& path) {
 HalvoricTemplateApplication::HalvoricTemplateApplication()
     : appTemplateConfiguration(crashreport::AppTemplateConfiguration::getInstance()),
       _applicationUpdateManager(std::make_shared<updater::ApplicationUpdateManager>()) {
-    // The views the headless parts hand their work to: the update dialog and banner, the error
-    // indicator and its popup, the What's New tab. Installed before the main class switches the
-    // update manager to its banner.
-    updater::views::installUpdateNotificationViews();
+    // The views the headless parts hand their work to: the update dialog and banner, the busy
+    // overlay, the error indicator and its popup, the What's New tab. Installed before the main
+    // class switches the update manager to its banner.
+    ::shared::views::installSharedViews();
     ui::errorConsole::views::ErrorConsoleIndicator::install();
     whatsnew::views::installWhatsNewView();
     _applicationUpdateManager->currentVersion = platform::sys::ApplicationInfo::version();

@@ -1,0 +1,322 @@
+#include "shared/views/containers/UpdateNotification.hpp"
+
+#include <cmath>
+
+#include "platform/display/MouseEvent.hpp"
+#include "platform/ui/controls/Application.hpp"
+#include "platform/ui/controls/AssetLoader.hpp"
+#include "platform/ui/core/ControlEvent.hpp"
+#include "platform/ui/layout/AnchorLayout.hpp"
+#include "platform/ui/layout/LinearLayout.hpp"
+#include "platform/ui/layout/PercentLayoutData.hpp"
+#include "platform/ui/popups/PopUpManager.hpp"
+#include "platform/ui/skins/Skins.hpp"
+#include "shared/themes/SharedTheme.hpp"
+#include "shared/views/Shown.hpp"
+
+namespace shared::views::containers {
+
+using namespace platform::ui;
+using platform::runtime::Event;
+using platform::text::TextFormat;
+using qorxScripts::updater::IUpdateNotification;
+using qorxScripts::updater::IUpdateNotificationCompact;
+using themes::SharedTheme;
+
+namespace {
+
+void raise(platform::runtime::EventDispatcher& target, const std::string& type) {
+    target.dispatchEvent(std::make_shared<Event>(type, false, false));
+}
+
+LabelPtr textLabel(const std::string& text, double size, std::optional<std::uint32_t> color = std::nullopt,
+                   std::optional<bool> bold = std::nullopt) {
+    auto label = std::make_shared<Label>(text);
+    label->setTextFormat(TextFormat(SharedTheme::DEFAULT_FONT, size, color, bold));
+    return label;
+}
+
+ButtonPtr largeButton(const std::string& text) {
+    auto button = std::make_shared<Button>(text);
+    button->setVariant(SharedTheme::THEME_VARIANT_LARGE_BUTTON);
+    return button;
+}
+
+}  // namespace
+
+UpdateNotification::UpdateNotification() = default;
+
+void UpdateNotification::setProgressLoaded(double v) {
+    _progressLoaded = v;
+    setInvalid(InvalidationFlag::Data);
+}
+
+void UpdateNotification::initialize() {
+    setLayout(std::make_shared<AnchorLayout>());
+    auto boxLayout = std::make_shared<HorizontalLayout>();
+    boxLayout->setVerticalAlign(VerticalAlign::Middle);
+    boxLayout->setHorizontalAlign(HorizontalAlign::Center);
+    boxLayout->setGap(10);
+    boxLayout->setPadding(30);
+    rootContainer = std::make_shared<LayoutGroup>();
+    rootContainer->setBackgroundSkin(std::make_shared<RectangleSkin>(FillStyle::solidColor(0xE1E1E1)));
+    rootContainer->setLayoutData(AnchorLayoutData::center());
+    rootContainer->setLayout(boxLayout);
+    addChild(rootContainer);
+
+    auto picture = std::make_shared<LayoutGroup>();
+    picture->setVariant(SharedTheme::IMAGE_VARIANT_INSTALL_SOFTWARE_ICON);
+    picture->setWidth(135);
+    picture->setHeight(151);
+    rootContainer->addChild(picture);
+
+    auto column = std::make_shared<LayoutGroup>();
+    auto columnLayout = std::make_shared<VerticalLayout>();
+    columnLayout->setGap(4);
+    column->setLayout(columnLayout);
+    rootContainer->addChild(column);
+    lblHeading = textLabel(isArbitraryDownload ? "DOWNLOADING" : "UPDATES", 15, std::nullopt, true);
+    column->addChild(lblHeading);
+    lblVersionInformation = textLabel("New version is available.", 15);
+    column->addChild(lblVersionInformation);
+    lblConfirmMessage = textLabel("Do you want to download it and install?", 15);
+    column->addChild(lblConfirmMessage);
+
+    yesNoContainer = std::make_shared<LayoutGroup>();
+    auto yesNoLayout = std::make_shared<HorizontalLayout>();
+    yesNoLayout->setPaddingTop(20);
+    yesNoLayout->setGap(6);
+    yesNoContainer->setLayout(yesNoLayout);
+    yesNoContainer->setLayoutData(VerticalLayoutData::fillHorizontal());
+    btnYes = largeButton("Yes");
+    btnYes->setLayoutData(HorizontalLayoutData::fillHorizontal(30));
+    btnYes->addEventListener(ControlEvent::TRIGGER, this, &UpdateNotification::onYes);
+    yesNoContainer->addChild(btnYes);
+    btnNo = largeButton("No");
+    btnNo->setLayoutData(HorizontalLayoutData::fillHorizontal(30));
+    btnNo->addEventListener(ControlEvent::TRIGGER, this, &UpdateNotification::onCloseEvent);
+    yesNoContainer->addChild(btnNo);
+    column->addChild(yesNoContainer);
+
+    progressContainer = std::make_shared<LayoutGroup>();
+    auto progressLayout = std::make_shared<VerticalLayout>();
+    progressLayout->setGap(6);
+    progressContainer->setLayout(progressLayout);
+    progressContainer->setLayoutData(VerticalLayoutData::fillHorizontal());
+    setShown(progressContainer, false);
+    hProgressBar = std::make_shared<HProgressBar>();
+    hProgressBar->setLayoutData(VerticalLayoutData::fillHorizontal(80));
+    progressContainer->addChild(hProgressBar);
+    btnCancelDownload = largeButton("Cancel Download");
+    btnCancelDownload->addEventListener(ControlEvent::TRIGGER, this, &UpdateNotification::onCancelDownloadEvent);
+    progressContainer->addChild(btnCancelDownload);
+    column->addChild(progressContainer);
+
+    TitleWindow::initialize();
+    if (isArbitraryDownload) showArbitraryDownloadView();
+}
+
+void UpdateNotification::update() {
+    if (isInvalid(InvalidationFlag::Data) && hProgressBar) {
+        hProgressBar->setMinimum(0);
+        hProgressBar->setMaximum(_progressTotal);
+        hProgressBar->setValue(_progressLoaded);
+    }
+    TitleWindow::update();
+}
+
+void UpdateNotification::onYesButtonClicked() {
+    setShown(yesNoContainer, false);
+    setShown(progressContainer, true);
+    raise(*this, EVENT_UPDATE_CONFIRM);
+}
+
+void UpdateNotification::showArbitraryDownloadView() {
+    lblVersionInformation->setText("Downloading ");
+    setShown(lblConfirmMessage, false);
+    onYesButtonClicked();
+}
+
+void UpdateNotification::onCloseEvent(Event&) { raise(*this, EVENT_UPDATE_CANCEL); }
+void UpdateNotification::onCancelDownloadEvent(Event&) { raise(*this, EVENT_UPDATE_CANCEL); }
+
+UpdateNotificationCompact::UpdateNotificationCompact() = default;
+
+std::string UpdateNotificationCompact::downloadingText(double percent) {
+    return "Downloading... (" + std::to_string(static_cast<long long>(std::floor(percent + 0.5))) + "%)";
+}
+
+void UpdateNotificationCompact::showButton(bool on) {
+    if (btnUpdate) setShown(btnUpdate, on);
+}
+
+void UpdateNotificationCompact::setUpdateVersion(std::optional<std::string> version) {
+    if (version == _updateVersion) return;
+    _updateVersion = std::move(version);
+    showButton(_updateVersion.has_value());
+}
+
+void UpdateNotificationCompact::setProgressLoaded(double v) {
+    _progressLoaded = v;
+    setInvalid(InvalidationFlag::Data);
+}
+
+void UpdateNotificationCompact::setIsInstallerReady(bool v) {
+    if (v == _isInstallerReady) return;
+    _isInstallerReady = v;
+    if (v) onDownloadCompletes();
+}
+
+void UpdateNotificationCompact::initialize() {
+    setLayout(std::make_shared<AnchorLayout>());
+    btnUpdate = std::make_shared<Button>("Update Available");
+    btnUpdate->setVariant(SharedTheme::THEME_VARIANT_UPDATE_AVAILABLE_BUTTON);
+    btnUpdate->addEventListener(ControlEvent::TRIGGER, [this](Event&) { onUpdateOpen(); });
+    // A version written before the banner was built shows once it is.
+    setShown(btnUpdate, _updateVersion.has_value());
+    addChild(btnUpdate);
+    LayoutGroup::initialize();
+}
+
+void UpdateNotificationCompact::update() {
+    if (isInvalid(InvalidationFlag::Data) && hProgress) {
+        hProgress->setMinimum(0);
+        hProgress->setMaximum(_progressTotal);
+        hProgress->setValue(_progressLoaded);
+        lblDownloading->setText(downloadingText(_progressLoaded));
+    }
+    LayoutGroup::update();
+}
+
+namespace {
+
+std::shared_ptr<LayoutGroup> strip(double gap) {
+    auto group = std::make_shared<LayoutGroup>();
+    group->setHeight(38);
+    auto skin = std::make_shared<RectangleSkin>(FillStyle::solidColor(0x171717), LineStyle::solidColor(1, 0x4F4F4F));
+    skin->setCornerRadius(4);
+    group->setBackgroundSkin(skin);
+    auto layout = std::make_shared<HorizontalLayout>();
+    layout->setVerticalAlign(VerticalAlign::Middle);
+    layout->setPaddingLeft(10);
+    layout->setPaddingRight(10);
+    layout->setGap(gap);
+    group->setLayout(layout);
+    return group;
+}
+
+std::shared_ptr<AssetLoader> icon(const std::string& source, std::function<void()> onClick) {
+    auto loader = std::make_shared<AssetLoader>(source);
+    loader->setWidth(21);
+    loader->setHeight(21);
+    loader->setButtonMode(true);
+    loader->setUseHandCursor(true);
+    loader->addEventListener(platform::display::MouseEvent::CLICK, [fn = std::move(onClick)](Event&) { fn(); });
+    return loader;
+}
+
+std::shared_ptr<LayoutGroup> iconRow() {
+    auto row = std::make_shared<LayoutGroup>();
+    auto layout = std::make_shared<HorizontalLayout>();
+    layout->setGap(4);
+    row->setLayout(layout);
+    return row;
+}
+
+}  // namespace
+
+std::shared_ptr<LayoutGroup> UpdateNotificationCompact::generateDownloadConfirmation() {
+    auto group = strip(6);
+    lblDownloadConfirm = textLabel("Version " + _updateVersion.value_or("") + ": Download now?", 14, 0xF3F3F3);
+    group->addChild(lblDownloadConfirm);
+    auto row = iconRow();
+    auto tick = icon("theme/images/btnRoundGreenTick.png", [this] { onDownloadAccept(); });
+    auto cross = icon("theme/images/btnRoundGreyCross.png", [this] { onDownloadCancel(); });
+    row->addChild(tick);
+    row->addChild(cross);
+    group->addChild(row);
+    stripIcons = {tick, cross};
+    return group;
+}
+
+std::shared_ptr<LayoutGroup> UpdateNotificationCompact::generateDownloadProgress() {
+    auto group = strip(8);
+    auto column = std::make_shared<LayoutGroup>();
+    column->setLayout(std::make_shared<VerticalLayout>());
+    lblDownloading = textLabel(downloadingText(0), 12, 0x999999);
+    column->addChild(lblDownloading);
+    hProgress = std::make_shared<HProgressBar>();
+    hProgress->setWidth(160);
+    column->addChild(hProgress);
+    group->addChild(column);
+    auto cancel = icon("theme/images/btnRoundRedCross.png", [this] { onDownloadingCancel(); });
+    cancel->setToolTip("Cancel Download");
+    group->addChild(cancel);
+    stripIcons = {cancel};
+    return group;
+}
+
+std::shared_ptr<LayoutGroup> UpdateNotificationCompact::generateInstallConfirmation() {
+    auto group = strip(6);
+    lblDownloadConfirm = textLabel("An install is ready: Restart now?", 14, 0x66FF33);
+    group->addChild(lblDownloadConfirm);
+    auto row = iconRow();
+    auto tick = icon("theme/images/btnRoundGreenTick.png", [this] { onInstallAccept(); });
+    row->addChild(tick);
+    group->addChild(row);
+    stripIcons = {tick};
+    return group;
+}
+
+void UpdateNotificationCompact::takeOff(std::shared_ptr<LayoutGroup>& s) {
+    if (s && s->parent().get() == this) removeChild(s);
+}
+
+void UpdateNotificationCompact::onUpdateOpen() {
+    showButton(false);
+    containerDownloadConfirm = generateDownloadConfirmation();
+    addChild(containerDownloadConfirm);
+}
+
+void UpdateNotificationCompact::onDownloadAccept() {
+    takeOff(containerDownloadConfirm);
+    containerDownloadProgress = generateDownloadProgress();
+    addChild(containerDownloadProgress);
+    raise(*this, IUpdateNotification::EVENT_UPDATE_CONFIRM);
+}
+
+void UpdateNotificationCompact::onDownloadCancel() {
+    takeOff(containerDownloadConfirm);
+    stripIcons.clear();
+    showButton(true);
+}
+
+void UpdateNotificationCompact::onDownloadingCancel() {
+    takeOff(containerDownloadProgress);
+    stripIcons.clear();
+    showButton(true);
+    raise(*this, IUpdateNotification::EVENT_UPDATE_CANCEL);
+}
+
+void UpdateNotificationCompact::onDownloadCompletes() {
+    takeOff(containerDownloadProgress);
+    containerInstallConfirm = generateInstallConfirmation();
+    addChild(containerInstallConfirm);
+}
+
+void UpdateNotificationCompact::onInstallAccept() { raise(*this, IUpdateNotificationCompact::INSTALL_ACCEPT); }
+
+void installUpdateNotificationViews() {
+    auto& views = qorxScripts::updater::UpdateNotificationViews::installed();
+    views.createDialog = [] { return std::make_shared<UpdateNotification>(); };
+    views.createBanner = [] { return std::make_shared<UpdateNotificationCompact>(); };
+    views.openDialog = [](const std::shared_ptr<IUpdateNotification>& dialog) {
+        if (auto shown = std::dynamic_pointer_cast<UpdateNotification>(dialog))
+            PopUpManager::addPopUp(shown, Application::topLevelApplication(), true, true);
+    };
+    views.closeDialog = [](const std::shared_ptr<IUpdateNotification>& dialog) {
+        if (auto shown = std::dynamic_pointer_cast<UpdateNotification>(dialog)) PopUpManager::removePopUp(shown);
+    };
+}
+
+}  // namespace shared::views::containers

@@ -1,0 +1,116 @@
+#pragma once
+
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "platform/ui/controls/Button.hpp"
+#include "platform/ui/controls/HProgressBar.hpp"
+#include "platform/ui/controls/Label.hpp"
+#include "platform/ui/controls/LayoutGroup.hpp"
+#include "shared/feathers/controls/TitleWindow.hpp"
+#include "shared/qorxScripts/updater/UpdateNotificationViews.hpp"
+
+namespace shared::views::containers {
+
+// The modal update dialog: "UPDATES" with "Yes" and "No", then the download's bar with "Cancel
+// Download"; in the requested-download mode it starts downloading as soon as it is built. It only
+// reports (EVENT_UPDATE_CONFIRM, EVENT_UPDATE_CANCEL); the update manager removes it.
+class UpdateNotification : public feathers::controls::TitleWindow, public qorxScripts::updater::IUpdateNotification {
+public:
+    UpdateNotification();
+
+    platform::runtime::EventDispatcher& events() override { return *this; }
+    void setIsArbitraryDownload(bool v) override { isArbitraryDownload = v; }
+    void setProgressLoaded(double v) override;
+    double progressLoaded() const { return _progressLoaded; }
+    double progressTotal() const { return _progressTotal; }
+    double setProgressTotal(double v) { return _progressTotal = v; }
+
+    void showArbitraryDownloadView();
+    void onYesButtonClicked();
+    void onCloseEvent(platform::runtime::Event&);
+    void onCancelDownloadEvent(platform::runtime::Event&);
+
+    bool isArbitraryDownload = false;
+    std::shared_ptr<platform::ui::LayoutGroup> rootContainer;
+    platform::ui::LabelPtr lblHeading;
+    platform::ui::LabelPtr lblVersionInformation;
+    platform::ui::LabelPtr lblConfirmMessage;
+    std::shared_ptr<platform::ui::LayoutGroup> yesNoContainer;
+    std::shared_ptr<platform::ui::LayoutGroup> progressContainer;
+    std::shared_ptr<platform::ui::HProgressBar> hProgressBar;
+    platform::ui::ButtonPtr btnYes;
+    platform::ui::ButtonPtr btnNo;
+    platform::ui::ButtonPtr btnCancelDownload;
+
+    std::string className() const override { return "UpdateNotification"; }
+
+protected:
+    void initialize() override;
+    void update() override;
+
+private:
+    void onYes(platform::runtime::Event&) { onYesButtonClicked(); }
+    double _progressTotal = 100;
+    double _progressLoaded = 0;
+};
+
+// The small banner of the header: "Update Available", then a dark strip that asks to download,
+// shows the download with a cancel icon, and at last offers the downloaded package.
+class UpdateNotificationCompact : public platform::ui::LayoutGroup,
+                                  public qorxScripts::updater::IUpdateNotificationCompact {
+public:
+    UpdateNotificationCompact();
+
+    platform::runtime::EventDispatcher& events() override { return *this; }
+    void setUpdateVersion(std::optional<std::string> version) override;
+    const std::optional<std::string>& updateVersion() const { return _updateVersion; }
+    void setProgressLoaded(double v) override;
+    void setIsInstallerReady(bool v) override;
+    bool isInstallerReady() const { return _isInstallerReady; }
+    double setProgressTotal(double v) { return _progressTotal = v; }
+
+    // The progress strip's text for a percentage, halves rounded up.
+    static std::string downloadingText(double percent);
+
+    void onUpdateOpen();
+    void onDownloadAccept();
+    void onDownloadCancel();
+    void onDownloadingCancel();
+    void onDownloadCompletes();
+    void onInstallAccept();
+
+    platform::ui::ButtonPtr btnUpdate;
+    std::shared_ptr<platform::ui::LayoutGroup> containerDownloadConfirm;
+    std::shared_ptr<platform::ui::LayoutGroup> containerDownloadProgress;
+    std::shared_ptr<platform::ui::LayoutGroup> containerInstallConfirm;
+    platform::ui::LabelPtr lblDownloadConfirm;
+    platform::ui::LabelPtr lblDownloading;
+    std::shared_ptr<platform::ui::HProgressBar> hProgress;
+    // The icons of the strip on show, in order (for tests and the keyboard-less headless stage).
+    std::vector<std::shared_ptr<platform::ui::UIControl>> stripIcons;
+
+    std::string className() const override { return "UpdateNotificationCompact"; }
+
+protected:
+    void initialize() override;
+    void update() override;
+
+private:
+    std::shared_ptr<platform::ui::LayoutGroup> generateDownloadConfirmation();
+    std::shared_ptr<platform::ui::LayoutGroup> generateDownloadProgress();
+    std::shared_ptr<platform::ui::LayoutGroup> generateInstallConfirmation();
+    void takeOff(std::shared_ptr<platform::ui::LayoutGroup>& strip);
+    void showButton(bool on);
+    std::optional<std::string> _updateVersion;
+    bool _isInstallerReady = false;
+    double _progressTotal = 100;
+    double _progressLoaded = 0;
+};
+
+// Installs both views, and the pop-up layer as the dialog's place, for the update manager.
+void installUpdateNotificationViews();
+
+}  // namespace shared::views::containers

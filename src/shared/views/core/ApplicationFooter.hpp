@@ -1,0 +1,42 @@
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include "platform/ui/controls/Label.hpp"
+#include "platform/ui/controls/LayoutGroup.hpp"
+
+namespace shared::views::core {
+
+// The bar along the bottom of the window: the maker's notice in the middle, the version at the
+// right end, and left of it a row that any part of the program fills through the global bus
+// ("event-set-right-container-item" / "event-remove-right-container-item").
+class ApplicationFooter : public platform::ui::LayoutGroup {
+public:
+    static constexpr double HEIGHT = 24;
+    static constexpr double ITEM_GAP = 6;
+
+    ApplicationFooter();
+
+    // The notice for a year, as the footer shows it.
+    static std::string noticeText(int year);
+
+    std::shared_ptr<platform::ui::LayoutGroup> rightItemsContainer;
+    std::shared_ptr<platform::ui::LayoutGroup> versionContainer;
+    platform::ui::LabelPtr lblNotice;
+    platform::ui::LabelPtr lblVersion;
+
+    void onRightContainerSetEvent(platform::runtime::Event& e);
+    void onRightContainerRemoveEvent(platform::runtime::Event& e);
+
+    std::string className() const override { return "ApplicationFooter"; }
+
+protected:
+    void initialize() override;
+    void update() override;
+
+private:
+    void placeRightItems();
+};
+
+}  // namespace shared::views::core

@@ -1,0 +1,35 @@
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include "platform/ui/controls/AssetLoader.hpp"
+#include "platform/ui/renderers/LayoutGroupItemRenderer.hpp"
+
+namespace shared::views::renderers {
+
+// A grid cell with an up and a down arrow that move the row's item one place in the grid's data
+// provider. Meant for a grid whose collection holds Values; the first row has no up arrow, the
+// last no down arrow, a grid of one row neither.
+class GridRowOrderingRenderer : public platform::ui::LayoutGroupItemRenderer {
+public:
+    // Every assignment, also of the item shown, works out the arrows again.
+    void setData(platform::runtime::Value value) override;
+
+    std::shared_ptr<platform::ui::AssetLoader> btnUp;
+    std::shared_ptr<platform::ui::AssetLoader> btnDown;
+
+    void onBtnUpClicked(platform::runtime::Event&);
+    void onBtnDownClicked(platform::runtime::Event&);
+
+    std::string className() const override { return "GridRowOrderingRenderer"; }
+
+protected:
+    void initialize() override;
+    void update() override;
+
+private:
+    void move(int offset);
+};
+
+}  // namespace shared::views::renderers

@@ -1,0 +1,33 @@
+#pragma once
+
+#include <string>
+
+#include "platform/ui/controls/Label.hpp"
+#include "platform/ui/renderers/LayoutGroupItemRenderer.hpp"
+
+namespace shared::views::renderers {
+
+// A grid cell whose text wraps over several lines instead of being cut off. The column's recycler
+// sets `label()`'s text; the cell never reads its row itself.
+class GridViewColumnMultiline : public platform::ui::LayoutGroupItemRenderer {
+public:
+    const platform::ui::LabelPtr& label() const { return _label; }
+    std::string className() const override { return "GridViewColumnMultiline"; }
+
+protected:
+    void initialize() override;
+    platform::ui::LabelPtr _label;
+};
+
+// The same cell as a list row, with the list-row look and fixed sizes.
+class ListViewColumnMultiline : public platform::ui::LayoutGroupItemRenderer {
+public:
+    const platform::ui::LabelPtr& label() const { return _label; }
+    std::string className() const override { return "ListViewColumnMultiline"; }
+
+protected:
+    void initialize() override;
+    platform::ui::LabelPtr _label;
+};
+
+}  // namespace shared::views::renderers

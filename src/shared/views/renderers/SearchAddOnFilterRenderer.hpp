@@ -1,0 +1,28 @@
+#pragma once
+
+#include <string>
+
+#include "platform/ui/controls/Label.hpp"
+#include "platform/ui/renderers/LayoutGroupItemRenderer.hpp"
+
+namespace shared::views::renderers {
+
+// One filter chip: "type:" and the value, and a small close icon that raises
+// "event-remove-addon-filter" on the chip.
+class SearchAddOnFilterRenderer : public platform::ui::LayoutGroupItemRenderer {
+public:
+    static inline const std::string EVENT_REMOVE = "event-remove-addon-filter";
+
+    platform::ui::LabelPtr lblType;
+    platform::ui::LabelPtr lblValue;
+    std::shared_ptr<platform::ui::UIControl> btnRemove;
+
+    void onRemoveFilter(platform::runtime::Event&);
+    std::string className() const override { return "SearchAddOnFilterRenderer"; }
+
+protected:
+    void initialize() override;
+    void update() override;
+};
+
+}  // namespace shared::views::renderers

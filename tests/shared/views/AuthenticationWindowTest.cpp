@@ -1,0 +1,187 @@
+// The sign-in page: validation messages, the remembered e-mail and where the focus goes, Enter in
+// the password field, the one automatic submit of a preset, and success raised once.
+#include <gtest/gtest.h>
+
+#include "platform/display/Keyboard.hpp"
+#include "platform/display/KeyboardEvent.hpp"
+#include "platform/fs/File.hpp"
+#include "platform/fs/SharedObject.hpp"
+#include "platform/ui/core/ControlEvent.hpp"
+#include "platform/ui/focus/FocusManager.hpp"
+#include "shared/qorxScripts/controllers/SOControllerGlobal.hpp"
+#include "shared/qorxScripts/valueObjects/ConstantsCoreVO.hpp"
+#include "shared/views/ViewsTest.hpp"
+#include "shared/views/others/AuthenticationWindow.hpp"
+#include "support/TempDir.hpp"
+
+namespace shared::views::others {
+namespace {
+
+using platform::ui::ControlEvent;
+using qorxScripts::controllers::LoginManager;
+using qorxScripts::controllers::SOControllerGlobal;
+using qorxScripts::valueObjects::ConstantsCoreVO;
+
+// Records the sign-ins it is asked for; the outcome is raised by the test.
+class RecordingLoginManager : public LoginManager {
+public:
+    void loginUser(const std::optional<std::string>& login,
+                   const std::optional<platform::runtime::Secret>& p) override {
+        calls.push_back(login.value_or("") + "/" + (p ? std::string(p->reveal()) : std::string()));
+    }
+    std::vector<std::string> calls;
+};
+
+class AuthenticationWindowTest : public ::korvel::testing::ViewsTest {
+protected:
+    void SetUp() override {
+        ViewsTest::SetUp();
+        platform::fs::File::setApplicationStorageDirectoryForTests(storage.path().string());
+        SOControllerGlobal::resetForTests();
+        platform::fs::SharedObject::resetForTests();
+        ConstantsCoreVO::IS_LOGGEDIN_SUCCESS = false;
+    }
+    void TearDown() override {
+        page.reset();
+        SOControllerGlobal::resetForTests();
+        platform::fs::SharedObject::resetForTests();
+        platform::fs::File::setApplicationStorageDirectoryForTests(std::nullopt);
+        ConstantsCoreVO::IS_LOGGEDIN_SUCCESS = false;
+        ViewsTest::TearDown();
+    }
+    void build(std::function<void(AuthenticationWindow&)> before = {}) {
+        page = std::make_shared<AuthenticationWindow>();
+        page->loginManager = manager;
+        page->addEventListener(LoginManager::EVENT_AUTHENTICATED, [this](platform::runtime::Event&) {
+            authenticated.push_back(ConstantsCoreVO::IS_LOGGEDIN_SUCCESS);
+        });
+        if (before) before(*page);
+        page->setWidth(800);
+        page->setHeight(600);
+        app->addChild(page);
+        frame();
+    }
+    void type(const std::string& email, const std::string& password) {
+        page->txtUserName->setText(email);
+        page->txtPassword->setText(password);
+    }
+    void key(std::uint32_t code, bool prevented = false) {
+        auto e =
+            std::make_shared<platform::display::KeyboardEvent>(platform::display::KeyboardEvent::KEY_DOWN, true, true);
+        e->keyCode = code;
+        if (prevented)
+            page->txtPassword->addEventListener(
+                platform::display::KeyboardEvent::KEY_DOWN, [](platform::runtime::Event& ev) { ev.preventDefault(); },
+                false, 10);
+        page->txtPassword->dispatchEvent(e);
+    }
+    ::korvel::testing::TempDir storage;
+    std::shared_ptr<RecordingLoginManager> manager = std::make_shared<RecordingLoginManager>();
+    std::shared_ptr<AuthenticationWindow> page;
+    std::vector<bool> authenticated;
+};
+
+TEST_F(AuthenticationWindowTest, ValidationMessagesStopTheSubmit) {
+    const std::string required = "This field is required.";
+    struct Row {
+        std::string story;
+        std::string email, password;
+        std::optional<std::string> emailError, passwordError;
+    };
+    const std::vector<Row> rows = {
+        {"an empty e-mail", "", "secret", required, std::nullopt},
+        {"both empty", "", "", required, required},
+        {"an e-mail without its at sign", "alice.example.com", "secret",
+         "An at sign (@) is missing in your e-mail address.", std::nullopt},
+    };
+    build();
+    for (const auto& row : rows) {
+        type(row.email, row.password);
+        page->btnSubmit->dispatchEvent(ControlEvent::TRIGGER);
+        EXPECT_EQ(page->txtUserName->errorString(), row.emailError) << row.story;
+        EXPECT_EQ(page->txtPassword->errorString(), row.passwordError) << row.story;
+        EXPECT_TRUE(manager->calls.empty()) << row.story << ": nothing sent";
+        EXPECT_FALSE(SOControllerGlobal::hasProperty(SOControllerGlobal::REMEMBER_ME)) << row.story;
+    }
+    type("alice@example.com", "secret");
+    page->btnSubmit->dispatchEvent(ControlEvent::TRIGGER);
+    EXPECT_EQ(page->txtUserName->errorString(), std::nullopt) << "a valid submit clears the messages";
+    EXPECT_EQ(manager->calls, std::vector<std::string>{"alice@example.com/secret"});
+}
+
+TEST_F(AuthenticationWindowTest, ARememberedEmailFillsTheNextPageAndPutsTheFocusInThePassword) {
+    build();
+    page->cbRememberMe->setSelected(true);
+    type("alice@example.com", "secret");
+    page->btnSubmit->dispatchEvent(ControlEvent::TRIGGER);
+    EXPECT_EQ(SOControllerGlobal::getProperty(SOControllerGlobal::REMEMBER_ME).toString(), "alice@example.com");
+    app->removeChild(page);
+
+    build();
+    EXPECT_EQ(page->txtUserName->text(), "alice@example.com");
+    EXPECT_TRUE(page->cbRememberMe->selected());
+    auto focusManager = page->txtPassword->focusManager();
+    ASSERT_NE(focusManager, nullptr);
+    EXPECT_EQ(focusManager->focus(), page->txtPassword) << "the e-mail is known: the password is next";
+
+    page->cbRememberMe->setSelected(false);
+    page->txtPassword->setText("secret");
+    page->btnSubmit->dispatchEvent(ControlEvent::TRIGGER);
+    EXPECT_FALSE(SOControllerGlobal::hasProperty(SOControllerGlobal::REMEMBER_ME)) << "forgotten when unticked";
+}
+
+TEST_F(AuthenticationWindowTest, APresetWinsOverTheRememberedEmailAndSubmitsOnlyOnce) {
+    SOControllerGlobal::saveProperty(SOControllerGlobal::REMEMBER_ME, platform::runtime::Value("old@example.com"));
+    build([](AuthenticationWindow& p) { p.setAuthentication("bob@example.com", "pw"); });
+    EXPECT_EQ(page->txtUserName->text(), "bob@example.com");
+    EXPECT_FALSE(page->cbRememberMe->selected()) << "the box stays as built";
+    EXPECT_EQ(manager->calls, std::vector<std::string>{"bob@example.com/pw"});
+    page->setAuthentication("carol@example.com", "pw2");
+    frame();
+    EXPECT_EQ(page->txtUserName->text(), "carol@example.com");
+    EXPECT_EQ(manager->calls.size(), 1u) << "a preset submits once in the page's life";
+
+    app->removeChild(page);
+    manager->calls.clear();
+    build([](AuthenticationWindow& p) { p.setAuthentication("dave@example.com", std::nullopt); });
+    EXPECT_EQ(page->txtUserName->text(), "dave@example.com");
+    EXPECT_TRUE(manager->calls.empty()) << "no password, no submit";
+}
+
+TEST_F(AuthenticationWindowTest, EnterInThePasswordFieldSubmitsUnlessPrevented) {
+    build();
+    type("alice@example.com", "secret");
+    key(platform::display::Keyboard::ENTER);
+    EXPECT_EQ(manager->calls.size(), 1u);
+    key('a');
+    EXPECT_EQ(manager->calls.size(), 1u);
+    key(platform::display::Keyboard::ENTER, true);
+    EXPECT_EQ(manager->calls.size(), 1u) << "a prevented Enter does not submit";
+}
+
+TEST_F(AuthenticationWindowTest, SuccessIsRaisedOnceAfterTheFlagAndAFailureKeepsTheFields) {
+    build();
+    type("alice@example.com", "wrong");
+    page->btnSubmit->dispatchEvent(ControlEvent::TRIGGER);
+    page->btnSubmit->dispatchEvent(ControlEvent::TRIGGER);
+    EXPECT_EQ(manager->calls.size(), 2u) << "each submit signs in";
+    manager->dispatchEvent(std::make_shared<platform::runtime::Event>(LoginManager::EVENT_AUTHENTICATION_FAILED));
+    EXPECT_EQ(page->txtUserName->text(), "alice@example.com");
+    EXPECT_EQ(page->txtPassword->text(), "wrong") << "a refused password stays for correcting";
+    manager->dispatchEvent(std::make_shared<platform::runtime::Event>(LoginManager::EVENT_AUTHENTICATED));
+    manager->dispatchEvent(std::make_shared<platform::runtime::Event>(LoginManager::EVENT_AUTHENTICATED));
+    EXPECT_EQ(authenticated, std::vector<bool>{true}) << "once, with the signed-in flag already set";
+}
+
+TEST_F(AuthenticationWindowTest, RendersForAPersonToLookAt) {
+    useProductLook();
+    build();
+    page->setWidth(1128);
+    page->setHeight(768);
+    type("alice@example.com", "secret");
+    page->cbRememberMe->setSelected(true);
+    render("views-login-window.png", "login window");
+}
+
+}  // namespace
+}  // namespace shared::views::others

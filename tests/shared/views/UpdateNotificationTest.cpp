@@ -1,0 +1,162 @@
+// The update dialog and the compact banner: the events the update manager hears, the banner's
+// states, the percentage shown, and the banner in each state for a person to look at.
+#include <gtest/gtest.h>
+
+#include "platform/display/MouseEvent.hpp"
+#include "platform/ui/core/ControlEvent.hpp"
+#include "platform/ui/popups/PopUpManager.hpp"
+#include "shared/views/ViewsTest.hpp"
+#include "shared/views/containers/UpdateNotification.hpp"
+
+namespace shared::views::containers {
+namespace {
+
+using platform::ui::ControlEvent;
+using platform::ui::PopUpManager;
+using qorxScripts::updater::IUpdateNotification;
+using qorxScripts::updater::IUpdateNotificationCompact;
+using qorxScripts::updater::UpdateNotificationViews;
+
+class UpdateViewsTest : public ::korvel::testing::ViewsTest {
+protected:
+    void TearDown() override {
+        UpdateNotificationViews::installed() = {};
+        ViewsTest::TearDown();
+    }
+    void listen(platform::runtime::EventDispatcher& target) {
+        for (const auto& type : {IUpdateNotification::EVENT_UPDATE_CONFIRM, IUpdateNotification::EVENT_UPDATE_CANCEL,
+                                 IUpdateNotificationCompact::INSTALL_ACCEPT})
+            target.addEventListener(type, [this](platform::runtime::Event& e) { raised.push_back(e.type()); });
+    }
+    static void clickIcon(const std::shared_ptr<platform::ui::UIControl>& icon) {
+        icon->dispatchEvent(platform::display::MouseEvent::CLICK);
+    }
+    static bool onBanner(const UpdateNotificationCompact& banner, const std::shared_ptr<platform::ui::LayoutGroup>& s) {
+        return s && s->parent().get() == &banner;
+    }
+    std::vector<std::string> raised;
+};
+
+TEST_F(UpdateViewsTest, TheDialogOffersThenShowsTheDownloadAndNeverRemovesItself) {
+    installUpdateNotificationViews();
+    auto& views = UpdateNotificationViews::installed();
+    auto dialog = std::dynamic_pointer_cast<UpdateNotification>(views.createDialog());
+    ASSERT_NE(dialog, nullptr);
+    listen(*dialog);
+    dialog->setProgressLoaded(20);
+    views.openDialog(dialog);
+    frame();
+    EXPECT_TRUE(PopUpManager::isModal(dialog.get()));
+    EXPECT_EQ(dialog->lblHeading->text(), "UPDATES");
+    EXPECT_DOUBLE_EQ(dialog->hProgressBar->value(), 20) << "progress written before building shows";
+    EXPECT_TRUE(dialog->yesNoContainer->visible());
+    dialog->btnYes->dispatchEvent(ControlEvent::TRIGGER);
+    dialog->setProgressTotal(200);
+    frame();
+    EXPECT_DOUBLE_EQ(dialog->hProgressBar->maximum(), 100) << "a new total waits for the next progress";
+    dialog->setProgressLoaded(50);
+    frame();
+    EXPECT_DOUBLE_EQ(dialog->hProgressBar->maximum(), 200);
+    EXPECT_FALSE(dialog->yesNoContainer->visible());
+    EXPECT_TRUE(dialog->progressContainer->visible());
+    dialog->btnCancelDownload->dispatchEvent(ControlEvent::TRIGGER);
+    dialog->btnCancelDownload->dispatchEvent(ControlEvent::TRIGGER);
+    EXPECT_EQ(raised, (std::vector<std::string>{IUpdateNotification::EVENT_UPDATE_CONFIRM,
+                                                IUpdateNotification::EVENT_UPDATE_CANCEL,
+                                                IUpdateNotification::EVENT_UPDATE_CANCEL}));
+    EXPECT_TRUE(PopUpManager::isPopUp(dialog.get()));
+    views.closeDialog(dialog);
+    EXPECT_FALSE(PopUpManager::isPopUp(dialog.get()));
+}
+
+TEST_F(UpdateViewsTest, ARequestedDownloadStartsWhileTheDialogIsBuilt) {
+    auto dialog = std::make_shared<UpdateNotification>();
+    listen(*dialog);
+    dialog->setIsArbitraryDownload(true);
+    PopUpManager::addPopUp(dialog, app, true, true);
+    frame();
+    EXPECT_EQ(dialog->lblHeading->text(), "DOWNLOADING");
+    EXPECT_EQ(dialog->lblVersionInformation->text(), "Downloading ");
+    EXPECT_FALSE(dialog->lblConfirmMessage->visible());
+    EXPECT_EQ(raised, std::vector<std::string>{IUpdateNotification::EVENT_UPDATE_CONFIRM});
+}
+
+TEST_F(UpdateViewsTest, TheBannerWalksThroughItsStates) {
+    auto banner = std::make_shared<UpdateNotificationCompact>();
+    listen(*banner);
+    banner->setUpdateVersion("3.7.0");  // before it is built
+    app->addChild(banner);
+    frame();
+    ASSERT_TRUE(banner->btnUpdate->visible()) << "a version written early shows once built";
+    banner->setUpdateVersion(std::nullopt);
+    EXPECT_FALSE(banner->btnUpdate->visible());
+    banner->setUpdateVersion("3.7.0");
+    banner->btnUpdate->dispatchEvent(ControlEvent::TRIGGER);
+    EXPECT_FALSE(banner->btnUpdate->visible());
+    ASSERT_TRUE(onBanner(*banner, banner->containerDownloadConfirm));
+    EXPECT_EQ(banner->lblDownloadConfirm->text(), "Version 3.7.0: Download now?");
+    clickIcon(banner->stripIcons.at(1));  // the grey cross
+    EXPECT_TRUE(banner->btnUpdate->visible());
+    EXPECT_FALSE(onBanner(*banner, banner->containerDownloadConfirm));
+    EXPECT_TRUE(raised.empty()) << "declining keeps the offer and raises nothing";
+
+    banner->btnUpdate->dispatchEvent(ControlEvent::TRIGGER);
+    banner->setProgressLoaded(33);        // before the download is accepted: stored only
+    clickIcon(banner->stripIcons.at(0));  // the green tick
+    frame();
+    ASSERT_TRUE(onBanner(*banner, banner->containerDownloadProgress));
+    EXPECT_EQ(banner->lblDownloading->text(), "Downloading... (33%)");
+    clickIcon(banner->stripIcons.at(0));  // the red cross
+    EXPECT_TRUE(banner->btnUpdate->visible());
+    banner->btnUpdate->dispatchEvent(ControlEvent::TRIGGER);
+    clickIcon(banner->stripIcons.at(0));
+    EXPECT_EQ(banner->lblDownloading->text(), "Downloading... (0%)") << "a fresh strip";
+    banner->setIsInstallerReady(true);
+    ASSERT_TRUE(onBanner(*banner, banner->containerInstallConfirm));
+    EXPECT_FALSE(onBanner(*banner, banner->containerDownloadProgress));
+    EXPECT_EQ(banner->lblDownloadConfirm->text(), "An install is ready: Restart now?");
+    clickIcon(banner->stripIcons.at(0));
+    banner->setIsInstallerReady(false);
+    EXPECT_TRUE(onBanner(*banner, banner->containerInstallConfirm)) << "false after true only stores";
+    EXPECT_EQ(raised, (std::vector<std::string>{
+                          IUpdateNotification::EVENT_UPDATE_CONFIRM, IUpdateNotification::EVENT_UPDATE_CANCEL,
+                          IUpdateNotification::EVENT_UPDATE_CONFIRM, IUpdateNotificationCompact::INSTALL_ACCEPT}));
+}
+
+TEST_F(UpdateViewsTest, TheBannerRoundsItsPercentageHalvesUp) {
+    struct Row {
+        double loaded;
+        std::string shown;
+    };
+    for (const auto& row : std::vector<Row>{{49.5, "Downloading... (50%)"},
+                                            {49.4, "Downloading... (49%)"},
+                                            {100, "Downloading... (100%)"},
+                                            {0, "Downloading... (0%)"}})
+        EXPECT_EQ(UpdateNotificationCompact::downloadingText(row.loaded), row.shown) << row.loaded;
+}
+
+TEST_F(UpdateViewsTest, RendersTheBannerInItsStatesForAPersonToLookAt) {
+    useProductLook(420, 260);
+    std::vector<std::shared_ptr<UpdateNotificationCompact>> banners;
+    for (int i = 0; i < 4; ++i) {
+        auto banner = std::make_shared<UpdateNotificationCompact>();
+        banner->setX(20);
+        banner->setY(20 + i * 56);
+        stage->addChild(banner);
+        banners.push_back(banner);
+    }
+    frame();
+    for (auto& b : banners) b->setUpdateVersion("3.7.0");
+    banners[1]->onUpdateOpen();
+    banners[2]->onUpdateOpen();
+    banners[2]->onDownloadAccept();
+    banners[2]->setProgressLoaded(42);
+    banners[3]->onUpdateOpen();
+    banners[3]->onDownloadAccept();
+    banners[3]->setIsInstallerReady(true);
+    render("views-update-banner.png", "update banner states");
+    for (auto& b : banners) stage->removeChild(b);
+}
+
+}  // namespace
+}  // namespace shared::views::containers
