@@ -14,6 +14,7 @@
 #include "platform/runtime/FrameLoop.hpp"
 #include "platform/sys/ApplicationInfo.hpp"
 #include "platform/sys/NativeApplication.hpp"
+#include "platform/ui/utils/ScreenProbe.hpp"
 #include "platform/window/HeadlessWindow.hpp"
 #include "platform/window/SdlWindow.hpp"
 #include "qorxScripts/valueObjects/ConstantsKorvelVO.hpp"
@@ -88,6 +89,8 @@ int ApplicationMain::run(const std::vector<std::string>& arguments, const Option
     auto native = platform::sys::NativeApplication::getInstance();
     // SIGTERM and SIGHUP end the run without asking; SIGINT asks, as closing the window does.
     native->installSignalHandlers();
+    // Only the window tests set the variable; a user's run installs nothing for it.
+    const auto probe = platform::ui::ScreenProbe::fromEnvironment(window->stage(), TEST_PROBE_VARIABLE);
     native->start(arguments);
 
     int code = 0;

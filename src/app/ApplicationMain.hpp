@@ -19,6 +19,9 @@ public:
         bool headless = false;
     };
 
+    // Names the file that the window tests' screen probe writes on SIGUSR1 (see ScreenProbe).
+    static inline const std::string TEST_PROBE_VARIABLE = "KORVEL_TEST_PROBE";
+
     static int main(int argc, char** argv);
     static int run(const std::vector<std::string>& arguments, const Options& options);
 

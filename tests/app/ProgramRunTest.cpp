@@ -7,8 +7,8 @@
 #include <sstream>
 
 #include "app/InstanceLock.hpp"
-#include "app/ProgramProcess.hpp"
 #include "support/TempDir.hpp"
+#include "support/window/ProgramProcess.hpp"
 
 namespace app {
 namespace {

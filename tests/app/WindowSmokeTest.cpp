@@ -1,106 +1,100 @@
 // The program in its real window on a virtual display, started the way `make run` starts it
 // (scripts/run-demo: the sim with the demo scenario, a data folder of its own): the window, a
-// clean end on SIGTERM, a killed run found at the next start, and SIGINT asking first.
+// clean end on SIGTERM, a killed run found at the next start, and SIGINT asking first. Every wait
+// is on what the window shows (through the screen probe) or what the program prints.
 #include <gtest/gtest.h>
 
-#include <cstdio>
-#include <filesystem>
-#include <regex>
+#include <signal.h>
 
-#include "app/ProgramProcess.hpp"
-#include "platform/window/XvfbFixture.hpp"
-#include "support/TempDir.hpp"
+#include "support/window/ExternalPrograms.hpp"
+#include "support/window/WindowDriver.hpp"
 
 namespace app {
 namespace {
 
-namespace stdfs = std::filesystem;
-using korvel::testing::ProgramProcess;
+using korvel::testing::ControlQuery;
+using korvel::testing::ProbedScreen;
+using korvel::testing::WindowDriver;
 
-// What a program prints, for the few outside tools the test asks (fixed arguments only).
-std::string outputOf(const std::string& command) {
-    std::string out;
-    if (FILE* pipe = ::popen(command.c_str(), "r")) {
-        char buffer[512];
-        while (std::fgets(buffer, sizeof buffer, pipe)) out += buffer;
-        ::pclose(pipe);
-    }
-    return out;
+// The main object fills the window once it is laid out.
+bool mainObjectFillsTheWindow(const ProbedScreen& s) {
+    const auto* master = s.find({.className = "KorvelMaster"});
+    return master && master->bounds.width == s.width() && master->bounds.height == s.height();
 }
 
-class WindowSmokeTest : public korvel::testing::XvfbTest {
-protected:
-    std::string script =
-        (stdfs::path(KORVEL_FIXTURES_DIR).parent_path().parent_path() / "scripts" / "run-demo").string();
-    korvel::testing::TempDir home;
-    korvel::testing::TempDir work;
-    int runs = 0;
-
-    std::unique_ptr<ProgramProcess> launch(const std::string& display) {
-        return std::make_unique<ProgramProcess>(
-            script, std::vector<std::string>{KORVEL_BINARY_DIR},
-            std::map<std::string, std::string>{{"DISPLAY", display},
-                                               {"WAYLAND_DISPLAY", ""},
-                                               {"SDL_VIDEODRIVER", "x11"},
-                                               {"HOME", home.path().string()},
-                                               {"KORVEL_DEMO_DATA", (home.path() / "demo-data").string()}},
-            work.path() / ("run-" + std::to_string(++runs) + ".out"));
-    }
-    // The program's pid as the script prints it.
-    static pid_t programPid(const ProgramProcess& run) {
-        std::smatch m;
-        const std::string out = run.output();
-        static const std::regex pid("Korvel pid ([0-9]+)");
-        return std::regex_search(out, m, pid) ? static_cast<pid_t>(std::stol(m[1])) : -1;
-    }
-};
-
-TEST_F(WindowSmokeTest, TheWindowOpensEndsCleanlyAndANextStartKnowsHowTheLastEnded) {
-    if (xvfb.empty()) GTEST_SKIP() << "Xvfb is not installed (package xvfb); the real-window test cannot run";
-    if (xdotool.empty()) GTEST_SKIP() << "xdotool is not installed; nothing can find the window";
-    korvel::testing::VirtualDisplay x(xvfb, "1280x1024x24");
-    ASSERT_FALSE(x.display().empty()) << "Xvfb did not start";
-    useDisplay(x);
+TEST(WindowSmokeTest, TheWindowOpensEndsCleanlyAndANextStartKnowsHowTheLastEnded) {
+    WindowDriver driver;
+    if (const auto why = driver.missingTools(); !why.empty()) GTEST_SKIP() << why;
+    ASSERT_TRUE(driver.startDisplay()) << "Xvfb did not start";
 
     // 1. The window, a screenshot, SIGTERM: a clean end with 0.
-    auto first = launch(x.display());
-    ASSERT_TRUE(first->waitForOutput("Start-up checks (")) << first->output();
-    EXPECT_NE(first->output().find("the previous run ended cleanly"), std::string::npos);
-    EXPECT_NE(first->output().find("demo@korvel.example"), std::string::npos) << "the demo sign-in is printed";
-    const std::string id = outputOf(xdotool + " search --sync --name '^Korvel 3$' 2>/dev/null | head -n 1");
+    ASSERT_TRUE(driver.launchDemo()) << driver.run().output() << driver.lastScreenText();
+    ASSERT_TRUE(driver.run().waitForOutput("Start-up checks (")) << driver.run().output();
+    EXPECT_NE(driver.run().output().find("the previous run ended cleanly"), std::string::npos);
+    EXPECT_NE(driver.run().output().find("demo@korvel.example"), std::string::npos) << "the demo sign-in is printed";
+    const auto shown = driver.waitFor(mainObjectFillsTheWindow);
+    ASSERT_TRUE(shown) << driver.lastScreenText();
+    EXPECT_EQ(shown->width(), 1128);
+    EXPECT_EQ(shown->height(), 768);
+    EXPECT_EQ(shown->find({.className = "CrashNotification"}), nullptr) << "no crash notice after a clean start";
+    const std::string id = driver.windowId();
     ASSERT_FALSE(id.empty()) << "no window titled \"Korvel 3\"";
-    const std::string geometry = outputOf(xdotool + " getwindowgeometry " + id);
+    const std::string geometry =
+        korvel::testing::outputOf({korvel::testing::findProgram("xdotool"), "getwindowgeometry", id});
     EXPECT_NE(geometry.find("1128x768"), std::string::npos) << geometry;
-    screenshot("shell-window.png");
-    const pid_t pid = programPid(*first);
-    ASSERT_GT(pid, 0);
-    ::kill(pid, SIGTERM);
-    EXPECT_EQ(first->waitForExit(), 0) << first->output();
+    driver.screenshot("shell-window.png");
+    driver.signal(SIGTERM);
+    EXPECT_EQ(driver.waitForExit(), 0) << driver.run().output();
 
     // 2. The next start shows no crash notice; SIGKILL leaves the marker behind.
-    auto second = launch(x.display());
-    ASSERT_TRUE(second->waitForOutput("Start-up checks (")) << second->output();
-    EXPECT_NE(second->output().find("the previous run ended cleanly"), std::string::npos) << second->output();
-    ::kill(programPid(*second), SIGKILL);
-    EXPECT_TRUE(second->waitForExit()) << "the script ends, and the sim with it";
+    ASSERT_TRUE(driver.launchDemo()) << driver.run().output();
+    ASSERT_TRUE(driver.run().waitForOutput("Start-up checks (")) << driver.run().output();
+    EXPECT_NE(driver.run().output().find("the previous run ended cleanly"), std::string::npos) << driver.run().output();
+    driver.signal(SIGKILL);
+    EXPECT_TRUE(driver.waitForExit()) << "the script ends, and the sim with it";
 
-    // 3. The next start shows the crash notice; SIGINT asks, and Exit (the focused first
-    // button, Enter) ends the run with 0.
-    auto third = launch(x.display());
-    ASSERT_TRUE(third->waitForOutput("Start-up checks (")) << third->output();
-    EXPECT_NE(third->output().find("did not end cleanly"), std::string::npos) << third->output();
-    EXPECT_NE(third->output().find("showing the crash notice"), std::string::npos);
-    const pid_t thirdPid = programPid(*third);
-    ::kill(thirdPid, SIGINT);
-    ASSERT_TRUE(third->waitForOutput("Exit confirmation shown")) << third->output();
-    EXPECT_EQ(::kill(thirdPid, 0), 0) << "SIGINT alone does not end the run";
-    const std::string thirdId = outputOf(xdotool + " search --sync --name '^Korvel 3$' 2>/dev/null | head -n 1");
-    ASSERT_FALSE(thirdId.empty());
-    screenshot("shell-exit-question.png");
-    EXPECT_EQ(korvel::testing::runToEnd({xdotool, "key", "--window", thirdId.substr(0, thirdId.find('\n')), "Return"}),
-              0);
-    EXPECT_EQ(third->waitForExit(), 0) << third->output();
-    EXPECT_NE(third->output().find("Exit: sessions closed"), std::string::npos);
+    // 3. The next start shows the crash notice; SIGINT asks, and pressing Exit ends the run with 0.
+    ASSERT_TRUE(driver.launchDemo()) << driver.run().output();
+    ASSERT_TRUE(driver.run().waitForOutput("Start-up checks (")) << driver.run().output();
+    EXPECT_NE(driver.run().output().find("did not end cleanly"), std::string::npos) << driver.run().output();
+    EXPECT_TRUE(driver.waitForControl({.className = "CrashNotification"})) << "the crash notice is on the screen\n"
+                                                                           << driver.lastScreenText();
+    driver.signal(SIGINT);
+    const ControlQuery question{.className = "Alert"};
+    const auto asked = driver.waitFor([&](const ProbedScreen& s) {
+        const auto* alert = s.find(question);
+        return alert && alert->popUp && s.find({.text = "Are you sure you want to exit?"}) &&
+               s.find({.className = "Button", .text = "Exit"});
+    });
+    ASSERT_TRUE(asked) << driver.lastScreenText();
+    EXPECT_EQ(::kill(driver.programPid(), 0), 0) << "SIGINT alone does not end the run";
+    EXPECT_TRUE(asked->find({.className = "Button", .text = "Exit"})->focused) << "the first button has the focus";
+    driver.screenshot("shell-exit-question.png");
+    ASSERT_TRUE(driver.click(*asked->find({.className = "Button", .text = "Exit"})));
+    EXPECT_EQ(driver.waitForExit(), 0) << driver.run().output();
+    EXPECT_NE(driver.run().output().find("Exit: sessions closed"), std::string::npos);
+}
+
+// The program started by the driver itself against a sim of its own (the way the end-to-end tests
+// start it), asked to exit by keyboard and answered with Escape, which keeps it running.
+TEST(WindowSmokeTest, ExitByKeyboardAsksAndEscapeKeepsTheProgramRunning) {
+    WindowDriver driver;
+    if (const auto why = driver.missingTools(); !why.empty()) GTEST_SKIP() << why;
+    ASSERT_TRUE(driver.startDisplay()) << "Xvfb did not start";
+    driver.startSim(nlohmann::json::object());
+    ASSERT_TRUE(driver.launch()) << driver.run().output() << driver.lastScreenText();
+    ASSERT_TRUE(driver.waitFor(mainObjectFillsTheWindow)) << driver.lastScreenText();
+
+    ASSERT_TRUE(driver.key("ctrl+q"));
+    const auto asked = driver.waitForControl({.className = "Alert"});
+    ASSERT_TRUE(asked) << driver.lastScreenText();
+    EXPECT_TRUE(asked->popUp && asked->modal) << "the question holds the window until it is answered";
+    ASSERT_TRUE(driver.key("Escape"));
+    EXPECT_TRUE(driver.waitForNoControl({.className = "Alert"})) << driver.lastScreenText();
+    EXPECT_EQ(::kill(driver.programPid(), 0), 0) << "Escape answers Cancel";
+
+    driver.signal(SIGTERM);
+    EXPECT_EQ(driver.waitForExit(), 0) << driver.run().output();
 }
 
 }  // namespace
