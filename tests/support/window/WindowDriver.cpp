@@ -294,7 +294,8 @@ bool WindowDriver::key(const std::string& keys) {
 
 bool WindowDriver::type(const std::string& text) {
     if (!pointerIntoWindow()) return false;
-    return runToEnd({xdotool_, "type", "--delay", "20", text}) == 0;
+    // "--": a text that starts with '-' (a password may) is typed, not read as an option.
+    return runToEnd({xdotool_, "type", "--delay", "20", "--", text}) == 0;
 }
 
 bool WindowDriver::screenshot(const std::string& name) {
