@@ -20,8 +20,9 @@ configure: $(BUILD)/build.ninja
 build: setup configure
 	cmake --build $(BUILD) -j $(JOBS)
 
+# The program against the local stand-in of the service, with a data folder of its own.
 run: build
-	$(BUILD)/korvel
+	scripts/run-demo $(BUILD)
 
 test: build
 	cd $(BUILD) && ctest -j $(JOBS) --output-on-failure

@@ -5,7 +5,7 @@ korvel_library(korvel_platform_ui
        platform/ui/controls platform/ui/popups platform/ui/validators platform/ui/data
        platform/ui/renderers platform/ui/navigators platform/ui/motion platform/ui/dragdrop
        platform/ui/utils
-  DEPS korvel_platform_display korvel_platform_sys korvel_platform_text korvel_platform_collections
+  DEPS korvel_platform_display korvel_platform_sys korvel_platform_fs korvel_platform_text korvel_platform_collections
        nlohmann_json::nlohmann_json)
 
 korvel_tests(test_platform_ui DIRS platform/ui DEPS korvel_platform_ui korvel_platform_window)

@@ -20,18 +20,31 @@ using platform::runtime::FrameLoop;
 
 volatile std::sig_atomic_t gInterruptRequested = 0;
 volatile std::sig_atomic_t gTerminateRequested = 0;
+volatile std::sig_atomic_t gUserSignalRequested = 0;
 
 constexpr int kSignals[] = {SIGINT, SIGTERM, SIGHUP};
 struct sigaction gPrevious[3];
 bool gReplaced[3] = {false, false, false};
+struct sigaction gPreviousUser;
 
 // Async-signal-safe: sets a flag and nothing else.
 extern "C" void onSignal(int signal) {
     if (signal == SIGINT) {
         gInterruptRequested = 1;
+    } else if (signal == SIGUSR1) {
+        gUserSignalRequested = 1;
     } else {
         gTerminateRequested = 1;
     }
+}
+
+// What every handled signal gets: the flag setter, restarting interrupted system calls.
+struct sigaction flagSettingAction() {
+    struct sigaction action {};
+    action.sa_handler = onSignal;
+    sigemptyset(&action.sa_mask);
+    action.sa_flags = SA_RESTART;
+    return action;
 }
 
 std::shared_ptr<NativeApplication>& instanceSlot() {
@@ -54,6 +67,7 @@ void NativeApplication::resetForTests() {
     gConstructed = false;  // even when a test still holds the old instance
     gInterruptRequested = 0;
     gTerminateRequested = 0;
+    gUserSignalRequested = 0;
 }
 
 NativeApplication::NativeApplication() {
@@ -83,10 +97,7 @@ void NativeApplication::start(std::vector<std::string> arguments) {
 
 void NativeApplication::installSignalHandlers() {
     if (!handlersInstalled_) {
-        struct sigaction action {};
-        action.sa_handler = onSignal;
-        sigemptyset(&action.sa_mask);
-        action.sa_flags = SA_RESTART;
+        const struct sigaction action = flagSettingAction();
         for (std::size_t i = 0; i < std::size(kSignals); ++i) {
             gReplaced[i] = false;
             if (::sigaction(kSignals[i], nullptr, &gPrevious[i]) != 0) continue;
@@ -103,7 +114,22 @@ void NativeApplication::installSignalHandlers() {
     FrameLoop::instance().addEventListener(Event::ENTER_FRAME, this, &NativeApplication::onEnterFrame);
 }
 
+void NativeApplication::installUserSignalHandler() {
+    if (!userHandlerInstalled_) {
+        const struct sigaction action = flagSettingAction();
+        if (::sigaction(SIGUSR1, &action, &gPreviousUser) != 0) {
+            throw std::system_error(errno, std::generic_category(), "sigaction");
+        }
+        userHandlerInstalled_ = true;
+    }
+    FrameLoop::instance().addEventListener(Event::ENTER_FRAME, this, &NativeApplication::onEnterFrame);
+}
+
 void NativeApplication::restoreSignalHandlers() {
+    if (userHandlerInstalled_) {
+        ::sigaction(SIGUSR1, &gPreviousUser, nullptr);
+        userHandlerInstalled_ = false;
+    }
     if (!handlersInstalled_) return;
     for (std::size_t i = 0; i < std::size(kSignals); ++i) {
         if (gReplaced[i]) ::sigaction(kSignals[i], &gPrevious[i], nullptr);
@@ -124,6 +150,10 @@ void NativeApplication::processPendingSignals() {
     if (gInterruptRequested) {
         gInterruptRequested = 0;
         requestExit();
+    }
+    if (gUserSignalRequested) {
+        gUserSignalRequested = 0;
+        dispatchEvent(std::make_shared<Event>(USER_SIGNAL));
     }
 }
 

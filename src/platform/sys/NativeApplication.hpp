@@ -23,6 +23,9 @@ public:
     // Raised once when the program ends through exit(); a DataEvent whose data is the exit
     // code. Not cancelable.
     static inline const std::string EXIT = "exit";
+    // Raised on the main thread at the next frame after SIGUSR1, once installUserSignalHandler()
+    // asked for it. Signals that arrive before the frame are raised once.
+    static inline const std::string USER_SIGNAL = "userSignal";
 
     static std::shared_ptr<NativeApplication> getInstance();
     // Restores the signal handlers that were in place before and drops the instance.
@@ -41,6 +44,11 @@ public:
     // Installs the handlers of SIGINT, SIGTERM and SIGHUP and starts watching for them on the
     // current frame loop.
     void installSignalHandlers();
+    // Installs the handler of SIGUSR1 (left at its default, which ends the process, unless
+    // something asks for it) and starts watching for it on the current frame loop.
+    void installUserSignalHandler();
+    bool userSignalHandlerInstalled() const { return userHandlerInstalled_; }
+    // Restores what was in place before both install calls.
     void restoreSignalHandlers();
     // Turns signals received since the last call into events; the frame loop calls it each frame.
     void processPendingSignals();
@@ -60,6 +68,7 @@ private:
     std::vector<std::string> arguments_;
     bool exiting_ = false;
     bool handlersInstalled_ = false;
+    bool userHandlerInstalled_ = false;
 };
 
 }  // namespace platform::sys

@@ -77,7 +77,7 @@ TEST_F(NativeApplicationTest, SignalsBecomeEventsOnTheNextFrame) {
         bool stops;
     };
     const Case cases[] = {
-        {SIGINT, true, {"exiting?"}, false},           // a normal request: the listener may refuse
+        {SIGINT, true, {"exiting?"}, false},            // a normal request: the listener may refuse
         {SIGINT, false, {"exiting?", "exit 0"}, true},  // unrefused, it ends the run
         {SIGTERM, true, {"exit 0"}, true},              // ends cleanly without asking
         {SIGHUP, true, {"exit 0"}, true},
@@ -114,6 +114,34 @@ TEST_F(NativeApplicationTest, AnInheritedIgnoreOfHangUpIsKept) {
     EXPECT_EQ(now.sa_handler, SIG_IGN);
     app->restoreSignalHandlers();
     sigaction(SIGHUP, &inherited, nullptr);
+}
+
+// SIGUSR1 ends a process by default, so only a caller that asks for it gets a handler; a test
+// driver that signals too early must see the process die rather than a request lost.
+TEST_F(NativeApplicationTest, TheUserSignalIsHandledOnlyWhenAskedForAndRaisedOncePerFrame) {
+    int raised = 0;
+    app->addEventListener(NativeApplication::USER_SIGNAL, [&](Event&) { ++raised; });
+    struct sigaction inherited {};
+    sigaction(SIGUSR1, nullptr, &inherited);
+    app->installSignalHandlers();
+    struct sigaction now {};
+    sigaction(SIGUSR1, nullptr, &now);
+    EXPECT_EQ(now.sa_handler, inherited.sa_handler) << "the exit signals' handlers leave SIGUSR1 alone";
+    EXPECT_FALSE(app->userSignalHandlerInstalled());
+
+    app->installUserSignalHandler();
+    ASSERT_EQ(std::raise(SIGUSR1), 0);
+    ASSERT_EQ(std::raise(SIGUSR1), 0);
+    EXPECT_EQ(raised, 0) << "the handler itself only sets a flag";
+    loop().runFrame();
+    EXPECT_EQ(raised, 1) << "signals before one frame make one event";
+    loop().runFrame();
+    EXPECT_EQ(raised, 1);
+    EXPECT_TRUE(log.empty()) << "the user signal is no exit request";
+
+    NativeApplication::resetForTests();
+    sigaction(SIGUSR1, nullptr, &now);
+    EXPECT_EQ(now.sa_handler, inherited.sa_handler) << "the reset puts the earlier handler back";
 }
 
 TEST_F(NativeApplicationTest, ResetRestoresThePreviousSignalHandlers) {

@@ -46,6 +46,7 @@ public:
 
     // The window whose minimise, show and close request the base follows.
     void setApplicationWindow(const std::shared_ptr<platform::window::NativeWindow>& window);
+    std::shared_ptr<platform::window::NativeWindow> applicationWindow() const { return window_.lock(); }
 
     virtual void onInvokeEvent(platform::runtime::Event& e);
     void runLogAndUpdateChecks();

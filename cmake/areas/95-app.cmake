@@ -1,0 +1,14 @@
+# The application's main object, its stand-ins for the screens still to come, and the start-up
+# glue that makes the window and runs the frame loop (src/main.cpp calls it).
+korvel_library(korvel_app
+  DIRS app
+  DEPS korvel_shared_shell korvel_qorxScripts_implementation korvel_qorxScripts_control korvel_qorxScripts_engine
+       korvel_shared_themes_korvel korvel_editor korvel_shared_ui korvel_platform_window korvel_platform_ui korvel_core)
+
+korvel_tests(test_app
+  DIRS app
+  DEPS korvel_app korvel_shared_themes korvel_test_net_support korvel_test_window_support)
+if(KORVEL_TESTS)
+  # The process tests start the program itself, and the window test the sim too.
+  add_dependencies(test_app korvel korvel-sim)
+endif()

@@ -1,0 +1,7 @@
+#include "views/ProductViews.hpp"
+
+namespace views {
+
+void installProductViews() {}
+
+}  // namespace views

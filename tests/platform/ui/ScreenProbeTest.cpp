@@ -1,0 +1,307 @@
+// The screen probe: what it writes for each kind of control, what it leaves out, how the file is
+// replaced, and that a run without its variable gets no signal handler.
+#include <gtest/gtest.h>
+
+#include <signal.h>
+#include <sys/stat.h>
+
+#include <csignal>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "UiTestSupport.hpp"
+#include "platform/display/Sprite.hpp"
+#include "platform/fs/AtomicFile.hpp"
+#include "platform/fs/IOError.hpp"
+#include "platform/sys/NativeApplication.hpp"
+#include "platform/ui/controls/Button.hpp"
+#include "platform/ui/controls/Header.hpp"
+#include "platform/ui/controls/Label.hpp"
+#include "platform/ui/controls/LayoutGroup.hpp"
+#include "platform/ui/controls/TextInput.hpp"
+#include "platform/ui/controls/ToggleButton.hpp"
+#include "platform/ui/layout/LinearLayout.hpp"
+#include "platform/ui/popups/PopUpManager.hpp"
+#include "platform/ui/utils/ScreenProbe.hpp"
+#include "support/TempDir.hpp"
+#include "support/window/ProbedScreen.hpp"
+
+using namespace platform::ui;
+namespace display = platform::display;
+using korvel::testing::ControlQuery;
+using korvel::testing::ProbedControl;
+using korvel::testing::ProbedScreen;
+using platform::sys::NativeApplication;
+
+namespace {
+
+constexpr const char* kVariable = "KORVEL_SCREEN_PROBE_TEST_FILE";
+
+std::string readFile(const std::filesystem::path& path) {
+    std::ifstream in(path);
+    std::stringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+sighandler_t currentUserSignalHandler() {
+    struct sigaction now {};
+    sigaction(SIGUSR1, nullptr, &now);
+    return now.sa_handler;
+}
+
+class ScreenProbeTest : public korvel::testing::UiTest {
+protected:
+    void SetUp() override {
+        UiTest::SetUp();
+        NativeApplication::resetForTests();
+        ::unsetenv(kVariable);
+    }
+    void TearDown() override {
+        PopUpManager::resetForTests();
+        NativeApplication::resetForTests();
+        ::unsetenv(kVariable);
+        UiTest::TearDown();
+    }
+    template <class T>
+    std::shared_ptr<T> place(const std::shared_ptr<display::DisplayObjectContainer>& parent, std::shared_ptr<T> c,
+                             double x, double y, double w = 120, double h = 30) {
+        c->setX(x), c->setY(y), c->setWidth(w), c->setHeight(h);
+        parent->addChild(c);
+        return c;
+    }
+    ProbedScreen probed() {
+        auto screen = ProbedScreen::parse(ScreenProbe::describe(stage));
+        EXPECT_TRUE(screen.has_value());
+        return screen.value_or(ProbedScreen{});
+    }
+    korvel::testing::TempDir dir;
+};
+
+// A small form in a panel moved away from the corner, so that bounds must be the window's, not
+// the parent's.
+TEST_F(ScreenProbeTest, EachVisibleControlIsWrittenWithItsClassVariantTextStateAndWindowBounds) {
+    auto panel = std::make_shared<display::Sprite>();
+    panel->setX(100), panel->setY(50);
+    stage->addChild(panel);
+    auto heading = place(panel, std::make_shared<Label>("Site: Berlin"), 10, 0);
+    heading->setVariant("heading");
+    auto connect = place(panel, std::make_shared<Button>("Connect"), 10, 40);
+    connect->setEnabled(false);
+    auto remember = place(panel, std::make_shared<Check>("Remember me", true), 10, 80);
+    auto email = place(panel, std::make_shared<TextInput>("demo@korvel.example"), 10, 120, 200);
+    auto password = place(panel, std::make_shared<TextInput>("s3cret-pass"), 10, 160, 200);
+    password->setDisplayAsPassword(true);
+    password->setName("password");
+    auto hidden = place(panel, std::make_shared<Button>("Hidden"), 10, 200);
+    hidden->setVisible(false);
+    auto faded = place(panel, std::make_shared<Label>("Faded"), 10, 240);
+    faded->setAlpha(0);
+    place(panel, std::make_shared<Button>("Off the window"), -600, 0);
+    place(panel, std::make_shared<Header>("Warning!"), 200, 0, 200, 30);
+    // A scroll area 100 high: one button inside it, one scrolled out of it.
+    auto scroller = std::make_shared<display::Sprite>();
+    scroller->setY(300);
+    scroller->setScrollRect(display::Rectangle(0, 0, 300, 100));
+    panel->addChild(scroller);
+    place(scroller, std::make_shared<Button>("In view"), 0, 10);
+    place(scroller, std::make_shared<Button>("Scrolled out"), 0, 400);
+    frame();
+    stage->setFocus(email->stageFocusTarget());
+
+    const auto screen = probed();
+    struct Row {
+        const char* story;
+        ControlQuery query;
+        std::optional<std::string> variant;
+        std::optional<std::string> text;
+        bool enabled;
+        bool focused;
+        std::optional<bool> selected;
+        korvel::testing::ProbedBounds bounds;
+        const char* why;
+    };
+    const Row rows[] = {
+        {"a label with its theme variant",
+         {.className = "Label", .text = "Site: Berlin"},
+         "heading",
+         "Site: Berlin",
+         true,
+         false,
+         std::nullopt,
+         {110, 50, 120, 30},
+         "tests find a control by variant; bounds are in window pixels, the panel's offset added"},
+        {"a disabled button",
+         {.className = "Button", .text = "Connect"},
+         std::nullopt,
+         "Connect",
+         false,
+         false,
+         std::nullopt,
+         {110, 90, 120, 30},
+         "a test waits for a button to become enabled"},
+        {"a ticked check",
+         {.className = "Check"},
+         std::nullopt,
+         "Remember me",
+         true,
+         false,
+         true,
+         {110, 130, 120, 30},
+         "toggles say whether they are selected"},
+        {"the focused input",
+         {.className = "TextInput", .text = "demo@korvel.example"},
+         std::nullopt,
+         "demo@korvel.example",
+         true,
+         true,
+         std::nullopt,
+         {110, 170, 200, 30},
+         "the input's inner field holds the stage's focus, yet the input is what is focused"},
+        {"a password input",
+         {.name = "password"},
+         std::nullopt,
+         "***",
+         true,
+         false,
+         std::nullopt,
+         {110, 210, 200, 30},
+         "a password is never written, only a mask"},
+        {"a header's title",
+         {.className = "Header"},
+         std::nullopt,
+         "Warning!",
+         true,
+         false,
+         std::nullopt,
+         {300, 50, 200, 30},
+         "an alert's title is how a test tells one alert from another"},
+        {"a button in the visible part of a scroll area",
+         {.text = "In view"},
+         std::nullopt,
+         "In view",
+         true,
+         false,
+         std::nullopt,
+         {100, 360, 120, 30},
+         "the clip of a scroll area keeps what shows through it"},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.story);
+        const ProbedControl* c = screen.find(row.query);
+        ASSERT_NE(c, nullptr) << row.why << "\n" << screen.text();
+        EXPECT_EQ(c->variant, row.variant) << row.why;
+        EXPECT_EQ(c->text, row.text) << row.why;
+        EXPECT_EQ(c->enabled, row.enabled) << row.why;
+        EXPECT_EQ(c->focused, row.focused) << row.why;
+        EXPECT_EQ(c->selected, row.selected) << row.why;
+        EXPECT_EQ(c->bounds.x, row.bounds.x) << row.why;
+        EXPECT_EQ(c->bounds.y, row.bounds.y) << row.why;
+        EXPECT_EQ(c->bounds.width, row.bounds.width) << row.why;
+        EXPECT_EQ(c->bounds.height, row.bounds.height) << row.why;
+        EXPECT_TRUE(c->children.empty()) << "skins and text fields are parts of a control, not controls";
+    }
+
+    struct Absent {
+        const char* text;
+        const char* why;
+    } absent[] = {
+        {"Hidden", "a hidden control is not on the screen"},
+        {"Faded", "a fully transparent control is not on the screen either"},
+        {"Off the window", "a control wholly outside the window cannot be clicked"},
+        {"Scrolled out", "a control scrolled out of its area cannot be seen"},
+        {"s3cret-pass", "a password never reaches the file"},
+    };
+    for (const auto& a : absent)
+        EXPECT_EQ(screen.text().find(a.text), std::string::npos) << a.why << "\n" << screen.text();
+    EXPECT_EQ(screen.width(), 800);
+    EXPECT_EQ(screen.height(), 600);
+}
+
+TEST_F(ScreenProbeTest, ChildrenFollowDisplayOrderAndPopUpsComeAfterTheApplicationMarkedAsSuch) {
+    auto group = place(stage, std::make_shared<LayoutGroup>(), 0, 0, 400, 200);
+    group->setLayout(std::make_shared<VerticalLayout>());
+    group->addChild(std::make_shared<Label>("first"));
+    group->addChild(std::make_shared<Button>("second"));
+    auto hiddenGroup = std::make_shared<LayoutGroup>();
+    hiddenGroup->addChild(std::make_shared<Button>("inside a hidden group"));
+    hiddenGroup->setVisible(false);
+    group->addChild(hiddenGroup);
+    group->addChild(std::make_shared<Label>("third"));
+    auto dialog = std::make_shared<LayoutGroup>();
+    dialog->setWidth(200), dialog->setHeight(100);
+    dialog->addChild(std::make_shared<Button>("OK"));
+    PopUpManager::addPopUp(dialog, group);
+    frame();
+
+    const auto screen = probed();
+    const ProbedControl* root = screen.find({.className = "LayoutGroup"});
+    ASSERT_NE(root, nullptr) << screen.text();
+    std::vector<std::string> order;
+    for (const auto& c : root->children) order.push_back(c.text.value_or("?"));
+    EXPECT_EQ(order, (std::vector<std::string>{"first", "second", "third"}))
+        << "display order, and a hidden group is left out with everything in it";
+    EXPECT_FALSE(root->popUp);
+
+    const auto popUps = screen.popUps();
+    ASSERT_EQ(popUps.size(), 1u) << screen.text();
+    EXPECT_TRUE(popUps[0]->modal);
+    ASSERT_EQ(popUps[0]->children.size(), 1u);
+    EXPECT_EQ(popUps[0]->children[0].text, "OK");
+    EXPECT_EQ(&screen.controls().back(), popUps[0]) << "a pop-up sits above the application";
+}
+
+TEST_F(ScreenProbeTest, WithoutTheVariableNothingIsInstalled) {
+    const auto before = currentUserSignalHandler();
+    for (const char* value : {static_cast<const char*>(nullptr), ""}) {
+        SCOPED_TRACE(value ? "empty" : "unset");
+        if (value) ::setenv(kVariable, value, 1);
+        EXPECT_EQ(ScreenProbe::fromEnvironment(stage, kVariable), nullptr);
+        EXPECT_EQ(currentUserSignalHandler(), before) << "SIGUSR1 keeps its default: no handler is installed";
+        EXPECT_FALSE(NativeApplication::getInstance()->userSignalHandlerInstalled());
+    }
+}
+
+TEST_F(ScreenProbeTest, TheSignalWritesTheFileOnTheNextFrameAndAFailedWriteLeavesTheOldOneWhole) {
+    const auto file = dir.path() / "probe" / "screen.json";
+    ::setenv(kVariable, file.c_str(), 1);
+    auto button = place(stage, std::make_shared<Button>("Connect"), 0, 0);
+    auto probe = ScreenProbe::fromEnvironment(stage, kVariable);
+    ASSERT_NE(probe, nullptr);
+    EXPECT_NE(currentUserSignalHandler(), SIG_DFL);
+
+    ASSERT_EQ(std::raise(SIGUSR1), 0);
+    EXPECT_FALSE(std::filesystem::exists(file)) << "never written from the signal handler";
+    loop().runFrame();
+    ASSERT_TRUE(std::filesystem::exists(file));
+    EXPECT_EQ(probe->writes(), 1u);
+    EXPECT_EQ(std::filesystem::status(file).permissions() & std::filesystem::perms::all,
+              std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
+    const std::string first = readFile(file);
+    ASSERT_TRUE(ProbedScreen::parse(first).has_value()) << first;
+
+    // A write that fails before its rename, as a crash there would: the reader still finds the
+    // last whole file, never a part of the new one.
+    button->setText("Disconnect");
+    platform::fs::AtomicFile::failNextCommitBeforeRenameForTests();
+    ASSERT_EQ(std::raise(SIGUSR1), 0);
+    loop().runFrame();
+    EXPECT_EQ(readFile(file), first);
+    EXPECT_EQ(probe->writes(), 1u);
+
+    ASSERT_EQ(std::raise(SIGUSR1), 0);
+    loop().runFrame();
+    const auto now = ProbedScreen::parse(readFile(file));
+    ASSERT_TRUE(now.has_value());
+    EXPECT_NE(now->find({.text = "Disconnect"}), nullptr) << "the next signal writes the screen as it is now";
+    EXPECT_EQ(probe->writes(), 2u);
+
+    probe.reset();
+    ASSERT_EQ(std::raise(SIGUSR1), 0);
+    loop().runFrame();
+    EXPECT_EQ(now->text(), readFile(file)) << "a probe that is gone writes nothing";
+}
+
+}  // namespace
