@@ -67,10 +67,10 @@ TEST_F(AboutAndConsoleTest, TheConsoleCopiesItsTextAndOnlyCancelClosesIt) {
     platform::ui::PopUpManager::addPopUp(console, app, true, true);
     frame();
     EXPECT_EQ(console->txtOutput->text(), "first");
-    const auto applications = console->txtOutput->textApplications();
+    console->txtOutput->setText("typed over");
     console->setOutput("first");
     frame();
-    EXPECT_GT(console->txtOutput->textApplications(), applications) << "the same text is applied again";
+    EXPECT_EQ(console->txtOutput->text(), "first") << "setting the same text again still refreshes the area";
 
     console->setOutput("the whole text");
     frame();

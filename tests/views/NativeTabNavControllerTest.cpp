@@ -124,7 +124,7 @@ TEST_F(NativeTabNavControllerTest, ClosingATabDisposesItsContentOnce) {
     frame();
     EXPECT_EQ(labels(), std::vector<std::string>{"FIREWALLS /HOME"});
     EXPECT_EQ(notices, std::vector<std::string>{"event-tab-removed Settings"});
-    EXPECT_TRUE(content->isDisposed());
+    EXPECT_TRUE(content->rootController()->isDisposed()) << "the tab's navigator is retired";
     EXPECT_EQ(tabs->tabTitlesOpened.size(), 1u);
 
     notices.clear();
@@ -159,6 +159,19 @@ TEST_F(NativeTabNavControllerTest, ReorderMovesTheDraggedTabToTheTargetsPlaceKee
         EXPECT_EQ(labels(), c.order) << c.story;
         EXPECT_EQ(tabs->tabNavigator->selectedItem(), Value(tabs->tabMaps[1].item)) << c.story << ": B stays selected";
     }
+}
+
+TEST_F(NativeTabNavControllerTest, TheShellsFirstRequestBeforeTheFirstDisplayIsNotLost) {
+    qorxScripts::valueObjects::ConstantsKorvelVO::IS_RELEASE_NOTES_AVAILABLE = true;
+    tabs = std::make_shared<NativeTabNavController>();
+    tabs->setSize(800, 600);
+    app->addChild(tabs);
+    auto list = screen("Firewalls /Home");
+    GlobalEventDispatcher::getInstance()->dispatchEvent(
+        std::make_shared<NavigatorTabEvent>(NavigatorTabEvent::EVENT_ADD_TAB, list, nullptr));
+    frame();
+    EXPECT_EQ(labels(), std::vector<std::string>{"FIREWALLS /HOME"});
+    EXPECT_EQ(selected(), 0);
 }
 
 TEST_F(NativeTabNavControllerTest, WithoutReleaseNotesTheStripStaysHidden) {

@@ -2,6 +2,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <thread>
 
 #include "app/ShellFixture.hpp"
 #include "platform/ui/core/ControlEvent.hpp"
@@ -67,11 +68,19 @@ protected:
         ShellTest::TearDown();
         sim.reset();
     }
-    bool pump(const std::function<bool()>& done) {
-        return korvel::testing::pumpUntil([&] {
+    // Frames with real time for the sim and a little virtual time for the program's own delays.
+    bool pump(const std::function<bool()>& done, int boundMs = 15000) {
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(boundMs);
+        while (!done()) {
+            if (std::chrono::steady_clock::now() > deadline) {
+                for (const auto& line : log->lines()) std::cerr << line << "\n";
+                return false;
+            }
+            advance(20);
             frame();
-            return done();
-        });
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+        return true;
     }
     KorvelMultiStartView& startScreen() const { return dynamic_cast<KorvelMultiStartView&>(*master->multiStartView); }
     Header& header() const { return dynamic_cast<Header&>(*master->header); }

@@ -439,7 +439,8 @@ void SettingsView::onSavedLoginRead(Event& e) {
 void SettingsView::onCheckUpdateEveryChange(Event&) {
     const int index = ddlCheckUpdateEvery->selectedIndex();
     const bool interval = index == 0 || index == 1;
-    const bool noSavedLogin = !zelqUpdater->savedLoginReadPending() && !zelqUpdater->savedUserLogin;
+    const bool noSavedLogin =
+        !zelqUpdater->savedLoginReadPending() && (!zelqUpdater->savedUserLogin || zelqUpdater->savedUserLogin->empty());
     setShown(lblNoSavedAuthMessage, interval && noSavedLogin);
 }
 

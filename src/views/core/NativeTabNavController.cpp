@@ -31,7 +31,13 @@ using shared::qorxScripts::ui::navigator::RootNavigatorController;
 using shared::qorxScripts::ui::navigator::events::NavigatorTabEvent;
 using shared::themes::SharedTheme;
 
-NativeTabNavController::NativeTabNavController() : tabNavigatorSource(std::make_shared<Tabs>()) {}
+NativeTabNavController::NativeTabNavController() : tabNavigatorSource(std::make_shared<Tabs>()) {
+    // Listening from the start: the shell asks for the first tab right after adding the
+    // controller, before the kit has initialised it.
+    GlobalEventDispatcher::getInstance()->addEventListener(NavigatorTabEvent::EVENT_ADD_TAB, this,
+                                                           &NativeTabNavController::onAddNewTabEvent);
+    listening_ = true;
+}
 
 NativeTabNavController::~NativeTabNavController() {
     if (listening_)
@@ -68,11 +74,10 @@ void NativeTabNavController::initialize() {
         return bar;
     });
     tabNavigator->setDataProvider(tabNavigatorSource);
+    if (pendingSelection_) tabNavigator->setSelectedItem(Value(pendingSelection_));
+    pendingSelection_.reset();
     tabNavigator->addEventListener(Event::CHANGE, this, &NativeTabNavController::onTabNavigatorSelectionChanged);
     addChild(tabNavigator);
-    GlobalEventDispatcher::getInstance()->addEventListener(NavigatorTabEvent::EVENT_ADD_TAB, this,
-                                                           &NativeTabNavController::onAddNewTabEvent);
-    listening_ = true;
     LayoutGroup::initialize();
 }
 
@@ -91,6 +96,8 @@ void NativeTabNavController::onAddNewTabEvent(Event& e) {
 void NativeTabNavController::addNewTab(const DescriptorPtr& descriptor, UIControlPtr customNavigatorComponent,
                                        std::optional<bool> openNewTabUnfocused) {
     if (!descriptor) return;
+    // A request before the first display builds the navigator now when the controller is shown.
+    if (!tabNavigator && stage()) validateNow();
     const bool unfocused = openNewTabUnfocused.value_or(false);
     TabItemPtr existing;
     if (auto* tab = findTab(descriptor)) existing = tab->item;
@@ -117,15 +124,23 @@ void NativeTabNavController::addNewTab(const DescriptorPtr& descriptor, UIContro
         existing = item;
     }
     if (existing && !unfocused) {
-        if (tabNavigator) tabNavigator->setSelectedItem(Value(existing));
+        select(existing);
         return;
     }
     if (titleOpen) {
         for (const auto& tab : tabMaps) {
             if (tab.descriptor->viewTitle != descriptor->viewTitle) continue;
-            if (tabNavigator) tabNavigator->setSelectedItem(Value(tab.item));
+            select(tab.item);
             return;
         }
+    }
+}
+
+void NativeTabNavController::select(const TabItemPtr& item) {
+    if (tabNavigator) {
+        tabNavigator->setSelectedItem(Value(item));
+    } else {
+        pendingSelection_ = item;
     }
 }
 

@@ -58,6 +58,9 @@ protected:
 
 private:
     OpenTab* findTab(const DescriptorPtr& descriptor);
+    // Selects the tab, or remembers it until the navigator exists.
+    void select(const TabItemPtr& item);
+    TabItemPtr pendingSelection_;
     bool listening_ = false;
 };
 
