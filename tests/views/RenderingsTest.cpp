@@ -2,6 +2,7 @@
 
 #include "platform/ui/layout/LinearLayout.hpp"
 #include "platform/ui/layout/PercentLayoutData.hpp"
+#include "shared/qorxScripts/valueObjects/ConstantsCoreVO.hpp"
 #include "shared/views/others/AuthenticationWindow.hpp"
 #include "views/ViewsFixture.hpp"
 #include "views/components/KorvelMultiStartView.hpp"
@@ -21,6 +22,8 @@ protected:
     // The window's frame as the shell builds it: the header bar above the start screen.
     std::shared_ptr<KorvelMultiStartView> showStartScreen(int section) {
         useProductLook();
+        shared::qorxScripts::valueObjects::ConstantsCoreVO::APPLICATION_META =
+            std::map<std::string, std::string>{{"version", "3.0.0"}};
         auto column = std::make_shared<platform::ui::LayoutGroup>();
         auto layout = std::make_shared<platform::ui::VerticalLayout>();
         layout->setGap(0);
@@ -39,7 +42,11 @@ protected:
         frame();
         if (section > 0) {
             click(start->tabBarNavigator->tabBar()->indexToTab(section));
-            frame();
+            // The slide to the section runs on the virtual clock.
+            for (int i = 0; i < 40; ++i) {
+                advance(25);
+                frame();
+            }
         }
         return start;
     }
