@@ -187,14 +187,26 @@ TEST_F(SettingsViewTest, TheListingsAnswerShowsTheNewDateAndKeepsTheUsersEdits) 
 }
 
 TEST_F(SettingsViewTest, TheLastUpdateDateIsWrittenWithTheZonesOffset) {
-    korvel::testing::ScopedEnv zone("TZ", "XXX-1");
-    ::tzset();
-    EXPECT_EQ(SettingsView::lastUpdatedText(localDate(2024, 3, 15, 14, 5, 9)), "03 / 15 / 2024 (14:05:09 GMT-60)");
-    EXPECT_EQ(SettingsView::lastUpdatedText(localDate(2000, 6, 1, 12, 0, 0)), "Never Updated");
-    korvel::testing::ScopedEnv west("TZ", "YYY+5");
-    ::tzset();
-    EXPECT_EQ(SettingsView::lastUpdatedText(localDate(2023, 12, 1, 9, 0, 0)), "12 / 01 / 2023 (09:00:00 GMT300)");
-    ::tzset();
+    struct Case {
+        const char* story;
+        const char* zone;
+        int year, month, day, hour, minute, second;
+        const char* text;
+    };
+    for (const Case& c :
+         {Case{"an hour ahead of UTC counts negative", "XXX-1", 2024, 3, 15, 14, 5, 9,
+               "03 / 15 / 2024 (14:05:09 GMT-60)"},
+          Case{"five hours behind has no plus sign", "YYY+5", 2023, 12, 1, 9, 0, 0, "12 / 01 / 2023 (09:00:00 GMT300)"},
+          Case{"any date in 2000 means never", "XXX-1", 2000, 6, 1, 12, 0, 0, "Never Updated"}}) {
+        {
+            korvel::testing::ScopedEnv zone("TZ", c.zone);
+            ::tzset();
+            EXPECT_EQ(SettingsView::lastUpdatedText(localDate(c.year, c.month, c.day, c.hour, c.minute, c.second)),
+                      c.text)
+                << c.story;
+        }
+        ::tzset();
+    }
 }
 
 TEST_F(SettingsViewTest, BindAddressesAreTheMachinesOwnIPv4AddressesOnce) {
