@@ -53,6 +53,9 @@ public:
     static inline const std::string EVENT_COOKIES_LOADED = "eventCookiesLoaded";
     static inline const std::string EVENT_SHOW_LOAD_LIST_LOGIN = "eventShowLoadListLoginView";
     static inline const std::string EVENT_SETTINGS_UPDATED = "event-settings-updated";
+    // The saved list login has been read (or found unreadable); screens that judge whether a login
+    // is saved wait for it while savedLoginReadPending() is true.
+    static inline const std::string EVENT_SAVED_LOGIN_READ = "eventSavedLoginRead";
     static inline const std::string KEY_COOKIE_ZELQ_BOOKMARK = "zelq-cookie-bookmark-keyword";
     static inline const std::string PREFERENCES_FILE = "preferences.zelu";
     static inline const std::string SAVED_LOGIN_FILE = "userData.zelu";
@@ -124,6 +127,7 @@ public:
 
     // ---- the remembered list login
     void getSavedUserLogin();
+    bool savedLoginReadPending() const { return savedLoginReadPending_; }
     void onSavedUserLoginRead(const std::string& text);
     void saveLoadListAuthentication(bool save, const std::optional<std::string>& user,
                                     const std::optional<platform::runtime::Secret>& password);

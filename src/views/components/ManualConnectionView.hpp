@@ -1,0 +1,77 @@
+#pragma once
+
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "platform/runtime/Regex.hpp"
+#include "platform/ui/controls/Button.hpp"
+#include "platform/ui/controls/ComboBox.hpp"
+#include "platform/ui/controls/TextInput.hpp"
+#include "qorxScripts/implementation/SharedKorvelBridgeImp.hpp"
+#include "qorxScripts/managers/KorvelConnectionManager.hpp"
+#include "shared/qorxScripts/core/NativeLayoutGroup.hpp"
+#include "shared/qorxScripts/ui/navigator/interfaces/INavigatorView.hpp"
+#include "shared/qorxScripts/valueObjects/ConnectionVO.hpp"
+
+namespace views::components {
+
+// The form that authorises one firewall typed in by hand: host, port, firewall name, login and
+// password. Connect hands a new record to the connection manager and raises
+// "eventFirewallsListLoaded" on the form; a host and port already in the manager's list offer to
+// replace that entry's credentials instead. Fields are checked one at a time, the first failure
+// shown as an "Error!" alert.
+class ManualConnectionView : public shared::qorxScripts::core::NativeLayoutGroup,
+                             public shared::qorxScripts::ui::navigator::interfaces::INavigatorView {
+public:
+    static inline const std::string NAMESPACE = "net.halvoric.shared.views.korvel::ManualConnectionView";
+    static inline const std::string EVENT_OPEN_FIREWALLS_LIST = "eventFirewallsListLoaded";
+    static inline const std::string DEFAULT_PORT = "40076";
+    static inline const std::string IP_PATTERN =
+        "^(([0-9]|[1-9][0-9]|1[0-9]{2}|2[0-4][0-9]|25[0-5])\\.){3}([0-9]|[1-9][0-9]|1[0-9]{2}|2[0-4][0-9]|25[0-5])$";
+    static inline const std::string REPLACE_TEXT =
+        "There is already an entry for this IP Address and Port. Do you want to replace the existing entry?";
+
+    // The port as a number: decimal digits only, 1 to 65535; absent otherwise (also on overflow).
+    static std::optional<std::int32_t> parsePort(const std::string& text);
+
+    ManualConnectionView();
+    ~ManualConnectionView() override;
+
+    const shared::qorxScripts::valueObjects::ConnectionVOPtr& newConnection() const { return _newConnection; }
+    std::string viewID() const override { return NAMESPACE; }
+    std::optional<shared::qorxScripts::ui::navigator::interfaces::SectionButtonItems> sectionButtons() const override {
+        return std::nullopt;
+    }
+
+    std::shared_ptr<qorxScripts::managers::KorvelConnectionManager> connectionsManager;
+    std::shared_ptr<qorxScripts::implementation::SharedKorvelBridgeImp> sharedKorvelBridge;
+    std::shared_ptr<platform::ui::ComboBox> cmbIP;
+    std::shared_ptr<platform::ui::TextInput> txtPort;
+    std::shared_ptr<platform::ui::TextInput> txtUserName;
+    std::shared_ptr<platform::ui::TextInput> txtPassword;
+    std::shared_ptr<platform::ui::TextInput> txtFirewallName;
+    platform::ui::ButtonPtr btnConnect;
+    platform::runtime::Regex regExpIPTest{IP_PATTERN};
+    bool isIPad = false;
+
+    // The host as a new record would get it: the combo box's item (or its typed text), or "".
+    std::string hostText() const;
+    bool validateForm();
+    void onConnectRequest(platform::runtime::Event&);
+    void onIPListUpdated(platform::runtime::Event&);
+    void reset();
+    void dispose() override;
+
+    std::string className() const override { return "ManualConnectionView"; }
+
+protected:
+    void initialize() override;
+    void update() override;
+
+private:
+    void onReplaceAnswer(const shared::qorxScripts::valueObjects::ConnectionVOPtr& existing, const std::string& answer);
+    shared::qorxScripts::valueObjects::ConnectionVOPtr _newConnection;
+};
+
+}  // namespace views::components

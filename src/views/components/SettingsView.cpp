@@ -1,0 +1,505 @@
+#include "views/components/SettingsView.hpp"
+
+#include <arpa/inet.h>
+
+#include <cmath>
+#include <ctime>
+#include <set>
+
+#include <fmt/format.h>
+
+#include "core/logging/Logger.hpp"
+#include "platform/fs/File.hpp"
+#include "platform/ui/controls/Application.hpp"
+#include "platform/ui/controls/LayoutGroup.hpp"
+#include "platform/ui/core/ControlEvent.hpp"
+#include "platform/ui/layout/LinearLayout.hpp"
+#include "platform/ui/layout/PercentLayoutData.hpp"
+#include "platform/ui/popups/Alert.hpp"
+#include "platform/ui/popups/PopUpManager.hpp"
+#include "qorxScripts/valueObjects/ConstantsKorvelVO.hpp"
+#include "shared/qorxScripts/valueObjects/ConstantsSharedQorx.hpp"
+#include "shared/qorxScripts/valueObjects/ViewTypes.hpp"
+#include "shared/themes/SharedTheme.hpp"
+#include "shared/views/Shown.hpp"
+#include "shared/views/containers/FormHeader.hpp"
+#include "shared/views/korvel/LogWindow.hpp"
+#include "shared/views/popups/IPChangeLog.hpp"
+
+namespace views::components {
+
+using namespace platform::ui;
+using core::logging::Logger;
+using platform::runtime::Event;
+using platform::runtime::Value;
+using platform::text::TextFormat;
+using qorxScripts::managers::ZELQUpdater;
+using qorxScripts::valueObjects::ConstantsKorvelVO;
+using shared::themes::SharedTheme;
+using shared::views::setShown;
+namespace network = korvel::system::network;
+
+namespace {
+
+// The number as the lists write it: without a decimal part when it is whole.
+std::string numberText(double v) {
+    if (std::isfinite(v) && v == std::floor(v) && std::fabs(v) < 1e15) return std::to_string(static_cast<long long>(v));
+    return fmt::format("{}", v);
+}
+
+// The number before the first blank of an option's text ("30 Days" gives 30); absent when the
+// text does not start with one.
+std::optional<double> leadingNumber(const std::string& text) {
+    const std::string head = text.substr(0, text.find(' '));
+    try {
+        std::size_t used = 0;
+        const double v = std::stod(head, &used);
+        if (used == head.size()) return v;
+    } catch (const std::exception&) {
+    }
+    return std::nullopt;
+}
+
+int indexOf(const std::vector<std::string>& texts, const std::string& text) {
+    for (std::size_t i = 0; i < texts.size(); ++i)
+        if (texts[i] == text) return static_cast<int>(i);
+    return -1;
+}
+
+std::shared_ptr<PopUpListView> dropDown(std::vector<std::string> items) {
+    auto list = std::make_shared<PopUpListView>(std::make_shared<SettingsView::Texts>(std::move(items)));
+    list->setMinWidth(200);
+    list->setItemToText([](const Value& v) { return v.isString() ? v.asString() : std::string(); });
+    return list;
+}
+
+std::string selectedText(const PopUpListView& list) {
+    const Value item = list.selectedItem();
+    return item.isString() ? item.asString() : std::string();
+}
+
+int localYear(SettingsView::Date date) {
+    const std::time_t t = std::chrono::system_clock::to_time_t(date);
+    std::tm local{};
+    localtime_r(&t, &local);
+    return local.tm_year + 1900;
+}
+
+std::shared_ptr<LayoutGroup> row(std::shared_ptr<LinearLayout> layout) {
+    auto group = std::make_shared<LayoutGroup>();
+    group->setLayout(std::move(layout));
+    return group;
+}
+
+}  // namespace
+
+std::function<network::RawInterfaceList()>& SettingsView::addressLister() {
+    static std::function<network::RawInterfaceList()> lister = [] {
+        return network::Network::networkInterfacesNative(true);
+    };
+    return lister;
+}
+
+std::vector<std::string> SettingsView::bindAddressesFrom(const network::RawInterfaceList& list) {
+    std::vector<std::string> out;
+    if (!list.success || !list.entries) return out;
+    std::set<std::string> seen;
+    for (const auto& entry : *list.entries) {
+        if (!entry.enabled || entry.loopback || !entry.ipv4) continue;
+        in_addr parsed{};
+        if (::inet_pton(AF_INET, entry.ipv4->c_str(), &parsed) != 1) continue;
+        // The address written back from its bytes, so that one address never shows in two forms.
+        char text[INET_ADDRSTRLEN] = {};
+        if (!::inet_ntop(AF_INET, &parsed, text, sizeof text)) continue;
+        if (seen.insert(text).second) out.emplace_back(text);
+    }
+    return out;
+}
+
+std::string SettingsView::lastUpdatedText(Date date) {
+    if (localYear(date) == 2000) return "Never Updated";
+    const std::time_t t = std::chrono::system_clock::to_time_t(date);
+    std::tm local{};
+    localtime_r(&t, &local);
+    char text[64] = {};
+    std::strftime(text, sizeof text, "%m / %d / %Y (%T", &local);
+    const long offsetMinutes = -local.tm_gmtoff / 60;
+    return std::string(text) + " GMT" + std::to_string(offsetMinutes) + ")";
+}
+
+void SettingsView::openSettings() {
+    auto application = Application::topLevelApplication();
+    if (!application) return;
+    auto view = std::make_shared<SettingsView>();
+    view->setSize(application->width() * 0.8, application->height() * 0.8);
+    PopUpManager::addPopUp(view, application, true, true);
+}
+
+void SettingsView::installOpenSettingsHandler() {
+    shared::views::popups::IPChangeLog::openSettingsHandler() = [] { openSettings(); };
+}
+
+SettingsView::SettingsView() {
+    try {
+        startAtLoginUtil = std::make_shared<qorxScripts::utils::StartAtLogin>();
+    } catch (const std::exception& e) {
+        // The box then stays off and does nothing; the rest of the window works.
+        Logger::warning(std::string("Start at login is not available: ") + e.what());
+    }
+    ipsToBind = std::make_shared<Texts>(std::vector<std::string>{SELECT_IP_TEXT});
+    zelqUpdater = ZELQUpdater::getInstance();
+    setCloseEnabled(true);
+    setTitle(TITLE);
+}
+
+SettingsView::~SettingsView() { stopListening(); }
+
+void SettingsView::stopListening() {
+    if (!zelqUpdater) return;
+    zelqUpdater->removeEventListener(ZELQUpdater::EVENT_COLLECTION_UPDATED, this, &SettingsView::onCheckZELQFileSys);
+    zelqUpdater->removeEventListener(ZELQUpdater::EVENT_SAVED_LOGIN_READ, this, &SettingsView::onSavedLoginRead);
+    listeningForListing_ = listeningForSavedLogin_ = false;
+}
+
+void SettingsView::initialize() {
+    auto column = std::make_shared<VerticalLayout>();
+    column->setHorizontalAlign(HorizontalAlign::Center);
+    column->setGap(6);
+    column->setPaddingBottom(10);
+    setLayout(column);
+
+    form = std::make_shared<Form>();
+    form->setLayoutData(VerticalLayoutData::fillHorizontal(80));
+    form->addEventListener(ControlEvent::SUBMIT, this, &SettingsView::onFormSubmit);
+    addChild(form);
+
+    auto header = [this](const std::string& text) {
+        form->addChild(std::make_shared<shared::views::containers::FormHeader>(text));
+    };
+    auto item = [this](const std::string& label, platform::display::DisplayObjectPtr content) {
+        auto formItem = std::make_shared<FormItem>(label, std::move(content), false);
+        formItem->setTextPosition(RelativePosition::Left);
+        form->addChild(formItem);
+        return formItem;
+    };
+    auto middleRow = [] {
+        auto layout = std::make_shared<HorizontalLayout>();
+        layout->setGap(6);
+        layout->setVerticalAlign(VerticalAlign::Middle);
+        return row(layout);
+    };
+
+    header("Cleanup");
+    ddlClean = dropDown(ConstantsKorvelVO::suggestedCleanCollection);
+    item("Suggest Cleaning ZELQ Files Older Than:", ddlClean);
+
+    header("Debug Information");
+    cbDebugColumn = std::make_shared<Check>();
+    item("Enable Firewall Debugging", cbDebugColumn);
+    auto debugRow = middleRow();
+    btnOpenDebugFolder = std::make_shared<Button>("Open");
+    btnOpenDebugFolder->addEventListener(ControlEvent::TRIGGER, this, &SettingsView::onOpenDebugFolder);
+    debugRow->addChild(btnOpenDebugFolder);
+    lblNoLogFileMessage = std::make_shared<Label>(NO_LOG_TEXT);
+    lblNoLogFileMessage->setTextFormat(TextFormat("Arial", 12, 0xFF0000));
+    setShown(lblNoLogFileMessage, false);
+    debugRow->addChild(lblNoLogFileMessage);
+    item("Open Firewall Debug Logs Folder", debugRow);
+    auto appLogRow = middleRow();
+    btnOpenAppLogFolder = std::make_shared<Button>("Open");
+    btnOpenAppLogFolder->addEventListener(ControlEvent::TRIGGER, this, &SettingsView::onOpenAppLogFolder);
+    appLogRow->addChild(btnOpenAppLogFolder);
+    item("Open Application Logs Folder", appLogRow);
+
+    header("ZELQ Update Check");
+    lblLastUpdatedOn = std::make_shared<Label>();
+    item("ZELQ Last Updated On", lblLastUpdatedOn);
+    auto intervalColumn = row(std::make_shared<VerticalLayout>());
+    ddlCheckUpdateEvery = dropDown(UPDATE_INTERVALS);
+    ddlCheckUpdateEvery->addEventListener(Event::CHANGE, this, &SettingsView::onCheckUpdateEveryChange);
+    intervalColumn->addChild(ddlCheckUpdateEvery);
+    lblNoSavedAuthMessage = std::make_shared<Label>(NO_SAVED_AUTH_TEXT);
+    lblNoSavedAuthMessage->setWordWrap(true);
+    lblNoSavedAuthMessage->setTextFormat(
+        TextFormat(SharedTheme::DEFAULT_FONT, SharedTheme::DEFAULT_FONT_SIZE, 0xFF0000));
+    lblNoSavedAuthMessage->setLayoutData(VerticalLayoutData::fillHorizontal(90));
+    setShown(lblNoSavedAuthMessage, false);
+    intervalColumn->addChild(lblNoSavedAuthMessage);
+    item("Check For Update Every", intervalColumn);
+    cbNeedManualUpdate = std::make_shared<Check>();
+    cbNeedManualUpdate->addEventListener(Event::CHANGE, this, &SettingsView::onOnManualUpdateRequest);
+    item("I Need an Update Check", cbNeedManualUpdate);
+    dfManualUpdate = std::make_shared<PopUpDatePicker>();
+    dfManualUpdate->setSelectedDate(std::chrono::system_clock::now());
+    dfManualUpdate->addEventListener(Event::CHANGE, [weak = std::weak_ptr<PopUpDatePicker>(dfManualUpdate)](Event&) {
+        if (auto picker = weak.lock()) picker->closeDatePicker();
+    });
+    manualUpdateDateItem = item("", dfManualUpdate);
+    setShown(manualUpdateDateItem, false);
+
+    using shared::qorxScripts::valueObjects::ConstantsSharedQorx;
+    using shared::qorxScripts::valueObjects::ViewTypes;
+    Logger::debug("ConstantsSharedQorx.viewType: " + ConstantsSharedQorx::viewType.value_or("null"));
+    hasPingRows = ConstantsSharedQorx::viewType != std::optional<std::string>(ViewTypes::NATIVE);
+    if (hasPingRows) {
+        header("Firewall Ping");
+        std::vector<std::string> labels;
+        for (const auto& option : ConstantsKorvelVO::pingFrequencyCollection)
+            labels.push_back(option ? option->label : "");
+        ddlPingFrequency = dropDown(std::move(labels));
+        item("Frequency of Packets", ddlPingFrequency);
+        cbEnablePing = std::make_shared<Check>();
+        cbEnablePing->addEventListener(Event::CHANGE, this, &SettingsView::onDisablePing);
+        item("Enable Ping", cbEnablePing);
+        nsPingFailSeconds =
+            std::make_shared<NumericStepper>(zelqUpdater->updaterPrefVO->pingConsecutiveFailureNumber, 1, 10, 1);
+        nsPingFailSeconds->setEditable(false);
+        item("Number of Consecutive Failures", nsPingFailSeconds);
+    }
+
+    header("Automatic IP Check");
+    std::vector<std::string> ipCheckLabels;
+    for (const auto& option : IP_CHECK_INTERVALS) ipCheckLabels.push_back(option.label);
+    ddlDefaultIPCheckInterval = dropDown(std::move(ipCheckLabels));
+    item("Check IP Every", ddlDefaultIPCheckInterval);
+    cbReconnectOnIPChange = std::make_shared<Check>();
+    item("Reconnect if IP Changes", cbReconnectOnIPChange);
+
+    header("Select an IP to Bind");
+    cmbIP2Bind = std::make_shared<PopUpListView>(ipsToBind);
+    cmbIP2Bind->setMinWidth(200);
+    cmbIP2Bind->setItemToText([](const Value& v) { return v.isString() ? v.asString() : std::string(); });
+    item("Select or Enter IP", cmbIP2Bind);
+
+    header("General");
+    cbPreventSystemSleep = std::make_shared<Check>();
+    item("Prevent System from Sleep", cbPreventSystemSleep);
+    cbStartAtLogin = std::make_shared<Check>();
+    cbStartAtLogin->addEventListener(Event::CHANGE, this, &SettingsView::onStartAtLoginChange);
+    item("Start at Login", cbStartAtLogin);
+
+    auto footer = std::make_shared<LayoutGroup>();
+    footer->setVariant(SharedTheme::THEME_VARIANT_TITLE_WINDOW_FOOTER);
+    btnSave = std::make_shared<Button>("Save Preferences");
+    btnSave->setVariant(SharedTheme::THEME_VARIANT_LARGE_BUTTON);
+    footer->addChild(btnSave);
+    btnCheckUpdaterLog = std::make_shared<Button>("Check Updater Log");
+    btnCheckUpdaterLog->setVariant(SharedTheme::THEME_VARIANT_LARGE_BUTTON);
+    btnCheckUpdaterLog->addEventListener(ControlEvent::TRIGGER, this, &SettingsView::onCheckUpdaterLog);
+    footer->addChild(btnCheckUpdaterLog);
+    setFooter(footer);
+    form->setSubmitButton(btnSave);
+
+    addEventListener(Event::CLOSE, this, &SettingsView::onWindowCloseRequest);
+    TitleWindow::initialize();
+    retrieveNetworkInterfaces();
+
+    if (localYear(zelqUpdater->updaterPrefVO->lastUpdatedDate) == 2000) {
+        zelqUpdater->addEventListener(ZELQUpdater::EVENT_COLLECTION_UPDATED, this, &SettingsView::onCheckZELQFileSys);
+        listeningForListing_ = true;
+        zelqUpdater->getZELQFileSys();
+    }
+    // Until the saved list login has been read, nobody can say that none is saved.
+    if (zelqUpdater->savedLoginReadPending()) {
+        zelqUpdater->addEventListener(ZELQUpdater::EVENT_SAVED_LOGIN_READ, this, &SettingsView::onSavedLoginRead);
+        listeningForSavedLogin_ = true;
+    }
+}
+
+void SettingsView::retrieveNetworkInterfaces() {
+    network::RawInterfaceList list;
+    try {
+        list = addressLister()();
+    } catch (const std::exception& e) {
+        Logger::warning(std::string("The local addresses cannot be listed: ") + e.what());
+    }
+    for (auto& address : bindAddressesFrom(list)) ipsToBind->add(std::move(address));
+    const auto& stored = zelqUpdater->updaterPrefVO->ipToBind;
+    if (!cmbIP2Bind) return;
+    if (stored) {
+        cmbIP2Bind->setSelectedIndex(ipsToBind->indexOf(*stored));
+    } else {
+        cmbIP2Bind->setSelectedIndex(0);
+    }
+}
+
+void SettingsView::update() {
+    if (isInvalid(InvalidationFlag::Data)) {
+        if (lastUpdatedOnlyPending_ && autoUpdateValue.has_value()) {
+            lblLastUpdatedOn->setText(lastUpdatedText(zelqUpdater->updaterPrefVO->lastUpdatedDate));
+        } else {
+            copyPreferencesIntoControls();
+        }
+        lastUpdatedOnlyPending_ = false;
+    }
+    TitleWindow::update();
+}
+
+void SettingsView::copyPreferencesIntoControls() {
+    const auto& p = *zelqUpdater->updaterPrefVO;
+    ddlClean->setSelectedIndex(indexOf(ConstantsKorvelVO::suggestedCleanCollection,
+                                       numberText(p.suggestedCleanOn) + (p.suggestedCleanOn == 1 ? " Day" : " Days")));
+    const std::string interval =
+        p.autoUpdateInEvery != 0 && p.isAutoUpdatesOn ? numberText(p.autoUpdateInEvery) + " Hour(s)" : NEVER_TEXT;
+    ddlCheckUpdateEvery->setSelectedIndex(indexOf(UPDATE_INTERVALS, interval));
+    autoUpdateValue = selectedText(*ddlCheckUpdateEvery);
+    lblLastUpdatedOn->setText(lastUpdatedText(p.lastUpdatedDate));
+    if (hasPingRows) {
+        cbEnablePing->setSelected(!p.isPingDisabled);
+        ddlPingFrequency->setEnabled(cbEnablePing->selected());
+        if (p.pingFrequency) {
+            const auto& options = ConstantsKorvelVO::pingFrequencyCollection;
+            for (std::size_t i = 0; i < options.size(); ++i) {
+                if (options[i] && options[i]->seconds == p.pingFrequency->seconds) {
+                    ddlPingFrequency->setSelectedIndex(static_cast<int>(i));
+                    break;
+                }
+            }
+        }
+        if (p.pingConsecutiveFailureNumber != 0) nsPingFailSeconds->setValue(p.pingConsecutiveFailureNumber);
+    }
+    cbDebugColumn->setSelected(p.isShowDebug);
+    cbPreventSystemSleep->setSelected(p.isPreventSystemSleep);
+    cbStartAtLogin->setSelected(startAtLoginUtil && startAtLoginUtil->isAddedToLogin());
+    cbReconnectOnIPChange->setSelected(p.isReconnectIfIPChanges);
+    for (std::size_t i = 0; i < IP_CHECK_INTERVALS.size(); ++i) {
+        if (IP_CHECK_INTERVALS[i].value == p.defaultIPCheckInterval()) {
+            ddlDefaultIPCheckInterval->setSelectedIndex(static_cast<int>(i));
+            break;
+        }
+    }
+}
+
+void SettingsView::showNoLogMessage(bool show) { setShown(lblNoLogFileMessage, show); }
+
+void SettingsView::onFormSubmit(Event&) {
+    if (lblNoSavedAuthMessage->visible()) return;
+    auto& p = *zelqUpdater->updaterPrefVO;
+    // A list that shows no option (a stored value none of its options names) keeps what is stored.
+    if (ddlClean->selectedIndex() >= 0) {
+        if (auto days = leadingNumber(selectedText(*ddlClean))) p.suggestedCleanOn = *days;
+    }
+    const int interval = ddlCheckUpdateEvery->selectedIndex();
+    if (interval == 2) {
+        p.autoUpdateInEvery = 0;
+        p.isAutoUpdatesOn = false;
+    } else if (interval >= 0) {
+        if (auto hours = leadingNumber(selectedText(*ddlCheckUpdateEvery))) p.autoUpdateInEvery = *hours;
+        p.isAutoUpdatesOn = p.autoUpdateInEvery != 0;
+    }
+    p.manualUpdateFrom = dfManualUpdate->selectedDate();
+    p.isManualUpdateRequested = cbNeedManualUpdate->selected();
+    p.isAutoUpdateTimerChanged =
+        interval >= 0 && std::optional<std::string>(selectedText(*ddlCheckUpdateEvery)) != autoUpdateValue;
+    if (hasPingRows) {
+        const int ping = ddlPingFrequency->selectedIndex();
+        const auto& options = ConstantsKorvelVO::pingFrequencyCollection;
+        if (ping >= 0 && ping < static_cast<int>(options.size()))
+            p.pingFrequency = options[static_cast<std::size_t>(ping)];
+        p.isPingDisabled = !cbEnablePing->selected();
+        p.pingConsecutiveFailureNumber = nsPingFailSeconds->value();
+    }
+    const int ipCheck = ddlDefaultIPCheckInterval->selectedIndex();
+    if (ipCheck >= 0 && ipCheck < static_cast<int>(IP_CHECK_INTERVALS.size()))
+        p.setDefaultIPCheckInterval(IP_CHECK_INTERVALS[static_cast<std::size_t>(ipCheck)].value);
+    p.isReconnectIfIPChanges = cbReconnectOnIPChange->selected();
+    p.isShowDebug = cbDebugColumn->selected();
+    p.isPreventSystemSleep = cbPreventSystemSleep->selected();
+    const int bind = cmbIP2Bind->selectedIndex();
+    if (bind > 0) {
+        p.ipToBind = selectedText(*cmbIP2Bind);
+    } else if (bind == 0) {
+        p.ipToBind.reset();
+    }
+    zelqUpdater->onSetUpdaterPref();
+    stopListening();
+    PopUpManager::removePopUp(sharedAs<platform::display::DisplayObject>());
+}
+
+void SettingsView::onWindowCloseRequest(Event&) {
+    removeEventListener(Event::CLOSE, this, &SettingsView::onWindowCloseRequest);
+    stopListening();
+    PopUpManager::removePopUp(sharedAs<platform::display::DisplayObject>());
+}
+
+void SettingsView::onCheckZELQFileSys(Event&) {
+    zelqUpdater->removeEventListener(ZELQUpdater::EVENT_COLLECTION_UPDATED, this, &SettingsView::onCheckZELQFileSys);
+    listeningForListing_ = false;
+    // Only the date is new: the user's edits in the other rows stay.
+    lastUpdatedOnlyPending_ = true;
+    setInvalid(InvalidationFlag::Data);
+}
+
+void SettingsView::onSavedLoginRead(Event& e) {
+    zelqUpdater->removeEventListener(ZELQUpdater::EVENT_SAVED_LOGIN_READ, this, &SettingsView::onSavedLoginRead);
+    listeningForSavedLogin_ = false;
+    onCheckUpdateEveryChange(e);
+}
+
+void SettingsView::onCheckUpdateEveryChange(Event&) {
+    const int index = ddlCheckUpdateEvery->selectedIndex();
+    const bool interval = index == 0 || index == 1;
+    const bool noSavedLogin =
+        !zelqUpdater->savedLoginReadPending() && (!zelqUpdater->savedUserLogin || zelqUpdater->savedUserLogin->empty());
+    setShown(lblNoSavedAuthMessage, interval && noSavedLogin);
+}
+
+void SettingsView::onOnManualUpdateRequest(Event&) { setShown(manualUpdateDateItem, cbNeedManualUpdate->selected()); }
+
+void SettingsView::onDisablePing(Event&) {
+    if (ddlPingFrequency) ddlPingFrequency->setEnabled(cbEnablePing->selected());
+}
+
+void SettingsView::onStartAtLoginChange(Event&) {
+    if (!startAtLoginUtil) return;
+    const bool on = cbStartAtLogin->selected();
+    if (on == startAtLoginUtil->isAddedToLogin()) return;
+    try {
+        if (on) {
+            startAtLoginUtil->addToLogin();
+        } else {
+            startAtLoginUtil->removeFromLogin();
+        }
+    } catch (const std::exception& e) {
+        Logger::warning(std::string("Start at login could not be changed: ") + e.what());
+        Alert::show(e.what(), std::string("Error!"), {"OK"});
+        // The box shows what is really in force.
+        cbStartAtLogin->setSelected(startAtLoginUtil->isAddedToLogin());
+    }
+}
+
+void SettingsView::onOpenDebugFolder(Event&) {
+    if (!ZELQUpdater::userFolder()->resolvePath("logs")->exists()) {
+        showNoLogMessage(true);
+        return;
+    }
+    zelqUpdater->onOpenLogFolder();
+}
+
+void SettingsView::onOpenAppLogFolder(Event&) {
+    auto logs = platform::fs::File(platform::fs::File::applicationStorageDirectoryPath()).resolvePath("logs");
+    if (!logs->exists()) return;
+    try {
+        logs->openWithDefaultApplication();
+    } catch (const std::exception& e) {
+        Logger::warning(std::string("The application log folder cannot be opened: ") + e.what());
+    }
+}
+
+void SettingsView::onCheckUpdaterLog(Event&) {
+    auto log = std::make_shared<shared::views::korvel::LogWindow>();
+    log->logType = shared::views::korvel::LogWindow::UPDATER_LOG;
+    log->addEventListener(Event::CLOSE, this, &SettingsView::logViewWrapper_close_Handler);
+    log->setSize(width() - 100, height());
+    PopUpManager::addPopUp(log, sharedAs<platform::display::DisplayObject>(), true, true);
+}
+
+void SettingsView::logViewWrapper_close_Handler(Event& e) {
+    auto* target = e.currentTargetAs<shared::views::korvel::LogWindow>();
+    if (!target) return;
+    auto log = target->sharedAs<shared::views::korvel::LogWindow>();
+    log->removeEventListener(Event::CLOSE, this, &SettingsView::logViewWrapper_close_Handler);
+    PopUpManager::removePopUp(log);
+}
+
+}  // namespace views::components

@@ -1,0 +1,127 @@
+#pragma once
+
+#include <chrono>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "platform/collections/ArrayCollection.hpp"
+#include "platform/ui/controls/Button.hpp"
+#include "platform/ui/controls/Form.hpp"
+#include "platform/ui/controls/FormItem.hpp"
+#include "platform/ui/controls/Label.hpp"
+#include "platform/ui/controls/NumericStepper.hpp"
+#include "platform/ui/controls/PopUpDatePicker.hpp"
+#include "platform/ui/controls/PopUpListView.hpp"
+#include "platform/ui/controls/ToggleButton.hpp"
+#include "qorxScripts/managers/ZELQUpdater.hpp"
+#include "qorxScripts/utils/StartAtLogin.hpp"
+#include "shared/feathers/controls/TitleWindow.hpp"
+#include "system/network/Network.hpp"
+
+namespace views::components {
+
+// The list updater's preferences window ("ZELQ Updater Preferences"): the fields of the one
+// preferences record in labelled rows, written back and applied only by "Save Preferences";
+// closing discards every edit. Start at Login, the two "Open" buttons and "Check Updater Log" act
+// at once. The bind-address list offers the machine's own IPv4 addresses.
+class SettingsView : public shared::feathers::controls::TitleWindow {
+public:
+    using Date = std::chrono::system_clock::time_point;
+    using Texts = platform::collections::ArrayCollection<std::string>;
+
+    static inline const std::string TITLE = "ZELQ Updater Preferences";
+    static inline const std::string SELECT_IP_TEXT = "Select an IP to bind";
+    static inline const std::string NEVER_TEXT = "Never";
+    static inline const std::string NO_LOG_TEXT = "No Log File Present.";
+    static inline const std::string NO_SAVED_AUTH_TEXT =
+        "No saved password. You may set a password in Load List > Check for Update";
+    static inline const std::vector<std::string> UPDATE_INTERVALS = {"1 Hour(s)", "24 Hour(s)", "Never"};
+    struct IPCheckOption {
+        std::int32_t value;
+        std::string label;
+    };
+    static inline const std::vector<IPCheckOption> IP_CHECK_INTERVALS = {
+        {10, "10 Seconds"}, {20, "20 Seconds"}, {30, "30 Seconds"}, {40, "40 Seconds"},
+        {50, "50 Seconds"}, {60, "60 Seconds"}, {0, "Disabled"}};
+
+    // Where the local addresses come from; tests replace it.
+    static std::function<korvel::system::network::RawInterfaceList()>& addressLister();
+    // The addresses offered for binding: IPv4 addresses of interfaces that are up and not
+    // loopback, each valid dotted text, each once, in the system's order.
+    static std::vector<std::string> bindAddressesFrom(const korvel::system::network::RawInterfaceList& list);
+    // "03 / 15 / 2024 (14:05:09 GMT-60)": local time, then the zone's offset as UTC minus local in
+    // minutes; "Never Updated" for a date in the year 2000.
+    static std::string lastUpdatedText(Date date);
+
+    // A new window at 80% of the application's size, as a modal, centred pop-up.
+    static void openSettings();
+    // Makes openSettings the IP change log's way to the settings.
+    static void installOpenSettingsHandler();
+
+    SettingsView();
+    ~SettingsView() override;
+
+    std::shared_ptr<qorxScripts::managers::ZELQUpdater> zelqUpdater;
+    std::shared_ptr<qorxScripts::utils::StartAtLogin> startAtLoginUtil;
+    std::shared_ptr<Texts> ipsToBind;
+    std::optional<std::string> autoUpdateValue;
+
+    std::shared_ptr<platform::ui::Form> form;
+    std::shared_ptr<platform::ui::PopUpListView> ddlClean;
+    platform::ui::CheckPtr cbDebugColumn;
+    platform::ui::ButtonPtr btnOpenDebugFolder;
+    platform::ui::ButtonPtr btnOpenAppLogFolder;
+    platform::ui::LabelPtr lblNoLogFileMessage;
+    platform::ui::LabelPtr lblLastUpdatedOn;
+    std::shared_ptr<platform::ui::PopUpListView> ddlCheckUpdateEvery;
+    platform::ui::LabelPtr lblNoSavedAuthMessage;
+    platform::ui::CheckPtr cbNeedManualUpdate;
+    std::shared_ptr<platform::ui::FormItem> manualUpdateDateItem;
+    std::shared_ptr<platform::ui::PopUpDatePicker> dfManualUpdate;
+    std::shared_ptr<platform::ui::PopUpListView> ddlPingFrequency;
+    platform::ui::CheckPtr cbEnablePing;
+    std::shared_ptr<platform::ui::NumericStepper> nsPingFailSeconds;
+    std::shared_ptr<platform::ui::PopUpListView> ddlDefaultIPCheckInterval;
+    platform::ui::CheckPtr cbReconnectOnIPChange;
+    std::shared_ptr<platform::ui::PopUpListView> cmbIP2Bind;
+    platform::ui::CheckPtr cbPreventSystemSleep;
+    platform::ui::CheckPtr cbStartAtLogin;
+    platform::ui::ButtonPtr btnSave;
+    platform::ui::ButtonPtr btnCheckUpdaterLog;
+    bool hasPingRows = false;
+
+    void retrieveNetworkInterfaces();
+    void showNoLogMessage(bool show);
+
+    void onFormSubmit(platform::runtime::Event&);
+    void onWindowCloseRequest(platform::runtime::Event&);
+    void onCheckZELQFileSys(platform::runtime::Event&);
+    void onSavedLoginRead(platform::runtime::Event&);
+    void onStartAtLoginChange(platform::runtime::Event&);
+    void onOnManualUpdateRequest(platform::runtime::Event&);
+    void onDisablePing(platform::runtime::Event&);
+    void onOpenDebugFolder(platform::runtime::Event&);
+    void onOpenAppLogFolder(platform::runtime::Event&);
+    void onCheckUpdateEveryChange(platform::runtime::Event&);
+    void onCheckUpdaterLog(platform::runtime::Event&);
+    void logViewWrapper_close_Handler(platform::runtime::Event& e);
+
+    std::string className() const override { return "SettingsView"; }
+
+protected:
+    void initialize() override;
+    void update() override;
+
+private:
+    void copyPreferencesIntoControls();
+    void stopListening();
+    // Set by the folder listing's answer: the next refresh shows the new date only.
+    bool lastUpdatedOnlyPending_ = false;
+    bool listeningForListing_ = false;
+    bool listeningForSavedLogin_ = false;
+};
+
+}  // namespace views::components
