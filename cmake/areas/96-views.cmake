@@ -10,4 +10,4 @@ korvel_library(korvel_views
 
 korvel_tests(test_views
   DIRS ${KORVEL_VIEWS_DIRS}
-  DEPS korvel_views korvel_shared_themes korvel_test_net_support)
+  DEPS korvel_views korvel_shared_themes korvel_sim_testing korvel_test_net_support)

@@ -224,8 +224,8 @@ void ZELQUpdater::saveUrbitaryFileSys(const std::string& fileName) {
     record->releaseDateEpoch = ZELQDates::utcMidnightMs(today);
     // The name a listing shows, so that the bookmark and the row stay the same after the next one.
     record->title = record->titleInUI = file->name();
-    record->releaseDate =
-        std::to_string(today.year) + " / " + std::to_string(today.month) + " / " + std::to_string(today.day);
+    // As a listing writes it, so the library's date column reads the same before and after one.
+    record->releaseDate = ZELQDates::format(now, "%m / %d / %Y");
     record->releaseDateDateField = now;
     zelqWriteMap[file->nativePath()] = record;
     startWrite(file, *text, record, false);

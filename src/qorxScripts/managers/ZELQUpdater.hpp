@@ -53,6 +53,10 @@ public:
     static inline const std::string EVENT_COOKIES_LOADED = "eventCookiesLoaded";
     static inline const std::string EVENT_SHOW_LOAD_LIST_LOGIN = "eventShowLoadListLoginView";
     static inline const std::string EVENT_SETTINGS_UPDATED = "event-settings-updated";
+    // Raised when the last pending read of "preferences.zelu" and "userData.zelu" has ended, in
+    // success or failure: screens that show the saved login or the retrieval switch wait for it,
+    // so that a state read half-way is never written back.
+    static inline const std::string EVENT_STORED_SETTINGS_READ = "eventStoredSettingsRead";
     static inline const std::string KEY_COOKIE_ZELQ_BOOKMARK = "zelq-cookie-bookmark-keyword";
     static inline const std::string PREFERENCES_FILE = "preferences.zelu";
     static inline const std::string SAVED_LOGIN_FILE = "userData.zelu";
@@ -88,6 +92,9 @@ public:
     std::map<std::string, bool> zelqBookmarkMap;
     bool isZELQCheckConducted = false;
     const std::shared_ptr<ZELQFileCollection>& zelqDeletedList() const { return zelqDeletedList_; }
+    // Whether the preferences or the saved login are still being read (see
+    // EVENT_STORED_SETTINGS_READ).
+    bool isReadingStoredSettings() const { return preferencesReadPending_ || savedLoginReadPending_; }
 
     // ---- stored list files
     static platform::fs::File::Ptr userFolder();
