@@ -8,6 +8,7 @@
 #include "platform/fs/FileListEvent.hpp"
 #include "platform/fs/IOErrorEvent.hpp"
 #include "platform/runtime/Regex.hpp"
+#include "platform/sys/AlertService.hpp"
 #include "qorxScripts/managers/KorvelConnectionManager.hpp"
 #include "qorxScripts/managers/SOController.hpp"
 #include "qorxScripts/managers/ZELQDates.hpp"
@@ -210,7 +211,19 @@ bool ZELQUpdater::saveZELQFileSys(const ZELQFileVOPtr& record) {
     return true;
 }
 
+std::optional<std::string> ZELQUpdater::listNameError(const std::string& name) {
+    if (name.find_first_not_of(' ') == std::string::npos) return LIST_NAME_REQUIRED_ERROR;
+    if (name.find('/') != std::string::npos || name.find('\0') != std::string::npos) return LIST_NAME_CHARACTER_ERROR;
+    if (name.size() > MAX_LIST_NAME_BYTES) return LIST_NAME_LENGTH_ERROR;
+    return std::nullopt;
+}
+
 void ZELQUpdater::saveUrbitaryFileSys(const std::string& fileName) {
+    if (auto error = listNameError(fileName)) {
+        ErrorConsole::error(WRITE_ERROR_TEXT + *error);
+        platform::sys::AlertService::current()->show({"Error!", *error, {"OK"}, {}});
+        return;
+    }
     auto text = connectionsManager->saveAuthList(true, fileName);
     if (!text) return;
     auto file = listFileFor(fileName);

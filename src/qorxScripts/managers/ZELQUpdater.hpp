@@ -109,7 +109,16 @@ public:
     // Starts writing a downloaded list; false (nothing written) when its file is known already
     // or its name is refused.
     bool saveZELQFileSys(const ZELQFileVOPtr& record);
-    // Saves the connection manager's current list as a stored list of that name.
+    // Why a name typed for a list cannot be a stored list's name, or nothing: empty once the
+    // spaces around it are trimmed, holding "/" or NUL, or over MAX_LIST_NAME_BYTES (a file name
+    // holds 255 bytes, ".zelq" takes five).
+    static inline const std::string LIST_NAME_REQUIRED_ERROR = "File Name is a Required Field";
+    static inline const std::string LIST_NAME_CHARACTER_ERROR = "File Name may not contain \"/\" or NUL characters.";
+    static inline const std::string LIST_NAME_LENGTH_ERROR = "File Name is too long (at most 250 characters).";
+    static constexpr std::size_t MAX_LIST_NAME_BYTES = 250;
+    static std::optional<std::string> listNameError(const std::string& name);
+    // Saves the connection manager's current list as a stored list of that name; a name that
+    // listNameError refuses is reported ("Error!") and nothing is written.
     void saveUrbitaryFileSys(const std::string& fileName);
     void onWriteCompletes(const platform::fs::File::Ptr& file);
     void onZELQWriteError(const std::string& message);

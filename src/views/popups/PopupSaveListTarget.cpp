@@ -43,14 +43,6 @@ std::shared_ptr<PopupSaveListTarget> PopupSaveListTarget::open(SaveHandler onSav
     return dialog;
 }
 
-std::optional<std::string> PopupSaveListTarget::fileNameError(const std::string& name) {
-    const auto first = name.find_first_not_of(' ');
-    if (first == std::string::npos) return REQUIRED_NAME_ERROR;
-    if (name.find('/') != std::string::npos || name.find('\0') != std::string::npos) return FORBIDDEN_CHARACTER_ERROR;
-    if (name.size() > MAX_FILE_NAME_BYTES) return TOO_LONG_ERROR;
-    return std::nullopt;
-}
-
 void PopupSaveListTarget::initialize() {
     auto layout = std::make_shared<VerticalLayout>();
     layout->setHorizontalAlign(HorizontalAlign::Center);
@@ -123,7 +115,9 @@ void PopupSaveListTarget::onFormSubmit(Event&) {
     bool empty = false;
     for (const auto& result : validator->validate()->results) empty = empty || result.isError;
     const std::string name = txtFileName->text();
-    auto error = empty ? std::optional<std::string>(REQUIRED_NAME_ERROR) : fileNameError(name);
+    using qorxScripts::managers::ZELQUpdater;
+    auto error =
+        empty ? std::optional<std::string>(ZELQUpdater::LIST_NAME_REQUIRED_ERROR) : ZELQUpdater::listNameError(name);
     if (error) {
         Alert::show(*error, "Error!", {"OK"});
         return;

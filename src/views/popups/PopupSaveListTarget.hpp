@@ -8,6 +8,7 @@
 #include "platform/ui/controls/Button.hpp"
 #include "platform/ui/controls/TextInput.hpp"
 #include "platform/ui/controls/ToggleGroup.hpp"
+#include "qorxScripts/managers/ZELQUpdater.hpp"
 #include "shared/feathers/controls/TitleWindow.hpp"
 
 namespace views::popups {
@@ -18,6 +19,9 @@ namespace views::popups {
 // {"isAppMaintained": bool, "filename": the name as typed, without ".zelq"}, and closes. A new
 // dialog is made for every save; closing it otherwise raises nothing.
 //
+// A name the list updater would refuse (ZELQUpdater::listNameError: empty once trimmed, "/" or NUL,
+// too long) is answered with an "Error!" alert and the dialog stays.
+//
 // The opener (the firewall list screen) shows one with `open`, or makes one itself, sets its
 // width, listens for the event and adds it modal and centred through the pop-up manager.
 class PopupSaveListTarget : public shared::feathers::controls::TitleWindow {
@@ -25,14 +29,9 @@ public:
     static inline const std::string EVENT_SET_SAVELIST_PREF = "setSaveListPreferences";
     static inline const std::string TEXT_APP_MAINTAINED = "Let System Manage My File Location";
     static inline const std::string TEXT_SEPARATE_LOCATION = "I Want to Save in Separate Location";
-    static inline const std::string REQUIRED_NAME_ERROR = "File Name is a Required Field";
-    static inline const std::string FORBIDDEN_CHARACTER_ERROR = "File Name may not contain \"/\" or NUL characters.";
-    static inline const std::string TOO_LONG_ERROR = "File Name is too long (at most 250 characters).";
     // The characters the name field takes, typed or pasted: the code points from "A" to "z"
     // (the letters and "[\]^_`"), the space, the digits and the hyphen.
     static inline const std::string FILE_NAME_RESTRICT = "A-z 0-9_\\-";
-    // A file name may hold 255 bytes; ".zelq" takes five of them.
-    static constexpr std::size_t MAX_FILE_NAME_BYTES = 250;
     static constexpr double DEFAULT_WIDTH = 460;
 
     using SaveHandler = std::function<void(bool isAppMaintained, const std::string& filename)>;
@@ -42,11 +41,6 @@ public:
     // Makes a dialog of that width, calls onSave with the choice once the user submits a valid
     // name, and shows it modal and centred over the application.
     static std::shared_ptr<PopupSaveListTarget> open(SaveHandler onSave, double width = DEFAULT_WIDTH);
-
-    // Why a name cannot be saved, or nothing when it can: empty once the spaces around it are
-    // taken off, holding "/" or NUL, or longer than a file name may be. Whoever saves under a name
-    // checks it with this.
-    static std::optional<std::string> fileNameError(const std::string& name);
 
     std::shared_ptr<platform::ui::TextInput> txtFileName;
     platform::ui::ToggleGroupPtr rgSaveChoice;

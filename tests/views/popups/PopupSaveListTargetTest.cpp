@@ -11,6 +11,7 @@ namespace korvel::testing {
 namespace {
 
 using platform::runtime::Event;
+using qorxScripts::managers::ZELQUpdater;
 using views::popups::PopupSaveListTarget;
 
 struct Saved {
@@ -59,14 +60,14 @@ TEST_F(SaveListDialog, TheNameRulesDecideWhatIsSavedAndWhatIsRefusedWithAnError)
         std::optional<std::string> error;
     };
     const std::vector<Case> cases{
-        {"an untouched field is refused", "", PopupSaveListTarget::REQUIRED_NAME_ERROR},
-        {"spaces only count as empty", "    ", PopupSaveListTarget::REQUIRED_NAME_ERROR},
+        {"an untouched field is refused", "", ZELQUpdater::LIST_NAME_REQUIRED_ERROR},
+        {"spaces only count as empty", "    ", ZELQUpdater::LIST_NAME_REQUIRED_ERROR},
         {"spaces around a name are kept and passed on", "  Office  ", std::nullopt},
-        {"a slash would leave the folder", "a/b", PopupSaveListTarget::FORBIDDEN_CHARACTER_ERROR},
-        {"a NUL would cut the name short", std::string("a\0b", 3), PopupSaveListTarget::FORBIDDEN_CHARACTER_ERROR},
+        {"a slash would leave the folder", "a/b", ZELQUpdater::LIST_NAME_CHARACTER_ERROR},
+        {"a NUL would cut the name short", std::string("a\0b", 3), ZELQUpdater::LIST_NAME_CHARACTER_ERROR},
         {"a name as long as a file name may be", std::string(250, 'n'), std::nullopt},
         {"one character more cannot be a file name with its suffix", std::string(251, 'n'),
-         PopupSaveListTarget::TOO_LONG_ERROR},
+         ZELQUpdater::LIST_NAME_LENGTH_ERROR},
         {"characters between Z and a are names like others", "[v2]^_`\\", std::nullopt},
     };
     for (const auto& c : cases) {
@@ -83,6 +84,40 @@ TEST_F(SaveListDialog, TheNameRulesDecideWhatIsSavedAndWhatIsRefusedWithAnError)
             EXPECT_EQ(saved[0].filename, c.name) << c.story << ": the name as typed, without the suffix";
             EXPECT_TRUE(alertsShown().empty()) << c.story;
             EXPECT_FALSE(platform::ui::PopUpManager::isPopUp(dialog.get())) << c.story << ": a saved dialog closes";
+        }
+        platform::ui::PopUpManager::removeAllPopUps();
+        frame();
+    }
+}
+
+TEST_F(SaveListDialog, TheListUpdaterRefusesTheSameNamesWhenAskedToSaveDirectly) {
+    struct Case {
+        const char* story;
+        std::string name;
+        std::optional<std::string> error;
+    };
+    const std::vector<Case> cases{
+        {"spaces only would make a file of spaces", "   ", ZELQUpdater::LIST_NAME_REQUIRED_ERROR},
+        {"a slash is refused, not turned into another name", "a/b", ZELQUpdater::LIST_NAME_CHARACTER_ERROR},
+        {"a NUL likewise", std::string("a\0b", 3), ZELQUpdater::LIST_NAME_CHARACTER_ERROR},
+        {"a name too long for a file", std::string(251, 'n'), ZELQUpdater::LIST_NAME_LENGTH_ERROR},
+        {"a good name is stored", "Office", std::nullopt},
+    };
+    start();
+    settle();
+    std::filesystem::create_directories(userFolder());
+    for (const auto& c : cases) {
+        updater->saveUrbitaryFileSys(c.name);
+        settle();
+        advance(600);
+        settle();
+        const auto stored = std::distance(std::filesystem::directory_iterator(userFolder()), {});
+        if (c.error) {
+            EXPECT_EQ(stored, 0) << c.story;
+            EXPECT_EQ(alertsShown(), std::vector<std::string>{"Error!: " + *c.error}) << c.story;
+        } else {
+            EXPECT_TRUE(std::filesystem::exists(userFolder() / "Office.zelq")) << c.story;
+            EXPECT_TRUE(alertsShown().empty()) << c.story;
         }
         platform::ui::PopUpManager::removeAllPopUps();
         frame();
