@@ -1,7 +1,6 @@
 #include "views/components/ZELQListView.hpp"
 
-#include <stdexcept>
-
+#include "core/logging/Logger.hpp"
 #include "platform/display/MouseEvent.hpp"
 #include "platform/ui/controls/AssetLoader.hpp"
 #include "platform/ui/controls/Label.hpp"
@@ -46,12 +45,13 @@ namespace {
 
 ZELQListView::ZELQFileVOPtr recordOf(const Value& value) { return value.asObjectOf<ZELQFileVO>(); }
 
-// The record a cell's event carries; anything else is refused before the updater is called.
+// The record a cell's event carries. Anything else is refused with an error before the updater
+// is called; it is logged rather than thrown, since the raiser is a button deep in the input path.
 ZELQListView::ZELQFileVOPtr recordOfCellEvent(Event& e) {
     ZELQListView::ZELQFileVOPtr record;
     if (auto* general = dynamic_cast<GeneralEvent*>(&e)) record = recordOf(general->data());
     else if (auto* firewalls = dynamic_cast<FirewallsEvent*>(&e)) record = recordOf(firewalls->data());
-    if (!record) throw std::invalid_argument("The list-file grid's " + e.type() + " carries no list-file record.");
+    if (!record) core::logging::Logger::error("The list-file grid's " + e.type() + " carries no list-file record.");
     return record;
 }
 
@@ -432,11 +432,17 @@ void ZELQListView::onSearchInputClear(Event&) {
 
 // ---- cells and the list updater
 
-void ZELQListView::onLoadZELQFileRequested(Event& e) { zelqUpdater->onZELQLoad(recordOfCellEvent(e)); }
+void ZELQListView::onLoadZELQFileRequested(Event& e) {
+    if (auto record = recordOfCellEvent(e)) zelqUpdater->onZELQLoad(record);
+}
 
-void ZELQListView::onDeleteZELQFileRequested(Event& e) { zelqUpdater->onZELQDelete(recordOfCellEvent(e)); }
+void ZELQListView::onDeleteZELQFileRequested(Event& e) {
+    if (auto record = recordOfCellEvent(e)) zelqUpdater->onZELQDelete(record);
+}
 
-void ZELQListView::onBookmarkToggle(Event& e) { zelqUpdater->saveZELQBookmark(recordOfCellEvent(e)); }
+void ZELQListView::onBookmarkToggle(Event& e) {
+    if (auto record = recordOfCellEvent(e)) zelqUpdater->saveZELQBookmark(record);
+}
 
 void ZELQListView::onZELQCollectionUpdated(Event&) { setDataProvider(zelqUpdater->zelqFileListAC); }
 

@@ -1,6 +1,5 @@
 // The Load List screen's login strip and automatic retrieval switch.
-#include <stdexcept>
-
+#include "core/logging/Logger.hpp"
 #include "platform/display/Keyboard.hpp"
 #include "platform/display/KeyboardEvent.hpp"
 #include "platform/ui/controls/Label.hpp"
@@ -186,7 +185,11 @@ void ZELQListView::onRetrieveAutomaticChange(Event& e) {
 void ZELQListView::onUserAuthenticated(Event& e) {
     auto* general = dynamic_cast<GeneralEvent*>(&e);
     auto login = general ? general->data().asObjectOf<ZELQUpdateLoginEvent>() : nullptr;
-    if (!login) throw std::invalid_argument("A list login's success carries no login.");
+    if (!login) {
+        // Refused, and logged rather than thrown: the raiser is the updater's success path.
+        core::logging::Logger::error("A list login's success event carries no login; the switch stays as it is.");
+        return;
+    }
     if (login->isSaveAuthentication) {
         cbRetrieveAutomatic->setText(retrieveText());
         if (isPendingAutoRetrieveRequest) cbRetrieveAutomatic->setSelected(true);

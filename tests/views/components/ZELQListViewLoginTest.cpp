@@ -168,6 +168,12 @@ TEST_F(ListLoginStrip, ChangedPreferencesMoveTheSwitchAndTheUpdatersRequestShows
     updater->dispatchEvent(ZELQUpdater::EVENT_SHOW_LOAD_LIST_LOGIN);
     EXPECT_TRUE(loginStripShown());
     EXPECT_EQ(screen->txtLoginUsername->text(), LIST_USER) << "a saved login stays in the strip";
+
+    screen->cbRetrieveAutomatic->setText("unchanged");
+    updater->dispatchEvent(std::make_shared<shared::qorxScripts::events::GeneralEvent>(
+        qorxScripts::managers::ZELQUserLoginManager::EVENT_CREDENTIAL_PASSED, Value(7)));
+    EXPECT_EQ(screen->cbRetrieveAutomatic->text().value_or(""), "unchanged") << "a success without a login is refused";
+    EXPECT_EQ(logged("carries no login").size(), 1u);
 }
 
 }  // namespace

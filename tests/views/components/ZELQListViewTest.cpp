@@ -7,6 +7,7 @@
 #include "shared/qorxScripts/events/FirewallsEvent.hpp"
 #include "shared/qorxScripts/events/GeneralEvent.hpp"
 #include "views/LibraryTest.hpp"
+#include "views/components/ZELQDeletedItemRenderer.hpp"
 #include "views/components/ZELQFileDeletionInfo.hpp"
 #include "views/renderers/BookmarkRenderer.hpp"
 #include "views/renderers/LoadZELQRenderer.hpp"
@@ -212,10 +213,12 @@ TEST_F(LoadListScreen, CleanDeletesTheFileAndTheFavouriteToggleIsStored) {
     click(favourite->toggle);
     EXPECT_TRUE(updater->zelqBookmarkMap["Branch-02-01-2024.zelq"]) << "the toggle's state reaches the store";
 
-    EXPECT_THROW(screen->onLoadZELQFileRequested(
-                     *std::make_shared<shared::qorxScripts::events::FirewallsEvent>("onLoadZELQFileRequest", Value(7))),
-                 std::invalid_argument)
+    const auto loadedBefore = updater->presentlySelectedZELQTitle;
+    screen->onLoadZELQFileRequested(
+        *std::make_shared<shared::qorxScripts::events::FirewallsEvent>("onLoadZELQFileRequest", Value(7)));
+    EXPECT_EQ(updater->presentlySelectedZELQTitle, loadedBefore)
         << "an event without a record is refused before the updater is called";
+    EXPECT_EQ(logged("carries no list-file record").size(), 1u);
 }
 
 TEST_F(LoadListScreen, DisposeCancelsThePendingDelaysAndEndsTheLinkToTheStore) {
@@ -251,6 +254,24 @@ TEST_F(LoadListScreen, DisposeCancelsThePendingDelaysAndEndsTheLinkToTheStore) {
     EXPECT_EQ(opened, 0) << "nor do completed loads";
 }
 
+TEST_F(LoadListScreen, OnATabletTheColumnsAreFixedAndWider) {
+    for (const bool tablet : {false, true}) {
+        setTablet(tablet);
+        start();
+        settle();
+        showScreen();
+        EXPECT_EQ(screen->gridZELQ->resizableColumns(), !tablet);
+        std::vector<double> widths;
+        for (std::size_t i = 1; i < screen->gridZELQ->columns()->length(); ++i)
+            widths.push_back(screen->gridZELQ->columns()->get(i)->width().value_or(-1));
+        EXPECT_EQ(widths,
+                  tablet ? (std::vector<double>{100, 180, 190, 140}) : (std::vector<double>{100, 140, 140, 120}))
+            << "tablet=" << tablet;
+        EXPECT_FALSE(screen->gridZELQ->columns()->get(0)->width()) << "the title takes the rest";
+        stop();
+    }
+}
+
 TEST_F(LoadListScreen, TheDeletedFilesNoticeOpensItsWindowAndHides) {
     start();
     settle();
@@ -273,6 +294,47 @@ TEST_F(LoadListScreen, TheDeletedFilesNoticeOpensItsWindowAndHides) {
     click(window->closeButton);
     frame();
     EXPECT_FALSE(platform::ui::PopUpManager::isPopUp(window.get())) << "the close button takes it away";
+}
+
+TEST_F(LoadListScreen, TheAutoCleanedRowsShowTitleAndDateAsTheirTextAndEscapeCloses) {
+    start();
+    settle();
+    auto window = std::make_shared<views::components::ZELQFileDeletionInfo>();
+    auto removed = std::make_shared<platform::collections::ArrayCollection<Value>>();
+    platform::runtime::ValueMap entry;
+    entry.emplace("title", Value(std::string("A list with a title long enough to need the whole row")));
+    entry.emplace("date", Value(std::string("03 / 07 / 2024")));
+    removed->add(Value(entry));
+    removed->add(Value(platform::runtime::ValueMap{{"title", Value(std::string("no date"))}}));
+    auto old = std::make_shared<ZELQFileVO>();
+    old->title = "Site-03-07-2024.zelq";
+    old->releaseDate = "03 / 07 / 2024";
+    removed->add(Value(old));
+    window->zelqs = removed;
+    window->setWidth(500);
+    window->setHeight(280);
+    platform::ui::PopUpManager::addPopUp(window, nullptr, true, true);
+    frame();
+    frame();
+    struct Row {
+        std::string title, date;
+    };
+    const std::vector<Row> expected{{"A list with a title long enough to need the whole row", "03 / 07 / 2024"},
+                                    {"no date", ""},
+                                    {"Site-03-07-2024.zelq", "03 / 07 / 2024"}};
+    for (std::size_t i = 0; i < expected.size(); ++i) {
+        auto row = std::dynamic_pointer_cast<views::components::ZELQDeletedItemRenderer>(
+            window->listView->indexToItemRenderer(static_cast<int>(i)));
+        ASSERT_TRUE(row) << i;
+        EXPECT_EQ(row->lblTitle->text(), expected[i].title) << i;
+        EXPECT_EQ(row->lblDate->text(), expected[i].date) << i << ": a missing date shows nothing";
+        EXPECT_EQ(row->height(), 30) << i << ": every row is 30 pixels high";
+        EXPECT_TRUE(row->lblDate->textFormat() && row->lblDate->textFormat()->italic.value_or(false));
+    }
+    stage->setFocus(window->stageFocusTarget());
+    stage->handleKeyDown(platform::display::Keyboard::ESCAPE, 27);
+    frame();
+    EXPECT_FALSE(platform::ui::PopUpManager::isPopUp(window.get())) << "Escape closes it";
 }
 
 }  // namespace
