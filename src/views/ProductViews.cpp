@@ -9,6 +9,7 @@
 #include "views/components/KorvelMultiStartView.hpp"
 #include "views/components/ManualConnectionView.hpp"
 #include "views/components/SettingsView.hpp"
+#include "views/components/ZELQListView.hpp"
 #include "views/core/NativeTabNavController.hpp"
 #include "views/others/Header.hpp"
 #include "views/popups/PopupCookieCopyingMac.hpp"
@@ -48,6 +49,9 @@ void installProductViews() {
     };
     components::SettingsView::installOpenSettingsHandler();
     qorxScripts::managers::ZELQUpdater::screenTimeoutHandler = allowScreenTimeout;
+
+    // The Load List screen.
+    screens.loadList = [] { return std::make_shared<components::ZELQListView>(); };
 }
 
 }  // namespace views

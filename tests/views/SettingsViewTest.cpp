@@ -148,14 +148,14 @@ TEST_F(SettingsViewTest, WithoutASavedLoginAnIntervalBlocksSaveButAPendingReadDo
     stdfs::create_directories(ZELQUpdater::userFolder()->nativePath());
     std::ofstream(ZELQUpdater::userFolder()->resolvePath("userData.zelu")->nativePath()) << "not a saved login";
     updater->getSavedUserLogin();
-    ASSERT_TRUE(updater->savedLoginReadPending());
+    ASSERT_TRUE(updater->isReadingStoredSettings());
     open();
     window->ddlCheckUpdateEvery->setSelectedIndex(1);
     frame();
     EXPECT_FALSE(noteShown()) << "no red note while the saved login is being read";
 
     settleFiles();
-    ASSERT_FALSE(updater->savedLoginReadPending());
+    ASSERT_FALSE(updater->isReadingStoredSettings());
     EXPECT_TRUE(noteShown()) << "the read found no login: now the note shows";
     const double before = prefs().autoUpdateInEvery;
     save();

@@ -8,6 +8,7 @@
 #include "platform/fs/FileListEvent.hpp"
 #include "platform/fs/IOErrorEvent.hpp"
 #include "platform/runtime/Regex.hpp"
+#include "platform/sys/AlertService.hpp"
 #include "qorxScripts/managers/KorvelConnectionManager.hpp"
 #include "qorxScripts/managers/SOController.hpp"
 #include "qorxScripts/managers/ZELQDates.hpp"
@@ -210,7 +211,19 @@ bool ZELQUpdater::saveZELQFileSys(const ZELQFileVOPtr& record) {
     return true;
 }
 
+std::optional<std::string> ZELQUpdater::listNameError(const std::string& name) {
+    if (name.find_first_not_of(' ') == std::string::npos) return LIST_NAME_REQUIRED_ERROR;
+    if (name.find('/') != std::string::npos || name.find('\0') != std::string::npos) return LIST_NAME_CHARACTER_ERROR;
+    if (name.size() > MAX_LIST_NAME_BYTES) return LIST_NAME_LENGTH_ERROR;
+    return std::nullopt;
+}
+
 void ZELQUpdater::saveUrbitaryFileSys(const std::string& fileName) {
+    if (auto error = listNameError(fileName)) {
+        ErrorConsole::error(WRITE_ERROR_TEXT + *error);
+        platform::sys::AlertService::current()->show({"Error!", *error, {"OK"}, {}});
+        return;
+    }
     auto text = connectionsManager->saveAuthList(true, fileName);
     if (!text) return;
     auto file = listFileFor(fileName);
@@ -224,8 +237,8 @@ void ZELQUpdater::saveUrbitaryFileSys(const std::string& fileName) {
     record->releaseDateEpoch = ZELQDates::utcMidnightMs(today);
     // The name a listing shows, so that the bookmark and the row stay the same after the next one.
     record->title = record->titleInUI = file->name();
-    record->releaseDate =
-        std::to_string(today.year) + " / " + std::to_string(today.month) + " / " + std::to_string(today.day);
+    // As a listing writes it, so the library's date column reads the same before and after one.
+    record->releaseDate = ZELQDates::format(now, "%m / %d / %Y");
     record->releaseDateDateField = now;
     zelqWriteMap[file->nativePath()] = record;
     startWrite(file, *text, record, false);

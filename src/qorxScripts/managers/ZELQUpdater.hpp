@@ -53,9 +53,10 @@ public:
     static inline const std::string EVENT_COOKIES_LOADED = "eventCookiesLoaded";
     static inline const std::string EVENT_SHOW_LOAD_LIST_LOGIN = "eventShowLoadListLoginView";
     static inline const std::string EVENT_SETTINGS_UPDATED = "event-settings-updated";
-    // The saved list login has been read (or found unreadable); screens that judge whether a login
-    // is saved wait for it while savedLoginReadPending() is true.
-    static inline const std::string EVENT_SAVED_LOGIN_READ = "eventSavedLoginRead";
+    // Raised when the last pending read of "preferences.zelu" and "userData.zelu" has ended, in
+    // success or failure: screens that show the saved login or the retrieval switch wait for it,
+    // so that a state read half-way is never written back.
+    static inline const std::string EVENT_STORED_SETTINGS_READ = "eventStoredSettingsRead";
     static inline const std::string KEY_COOKIE_ZELQ_BOOKMARK = "zelq-cookie-bookmark-keyword";
     static inline const std::string PREFERENCES_FILE = "preferences.zelu";
     static inline const std::string SAVED_LOGIN_FILE = "userData.zelu";
@@ -91,6 +92,9 @@ public:
     std::map<std::string, bool> zelqBookmarkMap;
     bool isZELQCheckConducted = false;
     const std::shared_ptr<ZELQFileCollection>& zelqDeletedList() const { return zelqDeletedList_; }
+    // Whether the preferences or the saved login are still being read (see
+    // EVENT_STORED_SETTINGS_READ).
+    bool isReadingStoredSettings() const { return preferencesReadPending_ || savedLoginReadPending_; }
 
     // ---- stored list files
     static platform::fs::File::Ptr userFolder();
@@ -105,7 +109,16 @@ public:
     // Starts writing a downloaded list; false (nothing written) when its file is known already
     // or its name is refused.
     bool saveZELQFileSys(const ZELQFileVOPtr& record);
-    // Saves the connection manager's current list as a stored list of that name.
+    // Why a name typed for a list cannot be a stored list's name, or nothing: empty once the
+    // spaces around it are trimmed, holding "/" or NUL, or over MAX_LIST_NAME_BYTES (a file name
+    // holds 255 bytes, ".zelq" takes five).
+    static inline const std::string LIST_NAME_REQUIRED_ERROR = "File Name is a Required Field";
+    static inline const std::string LIST_NAME_CHARACTER_ERROR = "File Name may not contain \"/\" or NUL characters.";
+    static inline const std::string LIST_NAME_LENGTH_ERROR = "File Name is too long (at most 250 characters).";
+    static constexpr std::size_t MAX_LIST_NAME_BYTES = 250;
+    static std::optional<std::string> listNameError(const std::string& name);
+    // Saves the connection manager's current list as a stored list of that name; a name that
+    // listNameError refuses is reported ("Error!") and nothing is written.
     void saveUrbitaryFileSys(const std::string& fileName);
     void onWriteCompletes(const platform::fs::File::Ptr& file);
     void onZELQWriteError(const std::string& message);
@@ -127,7 +140,6 @@ public:
 
     // ---- the remembered list login
     void getSavedUserLogin();
-    bool savedLoginReadPending() const { return savedLoginReadPending_; }
     void onSavedUserLoginRead(const std::string& text);
     void saveLoadListAuthentication(bool save, const std::optional<std::string>& user,
                                     const std::optional<platform::runtime::Secret>& password);

@@ -34,14 +34,14 @@ void ZELQUpdater::readSmallFile(const std::string& name, void (ZELQUpdater::*don
                 *flag = false;
                 (this->*done)(content.text);
                 if (flag == &preferencesReadPending_ && preferencesWriteHeld_) writePreferencesNow();
-                if (flag == &savedLoginReadPending_) dispatchEvent(EVENT_SAVED_LOGIN_READ);
+                if (!isReadingStoredSettings()) dispatchEvent(EVENT_STORED_SETTINGS_READ);
             },
             [this, alive, flag](const std::string& message) {
                 if (alive.expired()) return;
                 *flag = false;
                 onZELQWriteError(message);
                 if (flag == &preferencesReadPending_ && preferencesWriteHeld_) writePreferencesNow();
-                if (flag == &savedLoginReadPending_) dispatchEvent(EVENT_SAVED_LOGIN_READ);
+                if (!isReadingStoredSettings()) dispatchEvent(EVENT_STORED_SETTINGS_READ);
             });
     } catch (const std::exception& e) {
         pending = false;

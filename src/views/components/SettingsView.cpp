@@ -157,7 +157,7 @@ SettingsView::~SettingsView() { stopListening(); }
 void SettingsView::stopListening() {
     if (!zelqUpdater) return;
     zelqUpdater->removeEventListener(ZELQUpdater::EVENT_COLLECTION_UPDATED, this, &SettingsView::onCheckZELQFileSys);
-    zelqUpdater->removeEventListener(ZELQUpdater::EVENT_SAVED_LOGIN_READ, this, &SettingsView::onSavedLoginRead);
+    zelqUpdater->removeEventListener(ZELQUpdater::EVENT_STORED_SETTINGS_READ, this, &SettingsView::onSavedLoginRead);
     listeningForListing_ = listeningForSavedLogin_ = false;
 }
 
@@ -300,8 +300,8 @@ void SettingsView::initialize() {
         zelqUpdater->getZELQFileSys();
     }
     // Until the saved list login has been read, nobody can say that none is saved.
-    if (zelqUpdater->savedLoginReadPending()) {
-        zelqUpdater->addEventListener(ZELQUpdater::EVENT_SAVED_LOGIN_READ, this, &SettingsView::onSavedLoginRead);
+    if (zelqUpdater->isReadingStoredSettings()) {
+        zelqUpdater->addEventListener(ZELQUpdater::EVENT_STORED_SETTINGS_READ, this, &SettingsView::onSavedLoginRead);
         listeningForSavedLogin_ = true;
     }
 }
@@ -431,7 +431,7 @@ void SettingsView::onCheckZELQFileSys(Event&) {
 }
 
 void SettingsView::onSavedLoginRead(Event& e) {
-    zelqUpdater->removeEventListener(ZELQUpdater::EVENT_SAVED_LOGIN_READ, this, &SettingsView::onSavedLoginRead);
+    zelqUpdater->removeEventListener(ZELQUpdater::EVENT_STORED_SETTINGS_READ, this, &SettingsView::onSavedLoginRead);
     listeningForSavedLogin_ = false;
     onCheckUpdateEveryChange(e);
 }
@@ -440,7 +440,7 @@ void SettingsView::onCheckUpdateEveryChange(Event&) {
     const int index = ddlCheckUpdateEvery->selectedIndex();
     const bool interval = index == 0 || index == 1;
     const bool noSavedLogin =
-        !zelqUpdater->savedLoginReadPending() && (!zelqUpdater->savedUserLogin || zelqUpdater->savedUserLogin->empty());
+        !zelqUpdater->isReadingStoredSettings() && (!zelqUpdater->savedUserLogin || zelqUpdater->savedUserLogin->empty());
     setShown(lblNoSavedAuthMessage, interval && noSavedLogin);
 }
 

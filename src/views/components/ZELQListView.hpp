@@ -1,0 +1,154 @@
+#pragma once
+
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "platform/runtime/FrameLoop.hpp"
+#include "platform/ui/controls/Button.hpp"
+#include "platform/ui/controls/GridView.hpp"
+#include "platform/ui/controls/LayoutGroup.hpp"
+#include "platform/ui/controls/TextInput.hpp"
+#include "platform/ui/controls/ToggleButton.hpp"
+#include "platform/ui/validators/Validator.hpp"
+#include "qorxScripts/managers/ZELQUpdater.hpp"
+#include "shared/qorxScripts/core/NativeLayoutGroup.hpp"
+#include "shared/qorxScripts/ui/navigator/interfaces/INavigatorView.hpp"
+#include "shared/views/containers/SearchBarComponentView.hpp"
+#include "views/components/ZELQSortType.hpp"
+
+namespace views::components {
+
+// The Load List screen: the stored list files in a grid (title, favourite, date, clean-up,
+// Load), ordered by title or favourites first and narrowed by a search; "Load External" for a
+// file from anywhere; under the grid either the options strip (automatic retrieval, "Check for
+// Update", Load External) or the login strip of the list download.
+//
+// The screen changes no store: loading, deleting, favourites, the list login and automatic
+// retrieval are calls on the list updater, a file from disk goes to the connection manager. It
+// raises EVENT_OPEN_FIREWALLS_LIST on itself whenever a list file has been loaded, however the
+// load started, until it is disposed.
+//
+// Start-up state (the saved login in the strip, the retrieval switch) is applied only once the
+// updater has read its preferences and saved login: applied earlier, a switch that is on in the
+// preferences would find no login yet and switch the user's retrieval off.
+class ZELQListView : public shared::qorxScripts::core::NativeLayoutGroup,
+                     public shared::qorxScripts::ui::navigator::interfaces::INavigatorView {
+public:
+    using ZELQFileVOPtr = shared::qorxScripts::valueObjects::ZELQFileVOPtr;
+    using Collection = qorxScripts::managers::ZELQFileCollection;
+
+    static inline const std::string NAMESPACE = "net.halvoric.shared.views.korvel::ZELQListView";
+    static inline const std::string EVENT_OPEN_FIREWALLS_LIST = "eventFirewallsListLoaded";
+    static inline const std::string TEXT_CB_RETRIEVE_AUTO = "Retrieve & Load Updates Automatically";
+    static inline const std::string DELETED_NOTICE_ICON = "theme/images/icoRoundError.png";
+    // How long after start the folder is listed, and how long a new collection waits for the grid.
+    static constexpr double LIST_FOLDER_DELAY_MS = 200;
+    static constexpr double SHOW_COLLECTION_DELAY_MS = 1000;
+
+    ZELQListView();
+    ~ZELQListView() override;
+
+    const std::shared_ptr<Collection>& dataProvider() const { return _dataProvider; }
+    const std::shared_ptr<Collection>& setDataProvider(std::shared_ptr<Collection> value);
+    bool isZELQRetrieveAutomatically() const;
+    bool setIsZELQRetrieveAutomatically(bool value);
+
+    std::string viewID() const override { return NAMESPACE; }
+    std::optional<shared::qorxScripts::ui::navigator::interfaces::SectionButtonItems> sectionButtons() const override {
+        return std::nullopt;
+    }
+    // Withdraws the listeners on the list updater, cancels the pending delays and disposes the grid.
+    void dispose() override;
+
+    // ---- sorting and search
+    void doBookmarkFiltration();
+    void doNormalFiltration();
+    // Favourites first, then by title; equal titles count as equal.
+    static int zelqBookmarkedCompareFunction(const ZELQFileVOPtr& a, const ZELQFileVOPtr& b);
+    // By the shown title (character codes, case-sensitive); equal titles newest release first.
+    static int sortZELQFiles(const ZELQFileVOPtr& a, const ZELQFileVOPtr& b);
+    void autoSelectBookmarkedOptionIfNeeded();
+    void onBookmarkFiltrationChange(platform::runtime::Event&);
+    void onSearchInputChange(platform::runtime::Event&);
+    void onSearchInputClear(platform::runtime::Event&);
+
+    // ---- the grid's cells and the list updater
+    void onLoadZELQFileRequested(platform::runtime::Event&);
+    void onDeleteZELQFileRequested(platform::runtime::Event&);
+    void onBookmarkToggle(platform::runtime::Event&);
+    void onZELQCollectionUpdated(platform::runtime::Event&);
+    void onZELQLoadedWithBrowse(platform::runtime::Event&);
+    void onBrowseZELQFile(platform::runtime::Event&);
+    void onOpenAutoCleanSettings(platform::runtime::Event&);
+    void onOpenZELQDeleteInfo(platform::runtime::Event&);
+    void onZELQFilesDeleted(platform::runtime::Event&);
+
+    // ---- list login and automatic retrieval
+    void checkZELQAuthCredential();
+    void setupValidators();
+    bool isInvalidAuthentication();
+    void onCheckForUpdates();
+    void onCheckForUpdatesTriggered(platform::runtime::Event&) { onCheckForUpdates(); }
+    void onShowLoginView(platform::runtime::Event&) { onCheckForUpdates(); }
+    void onLoginOptionCancel(platform::runtime::Event&);
+    void onLoginRequest();
+    void onLoginTriggered(platform::runtime::Event&) { onLoginRequest(); }
+    void onKeyPressedInPassword(platform::runtime::Event&);
+    void onRetrieveAutomaticChange(platform::runtime::Event&);
+    void onUserAuthenticated(platform::runtime::Event&);
+    void onSettingsValueUpdated(platform::runtime::Event&);
+    void onStoredSettingsRead(platform::runtime::Event&);
+
+    std::shared_ptr<platform::ui::GridView> gridZELQ;
+    std::shared_ptr<platform::ui::GridView::CellRecycler> columnZELQTitleRecycler;
+    std::shared_ptr<platform::ui::GridView::CellRecycler> columnBookmarkRecycler;
+    std::shared_ptr<platform::ui::GridView::CellRecycler> columnLoadZELQRecycler;
+    std::shared_ptr<platform::ui::GridView::CellRecycler> columnCleanupZELQRecycler;
+    std::shared_ptr<platform::ui::GridView::CellRecycler> columnMultilineStateRecycler;
+    std::shared_ptr<shared::views::containers::SearchBarComponentView> zelqSearchBar;
+    std::shared_ptr<platform::ui::Check> cbBookmarkOnly;
+    ZELQSortType currentSort = ZELQSortType::Normal;
+    std::shared_ptr<platform::ui::LayoutGroup> messageContainer;
+    std::shared_ptr<platform::ui::LayoutGroup> optionsHorizontalContainer;
+    std::shared_ptr<platform::ui::LayoutGroup> loginHorizontalContainer;
+    std::shared_ptr<platform::ui::TextInput> txtLoginUsername;
+    std::shared_ptr<platform::ui::TextInput> txtLoginPassword;
+    std::shared_ptr<platform::ui::Check> cbLoginRememberPassword;
+    std::shared_ptr<platform::ui::Check> cbRetrieveAutomatic;
+    platform::ui::ButtonPtr btnCheckForUpdate;
+    platform::ui::ButtonPtr btnBrowse;
+    platform::ui::ButtonPtr btnLoginSubmit;
+    platform::ui::ButtonPtr btnLoginCancel;
+    std::shared_ptr<platform::ui::EmailValidator> emailValidator;
+    std::shared_ptr<platform::ui::StringValidator> passwordValidator;
+    bool isPendingAutoRetrieveRequest = false;
+    std::shared_ptr<qorxScripts::managers::ZELQUpdater> zelqUpdater;
+
+    std::string className() const override { return "ZELQListView"; }
+
+protected:
+    void initialize() override;
+    void update() override;
+
+private:
+    void buildTopBar();
+    void buildGridArea();
+    void buildOptionsStrip();
+    void buildLoginStrip();
+    void buildRecyclers();
+    void listenOnUpdater(bool on);
+    void applySort(ZELQSortType sort);
+    void showLoginStrip(bool on);
+    std::string retrieveText() const;
+    void cancelDelays();
+
+    std::shared_ptr<Collection> _dataProvider;
+    std::optional<platform::runtime::TimeoutId> listFolderDelay_;
+    std::optional<platform::runtime::TimeoutId> showCollectionDelay_;
+    bool listening_ = false;
+    bool waitingForStoredSettings_ = false;
+    bool disposed_ = false;
+};
+
+}  // namespace views::components

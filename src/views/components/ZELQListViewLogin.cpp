@@ -1,0 +1,210 @@
+// The Load List screen's login strip and automatic retrieval switch.
+#include "core/logging/Logger.hpp"
+#include "platform/display/Keyboard.hpp"
+#include "platform/display/KeyboardEvent.hpp"
+#include "platform/ui/controls/Label.hpp"
+#include "platform/ui/core/ControlEvent.hpp"
+#include "platform/ui/focus/FocusManager.hpp"
+#include "platform/ui/layout/LinearLayout.hpp"
+#include "platform/ui/layout/PercentLayoutData.hpp"
+#include "shared/qorxScripts/events/GeneralEvent.hpp"
+#include "shared/qorxScripts/events/ZELQUpdateLoginEvent.hpp"
+#include "shared/themes/SharedTheme.hpp"
+#include "shared/views/Shown.hpp"
+#include "views/components/ZELQListView.hpp"
+
+namespace views::components {
+
+using namespace platform::ui;
+using platform::runtime::Event;
+using platform::runtime::Value;
+using qorxScripts::managers::ZELQUpdater;
+using shared::qorxScripts::events::GeneralEvent;
+using shared::qorxScripts::events::ZELQUpdateLoginEvent;
+using shared::themes::SharedTheme;
+
+namespace {
+
+// Shows a validator's error messages on its field, a line each, and clears them when it passes.
+void showMessagesOn(const std::shared_ptr<Validator>& validator, const std::shared_ptr<TextInput>& field) {
+    std::weak_ptr<TextInput> weak = field;
+    validator->setValueFunction([weak] {
+        auto f = weak.lock();
+        return Value(f ? f->text() : std::string());
+    });
+    validator->addEventListener(ValidationResultEvent::VALID, [weak](Event&) {
+        if (auto f = weak.lock()) f->setErrorString(std::nullopt);
+    });
+    validator->addEventListener(ValidationResultEvent::INVALID, [weak](Event& e) {
+        auto f = weak.lock();
+        auto* outcome = dynamic_cast<ValidationResultEvent*>(&e);
+        if (!f || !outcome) return;
+        std::string messages;
+        for (const auto& result : outcome->results) {
+            if (!result.isError) continue;
+            if (!messages.empty()) messages += "\n";
+            messages += result.errorMessage;
+        }
+        f->setErrorString(messages);
+    });
+}
+
+}  // namespace
+
+void ZELQListView::buildLoginStrip() {
+    loginHorizontalContainer = std::make_shared<LayoutGroup>();
+    auto layout = std::make_shared<HorizontalLayout>();
+    layout->setVerticalAlign(VerticalAlign::Middle);
+    layout->setPaddingLeft(10);
+    layout->setPaddingRight(20);
+    layout->setGap(6);
+    loginHorizontalContainer->setLayout(layout);
+    loginHorizontalContainer->setLayoutData(VerticalLayoutData::fillHorizontal());
+    addChild(loginHorizontalContainer);
+    shared::views::setShown(loginHorizontalContainer, false);
+
+    auto title = std::make_shared<Label>("Authenticate:");
+    title->setTextFormat(
+        platform::text::TextFormat(SharedTheme::DEFAULT_FONT, SharedTheme::DEFAULT_FONT_SIZE, 0x666666, true));
+    loginHorizontalContainer->addChild(title);
+    txtLoginUsername = std::make_shared<TextInput>("", "User Name");
+    txtLoginUsername->setLayoutData(HorizontalLayoutData::fillHorizontal());
+    loginHorizontalContainer->addChild(txtLoginUsername);
+    txtLoginPassword = std::make_shared<TextInput>("", "Password");
+    txtLoginPassword->setLayoutData(HorizontalLayoutData::fillHorizontal());
+    txtLoginPassword->setDisplayAsPassword(true);
+    txtLoginPassword->addEventListener(platform::display::KeyboardEvent::KEY_DOWN, this,
+                                       &ZELQListView::onKeyPressedInPassword);
+    loginHorizontalContainer->addChild(txtLoginPassword);
+    cbLoginRememberPassword = std::make_shared<Check>("Remember Password");
+    loginHorizontalContainer->addChild(cbLoginRememberPassword);
+    btnLoginSubmit = std::make_shared<Button>("Submit");
+    btnLoginSubmit->setVariant(SharedTheme::THEME_VARIANT_SECTION_BUTTON);
+    btnLoginSubmit->addEventListener(ControlEvent::TRIGGER, this, &ZELQListView::onLoginTriggered);
+    loginHorizontalContainer->addChild(btnLoginSubmit);
+    btnLoginCancel = std::make_shared<Button>("Cancel");
+    btnLoginCancel->setVariant(SharedTheme::THEME_VARIANT_SECTION_BUTTON);
+    btnLoginCancel->addEventListener(ControlEvent::TRIGGER, this, &ZELQListView::onLoginOptionCancel);
+    loginHorizontalContainer->addChild(btnLoginCancel);
+}
+
+bool ZELQListView::isZELQRetrieveAutomatically() const {
+    return cbRetrieveAutomatic && cbRetrieveAutomatic->selected();
+}
+
+bool ZELQListView::setIsZELQRetrieveAutomatically(bool value) {
+    if (cbRetrieveAutomatic) cbRetrieveAutomatic->setSelected(value);
+    return value;
+}
+
+std::string ZELQListView::retrieveText() const {
+    if (!zelqUpdater->savedUserLogin) return TEXT_CB_RETRIEVE_AUTO;
+    return TEXT_CB_RETRIEVE_AUTO + " (" + *zelqUpdater->savedUserLogin + ")";
+}
+
+void ZELQListView::onStoredSettingsRead(Event&) {
+    if (!waitingForStoredSettings_ || zelqUpdater->isReadingStoredSettings()) return;
+    waitingForStoredSettings_ = false;
+    zelqUpdater->removeEventListener(ZELQUpdater::EVENT_STORED_SETTINGS_READ, this,
+                                     &ZELQListView::onStoredSettingsRead);
+    if (!disposed_) checkZELQAuthCredential();
+}
+
+void ZELQListView::checkZELQAuthCredential() {
+    if (zelqUpdater->savedUserLogin) {
+        txtLoginUsername->setText(*zelqUpdater->savedUserLogin);
+        txtLoginPassword->setText(zelqUpdater->savedUserPassword ? std::string(zelqUpdater->savedUserPassword->reveal())
+                                                                 : std::string());
+        cbLoginRememberPassword->setSelected(true);
+        cbRetrieveAutomatic->setText(TEXT_CB_RETRIEVE_AUTO + " (" + txtLoginUsername->text() + ")");
+    }
+    const auto& prefs = zelqUpdater->updaterPrefVO;
+    cbRetrieveAutomatic->setSelected(prefs->isAutoUpdatesOn && prefs->autoUpdateInEvery != 0);
+}
+
+void ZELQListView::setupValidators() {
+    emailValidator = std::make_shared<EmailValidator>();
+    showMessagesOn(emailValidator, txtLoginUsername);
+    passwordValidator = std::make_shared<StringValidator>();
+    showMessagesOn(passwordValidator, txtLoginPassword);
+}
+
+bool ZELQListView::isInvalidAuthentication() {
+    for (const auto& outcome : Validator::validateAll({emailValidator, passwordValidator}))
+        for (const auto& result : outcome->results)
+            if (result.isError) return true;
+    return false;
+}
+
+void ZELQListView::onLoginRequest() {
+    if (isInvalidAuthentication()) return;
+    txtLoginUsername->setErrorString(std::nullopt);
+    txtLoginPassword->setErrorString(std::nullopt);
+    zelqUpdater->onUserLogin(std::make_shared<ZELQUpdateLoginEvent>(
+        ZELQUpdateLoginEvent::LOGIN, txtLoginUsername->text(), platform::runtime::Secret(txtLoginPassword->text()),
+        cbLoginRememberPassword->selected()));
+}
+
+void ZELQListView::onKeyPressedInPassword(Event& e) {
+    auto* key = dynamic_cast<platform::display::KeyboardEvent*>(&e);
+    if (!key || key->isDefaultPrevented()) return;
+    if (key->keyCode == platform::display::Keyboard::ENTER || key->keyCode == platform::display::Keyboard::NUMPAD_ENTER)
+        onLoginRequest();
+}
+
+void ZELQListView::showLoginStrip(bool on) {
+    shared::views::setShown(optionsHorizontalContainer, !on);
+    shared::views::setShown(loginHorizontalContainer, on);
+}
+
+void ZELQListView::onCheckForUpdates() {
+    showLoginStrip(true);
+    if (!zelqUpdater->savedUserLogin) {
+        txtLoginUsername->setText("");
+        txtLoginPassword->setText("");
+    }
+    if (txtLoginUsername->text().empty())
+        if (auto manager = txtLoginUsername->focusManager()) manager->setFocus(txtLoginUsername);
+}
+
+void ZELQListView::onLoginOptionCancel(Event&) { showLoginStrip(false); }
+
+void ZELQListView::onRetrieveAutomaticChange(Event& e) {
+    if (zelqUpdater->savedUserLogin) {
+        zelqUpdater->onAutoUpdaterChange(cbRetrieveAutomatic->selected());
+    } else if (cbRetrieveAutomatic->selected()) {
+        e.preventDefault();
+        cbRetrieveAutomatic->setSelected(false);
+        isPendingAutoRetrieveRequest = true;
+        onCheckForUpdates();
+    } else {
+        zelqUpdater->onAutoUpdaterChange(false);
+    }
+}
+
+void ZELQListView::onUserAuthenticated(Event& e) {
+    auto* general = dynamic_cast<GeneralEvent*>(&e);
+    auto login = general ? general->data().asObjectOf<ZELQUpdateLoginEvent>() : nullptr;
+    if (!login) {
+        // Refused, and logged rather than thrown: the raiser is the updater's success path.
+        core::logging::Logger::error("A list login's success event carries no login; the switch stays as it is.");
+        return;
+    }
+    if (login->isSaveAuthentication) {
+        cbRetrieveAutomatic->setText(retrieveText());
+        if (isPendingAutoRetrieveRequest) cbRetrieveAutomatic->setSelected(true);
+    } else {
+        cbRetrieveAutomatic->setText(TEXT_CB_RETRIEVE_AUTO);
+        cbRetrieveAutomatic->setSelected(false);
+    }
+    isPendingAutoRetrieveRequest = false;
+}
+
+void ZELQListView::onSettingsValueUpdated(Event&) {
+    cbRetrieveAutomatic->setText(retrieveText());
+    const bool on = zelqUpdater->updaterPrefVO->isAutoUpdatesOn;
+    if (!on && cbRetrieveAutomatic->selected()) cbRetrieveAutomatic->setSelected(false);
+    else if (on && !cbRetrieveAutomatic->selected()) cbRetrieveAutomatic->setSelected(true);
+}
+
+}  // namespace views::components

@@ -1,0 +1,39 @@
+#include "views/renderers/ZELQTitleRenderer.hpp"
+
+#include "platform/ui/layout/PercentLayoutData.hpp"
+#include "shared/qorxScripts/utils/Mobile.hpp"
+#include "shared/themes/SharedTheme.hpp"
+
+namespace views::renderers {
+
+using namespace platform::ui;
+
+void ZELQTitleRenderer::initialize() {
+    if (shared::qorxScripts::utils::Mobile::isIPad()) applyRowLayout(HorizontalAlign::Left, 16, 10, 19, 14, 12);
+    else applyRowLayout(HorizontalAlign::Left, 2, 4, 4, 8, 6);
+    _label = std::make_shared<Label>();
+    _label->setVariant(shared::themes::SharedTheme::THEME_VARIANT_TEXT_BOLD);
+    _label->setWordWrap(true);
+    _label->setLayoutData(HorizontalLayoutData::fillHorizontal());
+    addChild(_label);
+    ZELQCellRenderer::initialize();
+}
+
+void ZELQTitleRenderer::update() {
+    if (isInvalid(InvalidationFlag::Data)) {
+        const bool open = stateData() && stateData()->isPresentlyLoaded();
+        if (open && !imgActive) {
+            imgActive = std::make_shared<AssetLoader>(ACTIVE_MARKER);
+            imgActive->setToolTip("Currently Open");
+            imgActive->setHeight(19);
+            imgActive->setWidth(19);
+            addChild(imgActive);
+        } else if (!open && imgActive) {
+            removeChild(imgActive);
+            imgActive.reset();
+        }
+    }
+    ZELQCellRenderer::update();
+}
+
+}  // namespace views::renderers
