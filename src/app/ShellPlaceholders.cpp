@@ -1,12 +1,15 @@
 #include "app/ShellPlaceholders.hpp"
 
+#include "platform/ui/controls/Application.hpp"
 #include "platform/ui/core/ControlEvent.hpp"
 #include "platform/ui/layout/LinearLayout.hpp"
 #include "platform/ui/layout/PercentLayoutData.hpp"
 #include "qorxScripts/implementation/SharedKorvelBridgeImp.hpp"
+#include "shared/qorxScripts/core/HalvoricTemplateApplication.hpp"
 #include "shared/qorxScripts/events/ApplicationEvent.hpp"
 #include "shared/qorxScripts/events/GlobalEventDispatcher.hpp"
 #include "shared/qorxScripts/ui/navigator/events/NavigatorTabEvent.hpp"
+#include "shared/qorxScripts/updater/ApplicationUpdateManager.hpp"
 
 namespace app {
 
@@ -66,6 +69,14 @@ HeaderPlaceholder::HeaderPlaceholder() {
 void HeaderPlaceholder::initialize() {
     LayoutGroup::initialize();
     addChild(std::make_shared<Label>(std::string("Korvel")));
+    // The offer of a newer version is made in the header, so the stand-in carries it too.
+    auto application = std::dynamic_pointer_cast<shared::qorxScripts::core::HalvoricTemplateApplication>(
+        platform::ui::Application::topLevelApplication());
+    if (application && application->applicationUpdateManager()) {
+        if (auto banner = std::dynamic_pointer_cast<platform::ui::UIControl>(
+                application->applicationUpdateManager()->updateNotificationCompact()))
+            addChild(banner);
+    }
     addChild(logout_);
 }
 

@@ -45,7 +45,8 @@ private:
     platform::ui::UIControlPtr login_, manual_, loadList_;
 };
 
-// The top bar's stand-in: the product's name and the Logout button, shown when signed in.
+// The top bar's stand-in: the product's name, the update manager's compact banner and the
+// Logout button, shown when signed in.
 class HeaderPlaceholder : public platform::ui::LayoutGroup, public IShellHeader {
 public:
     HeaderPlaceholder();

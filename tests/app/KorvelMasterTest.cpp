@@ -369,10 +369,14 @@ public:
     std::vector<std::string> calls;
 };
 
-TEST_F(KorvelMasterTest, TheSharedFooterAndSignInPageTakeTheirPlaces) {
+TEST_F(KorvelMasterTest, TheSharedFooterBannerAndSignInPageTakeTheirPlaces) {
     start();
     EXPECT_TRUE(std::dynamic_pointer_cast<shared::views::core::ApplicationFooter>(master->footer))
         << "the root panel's footer is the shared footer, not a placeholder";
+    auto banner = std::dynamic_pointer_cast<platform::ui::UIControl>(
+        master->applicationUpdateManager()->updateNotificationCompact());
+    ASSERT_TRUE(banner) << "the product offers updates in the compact banner";
+    EXPECT_EQ(banner->parent(), master->header) << "the header carries the banner, so an offer is seen";
     auto page = std::dynamic_pointer_cast<PresetAuthenticationWindow>(startScreen().authenticationViewWrapper());
     ASSERT_TRUE(page) << "the start screen's sign-in section is the shared sign-in page";
     EXPECT_TRUE(std::dynamic_pointer_cast<qorxScripts::managers::KorvelLoginManager>(page->loginManager))
