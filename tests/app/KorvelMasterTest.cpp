@@ -377,6 +377,12 @@ TEST_F(KorvelMasterTest, TheSharedFooterBannerAndSignInPageTakeTheirPlaces) {
         master->applicationUpdateManager()->updateNotificationCompact());
     ASSERT_TRUE(banner) << "the product offers updates in the compact banner";
     EXPECT_EQ(banner->parent(), master->header) << "the header carries the banner, so an offer is seen";
+    sq::ui::errorConsole::ErrorConsole::error("A request failed");
+    frame();
+    auto indicator = sq::ui::errorConsole::views::ErrorConsoleIndicator::btnError();
+    ASSERT_TRUE(indicator);
+    auto footer = std::dynamic_pointer_cast<shared::views::core::ApplicationFooter>(master->footer);
+    EXPECT_EQ(indicator->parent(), footer->rightItemsContainer) << "the error indicator lands in the footer";
     auto page = std::dynamic_pointer_cast<PresetAuthenticationWindow>(startScreen().authenticationViewWrapper());
     ASSERT_TRUE(page) << "the start screen's sign-in section is the shared sign-in page";
     EXPECT_TRUE(std::dynamic_pointer_cast<qorxScripts::managers::KorvelLoginManager>(page->loginManager))
