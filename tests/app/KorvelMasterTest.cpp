@@ -18,6 +18,7 @@
 #include "shared/qorxScripts/ui/navigator/vo/NavigatorViewVO.hpp"
 #include "shared/qorxScripts/valueObjects/ConstantsSharedQorx.hpp"
 #include "shared/qorxScripts/valueObjects/URLDescriptorVO.hpp"
+#include "shared/views/containers/BusyComponent.hpp"
 #include "shared/views/core/ApplicationFooter.hpp"
 
 namespace app {
@@ -376,6 +377,9 @@ TEST_F(KorvelMasterTest, TheSharedFooterBannerAndSignInPageTakeTheirPlaces) {
     auto banner = std::dynamic_pointer_cast<platform::ui::UIControl>(
         master->applicationUpdateManager()->updateNotificationCompact());
     ASSERT_TRUE(banner) << "the product offers updates in the compact banner";
+    EXPECT_TRUE(std::dynamic_pointer_cast<shared::views::containers::BusyOverlayHost>(
+        sq::controllers::GenericCoreControls::busyOverlayHost()))
+        << "server calls show the shared busy overlay";
     EXPECT_EQ(banner->parent(), master->header) << "the header carries the banner, so an offer is seen";
     sq::ui::errorConsole::ErrorConsole::error("A request failed");
     frame();
