@@ -46,6 +46,20 @@ protected:
                                                {"KORVEL_DEMO_DATA", (home.path() / "demo-data").string()}},
             work.path() / ("run-" + std::to_string(++runs) + ".out"));
     }
+    std::string convert = korvel::testing::findProgram("convert");
+    // Whether the window shows more than one colour: the X server maps it before the program's
+    // first frame is drawn into it, and a screenshot then is all black. Asked a bounded number of
+    // times, not for a time.
+    bool windowDrawn(const std::string& id) {
+        if (import.empty() || convert.empty()) return true;
+        const auto shot = work.path() / "window-probe.png";
+        for (int i = 0; i < 100; ++i) {
+            if (korvel::testing::runToEnd({import, "-window", id, shot.string()}) == 0 &&
+                std::stol("0" + outputOf(convert + " '" + shot.string() + "' -format %k info: 2>/dev/null")) > 1)
+                return true;
+        }
+        return false;
+    }
     // The program's pid as the script prints it.
     static pid_t programPid(const ProgramProcess& run) {
         std::smatch m;
@@ -71,6 +85,7 @@ TEST_F(WindowSmokeTest, TheWindowOpensEndsCleanlyAndANextStartKnowsHowTheLastEnd
     ASSERT_FALSE(id.empty()) << "no window titled \"Korvel 3\"";
     const std::string geometry = outputOf(xdotool + " getwindowgeometry " + id);
     EXPECT_NE(geometry.find("1128x768"), std::string::npos) << geometry;
+    EXPECT_TRUE(windowDrawn(id.substr(0, id.find('\n')))) << "the window stays blank";
     screenshot("shell-window.png");
     const pid_t pid = programPid(*first);
     ASSERT_GT(pid, 0);
