@@ -5,7 +5,6 @@
 #include <regex>
 
 #include "app/EditorCrashReportPreview.hpp"
-#include "app/ShellPlaceholders.hpp"
 #include "app/ShellViews.hpp"
 #include "core/logging/Logger.hpp"
 #include "frontline/business/ServiceLocator.hpp"
@@ -163,7 +162,7 @@ KorvelMaster::KorvelMaster(const std::shared_ptr<platform::window::NativeWindow>
     auto provider = sq::controllers::KorvelInterfaceProvider::getInstance();
     provider->korvelConnectionManager = ::qorxScripts::managers::KorvelConnectionManager::getInstance();
     EditorCrashReportPreview::install();
-    installPlaceholderViews();
+    installShellViews();
     bridge = std::make_shared<::qorxScripts::implementation::SharedKorvelBridgeImp>();
     provider->sharedKRVBridge = bridge;
     multiStartView = bridge->wrapperKorvelMultiStartView();

@@ -1,12 +1,15 @@
 #include "app/ShellPlaceholders.hpp"
 
+#include "platform/ui/controls/Application.hpp"
 #include "platform/ui/core/ControlEvent.hpp"
 #include "platform/ui/layout/LinearLayout.hpp"
 #include "platform/ui/layout/PercentLayoutData.hpp"
 #include "qorxScripts/implementation/SharedKorvelBridgeImp.hpp"
+#include "shared/qorxScripts/core/HalvoricTemplateApplication.hpp"
 #include "shared/qorxScripts/events/ApplicationEvent.hpp"
 #include "shared/qorxScripts/events/GlobalEventDispatcher.hpp"
 #include "shared/qorxScripts/ui/navigator/events/NavigatorTabEvent.hpp"
+#include "shared/qorxScripts/updater/ApplicationUpdateManager.hpp"
 
 namespace app {
 
@@ -38,40 +41,6 @@ void ScreenPlaceholder::initialize() {
     addChildAt(std::make_shared<Label>(std::string("This screen is not built yet.")), 1);
 }
 
-LoginFormPlaceholder::LoginFormPlaceholder(std::shared_ptr<shared::qorxScripts::controllers::LoginManager> manager)
-    : ScreenPlaceholder("Login"), loginManager(std::move(manager)) {
-    if (loginManager) {
-        loginManager->addEventListener(shared::qorxScripts::controllers::LoginManager::EVENT_AUTHENTICATED, this,
-                                       &LoginFormPlaceholder::onAuthenticated);
-    }
-}
-
-LoginFormPlaceholder::~LoginFormPlaceholder() {
-    if (loginManager) {
-        loginManager->removeEventListener(shared::qorxScripts::controllers::LoginManager::EVENT_AUTHENTICATED, this,
-                                          &LoginFormPlaceholder::onAuthenticated);
-    }
-}
-
-void LoginFormPlaceholder::setAuthentication(const std::string& userName, const platform::runtime::Secret& password) {
-    userName_ = userName;
-    password_ = password;
-    presetPending_ = true;
-    setInvalid(platform::ui::InvalidationFlag::Data);
-}
-
-void LoginFormPlaceholder::update() {
-    ScreenPlaceholder::update();
-    // Once: a later validation of the same preset signs in no second time.
-    if (!presetPending_ || !isInvalid(platform::ui::InvalidationFlag::Data)) return;
-    presetPending_ = false;
-    if (loginManager && userName_ && !password_.empty()) loginManager->loginUser(userName_, password_);
-}
-
-void LoginFormPlaceholder::onAuthenticated(Event&) {
-    dispatchEvent(shared::qorxScripts::controllers::LoginManager::EVENT_AUTHENTICATED);
-}
-
 StartScreenPlaceholder::StartScreenPlaceholder(UIControlPtr login, UIControlPtr manual, UIControlPtr loadList)
     : login_(std::move(login)), manual_(std::move(manual)), loadList_(std::move(loadList)) {
     setLayout(column(12));
@@ -100,6 +69,14 @@ HeaderPlaceholder::HeaderPlaceholder() {
 void HeaderPlaceholder::initialize() {
     LayoutGroup::initialize();
     addChild(std::make_shared<Label>(std::string("Korvel")));
+    // The offer of a newer version is made in the header, so the stand-in carries it too.
+    auto application = std::dynamic_pointer_cast<shared::qorxScripts::core::HalvoricTemplateApplication>(
+        platform::ui::Application::topLevelApplication());
+    if (application && application->applicationUpdateManager()) {
+        if (auto banner = std::dynamic_pointer_cast<platform::ui::UIControl>(
+                application->applicationUpdateManager()->updateNotificationCompact()))
+            addChild(banner);
+    }
     addChild(logout_);
 }
 
@@ -170,15 +147,9 @@ void TabNavigatorPlaceholder::dispose() {
     LayoutGroup::dispose();
 }
 
-ShellViews& ShellViews::installed() {
-    static ShellViews views;
-    return views;
-}
-
 void installPlaceholderViews() {
     auto& views = ShellViews::installed();
     if (!views.header) views.header = [] { return std::make_shared<HeaderPlaceholder>(); };
-    if (!views.footer) views.footer = [] { return std::make_shared<ScreenPlaceholder>("Footer"); };
     if (!views.tabNavigator) views.tabNavigator = [] { return std::make_shared<TabNavigatorPlaceholder>(); };
 
     using qorxScripts::implementation::SharedKorvelBridgeImp;
@@ -187,11 +158,6 @@ void installPlaceholderViews() {
     if (!screens.manualConnection)
         screens.manualConnection = [] { return std::make_shared<ScreenPlaceholder>("Manual Connection"); };
     if (!screens.loadList) screens.loadList = [] { return std::make_shared<ScreenPlaceholder>("Load List"); };
-    if (!screens.authentication) {
-        screens.authentication = [](const std::shared_ptr<shared::qorxScripts::controllers::LoginManager>& manager) {
-            return std::make_shared<LoginFormPlaceholder>(manager);
-        };
-    }
     if (!screens.multiStart) {
         screens.multiStart = [](UIControlPtr login, UIControlPtr manual, UIControlPtr loadList) {
             return std::make_shared<StartScreenPlaceholder>(std::move(login), std::move(manual), std::move(loadList));

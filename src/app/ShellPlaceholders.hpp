@@ -1,7 +1,6 @@
 #pragma once
 
 #include <memory>
-#include <optional>
 #include <string>
 #include <vector>
 
@@ -9,7 +8,6 @@
 #include "platform/ui/controls/Button.hpp"
 #include "platform/ui/controls/Label.hpp"
 #include "platform/ui/controls/LayoutGroup.hpp"
-#include "shared/qorxScripts/controllers/LoginManager.hpp"
 #include "shared/qorxScripts/ui/navigator/vo/NavigatorViewVO.hpp"
 
 namespace app {
@@ -31,27 +29,6 @@ private:
     std::string screenName_;
 };
 
-// The login form's stand-in: no fields, but the launch arguments' preset signs in once through the
-// form's login manager, and a sign-in is announced as the form would ("eventAuthenticated").
-class LoginFormPlaceholder : public ScreenPlaceholder, public IPresetLoginForm {
-public:
-    explicit LoginFormPlaceholder(std::shared_ptr<shared::qorxScripts::controllers::LoginManager> loginManager);
-    ~LoginFormPlaceholder() override;
-
-    std::shared_ptr<shared::qorxScripts::controllers::LoginManager> loginManager;
-    void setAuthentication(const std::string& userName, const platform::runtime::Secret& password) override;
-    std::string className() const override { return "LoginFormPlaceholder"; }
-
-protected:
-    void update() override;
-
-private:
-    void onAuthenticated(platform::runtime::Event& e);
-    std::optional<std::string> userName_;
-    platform::runtime::Secret password_;
-    bool presetPending_ = false;
-};
-
 class StartScreenPlaceholder : public platform::ui::LayoutGroup, public IStartScreen {
 public:
     StartScreenPlaceholder(platform::ui::UIControlPtr login, platform::ui::UIControlPtr manual,
@@ -68,7 +45,8 @@ private:
     platform::ui::UIControlPtr login_, manual_, loadList_;
 };
 
-// The top bar's stand-in: the product's name and the Logout button, shown when signed in.
+// The top bar's stand-in: the product's name, the update manager's compact banner and the
+// Logout button, shown when signed in.
 class HeaderPlaceholder : public platform::ui::LayoutGroup, public IShellHeader {
 public:
     HeaderPlaceholder();
@@ -111,7 +89,7 @@ private:
 };
 
 // Fills every empty factory of the main class's views and of the bridge's screens with its
-// placeholder; a real view installed before stays.
+// placeholder; a real view installed before stays (installShellViews runs it last).
 void installPlaceholderViews();
 
 }  // namespace app

@@ -58,4 +58,9 @@ struct ShellViews {
     static ShellViews& installed();
 };
 
+// Fills every empty factory of the main class's views and of the bridge's screens: the shared
+// views where they exist (the footer, the sign-in page), an honest placeholder for the rest. A view
+// installed before stays.
+void installShellViews();
+
 }  // namespace app

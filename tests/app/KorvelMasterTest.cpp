@@ -4,18 +4,22 @@
 #include <signal.h>
 #include <unistd.h>
 
+#include "app/PresetAuthenticationWindow.hpp"
 #include "app/ShellFixture.hpp"
 #include "app/ShellPlaceholders.hpp"
 #include "editor/text/TextEditor.hpp"
 #include "platform/display/Keyboard.hpp"
 #include "platform/display/KeyboardEvent.hpp"
 #include "platform/sys/InvokeEvent.hpp"
+#include "qorxScripts/managers/KorvelLoginManager.hpp"
 #include "shared/qorxScripts/crashreport/views/ICrashReportPreview.hpp"
 #include "shared/qorxScripts/events/ApplicationEvent.hpp"
 #include "shared/qorxScripts/events/GlobalEventDispatcher.hpp"
 #include "shared/qorxScripts/ui/navigator/vo/NavigatorViewVO.hpp"
 #include "shared/qorxScripts/valueObjects/ConstantsSharedQorx.hpp"
 #include "shared/qorxScripts/valueObjects/URLDescriptorVO.hpp"
+#include "shared/views/containers/BusyComponent.hpp"
+#include "shared/views/core/ApplicationFooter.hpp"
 
 namespace app {
 namespace {
@@ -354,6 +358,56 @@ TEST_F(KorvelMasterTest, TheInvokeEventFillsTheFormAndNeverLogsTheArguments) {
     platform::sys::InvokeEvent partial({"-customer=bob@example.com"}, "/");
     master->onInvokeEvent(partial);
     EXPECT_EQ(form.presets.size(), 1u) << "one of the two is not enough";
+}
+
+// Records the sign-ins it is asked for; the test raises the outcome.
+class RecordingLoginManager : public sq::controllers::LoginManager {
+public:
+    void loginUser(const std::optional<std::string>& login,
+                   const std::optional<platform::runtime::Secret>& password) override {
+        calls.push_back(login.value_or("") + "/" + (password ? std::string(password->reveal()) : std::string()));
+    }
+    std::vector<std::string> calls;
+};
+
+TEST_F(KorvelMasterTest, TheSharedFooterBannerAndSignInPageTakeTheirPlaces) {
+    start();
+    EXPECT_TRUE(std::dynamic_pointer_cast<shared::views::core::ApplicationFooter>(master->footer))
+        << "the root panel's footer is the shared footer, not a placeholder";
+    auto banner = std::dynamic_pointer_cast<platform::ui::UIControl>(
+        master->applicationUpdateManager()->updateNotificationCompact());
+    ASSERT_TRUE(banner) << "the product offers updates in the compact banner";
+    EXPECT_TRUE(std::dynamic_pointer_cast<shared::views::containers::BusyOverlayHost>(
+        sq::controllers::GenericCoreControls::busyOverlayHost()))
+        << "server calls show the shared busy overlay";
+    EXPECT_EQ(banner->parent(), master->header) << "the header carries the banner, so an offer is seen";
+    sq::ui::errorConsole::ErrorConsole::error("A request failed");
+    frame();
+    auto indicator = sq::ui::errorConsole::views::ErrorConsoleIndicator::btnError();
+    ASSERT_TRUE(indicator);
+    auto footer = std::dynamic_pointer_cast<shared::views::core::ApplicationFooter>(master->footer);
+    EXPECT_EQ(indicator->parent(), footer->rightItemsContainer) << "the error indicator lands in the footer";
+    auto page = std::dynamic_pointer_cast<PresetAuthenticationWindow>(startScreen().authenticationViewWrapper());
+    ASSERT_TRUE(page) << "the start screen's sign-in section is the shared sign-in page";
+    EXPECT_TRUE(std::dynamic_pointer_cast<qorxScripts::managers::KorvelLoginManager>(page->loginManager))
+        << "the page signs in through the product's login manager";
+
+    // The launch arguments' preset reaches the real page, which signs in once by itself; its
+    // success switches to the logged-in tabs with the Logout button.
+    auto manager = std::make_shared<RecordingLoginManager>();
+    page->loginManager = manager;
+    platform::sys::InvokeEvent invoke({"-customer=alice@example.com", "-usepass=top=secret"}, "/");
+    master->onInvokeEvent(invoke);
+    frame();
+    frame();
+    EXPECT_EQ(page->userName(), "alice@example.com");
+    EXPECT_EQ(manager->calls, std::vector<std::string>{"alice@example.com/top=secret"});
+    manager->dispatchEvent(std::make_shared<Event>(sq::controllers::LoginManager::EVENT_AUTHENTICATED));
+    EXPECT_FALSE(showsStartScreen());
+    ASSERT_TRUE(tabs());
+    EXPECT_EQ(tabs()->tabs().size(), 1u);
+    EXPECT_TRUE(headerBar().loggedInOptionsShown()) << "a server sign-in shows Logout";
+    for (const auto& line : log->lines()) EXPECT_EQ(line.find("top=secret"), std::string::npos) << line;
 }
 
 TEST_F(KorvelMasterTest, MigrationCheckLooksForTheOlderVersionsDataUnderTheDataHome) {

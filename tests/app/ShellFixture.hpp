@@ -24,6 +24,7 @@
 #include "qorxScripts/valueObjects/ConstantsKorvelVO.hpp"
 #include "shared/SharedUiTest.hpp"
 #include "shared/qorxScripts/commands/SessionErrorCommand.hpp"
+#include "shared/qorxScripts/controllers/GenericCoreControls.hpp"
 #include "shared/qorxScripts/controllers/KorvelInterfaceProvider.hpp"
 #include "shared/qorxScripts/controllers/SOControllerGlobal.hpp"
 #include "shared/qorxScripts/crashreport/AppTemplateConfiguration.hpp"
@@ -120,6 +121,7 @@ protected:
         shared::themes::korvel::KorvelTheme::resetForTests();
         app::ShellViews::installed() = {};
         sq::crashreport::views::ICrashReportPreview::setFactory(nullptr);
+        sq::controllers::GenericCoreControls::setBusyOverlayHost(nullptr);
     }
 
     TempDir storage;

@@ -39,18 +39,36 @@ bool DesktopLauncher::isOpenableURL(std::string_view url) {
 }
 
 void DesktopLauncher::openURL(std::string_view url) {
-    if (!isOpenableURL(url)) throw std::invalid_argument("Only http and https addresses can be opened: " + std::string(url));
+    if (!isOpenableURL(url))
+        throw std::invalid_argument("Only http and https addresses can be opened: " + std::string(url));
     ProcessLauncher::current()->launchDetached({kOpener, std::string(url)});
 }
 
-void DesktopLauncher::openPath(const std::string& path) {
+namespace {
+
+// The path as one argument xdg-open cannot take for an option.
+std::string openableAbsolutePath(const std::string& path) {
     std::error_code ec;
     if (path.empty() || !std::filesystem::exists(path, ec)) {
         throw std::invalid_argument("Nothing to open at " + (path.empty() ? std::string("an empty path") : path));
     }
     auto absolute = std::filesystem::absolute(path, ec);
     if (ec) throw std::invalid_argument("Cannot make the path absolute: " + path);
-    ProcessLauncher::current()->launchDetached({kOpener, absolute.lexically_normal().string()});
+    return absolute.lexically_normal().string();
+}
+
+}  // namespace
+
+void DesktopLauncher::openPath(const std::string& path) {
+    ProcessLauncher::current()->launchDetached({kOpener, openableAbsolutePath(path)});
+}
+
+void DesktopLauncher::openPath(const std::string& path, Failure onFailed) {
+    ProcessLauncher::current()->run(
+        {kOpener, openableAbsolutePath(path)}, [onFailed = std::move(onFailed)](const ProcessResult& result) {
+            if (result.exitCode == 0 || !onFailed) return;
+            onFailed(std::string(kOpener) + " ended with status " + std::to_string(result.exitCode));
+        });
 }
 
 }  // namespace platform::sys

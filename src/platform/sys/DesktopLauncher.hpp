@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -18,6 +19,11 @@ public:
     // first, so that no name can be taken for an option. Throws std::invalid_argument when
     // nothing exists at the path, ProcessError when xdg-open cannot be started.
     static void openPath(const std::string& path);
+    // openPath, and xdg-open's outcome is watched: when it ends with a non-zero status (no
+    // application for the path, say), onFailed gets the reason on the main thread. The same
+    // throws as openPath.
+    using Failure = std::function<void(const std::string& reason)>;
+    static void openPath(const std::string& path, Failure onFailed);
 
     // Whether openURL accepts the URL.
     static bool isOpenableURL(std::string_view url);

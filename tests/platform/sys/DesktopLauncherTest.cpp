@@ -65,6 +65,34 @@ TEST_F(DesktopLauncherTest, PathsGoAsOneAbsoluteArgumentAndMustExist) {
     EXPECT_THROW(DesktopLauncher::openPath(""), std::invalid_argument);
 }
 
+TEST_F(DesktopLauncherTest, AWatchedOpenReportsOnlyAFailedEnd) {
+    korvel::testing::TempDir dir;
+    struct Row {
+        const char* story;
+        int exitCode;
+        bool reported;
+    };
+    const std::vector<Row> rows{
+        {"shown", 0, false},
+        {"no application for the folder", 3, true},
+        {"killed", 128 + 9, true},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.story);
+        std::vector<std::string> reasons;
+        DesktopLauncher::openPath(dir.path().string(), [&](const std::string& why) { reasons.push_back(why); });
+        ASSERT_EQ(launcher->launched().back(), (ProcessLauncher::Arguments{"xdg-open", dir.path().string()}));
+        EXPECT_TRUE(reasons.empty()) << "nothing is known before xdg-open ends";
+        ASSERT_TRUE(launcher->finishRun({.exitCode = row.exitCode, .output = {}, .timedOut = false}));
+        ASSERT_EQ(reasons.size(), row.reported ? 1u : 0u);
+        if (row.reported) {
+            EXPECT_EQ(reasons[0], "xdg-open ended with status " + std::to_string(row.exitCode));
+        }
+    }
+    EXPECT_THROW(DesktopLauncher::openPath((dir / "missing").string(), [](const std::string&) {}),
+                 std::invalid_argument);
+}
+
 class PosixProcessLauncherTest : public korvel::testing::VirtualTimeTest {};
 
 // The only test that starts real programs: small system tools, to prove the posix_spawn path.

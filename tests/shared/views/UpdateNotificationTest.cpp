@@ -48,6 +48,10 @@ TEST_F(UpdateViewsTest, TheDialogOffersThenShowsTheDownloadAndNeverRemovesItself
     frame();
     EXPECT_TRUE(PopUpManager::isModal(dialog.get()));
     EXPECT_EQ(dialog->lblHeading->text(), "UPDATES");
+    EXPECT_EQ(dialog->lblConfirmMessage->text(), "Do you want to download it?") << "no install is offered";
+    EXPECT_EQ(dialog->lblAfterDownload->text(),
+              "When it has arrived, its folder is opened for you. Nothing is installed.");
+    EXPECT_TRUE(dialog->lblAfterDownload->visible());
     EXPECT_DOUBLE_EQ(dialog->hProgressBar->value(), 20) << "progress written before building shows";
     EXPECT_TRUE(dialog->yesNoContainer->visible());
     dialog->btnYes->dispatchEvent(ControlEvent::TRIGGER);
@@ -78,6 +82,7 @@ TEST_F(UpdateViewsTest, ARequestedDownloadStartsWhileTheDialogIsBuilt) {
     EXPECT_EQ(dialog->lblHeading->text(), "DOWNLOADING");
     EXPECT_EQ(dialog->lblVersionInformation->text(), "Downloading ");
     EXPECT_FALSE(dialog->lblConfirmMessage->visible());
+    EXPECT_TRUE(dialog->lblAfterDownload->visible()) << "a requested download also opens a folder, nothing more";
     EXPECT_EQ(raised, std::vector<std::string>{IUpdateNotification::EVENT_UPDATE_CONFIRM});
 }
 
@@ -114,13 +119,30 @@ TEST_F(UpdateViewsTest, TheBannerWalksThroughItsStates) {
     banner->setIsInstallerReady(true);
     ASSERT_TRUE(onBanner(*banner, banner->containerInstallConfirm));
     EXPECT_FALSE(onBanner(*banner, banner->containerDownloadProgress));
-    EXPECT_EQ(banner->lblDownloadConfirm->text(), "An install is ready: Restart now?");
+    EXPECT_EQ(banner->lblDownloadConfirm->text(), "Downloaded, not installed: Open its folder?")
+        << "the package is only shown in its folder, never installed or restarted into";
     clickIcon(banner->stripIcons.at(0));
     banner->setIsInstallerReady(false);
     EXPECT_TRUE(onBanner(*banner, banner->containerInstallConfirm)) << "false after true only stores";
+    banner->setIsInstallerShown(true);
+    EXPECT_EQ(banner->lblDownloadConfirm->text(), "Downloaded to its folder, not installed");
+    ASSERT_EQ(banner->stripIcons.size(), 1u);
+    clickIcon(banner->stripIcons.at(0));  // the folder once more
     EXPECT_EQ(raised, (std::vector<std::string>{
                           IUpdateNotification::EVENT_UPDATE_CONFIRM, IUpdateNotification::EVENT_UPDATE_CANCEL,
-                          IUpdateNotification::EVENT_UPDATE_CONFIRM, IUpdateNotificationCompact::INSTALL_ACCEPT}));
+                          IUpdateNotification::EVENT_UPDATE_CONFIRM, IUpdateNotificationCompact::INSTALL_ACCEPT,
+                          IUpdateNotificationCompact::INSTALL_ACCEPT}));
+}
+
+TEST_F(UpdateViewsTest, AFolderShownBeforeTheStripIsBuiltIsWhatTheStripSays) {
+    auto banner = std::make_shared<UpdateNotificationCompact>();
+    app->addChild(banner);
+    frame();
+    banner->setUpdateVersion("3.7.0");
+    banner->setIsInstallerShown(true);
+    banner->setIsInstallerReady(true);
+    ASSERT_TRUE(onBanner(*banner, banner->containerInstallConfirm));
+    EXPECT_EQ(banner->lblDownloadConfirm->text(), "Downloaded to its folder, not installed");
 }
 
 TEST_F(UpdateViewsTest, TheBannerRoundsItsPercentageHalvesUp) {
@@ -136,9 +158,9 @@ TEST_F(UpdateViewsTest, TheBannerRoundsItsPercentageHalvesUp) {
 }
 
 TEST_F(UpdateViewsTest, RendersTheBannerInItsStatesForAPersonToLookAt) {
-    useProductLook(420, 260);
+    useProductLook(420, 316);
     std::vector<std::shared_ptr<UpdateNotificationCompact>> banners;
-    for (int i = 0; i < 4; ++i) {
+    for (int i = 0; i < 5; ++i) {
         auto banner = std::make_shared<UpdateNotificationCompact>();
         banner->setX(20);
         banner->setY(20 + i * 56);
@@ -154,8 +176,21 @@ TEST_F(UpdateViewsTest, RendersTheBannerInItsStatesForAPersonToLookAt) {
     banners[3]->onUpdateOpen();
     banners[3]->onDownloadAccept();
     banners[3]->setIsInstallerReady(true);
+    banners[4]->onUpdateOpen();
+    banners[4]->onDownloadAccept();
+    banners[4]->setIsInstallerReady(true);
+    banners[4]->setIsInstallerShown(true);
     render("views-update-banner.png", "update banner states");
     for (auto& b : banners) stage->removeChild(b);
+}
+
+TEST_F(UpdateViewsTest, RendersTheDialogForAPersonToLookAt) {
+    useProductLook(760, 420);
+    auto dialog = std::make_shared<UpdateNotification>();
+    PopUpManager::addPopUp(dialog, app, true, true);
+    frame();
+    render("update-dialog.png", "update dialog");
+    PopUpManager::removePopUp(dialog);
 }
 
 }  // namespace

@@ -29,9 +29,15 @@ namespace stdfs = std::filesystem;
 
 namespace {
 
-ApplicationUpdater::FolderOpener& folderOpener() {
-    static ApplicationUpdater::FolderOpener opener;
-    return opener;
+// The user must learn where the package is even when no file manager shows it.
+void tellWhereThePackageIs(const std::string& folder, const std::string& reason) {
+    Logger::warning("Cannot show the update's folder: " + reason);
+    platform::sys::AlertService::current()->show(
+        {"Update downloaded",
+         "The update was downloaded to " + folder +
+             ". Korvel does not install it itself: open that folder and install the package from there.",
+         {"OK"},
+         {}});
 }
 
 bool isVersionText(std::string_view v) {
@@ -277,17 +283,12 @@ void ApplicationUpdater::startInstall() {
     if (!downloadedFile) return;
     const std::string folder = stdfs::path(*downloadedFile).parent_path().string();
     try {
-        if (folderOpener()) folderOpener()(folder);
-        else platform::sys::DesktopLauncher::openPath(folder);
+        // The alert needs nothing of this updater, which may be released before xdg-open ends.
+        platform::sys::DesktopLauncher::openPath(
+            folder, [folder](const std::string& reason) { tellWhereThePackageIs(folder, reason); });
         Logger::info("The downloaded update is in " + folder);
     } catch (const std::exception& e) {
-        Logger::warning(std::string("Cannot show the update's folder: ") + e.what());
-        platform::sys::AlertService::current()->show(
-            {"Update downloaded",
-             "The update was downloaded to " + folder +
-                 ". Korvel does not install it itself: open that folder and install the package from there.",
-             {"OK"},
-             {}});
+        tellWhereThePackageIs(folder, e.what());
     }
     dispatchEvent(std::make_shared<ApplicationUpdateEvent>(ApplicationUpdateEvent::INSTALLER_SHOWN, folder));
 }
@@ -314,7 +315,5 @@ int ApplicationUpdater::removeOldDownloadFolders() {
     if (removed > 0) Logger::debug("Removed " + std::to_string(removed) + " old update folder(s)");
     return removed;
 }
-
-void ApplicationUpdater::setFolderOpenerForTests(FolderOpener opener) { folderOpener() = std::move(opener); }
 
 }  // namespace shared::qorxScripts::updater

@@ -59,8 +59,9 @@ public:
     void downloadUpdate();
     // Stops a running download; raises nothing and keeps the offer.
     void cancelUpdate();
-    // Shows the stored package's folder (an alert names it when that fails), then raises
-    // INSTALLER_SHOWN. Does nothing before a package was stored.
+    // Shows the stored package's folder (an alert names it when that fails, at once or when
+    // xdg-open ends with an error), then raises INSTALLER_SHOWN. Does nothing before a package
+    // was stored.
     void startInstall();
 
     // The package of a descriptor; absent when it is not well-formed, lacks update/pkg or one of
@@ -72,10 +73,6 @@ public:
     // Removes the download folders that earlier runs left in the temporary folder (only folders
     // of this user, never through a symbolic link). Returns how many went.
     static int removeOldDownloadFolders();
-
-    // How a folder is shown; throws when it cannot be. xdg-open unless a test installs another.
-    using FolderOpener = std::function<void(const std::string& folder)>;
-    static void setFolderOpenerForTests(FolderOpener opener);
 
     std::string className() const override { return "ApplicationUpdater"; }
 

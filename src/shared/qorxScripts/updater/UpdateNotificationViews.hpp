@@ -25,7 +25,8 @@ public:
 };
 
 // What the manager drives of the compact banner in the header. It raises the dialog's confirm
-// and cancel types and INSTALL_ACCEPT when the user asks for the downloaded package.
+// and cancel types and INSTALL_ACCEPT when the user asks for the downloaded package (whose folder
+// is then shown: nothing is installed).
 class IUpdateNotificationCompact {
 public:
     static inline const std::string INSTALL_ACCEPT = "event-install-accept";
@@ -35,6 +36,8 @@ public:
     virtual void setUpdateVersion(std::optional<std::string> version) = 0;
     virtual void setProgressLoaded(double percent) = 0;
     virtual void setIsInstallerReady(bool v) = 0;
+    // The package's folder was shown to the user (or named in an alert when it could not be).
+    virtual void setIsInstallerShown(bool v) = 0;
 };
 
 // How the manager makes and shows its views; the application shell installs the real ones.

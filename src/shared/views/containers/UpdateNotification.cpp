@@ -79,8 +79,10 @@ void UpdateNotification::initialize() {
     column->addChild(lblHeading);
     lblVersionInformation = textLabel("New version is available.", 15);
     column->addChild(lblVersionInformation);
-    lblConfirmMessage = textLabel("Do you want to download it and install?", 15);
+    lblConfirmMessage = textLabel(CONFIRM_TEXT, 15);
     column->addChild(lblConfirmMessage);
+    lblAfterDownload = textLabel(AFTER_DOWNLOAD_TEXT, 13, 0x4F4F4F);
+    column->addChild(lblAfterDownload);
 
     yesNoContainer = std::make_shared<LayoutGroup>();
     auto yesNoLayout = std::make_shared<HorizontalLayout>();
@@ -165,6 +167,13 @@ void UpdateNotificationCompact::setIsInstallerReady(bool v) {
     if (v == _isInstallerReady) return;
     _isInstallerReady = v;
     if (v) onDownloadCompletes();
+}
+
+void UpdateNotificationCompact::setIsInstallerShown(bool v) {
+    if (v == _isInstallerShown) return;
+    _isInstallerShown = v;
+    if (lblDownloadConfirm && containerInstallConfirm && containerInstallConfirm->parent().get() == this)
+        lblDownloadConfirm->setText(v ? INSTALLER_SHOWN_TEXT : INSTALLER_READY_TEXT);
 }
 
 void UpdateNotificationCompact::initialize() {
@@ -258,10 +267,12 @@ std::shared_ptr<LayoutGroup> UpdateNotificationCompact::generateDownloadProgress
 
 std::shared_ptr<LayoutGroup> UpdateNotificationCompact::generateInstallConfirmation() {
     auto group = strip(6);
-    lblDownloadConfirm = textLabel("An install is ready: Restart now?", 14, 0x66FF33);
+    lblDownloadConfirm = textLabel(_isInstallerShown ? INSTALLER_SHOWN_TEXT : INSTALLER_READY_TEXT, 14, 0x66FF33);
     group->addChild(lblDownloadConfirm);
     auto row = iconRow();
+    // Shows the folder again after it was shown once.
     auto tick = icon("theme/images/btnRoundGreenTick.png", [this] { onInstallAccept(); });
+    tick->setToolTip("Open its folder");
     row->addChild(tick);
     group->addChild(row);
     stripIcons = {tick};

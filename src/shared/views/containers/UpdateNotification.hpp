@@ -15,10 +15,15 @@
 namespace shared::views::containers {
 
 // The modal update dialog: "UPDATES" with "Yes" and "No", then the download's bar with "Cancel
-// Download"; in the requested-download mode it starts downloading as soon as it is built. It only
+// Download"; in the requested-download mode it starts downloading as soon as it is built. It says
+// what follows a download: the package's folder is opened, and nothing is installed. It only
 // reports (EVENT_UPDATE_CONFIRM, EVENT_UPDATE_CANCEL); the update manager removes it.
 class UpdateNotification : public feathers::controls::TitleWindow, public qorxScripts::updater::IUpdateNotification {
 public:
+    static inline const std::string CONFIRM_TEXT = "Do you want to download it?";
+    static inline const std::string AFTER_DOWNLOAD_TEXT =
+        "When it has arrived, its folder is opened for you. Nothing is installed.";
+
     UpdateNotification();
 
     platform::runtime::EventDispatcher& events() override { return *this; }
@@ -38,6 +43,7 @@ public:
     platform::ui::LabelPtr lblHeading;
     platform::ui::LabelPtr lblVersionInformation;
     platform::ui::LabelPtr lblConfirmMessage;
+    platform::ui::LabelPtr lblAfterDownload;
     std::shared_ptr<platform::ui::LayoutGroup> yesNoContainer;
     std::shared_ptr<platform::ui::LayoutGroup> progressContainer;
     std::shared_ptr<platform::ui::HProgressBar> hProgressBar;
@@ -58,10 +64,14 @@ private:
 };
 
 // The small banner of the header: "Update Available", then a dark strip that asks to download,
-// shows the download with a cancel icon, and at last offers the downloaded package.
+// shows the download with a cancel icon, and at last offers to open the downloaded package's
+// folder; once that was shown it says that the package waits there, not installed.
 class UpdateNotificationCompact : public platform::ui::LayoutGroup,
                                   public qorxScripts::updater::IUpdateNotificationCompact {
 public:
+    static inline const std::string INSTALLER_READY_TEXT = "Downloaded, not installed: Open its folder?";
+    static inline const std::string INSTALLER_SHOWN_TEXT = "Downloaded to its folder, not installed";
+
     UpdateNotificationCompact();
 
     platform::runtime::EventDispatcher& events() override { return *this; }
@@ -70,6 +80,8 @@ public:
     void setProgressLoaded(double v) override;
     void setIsInstallerReady(bool v) override;
     bool isInstallerReady() const { return _isInstallerReady; }
+    void setIsInstallerShown(bool v) override;
+    bool isInstallerShown() const { return _isInstallerShown; }
     double setProgressTotal(double v) { return _progressTotal = v; }
 
     // The progress strip's text for a percentage, halves rounded up.
@@ -106,6 +118,7 @@ private:
     void showButton(bool on);
     std::optional<std::string> _updateVersion;
     bool _isInstallerReady = false;
+    bool _isInstallerShown = false;
     double _progressTotal = 100;
     double _progressLoaded = 0;
 };

@@ -33,9 +33,11 @@ struct FakeBanner : platform::runtime::EventDispatcher, IUpdateNotificationCompa
     void setUpdateVersion(std::optional<std::string> v) override { versions.push_back(v.value_or("")); }
     void setProgressLoaded(double p) override { progress.push_back(p); }
     void setIsInstallerReady(bool v) override { ready = v; }
+    void setIsInstallerShown(bool v) override { shown = v; }
     std::vector<std::string> versions;
     std::vector<double> progress;
     bool ready = false;
+    bool shown = false;
 };
 
 class ApplicationUpdateManagerTest : public korvel::testing::VirtualTimeTest {
@@ -112,6 +114,9 @@ TEST_F(ApplicationUpdateManagerTest, CompactModeMakesOneBannerAndOffersThere) {
 
     manager->applicationUpdater->dispatchEvent(std::make_shared<Event>(E::INSTALLER_READY, false, false));
     EXPECT_TRUE(banner->ready);
+    raise(E::INSTALLER_SHOWN, "/tmp/korvel-update-x");
+    EXPECT_TRUE(banner->shown) << "the banner says the package waits in its folder, not installed";
+    ASSERT_NE(manager->applicationUpdater, nullptr) << "the banner can show the folder again";
 }
 
 TEST_F(ApplicationUpdateManagerTest, CheckErrorDropsTheUpdaterAndKeepsTheLastDate) {

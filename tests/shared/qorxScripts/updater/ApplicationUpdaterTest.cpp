@@ -13,6 +13,7 @@
 #include <nlohmann/json.hpp>
 
 #include "core/logging/Logger.hpp"
+#include "platform/sys/RecordingProcessLauncher.hpp"
 #include "shared/qorxScripts/updater/ApplicationUpdateEvent.hpp"
 #include "shared/qorxScripts/updater/ApplicationUpdater.hpp"
 #include "sim/testing/SimProcess.hpp"
@@ -87,13 +88,10 @@ protected:
     void SetUp() override {
         VirtualTimeTest::SetUp();
         core::logging::Logger::init(6);
-        ApplicationUpdater::setFolderOpenerForTests([this](const std::string& folder) {
-            if (failOpen) throw std::runtime_error("xdg-open is not there");
-            opened.push_back(folder);
-        });
+        platform::sys::ProcessLauncher::install(launcher);
     }
     void TearDown() override {
-        ApplicationUpdater::setFolderOpenerForTests(nullptr);
+        platform::sys::ProcessLauncher::install(nullptr);
         updater.reset();
         core::logging::Logger::resetForTests();
         VirtualTimeTest::TearDown();
@@ -139,8 +137,18 @@ protected:
     std::shared_ptr<ApplicationUpdater> updater;
     std::vector<std::string> journal;
     std::vector<double> progress;
-    std::vector<std::string> opened;
-    bool failOpen = false;
+    // The folders handed to xdg-open, in order.
+    std::vector<std::string> opened() const {
+        std::vector<std::string> out;
+        for (const auto& argv : launcher->launched()) {
+            EXPECT_EQ(argv.size(), 2u);
+            EXPECT_EQ(argv.front(), "xdg-open");
+            out.push_back(argv.back());
+        }
+        return out;
+    }
+    std::shared_ptr<platform::sys::RecordingProcessLauncher> launcher =
+        std::make_shared<platform::sys::RecordingProcessLauncher>();
     korvel::testing::Alerts alerts;
 };
 
@@ -205,23 +213,33 @@ TEST_F(ApplicationUpdaterTest, DownloadIsStoredUnderItsNameInANewFolderAndOnlySh
     EXPECT_EQ((stdfs::status(first.parent_path()).permissions() & stdfs::perms::all), stdfs::perms::owner_all);
     ASSERT_FALSE(progress.empty());
     EXPECT_DOUBLE_EQ(progress.back(), 100.0);
-    EXPECT_TRUE(opened.empty()) << "nothing is shown before the user asks";
+    EXPECT_TRUE(opened().empty()) << "nothing is shown before the user asks";
 
     updater->startInstall();
-    EXPECT_EQ(opened, std::vector<std::string>{first.parent_path().string()}) << "the folder is shown, never the file";
+    EXPECT_EQ(opened(), std::vector<std::string>{first.parent_path().string()})
+        << "the folder is shown, never the file";
     EXPECT_EQ(journal.back(), "event-installer-shown:" + first.parent_path().string());
+    ASSERT_TRUE(launcher->finishRun({.exitCode = 0, .output = {}, .timedOut = false}));
+    EXPECT_TRUE(alerts.shown().empty()) << "a folder that was shown needs no alert";
 
     updater->installOnceDownload = true;
     updater->downloadUpdate();
     settle();
-    ASSERT_EQ(opened.size(), 2u) << "with installOnceDownload the folder is shown at once";
-    EXPECT_NE(stdfs::path(opened[1]), first.parent_path()) << "every download gets a new folder";
+    ASSERT_EQ(opened().size(), 2u) << "with installOnceDownload the folder is shown at once";
+    const std::string second = opened()[1];
+    EXPECT_NE(stdfs::path(second), first.parent_path()) << "every download gets a new folder";
     EXPECT_EQ(downloadFolders().size(), 2u);
 
-    failOpen = true;
+    // xdg-open cannot be started, or it starts but finds nothing to show the folder with (the
+    // outcome may come once the updater is gone): each time an alert names the folder.
+    launcher->failNextLaunch("xdg-open is not there");
     updater->startInstall();
     ASSERT_EQ(alerts.shown().size(), 1u);
-    EXPECT_NE(alerts.shown()[0].find(opened[1]), std::string::npos) << "the alert names the folder";
+    EXPECT_NE(alerts.shown()[0].find(second), std::string::npos) << "the alert names the folder";
+    updater.reset();
+    ASSERT_TRUE(launcher->finishRun({.exitCode = 3, .output = {}, .timedOut = false}));
+    ASSERT_EQ(alerts.shown().size(), 2u) << "a failed xdg-open is an alert too";
+    EXPECT_NE(alerts.shown()[1].find(second), std::string::npos);
 
     EXPECT_EQ(ApplicationUpdater::removeOldDownloadFolders(), 2) << "the next start removes both";
     EXPECT_TRUE(downloadFolders().empty());
