@@ -11,3 +11,7 @@ korvel_library(korvel_views
 korvel_tests(test_views
   DIRS ${KORVEL_VIEWS_DIRS}
   DEPS korvel_views korvel_shared_themes korvel_test_net_support korvel_sim_testing)
+
+korvel_bench(bench_location_tree
+  SOURCES ${PROJECT_SOURCE_DIR}/bench/LocationTreeBench.cpp
+  DEPS korvel_views)
