@@ -572,6 +572,12 @@ void KorvelConnectionManager::onAuthLogDebugChangeRequest(const ConnectionVOPtr&
     }
 }
 
+std::string KorvelConnectionManager::selectionKey(const shared::qorxScripts::valueObjects::ConnectionVO& record) {
+    // Tabs cannot occur in any of the parts as a list file or the server gives them.
+    return record.hostIP.value_or("") + "\t" + std::to_string(record.hostPort) + "\t" + record.unid.value_or("") + "\t" +
+           record.userName.value_or("");
+}
+
 void KorvelConnectionManager::stopFirewallsDebug(bool clear) {
     for (const auto& [host, record] : std::map<std::string, ConnectionVOPtr>(selectedIPs)) {
         if (!record) continue;
