@@ -262,7 +262,7 @@ void FirewallListsView::buildTopBar() {
         auto label = formattedLabel(pingSize, colour, true);
         label->setText(std::string(text));
         label->setBackgroundSkin(std::make_shared<platform::ui::UnderlineSkin>(
-            std::nullopt, platform::ui::LineStyle{.thickness = 1, .color = 0x999999}));
+            std::nullopt, platform::ui::LineStyle::solidColor(1, 0x999999)));
         label->setButtonMode(true);
         label->setUseHandCursor(true);
         label->setMouseChildren(false);

@@ -215,7 +215,7 @@ void FirewallListsView::onFirewallsConnectCountUpdated(Event*) {
     if (!_refreshTimer) {
         filterRefreshTimer_completeHandler(nullptr);
         _refreshTimer = std::make_shared<platform::runtime::Timer>(FILTER_REFRESH_MS, 1);
-        refreshTimerToken_ = _refreshTimer->addEventListener(platform::runtime::Timer::TIMER_COMPLETE, [this](Event& e) {
+        refreshTimerToken_ = _refreshTimer->addEventListener(platform::runtime::TimerEvent::TIMER_COMPLETE, [this](Event& e) {
             filterRefreshTimer_completeHandler(&e);
         });
     }

@@ -5,6 +5,7 @@
 #include <algorithm>
 
 #include "platform/ui/controls/Label.hpp"
+#include "platform/ui/layout/AnchorLayout.hpp"
 #include "platform/ui/layout/LinearLayout.hpp"
 #include "platform/ui/renderers/LayoutGroupItemRenderer.hpp"
 #include "qorxScripts/valueObjects/ConnectionCollection.hpp"

@@ -106,25 +106,25 @@ TEST_F(FirewallListsViewTest, ButtonsFollowTheListAndTheSelection) {
 TEST_F(FirewallListsViewTest, SearchAndStateFilterWorkTogether) {
     struct Step {
         const char* story;
-        std::function<void(FirewallListsViewTest&)> act;
+        std::function<void()> act;
         std::vector<std::string> shown;
         const char* why;
     };
     const std::vector<Step> steps = {
-        {"lower-case search", [](auto& t) { t.search("fw"); }, {"10.0.0.1", "10.0.0.2"}, "identifiers hold FW"},
-        {"upper-case search", [](auto& t) { t.search("FW"); }, {"10.0.0.1", "10.0.0.2"}, "the search ignores case"},
-        {"Disconnected with the search", [](auto& t) { t.chooseStateFilter("Disconnected"); }, {"10.0.0.2"},
+        {"lower-case search", [this] { search("fw"); }, {"10.0.0.1", "10.0.0.2"}, "identifiers hold FW"},
+        {"upper-case search", [this] { search("FW"); }, {"10.0.0.1", "10.0.0.2"}, "the search ignores case"},
+        {"Disconnected with the search", [this] { chooseStateFilter("Disconnected"); }, {"10.0.0.2"},
          "the state narrows the search's result"},
-        {"search cleared", [](auto& t) { t.search(""); }, {"10.0.0.2", "10.0.0.3"},
+        {"search cleared", [this] { search(""); }, {"10.0.0.2", "10.0.0.3"},
          "a connecting firewall counts as not connected"},
-        {"search again, then All", [](auto& t) {
-             t.search("fw");
-             t.chooseStateFilter("All");
+        {"search again, then All", [this] {
+             search("fw");
+             chooseStateFilter("All");
          },
          {"10.0.0.1", "10.0.0.2"}, "All keeps the search"},
-        {"All with an empty search", [](auto& t) { t.search(""); }, {"10.0.0.1", "10.0.0.2", "10.0.0.3"},
+        {"All with an empty search", [this] { search(""); }, {"10.0.0.1", "10.0.0.2", "10.0.0.3"},
          "nothing filters any more"},
-        {"room in the grid", [](auto& t) { t.search("room"); }, {}, "the grid searches no location label"},
+        {"room in the grid", [this] { search("room"); }, {}, "the grid searches no location label"},
     };
     open();
     record("10.0.0.1", 1, "FW-A")->setIsConnected(true);
@@ -134,7 +134,7 @@ TEST_F(FirewallListsViewTest, SearchAndStateFilterWorkTogether) {
     connecting->setIsConnecting(true);
     showList();
     for (const auto& step : steps) {
-        step.act(*this);
+        step.act();
         EXPECT_EQ(shownHosts(), step.shown) << step.story << ": " << step.why;
     }
     EXPECT_FALSE(screen->treeIsDisconnected);
