@@ -108,10 +108,16 @@ FirewallListsView::FirewallListsView() {
 }
 
 FirewallListsView::~FirewallListsView() {
+    // First, so that nothing the grid does while its cells go calls back into this screen.
+    life_.reset();
     cancelDelays();
     for (auto& l : listening_) {
         if (auto source = l.source.lock()) source->removeEventListener(l.token);
     }
+    for (auto& [cell, listened] : cellRecordTokens_) {
+        if (auto record = listened.record.lock()) record->removeEventListener(listened.token);
+    }
+    cellRecordTokens_.clear();
 }
 
 const sq::ui::navigator::interfaces::ViewDataTable& FirewallListsView::viewDataTable() const { return dataTable_; }
@@ -434,6 +440,11 @@ void FirewallListsView::dispose() {
     if (disposed_) return;
     disposed_ = true;
     cancelDelays();
+    // The retriever's answer will find the screen retired; the overlay must not wait for it.
+    if (reloading_) {
+        reloading_ = false;
+        sq::controllers::GenericCoreControls::showApplicationBusy(false);
+    }
     if (ipLabel) {
         stopListening(ipLabel.get());
         ipLabel->dispose();

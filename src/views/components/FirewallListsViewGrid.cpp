@@ -128,6 +128,7 @@ void FirewallListsView::makeRecyclers() {
         },
         [this, alive](CenteredLabelCell& cell, const GridViewCellState& state) {
             cell.label()->setText(state.text);
+            releaseCellRecord(&cell);
             if (auto record = recordOf(state.data)) {
                 cellRecordTokens_[&cell] = {record, record->addEventListener(ConnectionVO::EVENT_PROPERTY_UPDATED,
                                                                              [this, alive](Event& e) {
@@ -135,11 +136,13 @@ void FirewallListsView::makeRecyclers() {
                                                                              })};
             }
         },
-        [this](CenteredLabelCell& cell, const GridViewCellState&) {
-            releaseCellRecord(&cell);
+        [this, life](CenteredLabelCell& cell, const GridViewCellState&) {
+            if (!life.expired()) releaseCellRecord(&cell);
             cell.label()->setText(std::string());
         },
-        [this](CenteredLabelCell& cell) { releaseCellRecord(&cell); });
+        [this, life](CenteredLabelCell& cell) {
+            if (!life.expired()) releaseCellRecord(&cell);
+        });
 
     columnStatusHeaderStateRecycler = nullptr;
 
