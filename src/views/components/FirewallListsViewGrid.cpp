@@ -17,6 +17,9 @@
 #include "shared/views/renderers/CheckboxRenderer.hpp"
 #include "shared/views/renderers/GridViewColumnMultiline.hpp"
 #include "views/components/FirewallListsView.hpp"
+#include "views/renderers/ConnectionFiltrationRenderer.hpp"
+#include "views/renderers/FirewallIconStateRenderer.hpp"
+#include "views/renderers/FirewallPingStateIconRenderer.hpp"
 
 namespace views::components {
 
@@ -31,6 +34,9 @@ using qorxScripts::valueObjects::ConnectionCollection;
 using shared::views::setShown;
 using shared::views::renderers::GridViewCheckboxRenderer;
 using shared::views::renderers::GridViewColumnMultiline;
+using views::renderers::ConnectionFiltrationRenderer;
+using views::renderers::FirewallIconStateRenderer;
+using views::renderers::FirewallPingStateIconRenderer;
 
 namespace {
 
@@ -118,16 +124,15 @@ void FirewallListsView::makeRecyclers() {
 
     // The state cell follows its record's changes while it shows it; the record then asks for its
     // row to be drawn again.
-    columnFirewallIconStateRecycler = CellRecycler::withFunction<CenteredLabelCell>(
+    columnFirewallIconStateRecycler = CellRecycler::withFunction<FirewallIconStateRenderer>(
         [this, alive]() {
-            auto cell = std::make_shared<CenteredLabelCell>();
+            auto cell = std::make_shared<FirewallIconStateRenderer>();
             cell->addEventListener(sq::events::FirewallsEvent::EVENT_AUTH_RECONNECT, [this, alive](Event& e) {
                 if (alive()) onFirewallsReconnect(e);
             });
             return cell;
         },
-        [this, alive](CenteredLabelCell& cell, const GridViewCellState& state) {
-            cell.label()->setText(state.text);
+        [this, alive](FirewallIconStateRenderer& cell, const GridViewCellState& state) {
             releaseCellRecord(&cell);
             if (auto record = recordOf(state.data)) {
                 cellRecordTokens_[&cell] = {record, record->addEventListener(ConnectionVO::EVENT_PROPERTY_UPDATED,
@@ -136,20 +141,25 @@ void FirewallListsView::makeRecyclers() {
                                                                              })};
             }
         },
-        [this, life](CenteredLabelCell& cell, const GridViewCellState&) {
+        [this, life](FirewallIconStateRenderer& cell, const GridViewCellState&) {
             if (!life.expired()) releaseCellRecord(&cell);
-            cell.label()->setText(std::string());
+            cell.resetStates();
         },
-        [this, life](CenteredLabelCell& cell) {
+        [this, life](FirewallIconStateRenderer& cell) {
             if (!life.expired()) releaseCellRecord(&cell);
         });
 
-    columnStatusHeaderStateRecycler = nullptr;
+    columnStatusHeaderStateRecycler = HeaderRecycler::withFunction<ConnectionFiltrationRenderer>([this, alive] {
+        auto header = std::make_shared<ConnectionFiltrationRenderer>();
+        header->addEventListener(ConnectionFiltrationRenderer::EVENT_CONNECTION_FILTRATION_CHANGE, [this, alive](Event& e) {
+            if (alive()) onConnectionFilterChange(e);
+        });
+        return header;
+    });
 
-    columnPingStateIconStateRecycler = CellRecycler::withFunction<CenteredLabelCell>(
-        [] { return std::make_shared<CenteredLabelCell>(); },
-        [](CenteredLabelCell& cell, const GridViewCellState& state) { cell.label()->setText(state.text); },
-        [](CenteredLabelCell& cell, const GridViewCellState&) { cell.label()->setText(std::string()); });
+    columnPingStateIconStateRecycler = CellRecycler::withFunction<FirewallPingStateIconRenderer>(
+        [] { return std::make_shared<FirewallPingStateIconRenderer>(); }, {},
+        [](FirewallPingStateIconRenderer& cell, const GridViewCellState&) { cell.resetFields(); });
 
     columnMultilineStateRecycler = CellRecycler::withFunction<GridViewColumnMultiline>(
         [] { return std::make_shared<GridViewColumnMultiline>(); },
@@ -196,9 +206,9 @@ void FirewallListsView::buildGrid() {
     gridFirewalls->setLayoutData(platform::ui::AnchorLayoutData::fill());
     gridFirewalls->addEventListener("change", [this](Event& e) { onGridViewChangeEvent(e); });
 
-    auto state = column(nullptr, text([](const ConnectionVO& r) { return stateText(r); }), isIPad ? 82 : 110);
+    auto state = column(nullptr, {}, isIPad ? 82 : 110);
     state->setCellRendererRecycler(columnFirewallIconStateRecycler);
-    if (columnStatusHeaderStateRecycler) state->setHeaderRendererRecycler(columnStatusHeaderStateRecycler);
+    state->setHeaderRendererRecycler(columnStatusHeaderStateRecycler);
     state->setDefaultSortOrder(SortOrder::None);
 
     auto ping = column("Ping", {}, 70);

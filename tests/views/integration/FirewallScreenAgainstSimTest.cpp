@@ -15,6 +15,7 @@
 #include "shared/qorxScripts/ui/navigator/RootNavigatorComponent.hpp"
 #include "shared/qorxScripts/ui/navigator/RootNavigatorController.hpp"
 #include "views/components/FirewallListsView.hpp"
+#include "views/renderers/FirewallIconStateRenderer.hpp"
 
 namespace korvel::testing {
 namespace {
@@ -113,11 +114,11 @@ TEST_F(FirewallScreenAgainstSimTest, EveryAcceptingFirewallEndsShownAuthorised) 
         ++rows;
         const auto record = grid->dataProvider()->valueAt(std::size_t(row)).asObjectOf<sq::valueObjects::ConnectionVO>();
         ASSERT_TRUE(record);
-        auto* labelled = dynamic_cast<platform::ui::LayoutGroup*>(cell.get());
-        ASSERT_TRUE(labelled);
-        auto label = std::dynamic_pointer_cast<platform::ui::Label>(labelled->getChildByName("label"));
-        ASSERT_TRUE(label);
-        EXPECT_EQ(label->text().value_or(""), FirewallListsView::stateText(*record)) << "row " << row;
+        auto state = std::dynamic_pointer_cast<views::renderers::FirewallIconStateRenderer>(cell);
+        ASSERT_TRUE(state);
+        EXPECT_EQ(state->stateData(), record) << "row " << row << " shows its own record";
+        if (FirewallListsView::stateText(*record) == "Connected")
+            EXPECT_TRUE(state->assetGreenLockIcon && state->assetGreenLockIcon->visible()) << "row " << row;
     }
     EXPECT_GT(rows, 10) << "a page of rows in view";
     std::cout << "all accepting firewalls shown connected " << (now() - loaded) << " ms after the load; worst frame "
