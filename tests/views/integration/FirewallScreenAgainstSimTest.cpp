@@ -117,8 +117,9 @@ TEST_F(FirewallScreenAgainstSimTest, EveryAcceptingFirewallEndsShownAuthorised) 
         auto state = std::dynamic_pointer_cast<views::renderers::FirewallIconStateRenderer>(cell);
         ASSERT_TRUE(state);
         EXPECT_EQ(state->stateData(), record) << "row " << row << " shows its own record";
-        if (FirewallListsView::stateText(*record) == "Connected")
+        if (FirewallListsView::stateText(*record) == "Connected") {
             EXPECT_TRUE(state->assetGreenLockIcon && state->assetGreenLockIcon->visible()) << "row " << row;
+        }
     }
     EXPECT_GT(rows, 10) << "a page of rows in view";
     std::cout << "all accepting firewalls shown connected " << (now() - loaded) << " ms after the load; worst frame "
