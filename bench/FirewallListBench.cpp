@@ -8,13 +8,13 @@
 // partial repaint included. Prints mean and worst per kind, the share of partial repaints and
 // the ratio of each kind to the idle frames. Aims: under 10 ms per frame, under 2 ms on frames
 // where only a few cells changed.
-#include <algorithm>
 #include <unistd.h>
+#include <algorithm>
 
 #include <chrono>
-#include <functional>
 #include <cstdio>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <numeric>
 #include <string>
@@ -60,8 +60,10 @@ public:
         platform::fs::File::setApplicationStorageDirectoryForTests(storage_.string());
         platform::runtime::FrameLoop::resetForTests();
         shared::qorxScripts::valueObjects::resetStaticsForTests();
-        korvel::system::network::Pinger::resetForTests(
-            {.layer = std::make_shared<korvel::testing::FakeIcmpLayer>(), .clock = {}, .randomIndex = {}, .threaded = false});
+        korvel::system::network::Pinger::resetForTests({.layer = std::make_shared<korvel::testing::FakeIcmpLayer>(),
+                                                        .clock = {},
+                                                        .randomIndex = {},
+                                                        .threaded = false});
         shared::themes::korvel::KorvelTheme::initializeTheme();
         stage = platform::display::Stage::create(1128, 768);
         manager = KorvelConnectionManager::getInstance();
@@ -169,9 +171,10 @@ int main(int argc, char** argv) {
             for (int i = 1; i < 30; ++i) scene.frame(&between);
         }
     }
-    std::printf("Firewall list, 1,000 firewalls, 1128 x 768, %d ping seconds (aims: < 10 ms a frame, < 2 ms with a "
-                "few cells changed)\n",
-                seconds);
+    std::printf(
+        "Firewall list, 1,000 firewalls, 1128 x 768, %d ping seconds (aims: < 10 ms a frame, < 2 ms with a "
+        "few cells changed)\n",
+        seconds);
     print("nothing changed (baseline)", idle, idle);
     print("three cells changed per frame", few, idle);
     print("every ping state changed", pingSecond, idle);

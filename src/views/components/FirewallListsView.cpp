@@ -189,7 +189,8 @@ void FirewallListsView::buildIPGroup() {
     ipLabel = std::make_shared<shared::views::others::IPLabel>();
     intervalTarget_ = std::make_shared<IntervalTarget>(ipLabel);
     zelqUpdater->ipLabel = intervalTarget_;
-    if (zelqUpdater->updaterPrefVO) ipLabel->setDefaultIPCheckInterval(zelqUpdater->updaterPrefVO->defaultIPCheckInterval());
+    if (zelqUpdater->updaterPrefVO)
+        ipLabel->setDefaultIPCheckInterval(zelqUpdater->updaterPrefVO->defaultIPCheckInterval());
     listen(ipLabel, IPChecker::EVENT_IP_CHECK_IP_RECEIVED, [this](Event& e) { onIPCheckValueReceived(e); });
     listen(ipLabel, IPChecker::EVENT_IP_CHECK_REQUESTED, [this](Event& e) { onIPCheckRequested(e); });
     listen(ipLabel, IPChecker::EVENT_IP_CHECK_FAILED, [this](Event& e) { onIPCheckFailed(e); });
@@ -250,7 +251,8 @@ void FirewallListsView::buildTopBar() {
     counters->setVariant(SharedTheme::THEME_VARIANT_DARK_GREY_ROUNDED_BOX);
 
     lblConnectInfo = formattedLabel(isIPad ? 18 : 16, 0xFFFFFF, true, true);
-    lblConnectInfo->setHtmlText(std::string("<font color=\"#99ff99\">Connected:</font><font color=\"#ffffff\">0/0</font>"));
+    lblConnectInfo->setHtmlText(
+        std::string("<font color=\"#99ff99\">Connected:</font><font color=\"#ffffff\">0/0</font>"));
     counters->addChild(lblConnectInfo);
 
     lblPingInfo = formattedLabel(isIPad ? 15 : 12, 0xCCCCCC, true, true);
@@ -395,7 +397,8 @@ void FirewallListsView::listenToManager() {
     listen(connectionsManager, EVENT_SHOW_DEBUG_COLUMN, [this](Event& e) { onShowDebugColumn(e); });
     listen(connectionsManager, KorvelConnectionManager::EVENT_FIREWALLS_LIST_UPDATED,
            [this](Event& e) { onFirewallsListUpdated(e); });
-    listen(connectionsManager, KorvelConnectionManager::EVENT_SOCKET_UPDATED, [this](Event& e) { onSocketUpdated(&e); });
+    listen(connectionsManager, KorvelConnectionManager::EVENT_SOCKET_UPDATED,
+           [this](Event& e) { onSocketUpdated(&e); });
     listen(connectionsManager, KorvelConnectionManager::EVENT_FIREWALLS_CONNECT_COUNT_UPDATED,
            [this](Event& e) { onFirewallsConnectCountUpdated(&e); });
     listen(connectionsManager, KorvelConnectionManager::ZELQ_LOADED, [this](Event& e) { onZELQFileLoaded(e); });

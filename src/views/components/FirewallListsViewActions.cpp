@@ -77,9 +77,7 @@ void FirewallListsView::onGridViewChangeEvent(Event&) { updateConnectionButtonSt
 
 // ---- connection actions
 
-void FirewallListsView::leaveRestartSet(const ConnectionVOPtr& record) {
-    std::erase(restartSet_, record);
-}
+void FirewallListsView::leaveRestartSet(const ConnectionVOPtr& record) { std::erase(restartSet_, record); }
 
 void FirewallListsView::onConnectFirewallRequest(Event*) {
     for (const auto& record : selectedConnections()) {
@@ -209,15 +207,17 @@ void FirewallListsView::onFirewallsConnectCountUpdated(Event*) {
     const auto connected = connectionsManager->connectedConnection();
     lblConnectInfo->setHtmlText("<font color=\"#99ff99\">Connected:</font> " + std::to_string(connected) + "/" +
                                 std::to_string(connectionsManager->totalConnection()));
-    if (lastConnectedCount == connected && selectedStateFilterType != qorxScripts::valueObjects::ConnectionCollection::STATE_CONNECTING) return;
+    if (lastConnectedCount == connected &&
+        selectedStateFilterType != qorxScripts::valueObjects::ConnectionCollection::STATE_CONNECTING)
+        return;
     lastConnectedCount = connected;
     if (!selectedStateFilterType) return;
     if (!_refreshTimer) {
         filterRefreshTimer_completeHandler(nullptr);
         _refreshTimer = std::make_shared<platform::runtime::Timer>(FILTER_REFRESH_MS, 1);
-        refreshTimerToken_ = _refreshTimer->addEventListener(platform::runtime::TimerEvent::TIMER_COMPLETE, [this](Event& e) {
-            filterRefreshTimer_completeHandler(&e);
-        });
+        refreshTimerToken_ =
+            _refreshTimer->addEventListener(platform::runtime::TimerEvent::TIMER_COMPLETE,
+                                            [this](Event& e) { filterRefreshTimer_completeHandler(&e); });
     }
     _refreshTimer->reset();
     _refreshTimer->start();
@@ -381,8 +381,8 @@ void FirewallListsView::onManualAuth() {
 
 void FirewallListsView::onLoadList() {
     const auto& make = SharedKorvelBridgeImp::screens().loadList;
-    pushScreen("Load List", make ? make() : nullptr, SharedKorvelBridgeImp::LOAD_LIST_VIEW_ID, EVENT_OPEN_FIREWALLS_LIST,
-               &FirewallListsView::onZELQListLoaded);
+    pushScreen("Load List", make ? make() : nullptr, SharedKorvelBridgeImp::LOAD_LIST_VIEW_ID,
+               EVENT_OPEN_FIREWALLS_LIST, &FirewallListsView::onZELQListLoaded);
 }
 
 void FirewallListsView::onLogin() {
@@ -436,7 +436,8 @@ void FirewallListsView::onSaveListSubmit(Event& e) {
     const Value* filename = field("filename");
     if (!filename || !filename->isString()) return;
     const Value* maintained = field("isAppMaintained");
-    if (maintained && maintained->isBool() && maintained->asBool()) zelqUpdater->saveUrbitaryFileSys(filename->asString());
+    if (maintained && maintained->isBool() && maintained->asBool())
+        zelqUpdater->saveUrbitaryFileSys(filename->asString());
     else KorvelConnectionManager::getInstance()->saveAuthList(false, filename->asString());
 }
 

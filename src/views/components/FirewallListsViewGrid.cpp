@@ -74,14 +74,16 @@ GridViewColumn::ItemToText text(std::function<std::string(const shared::qorxScri
     };
 }
 
-GridViewColumn::SortCompare numeric(std::function<std::int64_t(const shared::qorxScripts::valueObjects::ConnectionVO&)> fn) {
+GridViewColumn::SortCompare numeric(
+    std::function<std::int64_t(const shared::qorxScripts::valueObjects::ConnectionVO&)> fn) {
     return [fn = std::move(fn)](const Value& a, const Value& b) {
         auto ra = recordOf(a), rb = recordOf(b);
         return FirewallListsView::compareNumbers(ra ? fn(*ra) : 0, rb ? fn(*rb) : 0);
     };
 }
 
-GridViewColumn::SortCompare address(std::optional<std::string> shared::qorxScripts::valueObjects::ConnectionVO::*field) {
+GridViewColumn::SortCompare address(
+    std::optional<std::string> shared::qorxScripts::valueObjects::ConnectionVO::*field) {
     return [field](const Value& a, const Value& b) {
         auto ra = recordOf(a), rb = recordOf(b);
         return FirewallListsView::compareAddresses(ra ? (*ra).*field : std::nullopt, rb ? (*rb).*field : std::nullopt);
@@ -135,10 +137,10 @@ void FirewallListsView::makeRecyclers() {
         [this, alive](FirewallIconStateRenderer& cell, const GridViewCellState& state) {
             releaseCellRecord(&cell);
             if (auto record = recordOf(state.data)) {
-                cellRecordTokens_[&cell] = {record, record->addEventListener(ConnectionVO::EVENT_PROPERTY_UPDATED,
-                                                                             [this, alive](Event& e) {
-                                                                                 if (alive()) onItemBeingUpdated(e);
-                                                                             })};
+                cellRecordTokens_[&cell] = {
+                    record, record->addEventListener(ConnectionVO::EVENT_PROPERTY_UPDATED, [this, alive](Event& e) {
+                        if (alive()) onItemBeingUpdated(e);
+                    })};
             }
         },
         [this, life](FirewallIconStateRenderer& cell, const GridViewCellState&) {
@@ -151,9 +153,10 @@ void FirewallListsView::makeRecyclers() {
 
     columnStatusHeaderStateRecycler = HeaderRecycler::withFunction<ConnectionFiltrationRenderer>([this, alive] {
         auto header = std::make_shared<ConnectionFiltrationRenderer>();
-        header->addEventListener(ConnectionFiltrationRenderer::EVENT_CONNECTION_FILTRATION_CHANGE, [this, alive](Event& e) {
-            if (alive()) onConnectionFilterChange(e);
-        });
+        header->addEventListener(ConnectionFiltrationRenderer::EVENT_CONNECTION_FILTRATION_CHANGE,
+                                 [this, alive](Event& e) {
+                                     if (alive()) onConnectionFilterChange(e);
+                                 });
         return header;
     });
 
@@ -220,19 +223,24 @@ void FirewallListsView::buildGrid() {
     debugColumn->setWidth(80);
     debugColumn->setDefaultSortOrder(SortOrder::None);
 
-    auto firewall = [] { return column("Firewall", text([](const ConnectionVO& r) { return r.unid.value_or(""); }), 140); };
+    auto firewall = [] {
+        return column("Firewall", text([](const ConnectionVO& r) { return r.unid.value_or(""); }), 140);
+    };
     auto host = [this] {
         auto c = column("Host", text([](const ConnectionVO& r) { return r.hostIP.value_or(""); }), isIPad ? 160 : 140);
         c->setSortCompareFunction(address(&ConnectionVO::hostIP));
         return c;
     };
     auto description = [] {
-        return column("Description", text([](const ConnectionVO& r) { return r.description.value_or(""); }), std::nullopt);
+        return column("Description", text([](const ConnectionVO& r) { return r.description.value_or(""); }),
+                      std::nullopt);
     };
-    auto port = column("Port", text([](const ConnectionVO& r) { return std::to_string(r.hostPort); }), isIPad ? 110 : 80);
+    auto port =
+        column("Port", text([](const ConnectionVO& r) { return std::to_string(r.hostPort); }), isIPad ? 110 : 80);
     port->setSortCompareFunction(numeric([](const ConnectionVO& r) { return r.hostPort; }));
     auto login = column("Login", text([](const ConnectionVO& r) { return r.userName.value_or(""); }), 190);
-    auto source = column("Source IP", text([](const ConnectionVO& r) { return r.bindedIP.value_or(""); }), isIPad ? 160 : 140);
+    auto source =
+        column("Source IP", text([](const ConnectionVO& r) { return r.bindedIP.value_or(""); }), isIPad ? 160 : 140);
     source->setSortCompareFunction(address(&ConnectionVO::bindedIP));
 
     defaultColumns = std::make_shared<Columns>(
@@ -241,17 +249,19 @@ void FirewallListsView::buildGrid() {
     auto latency = column("Latency", {}, 90);
     latency->setItemToText(text([](const ConnectionVO& r) { return std::to_string(r.lastPingTime) + " (ms)"; }));
     latency->setSortCompareFunction(numeric([](const ConnectionVO& r) { return r.lastPingTime; }));
-    auto lostPercent = column("Lost %", text([](const ConnectionVO& r) { return std::to_string(r.pingPercentageLost); }),
-                              isIPad ? 90 : 70);
+    auto lostPercent = column(
+        "Lost %", text([](const ConnectionVO& r) { return std::to_string(r.pingPercentageLost); }), isIPad ? 90 : 70);
     lostPercent->setSortCompareFunction(numeric([](const ConnectionVO& r) { return r.pingPercentageLost; }));
-    auto lost = column("Lost", text([](const ConnectionVO& r) { return std::to_string(r.pingPacketsLost); }), isIPad ? 80 : 60);
+    auto lost =
+        column("Lost", text([](const ConnectionVO& r) { return std::to_string(r.pingPacketsLost); }), isIPad ? 80 : 60);
     lost->setSortCompareFunction(numeric([](const ConnectionVO& r) { return r.pingPacketsLost; }));
-    auto total = column("Total", text([](const ConnectionVO& r) { return std::to_string(r.pingTotalPackets); }), isIPad ? 80 : 60);
+    auto total = column("Total", text([](const ConnectionVO& r) { return std::to_string(r.pingTotalPackets); }),
+                        isIPad ? 80 : 60);
     total->setSortCompareFunction(numeric([](const ConnectionVO& r) { return r.pingTotalPackets; }));
     for (const auto& c : {total, lost, lostPercent, latency}) c->setCellRendererRecycler(columnCenteredLabelRecycler);
 
-    pingStatsColumns = std::make_shared<Columns>(
-        std::vector<GridViewColumnPtr>{state, ping, latency, lostPercent, lost, total, firewall(), host(), description()});
+    pingStatsColumns = std::make_shared<Columns>(std::vector<GridViewColumnPtr>{
+        state, ping, latency, lostPercent, lost, total, firewall(), host(), description()});
 
     if (_isShowDebugColumn || connectionsManager->isDebugColumn) {
         _isShowDebugColumn = true;

@@ -113,16 +113,24 @@ TEST_F(FirewallListsViewTest, SearchAndStateFilterWorkTogether) {
     const std::vector<Step> steps = {
         {"lower-case search", [this] { search("fw"); }, {"10.0.0.1", "10.0.0.2"}, "identifiers hold FW"},
         {"upper-case search", [this] { search("FW"); }, {"10.0.0.1", "10.0.0.2"}, "the search ignores case"},
-        {"Disconnected with the search", [this] { chooseStateFilter("Disconnected"); }, {"10.0.0.2"},
+        {"Disconnected with the search",
+         [this] { chooseStateFilter("Disconnected"); },
+         {"10.0.0.2"},
          "the state narrows the search's result"},
-        {"search cleared", [this] { search(""); }, {"10.0.0.2", "10.0.0.3"},
+        {"search cleared",
+         [this] { search(""); },
+         {"10.0.0.2", "10.0.0.3"},
          "a connecting firewall counts as not connected"},
-        {"search again, then All", [this] {
+        {"search again, then All",
+         [this] {
              search("fw");
              chooseStateFilter("All");
          },
-         {"10.0.0.1", "10.0.0.2"}, "All keeps the search"},
-        {"All with an empty search", [this] { search(""); }, {"10.0.0.1", "10.0.0.2", "10.0.0.3"},
+         {"10.0.0.1", "10.0.0.2"},
+         "All keeps the search"},
+        {"All with an empty search",
+         [this] { search(""); },
+         {"10.0.0.1", "10.0.0.2", "10.0.0.3"},
          "nothing filters any more"},
         {"room in the grid", [this] { search("room"); }, {}, "the grid searches no location label"},
     };

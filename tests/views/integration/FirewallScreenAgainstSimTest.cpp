@@ -67,8 +67,8 @@ protected:
         const auto start = std::chrono::steady_clock::now();
         stage->dispatchFrame();
         stage->renderIfNeeded();
-        worstFrameMs = std::max(worstFrameMs,
-                                std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
+        worstFrameMs = std::max(
+            worstFrameMs, std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
     }
     bool allAcceptingShownConnected() const {
         for (const auto& [id, endpoint] : sim->firewalls()) {
@@ -102,8 +102,9 @@ TEST_F(FirewallScreenAgainstSimTest, EveryAcceptingFirewallEndsShownAuthorised) 
     int accepting = 0;
     for (const auto& [id, endpoint] : sim->firewalls()) accepting += thousand::accepts(id) ? 1 : 0;
     EXPECT_EQ(manager->connectedConnection(), accepting);
-    EXPECT_NE(screen->lblConnectInfo->htmlText().value_or("").find("Connected:</font> " + std::to_string(accepting) + "/"),
-              std::string::npos)
+    EXPECT_NE(
+        screen->lblConnectInfo->htmlText().value_or("").find("Connected:</font> " + std::to_string(accepting) + "/"),
+        std::string::npos)
         << "the counter shows them";
     // The rows in view show their records' states.
     auto grid = screen->gridFirewalls;
@@ -112,7 +113,8 @@ TEST_F(FirewallScreenAgainstSimTest, EveryAcceptingFirewallEndsShownAuthorised) 
         auto cell = grid->cellRendererAt(row, 0);
         if (!cell) continue;
         ++rows;
-        const auto record = grid->dataProvider()->valueAt(std::size_t(row)).asObjectOf<sq::valueObjects::ConnectionVO>();
+        const auto record =
+            grid->dataProvider()->valueAt(std::size_t(row)).asObjectOf<sq::valueObjects::ConnectionVO>();
         ASSERT_TRUE(record);
         auto state = std::dynamic_pointer_cast<views::renderers::FirewallIconStateRenderer>(cell);
         ASSERT_TRUE(state);
