@@ -573,7 +573,7 @@ void KorvelConnectionManager::onAuthLogDebugChangeRequest(const ConnectionVOPtr&
 }
 
 std::string KorvelConnectionManager::selectionKey(const shared::qorxScripts::valueObjects::ConnectionVO& record) {
-    // Tabs cannot occur in any of the parts as a list file or the server gives them.
+    // Joined by tabs, which no address, port, identifier or user name of a firewall entry holds.
     return record.hostIP.value_or("") + "\t" + std::to_string(record.hostPort) + "\t" + record.unid.value_or("") +
            "\t" + record.userName.value_or("");
 }
