@@ -10,11 +10,6 @@ namespace korvel::testing {
 namespace {
 
 class FirewallListsViewLookTest : public FirewallScreenTest {
-protected:
-    void TearDown() override {
-        FirewallScreenTest::TearDown();
-        shared::themes::korvel::KorvelTheme::resetForTests();
-    }
 };
 
 TEST_F(FirewallListsViewLookTest, AFewDozenFirewallsInMixedStates) {

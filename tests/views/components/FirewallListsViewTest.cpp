@@ -25,6 +25,7 @@ protected:
     }
     void search(const std::string& text) {
         screen->searchBar->setText(text);
+        frame();
         sq::events::SearchInputEvent e(sq::events::SearchInputEvent::SEARCH, Value(text));
         screen->onSearchInputChange(e);
     }
@@ -137,9 +138,7 @@ TEST_F(FirewallListsViewTest, SearchAndStateFilterWorkTogether) {
     open();
     record("10.0.0.1", 1, "FW-A")->setIsConnected(true);
     record("10.0.0.2", 1, "fw-b");
-    auto connecting = record("10.0.0.3", 1, "site-c");
-    connecting->setIsConnected(true);
-    connecting->setIsConnecting(true);
+    record("10.0.0.3", 1, "site-c")->setIsConnecting(true);
     showList();
     for (const auto& step : steps) {
         step.act();
@@ -246,12 +245,12 @@ TEST_F(FirewallListsViewTest, ThePingCaptionsSortByPingStateAndDropTheHeaderSort
     record("10.0.0.2")->setPingState(std::string("Packet-loss"));
     record("10.0.0.3")->setPingState(std::string("X-failures"));
     record("10.0.0.4")->setPingState(std::string("Disabled"));
-    record("10.0.0.5");
+    record("10.0.0.5")->setPingState(std::string("Unknown"));
     showList();
     screen->gridFirewalls->setSortedColumn(screen->defaultColumns->get(3));
     screen->gridFirewalls->setSortOrder(SortOrder::Descending);
     frame();
-    click(screen->captionUnreachable);
+    screen->captionUnreachable->dispatchEvent(std::make_shared<platform::runtime::Event>("click"));
     frame();
     EXPECT_EQ(screen->gridFirewalls->sortOrder(), SortOrder::None) << "the header's sort mark goes";
     EXPECT_FALSE(screen->gridFirewalls->sortedColumn());
@@ -380,7 +379,8 @@ TEST_F(FirewallListsViewTest, SectionButtonsFollowViewTypeAndSignIn) {
         sq::valueObjects::ConstantsCoreVO::IS_LOGGEDIN_SUCCESS = c.signedIn;
         qorxScripts::valueObjects::ConstantsKorvelVO::IS_OPENED_WITH_MANUAL_CONNECTIONS = c.localList;
         std::vector<std::string> labels;
-        for (const auto& item : *view.sectionButtons()) labels.push_back(item.label);
+        const auto items = view.sectionButtons();
+        for (const auto& item : *items) labels.push_back(item.label);
         EXPECT_EQ(labels, c.labels) << c.story;
     }
     sq::valueObjects::ConstantsSharedQorx::viewType.reset();

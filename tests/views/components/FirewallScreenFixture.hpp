@@ -15,6 +15,7 @@
 #include "qorxScripts/socket/HandshakePacer.hpp"
 #include "qorxScripts/valueObjects/ConstantsKorvelVO.hpp"
 #include "shared/ShellUiTest.hpp"
+#include "shared/themes/korvel/KorvelTheme.hpp"
 #include "shared/omniTracer/OmniTracer.hpp"
 #include "shared/qorxScripts/controllers/GenericCoreControls.hpp"
 #include "shared/qorxScripts/controllers/KorvelInterfaceProvider.hpp"
@@ -74,6 +75,8 @@ protected:
         korvel::system::network::Pinger::resetForTests(
             {.layer = icmp, .clock = {}, .randomIndex = {}, .threaded = false});
         manager = Manager::getInstance();
+        // The product theme gives the screen its column layout; the text stays fixed-advance.
+        shared::themes::korvel::KorvelTheme::initializeTheme();
         stage->setSize(1128, 700);
         app->setSize(1128, 700);
     }
@@ -87,6 +90,7 @@ protected:
         manager.reset();
         platform::fs::FileWorker::instance().waitUntilIdle(5000);
         platform::fs::File::setApplicationStorageDirectoryForTests(std::nullopt);
+        shared::themes::korvel::KorvelTheme::resetForTests();
         ShellUiTest::TearDown();
     }
 
