@@ -1,0 +1,35 @@
+#pragma once
+
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "platform/ui/controls/AssetLoader.hpp"
+#include "platform/ui/controls/LayoutGroup.hpp"
+
+namespace views::renderers {
+
+// A firewall's connection state as a picture: the green lock for "Connected", the red lock for
+// "Disconnected" and the refresh picture for "Connecting"; nothing for any other status. The
+// pictures lie on one another and one at most shows. A status given before the control is built
+// shows once it is.
+class FirewallStatusIcon : public platform::ui::LayoutGroup {
+public:
+    const std::optional<std::string>& status() const { return _status; }
+    const std::optional<std::string>& setStatus(std::optional<std::string> v);
+
+    std::shared_ptr<platform::ui::AssetLoader> _connectedIcon;
+    std::shared_ptr<platform::ui::AssetLoader> _disconnectedIcon;
+    std::shared_ptr<platform::ui::AssetLoader> _refreshIcon;
+
+    std::string className() const override { return "FirewallStatusIcon"; }
+
+protected:
+    void initialize() override;
+
+private:
+    void showPicture();
+    std::optional<std::string> _status;
+};
+
+}  // namespace views::renderers
