@@ -323,20 +323,18 @@ void FirewallListsView::buildListings() {
     containerListings->addChild(gridFirewalls);
     gridFirewalls->setColumns(defaultColumns);
 
-    // The location tree: the kit's tree over the collection's location nodes.
-    treeZELQ = std::make_shared<platform::ui::TreeView>();
-    treeZELQ->setItemToText([](const Value& item) -> std::string {
-        auto node = item.asObjectOf<qorxScripts::valueObjects::ConnectionNode>();
-        if (!node) return {};
-        if (node->connVO) return stateText(*node->connVO) + "  " + node->label;
-        return node->label + "  (" + std::to_string(node->connectedTotal) + "/" +
-               std::to_string(node->connectionTotal) + ")";
-    });
-    treeZELQView = treeZELQ;
+    treeZELQView = std::make_shared<ZELQTreeListView>();
+    std::weak_ptr<char> life = life_;
+    treeZELQView->onItemBeingUpdated = [this, life](Event& e) {
+        if (!life.expired() && !disposed_) onItemBeingUpdated(e);
+    };
     treeZELQView->setLayoutData(platform::ui::AnchorLayoutData::fill());
     setShown(treeZELQView, false);
-    treeZELQ->addEventListener("change", [this](Event& e) { onGridViewChangeEvent(e); });
     containerListings->addChild(treeZELQView);
+    // Built now, so that its inner tree exists for the listener and for dispose.
+    treeZELQView->validateNow();
+    treeZELQ = treeZELQView->treeZELQ;
+    treeZELQ->addEventListener("change", [this](Event& e) { onGridViewChangeEvent(e); });
     addChild(containerListings);
 }
 

@@ -29,6 +29,7 @@
 #include "shared/views/containers/SearchBarComponentView.hpp"
 #include "shared/views/others/IPLabel.hpp"
 #include "views/components/FirewallsShowByTypes.hpp"
+#include "views/components/ZELQTreeListView.hpp"
 
 namespace shared::qorxScripts::ui::navigator {
 class RootNavigatorController;
@@ -115,10 +116,8 @@ public:
     std::shared_ptr<Columns> defaultColumns, pingStatsColumns;
     platform::ui::GridViewColumnPtr debugColumn;
     // The location tree and its inner tree control.
-    platform::ui::UIControlPtr treeZELQView;
+    std::shared_ptr<ZELQTreeListView> treeZELQView;
     platform::ui::TreeViewPtr treeZELQ;
-    // Mirrors the tree's "Disconnected Only" switch.
-    bool treeIsDisconnected = false;
 
     // ---- cell recyclers (made by the constructor)
     std::shared_ptr<CellRecycler> columnCenteredLabelRecycler, columnFirewallIconStateRecycler,
@@ -238,7 +237,6 @@ private:
     void setPingCounters();
     bool isPingShownDisabled() const;
     static std::string countText(std::size_t count, bool bullet);
-    void expandTree();
     void leaveRestartSet(const ConnectionVOPtr& record);
     void restartConnections();
 

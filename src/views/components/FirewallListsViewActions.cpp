@@ -169,7 +169,7 @@ void FirewallListsView::refreshFirewallsList() {
             list->enableTreeUpdate = true;
             list->updateConnectedValueInTreeView(nullptr, true);
             treeZELQ->setDataProvider(list->treeCollection);
-            expandTree();
+            treeZELQView->expandAllTreeZELQ();
         }
     } else {
         gridFirewalls->setDataProvider(nullptr);
@@ -177,12 +177,6 @@ void FirewallListsView::refreshFirewallsList() {
         gridFirewalls->setDataProvider(list);
     }
     setInvalid(platform::ui::InvalidationFlag::Data);
-}
-
-void FirewallListsView::expandTree() {
-    if (!treeZELQ->dataProvider()) return;
-    const auto count = treeZELQ->dataProvider()->length();
-    for (std::size_t i = 0; i < count; ++i) treeZELQ->toggleChildrenOf({i}, true);
 }
 
 void FirewallListsView::onFirewallsListUpdated(Event&) { setInvalid(platform::ui::InvalidationFlag::Data); }

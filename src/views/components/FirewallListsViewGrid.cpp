@@ -323,7 +323,7 @@ void FirewallListsView::onFilterTypeChanges(Event*) {
             auto current = connectionsManager->connectionAC();
             current->updateConnectedValueInTreeView(nullptr, true);
             treeZELQ->setDataProvider(current->treeCollection);
-            expandTree();
+            treeZELQView->expandAllTreeZELQ();
             updateConnectionButtonStates();
         });
         return;
@@ -398,7 +398,7 @@ void FirewallListsView::onConnectionFilterChange(Event& e) {
     const std::string chosen = event && event->data().isString() ? event->data().asString() : std::string("All");
     if (chosen == "All") selectedStateFilterType.reset();
     else selectedStateFilterType = chosen;
-    treeIsDisconnected = selectedStateFilterType == ConnectionCollection::STATE_DISCONNECTED;
+    treeZELQView->isDisconnected = selectedStateFilterType == ConnectionCollection::STATE_DISCONNECTED;
     if (selectedStateFilterType) {
         runFilter();
     } else {

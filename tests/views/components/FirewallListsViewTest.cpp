@@ -104,6 +104,22 @@ TEST_F(FirewallListsViewTest, ButtonsFollowTheListAndTheSelection) {
     EXPECT_EQ(states(), (std::vector<bool>{false, false, false, false})) << "an empty list disables all four";
 }
 
+TEST_F(FirewallListsViewTest, InTheTreeOnlyAFirewallRowEnablesConnect) {
+    open();
+    record("10.0.0.1", 1, "AMS-1");
+    record("10.0.0.2", 1, "AMS-2");
+    showList();
+    selectView(FirewallsShowByTypes::TYPE_LOCATION);
+    advance(FirewallListsView::VIEW_MODE_DELAY_MS + 10);
+    frame();
+    ASSERT_TRUE(screen->treeZELQ->dataProvider());
+    screen->treeZELQ->setSelectedLocation(platform::collections::Location{0, 0});
+    EXPECT_FALSE(screen->btnConnect->enabled()) << "a location row stands for no firewall";
+    EXPECT_TRUE(screen->btnConnectAll->enabled());
+    screen->treeZELQ->setSelectedLocation(platform::collections::Location{0, 0, 1});
+    EXPECT_TRUE(screen->btnConnect->enabled()) << "a firewall row under it";
+}
+
 TEST_F(FirewallListsViewTest, SearchAndStateFilterWorkTogether) {
     struct Step {
         const char* story;
@@ -144,9 +160,9 @@ TEST_F(FirewallListsViewTest, SearchAndStateFilterWorkTogether) {
         step.act();
         EXPECT_EQ(shownHosts(), step.shown) << step.story << ": " << step.why;
     }
-    EXPECT_FALSE(screen->treeIsDisconnected);
+    EXPECT_FALSE(screen->treeZELQView->isDisconnected);
     chooseStateFilter("Disconnected");
-    EXPECT_TRUE(screen->treeIsDisconnected) << "the tree's switch mirrors the filter";
+    EXPECT_TRUE(screen->treeZELQView->isDisconnected) << "the tree's switch mirrors the filter";
 }
 
 TEST_F(FirewallListsViewTest, WithoutAListEveryHandlerDoesNothing) {
