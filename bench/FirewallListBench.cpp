@@ -13,6 +13,7 @@
 
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <functional>
 #include <memory>
@@ -145,10 +146,13 @@ private:
     std::filesystem::path storage_;
 };
 
-void print(const char* name, const Figures& f, const Figures& baseline) {
-    std::printf("%-34s frames %4zu  mean %7.3f ms  worst %7.3f ms  partial repaints %3d%%  x idle %6.2f\n", name,
-                f.ms.size(), f.mean(), f.worst(), f.ms.empty() ? 0 : int(100 * f.partial / int(f.ms.size())),
-                baseline.mean() > 0 ? f.mean() / baseline.mean() : 0);
+// Each kind beside the idle frames (which validate and draw nothing) and as a share of its aim.
+void print(const char* name, const Figures& f, const Figures& idle, double aimMs) {
+    std::printf(
+        "%-32s frames %4zu  mean %7.3f ms  worst %7.3f ms  partial repaints %3d%%  idle mean %6.3f ms  "
+        "worst / aim %5.2f\n",
+        name, f.ms.size(), f.mean(), f.worst(), f.ms.empty() ? 0 : int(100 * f.partial / int(f.ms.size())), idle.mean(),
+        f.worst() / aimMs);
 }
 
 }  // namespace
@@ -161,7 +165,8 @@ int main(int argc, char** argv) {
         Scene scene;
         for (int i = 0; i < 90; ++i) scene.frame(&idle);
         for (int i = 0; i < 90; ++i) {
-            scene.frame(&few, [&] { scene.changePing(std::size_t(i * 37) % 997, 3, i); });
+            // Rows in view: their cells are redrawn.
+            scene.frame(&few, [&] { scene.changePing(std::size_t(i) % 12, 3, i); });
         }
         for (int s = 0; s < seconds; ++s) {
             scene.frame(&pingSecond, [&] {
@@ -175,10 +180,10 @@ int main(int argc, char** argv) {
         "Firewall list, 1,000 firewalls, 1128 x 768, %d ping seconds (aims: < 10 ms a frame, < 2 ms with a "
         "few cells changed)\n",
         seconds);
-    print("nothing changed (baseline)", idle, idle);
-    print("three cells changed per frame", few, idle);
-    print("every ping state changed", pingSecond, idle);
-    print("frames between ping seconds", between, idle);
+    print("nothing changed (baseline)", idle, idle, 2);
+    print("three cells changed per frame", few, idle, 2);
+    print("every ping state changed", pingSecond, idle, 10);
+    print("frames between ping seconds", between, idle, 2);
     const bool met = pingSecond.worst() < 10 && few.mean() < 2;
     std::printf("aims %s\n", met ? "met" : "NOT met");
     return 0;
