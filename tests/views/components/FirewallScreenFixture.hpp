@@ -75,6 +75,8 @@ protected:
         korvel::system::network::Pinger::resetForTests(
             {.layer = icmp, .clock = {}, .randomIndex = {}, .threaded = false});
         manager = Manager::getInstance();
+        // No public-address check reaches out: the stories raise the checker's events themselves.
+        qorxScripts::managers::ZELQUpdater::getInstance()->updaterPrefVO->setDefaultIPCheckInterval(0);
         // The product theme gives the screen its column layout; the text stays fixed-advance.
         shared::themes::korvel::KorvelTheme::initializeTheme();
         stage->setSize(1128, 700);
