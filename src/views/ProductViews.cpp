@@ -6,6 +6,7 @@
 #include "qorxScripts/implementation/SharedKorvelBridgeImp.hpp"
 #include "qorxScripts/managers/ZELQUpdater.hpp"
 #include "shared/qorxScripts/core/HalvoricTemplateApplication.hpp"
+#include "views/components/FirewallListsView.hpp"
 #include "views/components/KorvelMultiStartView.hpp"
 #include "views/components/ManualConnectionView.hpp"
 #include "views/components/SettingsView.hpp"
@@ -13,6 +14,7 @@
 #include "views/core/NativeTabNavController.hpp"
 #include "views/others/Header.hpp"
 #include "views/popups/PopupCookieCopyingMac.hpp"
+#include "views/popups/PopupSaveListTarget.hpp"
 
 namespace views {
 
@@ -52,6 +54,16 @@ void installProductViews() {
 
     // The Load List screen.
     screens.loadList = [] { return std::make_shared<components::ZELQListView>(); };
+
+    // The firewall list and the dialogs it opens.
+    screens.firewallLists = [] { return std::make_shared<components::FirewallListsView>(); };
+    auto& firewallPopUps = components::FirewallListsView::popUps();
+    firewallPopUps.saveListDialog = [] { return std::make_shared<popups::PopupSaveListTarget>(); };
+    firewallPopUps.settings = [] { return std::make_shared<components::SettingsView>(); };
+    firewallPopUps.newConnectionOf = [](const platform::ui::UIControlPtr& form) {
+        auto* manual = dynamic_cast<components::ManualConnectionView*>(form.get());
+        return manual ? manual->newConnection() : nullptr;
+    };
 }
 
 }  // namespace views

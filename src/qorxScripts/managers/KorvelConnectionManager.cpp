@@ -572,6 +572,12 @@ void KorvelConnectionManager::onAuthLogDebugChangeRequest(const ConnectionVOPtr&
     }
 }
 
+std::string KorvelConnectionManager::selectionKey(const shared::qorxScripts::valueObjects::ConnectionVO& record) {
+    // Joined by tabs, which no address, port, identifier or user name of a firewall entry holds.
+    return record.hostIP.value_or("") + "\t" + std::to_string(record.hostPort) + "\t" + record.unid.value_or("") +
+           "\t" + record.userName.value_or("");
+}
+
 void KorvelConnectionManager::stopFirewallsDebug(bool clear) {
     for (const auto& [host, record] : std::map<std::string, ConnectionVOPtr>(selectedIPs)) {
         if (!record) continue;

@@ -72,8 +72,12 @@ public:
     // ---- the loaded list (fields the screens and the shell read)
     bool isFilePathBrowsing = false;
     std::shared_ptr<shared::qorxScripts::events::GlobalEventDispatcher> globalEventDispatcher;
-    // Records whose debug log the user switched on, by address.
+    // Records whose debug log the user switched on, by selectionKey: two records on one host are
+    // two entries.
     std::map<std::string, ConnectionVOPtr> selectedIPs;
+    // The key of a record in selectedIPs: what tells one firewall entry from another across a
+    // reload of the list (address, port, identifier and user).
+    static std::string selectionKey(const shared::qorxScripts::valueObjects::ConnectionVO& record);
     std::shared_ptr<Services> servicesAC;
     // Filled by the manual connection form when it adds a record.
     std::shared_ptr<Connections> manuallyAddedConnections;
@@ -86,6 +90,8 @@ public:
     valueObjects::KorvelSettingsVO settings;
     bool socketsChanged = false;
     bool pingDisabled = false;
+    // The system allows no ICMP socket: nothing is pinged whatever the preferences say.
+    bool pingUnavailable = false;
     HostList failedHosts;
     HostList healthyHosts;
     HostList packetLossHosts;

@@ -47,6 +47,7 @@ void KorvelConnectionManager::createPinger(const ConnectionVOPtr& record) {
         pingedRecords_.insert(record->id);
     } catch (const PingerUnavailableError&) {
         // The pinger has said once for the run why it cannot ping.
+        pingUnavailable = true;
     } catch (const std::exception& e) {
         Logger::error("KorvelConnectionManager.createPinger: " + host + ": " + e.what());
     }
@@ -67,6 +68,7 @@ void KorvelConnectionManager::createAllPingers() {
         Pinger::startPings(hosts, 0, timeout, pingDelayMs());
         pingedRecords_.insert(ids.begin(), ids.end());
     } catch (const PingerUnavailableError&) {
+        pingUnavailable = true;
     } catch (const std::exception& e) {
         SharedQorxUtils::logException(e, std::string("KorvelConnectionManager.createAllPingers"));
     }

@@ -125,7 +125,7 @@ void KorvelConnectionRetriever::onConnectionRetrieved(const std::optional<std::s
         } catch (const qorxScripts::utils::DecryptError&) {
             record->userPass = platform::runtime::Secret(pass);
         }
-        record->setIsSelected(record->hostIP && connectionsManager->selectedIPs.contains(*record->hostIP));
+        record->setIsSelected(connectionsManager->selectedIPs.contains(KorvelConnectionManager::selectionKey(*record)));
         std::int32_t* parts[] = {&record->ipPart1, &record->ipPart2, &record->ipPart3, &record->ipPart4};
         const std::string host = record->hostIP.value_or("");
         std::size_t start = 0;

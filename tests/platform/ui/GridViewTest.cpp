@@ -245,3 +245,20 @@ TEST_F(GridViewTest, DraggingAHeaderDividerResizesItsColumn) {
     EXPECT_EQ(nameColumn->width(), std::optional<double>(nameColumn->minWidth()));
     EXPECT_EQ(grid->sortedColumn(), nullptr);
 }
+
+// Fixed bars take room: a grid whose last column shares the width left over must settle on the
+// width beside its bar, not lay out at two widths at every validation and so for ever.
+TEST_F(GridViewTest, AGridWithAFixedBarAndASharedColumnSettles) {
+    grid->setFixedScrollBars(true);
+    fill(200);
+    for (int i = 0; i < 3; ++i) frame();
+    const auto widths = grid->columnWidths();
+    int layouts = 0;
+    grid->addEventListener("resize", [&layouts](Event&) { ++layouts; });
+    hosts->addEventListener("change", [&layouts](Event&) { ++layouts; });
+    frame();
+    frame();
+    EXPECT_FALSE(grid->isInvalid()) << "nothing waits for the next frame";
+    EXPECT_EQ(grid->columnWidths(), widths);
+    EXPECT_EQ(layouts, 0);
+}

@@ -225,6 +225,20 @@ TEST_F(ListsAgainstSim, TheUsersOwnListIsRetrievedAfterAListLoginAndConnectedByT
             if (!r->isConnected()) return false;
         return true;
     }));
+
+    // A firewall whose log box is ticked keeps it through a reload, matched by its entry, not by
+    // its address alone.
+    const auto ticked = manager->connectionAC()->source()[0];
+    manager->selectedIPs[KorvelConnectionManager::selectionKey(*ticked)] = ticked;
+    outcome.clear();
+    retriever->retrieve(
+        qorxScripts::valueObjects::URLDescriptorKRVVO::ME_CONNECTIONLIST, [&] { outcome.push_back("success"); },
+        [&](const std::string& text) { outcome.push_back("error:" + text); });
+    ASSERT_TRUE(pumpWithClock([&] { return !outcome.empty(); }));
+    ASSERT_EQ(outcome, std::vector<std::string>{"success"});
+    std::vector<bool> selected;
+    for (const auto& r : manager->connectionAC()->source()) selected.push_back(r->isSelected());
+    EXPECT_EQ(selected, (std::vector<bool>{true, false}));
     expectPasswordNowhere();
 }
 

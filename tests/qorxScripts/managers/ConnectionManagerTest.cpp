@@ -320,7 +320,7 @@ TEST_F(ConnectionManagerTest, DebugLogsFollowTheSelection) {
     auto r = record("127.0.0.1");
     manager->connectNewFirewallItem(r);
     r->setIsSelected(true);
-    manager->selectedIPs["127.0.0.1"] = r;
+    manager->selectedIPs[KorvelConnectionManager::selectionKey(*r)] = r;
     manager->onAuthLogDebugChangeRequest(r);
     EXPECT_TRUE(socketOf(r)->isDebug());
     core::logging::Logger::flush();

@@ -239,7 +239,7 @@ TEST_F(EngineAgainstSimTest, DebugLogsHoldNoPassword) {
     manager->loadZELQFile(listFile());
     auto r = recordOf("ok");
     r->setIsSelected(true);
-    manager->selectedIPs[*r->hostIP] = r;
+    manager->selectedIPs[KorvelConnectionManager::selectionKey(*r)] = r;
     manager->onAuthLogDebugChangeRequest(r);
     manager->connectExistingFirewallItem(r);
     ASSERT_TRUE(pumpUntil([&] { return stateOf("ok") == 4; }));

@@ -185,8 +185,14 @@ void ScrollContainer::update() {
     const double maxW = explicitMaxWidth().value_or(std::numeric_limits<double>::infinity());
     const double maxH = explicitMaxHeight().value_or(std::numeric_limits<double>::infinity());
 
-    // Fixed bars take room, which can make the other bar necessary: settle in a few rounds.
-    bool showH = scroller_->scrollPolicyX() == ScrollPolicy::On, showV = scroller_->scrollPolicyY() == ScrollPolicy::On;
+    // Fixed bars take room, which can make the other bar necessary: settle in a few rounds. The
+    // rounds start from the bars shown last time: starting without them would lay the content out
+    // at a second width on every validation, and content whose layout follows the width (a grid's
+    // shared column) would then invalidate the container again, for ever.
+    bool showH =
+        scroller_->scrollPolicyX() == ScrollPolicy::On || (scroller_->scrollPolicyX() == ScrollPolicy::Auto && showH_);
+    bool showV =
+        scroller_->scrollPolicyY() == ScrollPolicy::On || (scroller_->scrollPolicyY() == ScrollPolicy::Auto && showV_);
     double visW = 0, visH = 0;
     for (int round = 0; round < 3; ++round) {
         std::optional<double> vw, vh;

@@ -1,0 +1,273 @@
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <unordered_map>
+#include <unordered_set>
+#include <vector>
+
+#include "platform/collections/ArrayCollection.hpp"
+#include "platform/runtime/FrameLoop.hpp"
+#include "platform/runtime/Timer.hpp"
+#include "platform/ui/controls/AssetLoader.hpp"
+#include "platform/ui/controls/Button.hpp"
+#include "platform/ui/controls/GridView.hpp"
+#include "platform/ui/controls/Label.hpp"
+#include "platform/ui/controls/LayoutGroup.hpp"
+#include "platform/ui/controls/PopUpListView.hpp"
+#include "platform/ui/controls/TreeView.hpp"
+#include "qorxScripts/managers/KorvelConnectionManager.hpp"
+#include "qorxScripts/managers/ZELQUpdater.hpp"
+#include "shared/qorxScripts/core/NativeLayoutGroup.hpp"
+#include "shared/qorxScripts/interfaces/IKorvelConnectionRetriever.hpp"
+#include "shared/qorxScripts/locators/CoreModelLocator.hpp"
+#include "shared/qorxScripts/ui/navigator/interfaces/INavigatorView.hpp"
+#include "shared/qorxScripts/ui/navigator/interfaces/IViewDataTarget.hpp"
+#include "shared/views/containers/SearchBarComponentView.hpp"
+#include "shared/views/others/IPLabel.hpp"
+#include "views/components/FirewallsShowByTypes.hpp"
+#include "views/components/ZELQTreeListView.hpp"
+
+namespace shared::qorxScripts::ui::navigator {
+class RootNavigatorController;
+}
+
+namespace views::components {
+
+// The main logged-in screen: every connection of the loaded list in a grid (default or ping
+// columns) or a location tree, the connected and ping counters, the public address with its
+// check state, search, the View drop-down, the ping legend and the four connect buttons. It
+// decides; the connection manager, the list retriever and the address label do the work.
+//
+// The screen owns every delay it arms and cancels them in dispose(); each delayed step also
+// checks that the screen is still live and a list is loaded, so a late step never touches a
+// retired screen or an absent collection. Main thread only.
+class FirewallListsView : public shared::qorxScripts::core::NativeLayoutGroup,
+                          public shared::qorxScripts::ui::navigator::interfaces::INavigatorView,
+                          public shared::qorxScripts::ui::navigator::interfaces::IViewDataTarget {
+public:
+    using ConnectionVO = shared::qorxScripts::valueObjects::ConnectionVO;
+    using ConnectionVOPtr = shared::qorxScripts::valueObjects::ConnectionVOPtr;
+    using Event = platform::runtime::Event;
+    using CellRecycler = platform::ui::GridView::CellRecycler;
+    using HeaderRecycler = platform::ui::GridView::HeaderRecycler;
+    using Columns = platform::ui::GridView::Columns;
+    using SectionButtonItems = shared::qorxScripts::ui::navigator::interfaces::SectionButtonItems;
+
+    static inline const std::string NAMESPACE = "net.halvoric.shared.views.korvel::FirewallListsView";
+    static inline const std::string EVENT_SHOW_DEBUG_COLUMN = "event-show-debug-column";
+    // Raised by the state column's header cell with the chosen state ("All" or a state).
+    static inline const std::string EVENT_CONNECTION_FILTRATION_CHANGE = "event-connection-filtration-change";
+    // Raised by the Save List dialog with {isAppMaintained, filename}.
+    static inline const std::string EVENT_SET_SAVELIST_PREF = "setSaveListPreferences";
+    // Raised by the manual connection form and the Load List screen when they are done.
+    static inline const std::string EVENT_OPEN_FIREWALLS_LIST = "eventFirewallsListLoaded";
+
+    static constexpr double START_DELAY_MS = 500;
+    static constexpr double VIEW_MODE_DELAY_MS = 500;
+    static constexpr double FILTER_REFRESH_MS = 600;
+    static constexpr double IP_RESTART_DELAY_MS = 2000;
+    static constexpr double RETURN_DELAY_MS = 1000;
+
+    // The pop-ups the section buttons open, made by the screens that own them; an empty entry
+    // opens nothing. The Save List dialog raises EVENT_SET_SAVELIST_PREF; the preferences window
+    // saves by itself.
+    struct PopUps {
+        std::function<platform::ui::UIControlPtr()> saveListDialog;
+        std::function<platform::ui::UIControlPtr()> settings;
+        // The manual connection form's last new record (null when none); installed with the form.
+        std::function<ConnectionVOPtr(const platform::ui::UIControlPtr& form)> newConnectionOf;
+    };
+    static PopUps& popUps();
+
+    FirewallListsView();
+    ~FirewallListsView() override;
+
+    // ---- fields the navigator and the other Parts read or write
+    bool isUpdateAfterSlideInComplete = false;
+    bool isAutoConnect = true;
+    std::optional<std::string> currentIP;
+    std::optional<std::string> selectedStateFilterType;
+    std::int32_t lastConnectedCount = 0;
+    bool isIPad = false;
+
+    std::shared_ptr<qorxScripts::managers::ZELQUpdater> zelqUpdater;
+    std::shared_ptr<qorxScripts::managers::KorvelConnectionManager> connectionsManager;
+    std::shared_ptr<shared::qorxScripts::interfaces::IKorvelConnectionRetriever> connnectionRetriever;
+    std::shared_ptr<shared::qorxScripts::locators::CoreModelLocator> coreModelLocator;
+
+    // ---- controls (null until initialize)
+    std::shared_ptr<shared::views::others::IPLabel> ipLabel;
+    platform::ui::AssetLoaderPtr icoIPCopy, icoIPChecking;
+    platform::ui::LabelPtr lblIPChecking;
+    std::shared_ptr<platform::ui::LayoutGroup> ipGroup;
+    platform::ui::ButtonPtr btnConnect, btnConnectAll, btnDisconnect, btnDisconnectAll;
+    platform::ui::LabelPtr lblConnectInfo, lblPingInfo;
+    platform::ui::LabelPtr lblRechableValue, lblPacketLossValue, lblUnrechableValue;
+    platform::ui::LabelPtr captionReachable, captionPacketLoss, captionUnreachable;
+    std::shared_ptr<platform::ui::LayoutGroup> pingStatusContainer;
+    std::shared_ptr<shared::views::containers::SearchBarComponentView> searchBar;
+    std::shared_ptr<platform::ui::PopUpListView> ddlFilterTypes;
+    std::shared_ptr<platform::ui::LayoutGroup> containerListings, showByContainer, searchContainer;
+    platform::ui::GridViewPtr gridFirewalls;
+    std::shared_ptr<Columns> defaultColumns, pingStatsColumns;
+    platform::ui::GridViewColumnPtr debugColumn;
+    // The location tree and its inner tree control.
+    std::shared_ptr<ZELQTreeListView> treeZELQView;
+    platform::ui::TreeViewPtr treeZELQ;
+
+    // ---- cell recyclers (made by the constructor)
+    std::shared_ptr<CellRecycler> columnCenteredLabelRecycler, columnFirewallIconStateRecycler,
+        columnMultilineStateRecycler, columnPingStateIconStateRecycler, columnSelectRecycler;
+    std::shared_ptr<HeaderRecycler> columnStatusHeaderStateRecycler;
+
+    // ---- navigator
+    std::string viewID() const override { return NAMESPACE; }
+    std::optional<SectionButtonItems> sectionButtons() const override;
+    const shared::qorxScripts::ui::navigator::interfaces::ViewDataTable& viewDataTable() const override;
+    void dispose() override;
+    bool isDisposed() const { return disposed_; }
+
+    // ---- connection actions and live updates
+    void onConnectFirewallRequest(Event* e = nullptr);
+    void onDisconnectFirewallRequest(Event* e = nullptr);
+    void onConnectAllFirewallsRequest(Event* e = nullptr);
+    void onDisconnectAllFirewallsRequest(Event* e = nullptr);
+    void onFirewallsReconnect(Event& e);
+    void updateConnectionButtonStates();
+    // Refused (false) while a reload runs.
+    bool refreshList();
+    bool isReloading() const { return reloading_; }
+    void refreshFirewallsList();
+    void onFirewallsListUpdated(Event& e);
+    void onZELQFileLoaded(Event& e);
+    void onItemBeingUpdated(Event& e);
+    void onFirewallsConnectCountUpdated(Event* e = nullptr);
+    void filterRefreshTimer_completeHandler(Event* e = nullptr);
+    void resetRefreshTimer();
+    void onSocketUpdated(Event* e = nullptr);
+    void onItemSelectionChange(Event& e);
+    void onIPCheckRequested(Event& e);
+    void onIPCheckFailed(Event& e);
+    void onIPCheckValueReceived(Event& e);
+    void onIPCopyToClipboard(Event& e);
+    // Whether an address-change restart is waiting for its delay, and the firewalls it will
+    // reconnect.
+    bool isRestartPending() const { return restartTimeout_ != 0; }
+    const std::vector<ConnectionVOPtr>& restartSet() const { return restartSet_; }
+
+    // ---- section buttons and navigation
+    void onManualAuth();
+    void onLoadList();
+    void onLogin();
+    void onManualConnectionCompletes(Event& e);
+    void onZELQListLoaded(Event& e);
+    void onLoginSuccess(Event& e);
+    void onReturnToFirewallsList(Event* e = nullptr);
+    void onSaveList();
+    void onSaveListSubmit(Event& e);
+    void onSettingsRequest();
+
+    // ---- grid
+    bool isShowDebugColumn() const { return _isShowDebugColumn; }
+    bool setIsShowDebugColumn(bool v);
+    void checkShowDebugColumnRequest();
+    void onShowDebugColumn(Event& e);
+    void onGridViewChangeEvent(Event& e);
+    // The row texts of the grid's columns, from a row's record.
+    static std::string stateText(const ConnectionVO& record);
+    // Orders of the sortable columns: numbers as numbers, addresses octet by octet (an address
+    // that is no dotted quad after every one that is, then as text).
+    static int compareNumbers(std::int64_t a, std::int64_t b);
+    static int compareAddresses(const std::optional<std::string>& a, const std::optional<std::string>& b);
+
+    // ---- view modes, sorting and filtering
+    std::string selectedViewType() const;
+    void onFilterTypeChanges(Event* e = nullptr);
+    void onPingReachableSortRequest(Event& e);
+    void onPingPacketLossSortRequest(Event& e);
+    void onPingUnreachableSortRequest(Event& e);
+    void sortFirewallsByIPStatusType(const std::string& type);
+    void onSearchInputChange(Event& e);
+    void onSearchInputClear(Event* e = nullptr);
+    void runFilter(const std::optional<std::string>& viewType = std::nullopt);
+    void onConnectionFilterChange(Event& e);
+    bool isTreeShown() const;
+    // How many view-mode switches ran; a delayed step of an older one does nothing.
+    std::uint64_t viewModeGeneration() const { return viewModeGeneration_; }
+
+    // Delays armed and not yet run or cancelled (tests).
+    std::size_t pendingDelays() const { return delays_.size(); }
+
+    std::string className() const override { return "FirewallListsView"; }
+
+protected:
+    void initialize() override;
+    void update() override;
+
+private:
+    class IntervalTarget;
+
+    void buildIPGroup();
+    void buildTopBar();
+    void buildGrid();
+    void buildListings();
+    void buildLegend();
+    void buildButtons();
+    void makeRecyclers();
+    void startUp();
+    void listenToManager();
+    std::shared_ptr<shared::qorxScripts::ui::navigator::RootNavigatorController> navigator() const;
+    void pushScreen(const char* title, platform::ui::UIControlPtr view, const std::string& viewID,
+                    const std::string& eventType, void (FirewallListsView::*handler)(Event&));
+    std::vector<ConnectionVOPtr> selectedConnections() const;
+    // A delayed step owned by the screen: skipped once the screen is disposed, and when it needs
+    // a list and none is loaded.
+    void later(double delayMs, std::function<void()> step, bool needsList = true);
+    // A listener of the screen on another object, removed by dispose() (and the destructor).
+    void listen(const std::shared_ptr<platform::runtime::EventDispatcher>& source, const std::string& type,
+                std::function<void(Event&)> handler);
+    void stopListening(const platform::runtime::EventDispatcher* source);
+    void cancelDelays();
+    bool hasList() const;
+    void showGrid();
+    void setPingCounters();
+    bool isPingShownDisabled() const;
+    static std::string countText(std::size_t count, bool bullet);
+    void leaveRestartSet(const ConnectionVOPtr& record);
+    void restartConnections();
+
+    bool _isShowDebugColumn = false;
+    bool initialized_ = false;
+    bool disposed_ = false;
+    bool reloading_ = false;
+    std::shared_ptr<platform::runtime::Timer> _refreshTimer;
+    platform::runtime::ListenerToken refreshTimerToken_;
+    std::unordered_set<platform::runtime::TimeoutId> delays_;
+    std::uint64_t viewModeGeneration_ = 0;
+    platform::runtime::TimeoutId restartTimeout_ = 0;
+    std::vector<ConnectionVOPtr> restartSet_;
+    std::shared_ptr<IntervalTarget> intervalTarget_;
+    struct Listening {
+        std::weak_ptr<platform::runtime::EventDispatcher> source;
+        const platform::runtime::EventDispatcher* key;
+        platform::runtime::ListenerToken token;
+    };
+    std::vector<Listening> listening_;
+    shared::qorxScripts::ui::navigator::interfaces::ViewDataTable dataTable_;
+    // The record each state cell listens to, from update to reset.
+    struct CellRecord {
+        std::weak_ptr<ConnectionVO> record;
+        platform::runtime::ListenerToken token;
+    };
+    std::unordered_map<const void*, CellRecord> cellRecordTokens_;
+    void releaseCellRecord(const void* cell);
+    std::shared_ptr<char> life_ = std::make_shared<char>(0);
+};
+
+using FirewallListsViewPtr = std::shared_ptr<FirewallListsView>;
+
+}  // namespace views::components

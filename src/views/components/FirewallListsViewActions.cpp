@@ -1,0 +1,452 @@
+// The firewall list's connection actions, live updates and section navigation.
+#include <algorithm>
+
+#include "core/logging/Logger.hpp"
+#include "platform/sys/Clipboard.hpp"
+#include "platform/ui/controls/Application.hpp"
+#include "platform/ui/popups/PopUpManager.hpp"
+#include "qorxScripts/implementation/SharedKorvelBridgeImp.hpp"
+#include "qorxScripts/managers/KorvelLoginManager.hpp"
+#include "qorxScripts/valueObjects/ConstantsKorvelVO.hpp"
+#include "qorxScripts/valueObjects/URLDescriptorKRVVO.hpp"
+#include "shared/qorxScripts/controllers/GenericCoreControls.hpp"
+#include "shared/qorxScripts/controllers/KorvelInterfaceProvider.hpp"
+#include "shared/qorxScripts/controllers/LoginManager.hpp"
+#include "shared/qorxScripts/events/FirewallsEvent.hpp"
+#include "shared/qorxScripts/events/GeneralEvent.hpp"
+#include "shared/qorxScripts/events/SearchInputEvent.hpp"
+#include "shared/qorxScripts/ui/navigator/RootNavigatorComponent.hpp"
+#include "shared/qorxScripts/ui/navigator/RootNavigatorController.hpp"
+#include "shared/qorxScripts/valueObjects/ConstantsCoreVO.hpp"
+#include "shared/qorxScripts/valueObjects/ConstantsSharedQorx.hpp"
+#include "shared/qorxScripts/valueObjects/URLDescriptorVO.hpp"
+#include "shared/qorxScripts/valueObjects/ViewTypes.hpp"
+#include "shared/views/Shown.hpp"
+#include "shared/views/renderers/CheckboxRenderer.hpp"
+#include "views/components/FirewallListsView.hpp"
+
+namespace views::components {
+
+namespace sq = shared::qorxScripts;
+using core::logging::Logger;
+using platform::runtime::Event;
+using platform::runtime::Value;
+using qorxScripts::implementation::SharedKorvelBridgeImp;
+using qorxScripts::managers::KorvelConnectionManager;
+using qorxScripts::valueObjects::ConnectionNode;
+using shared::views::setShown;
+using sq::valueObjects::ConstantsCoreVO;
+using sq::valueObjects::ConstantsSharedQorx;
+using sq::valueObjects::ViewTypes;
+
+namespace {
+
+bool isNativeViewType() { return ConstantsSharedQorx::viewType && *ConstantsSharedQorx::viewType == ViewTypes::NATIVE; }
+
+}  // namespace
+
+// ---- selection and buttons
+
+std::vector<FirewallListsView::ConnectionVOPtr> FirewallListsView::selectedConnections() const {
+    std::vector<ConnectionVOPtr> records;
+    if (!initialized_) return records;
+    if (isTreeShown()) {
+        // A location row stands for no firewall.
+        if (auto node = treeZELQ->selectedItem().asObjectOf<ConnectionNode>(); node && node->connVO)
+            records.push_back(node->connVO);
+        return records;
+    }
+    for (const auto& item : gridFirewalls->selectedItems()) {
+        if (auto record = item.asObjectOf<ConnectionVO>()) records.push_back(record);
+    }
+    return records;
+}
+
+void FirewallListsView::updateConnectionButtonStates() {
+    if (!initialized_) return;
+    auto list = connectionsManager->connectionAC();
+    const bool any = list && list->length() > 0;
+    btnConnectAll->setEnabled(any);
+    btnDisconnectAll->setEnabled(any);
+    const bool single = any && !selectedConnections().empty();
+    btnConnect->setEnabled(single);
+    btnDisconnect->setEnabled(single);
+}
+
+void FirewallListsView::onGridViewChangeEvent(Event&) { updateConnectionButtonStates(); }
+
+// ---- connection actions
+
+void FirewallListsView::leaveRestartSet(const ConnectionVOPtr& record) { std::erase(restartSet_, record); }
+
+void FirewallListsView::onConnectFirewallRequest(Event*) {
+    for (const auto& record : selectedConnections()) {
+        leaveRestartSet(record);
+        connectionsManager->connectExistingFirewallItem(record);
+    }
+}
+
+void FirewallListsView::onDisconnectFirewallRequest(Event*) {
+    for (const auto& record : selectedConnections()) {
+        leaveRestartSet(record);
+        connectionsManager->disconnectSingle(record);
+    }
+}
+
+void FirewallListsView::onConnectAllFirewallsRequest(Event* e) {
+    isAutoConnect = true;
+    // The user's own Connect All: every firewall is asked for, so no restart is left to do.
+    if (e) restartSet_.clear();
+    if (auto list = connectionsManager->connectionAC()) connectionsManager->reconnectAll(list);
+}
+
+void FirewallListsView::onDisconnectAllFirewallsRequest(Event* e) {
+    // The user's own Disconnect All outweighs a restart that is waiting.
+    if (e) restartSet_.clear();
+    if (auto list = connectionsManager->connectionAC()) connectionsManager->disconnectAll(list);
+}
+
+void FirewallListsView::onFirewallsReconnect(Event& e) {
+    auto* event = dynamic_cast<sq::events::FirewallsEvent*>(&e);
+    if (!event) return;
+    auto record = event->data().asObjectOf<ConnectionVO>();
+    if (!record) return;
+    leaveRestartSet(record);
+    connectionsManager->connectExistingFirewallItem(record);
+}
+
+// ---- reload and rebinding
+
+bool FirewallListsView::refreshList() {
+    if (disposed_) return false;
+    const bool native = isNativeViewType();
+    if (!ConstantsCoreVO::IS_LOGGEDIN_SUCCESS && !native) {
+        connectionsManager->reconnectAll();
+        return true;
+    }
+    // The retriever keeps one pair of handlers: a second reload would orphan the first's
+    // overlay and answer twice.
+    if (reloading_) {
+        Logger::info("Firewalls-list reload already running; request ignored");
+        return false;
+    }
+    reloading_ = true;
+    sq::controllers::GenericCoreControls::showApplicationBusy(true);
+    const std::string url = native ? sq::valueObjects::URLDescriptorVO::KORVEL_CONFIG.value_or("")
+                                   : qorxScripts::valueObjects::URLDescriptorKRVVO::ME_CONNECTIONLIST;
+    std::weak_ptr<char> life = life_;
+    connnectionRetriever->retrieve(
+        url,
+        [this, life] {
+            if (life.expired()) return;
+            reloading_ = false;
+            Logger::info("Connecting firewalls-list");
+            sq::controllers::GenericCoreControls::showApplicationBusy(false);
+            if (disposed_) return;
+            lastConnectedCount = 0;
+            refreshFirewallsList();
+            if (isAutoConnect) connectionsManager->connectCurrentFirewallList();
+            if (initialized_ && !searchBar->text().empty()) {
+                sq::events::SearchInputEvent search(sq::events::SearchInputEvent::SEARCH, Value(searchBar->text()));
+                onSearchInputChange(search);
+            }
+        },
+        [this, life](const std::string&) {
+            if (life.expired()) return;
+            reloading_ = false;
+            sq::controllers::GenericCoreControls::showApplicationBusy(false);
+        });
+    return true;
+}
+
+void FirewallListsView::refreshFirewallsList() {
+    if (!initialized_ || disposed_) return;
+    auto list = connectionsManager->connectionAC();
+    if (selectedViewType() == FirewallsShowByTypes::TYPE_LOCATION) {
+        treeZELQ->setDataProvider(nullptr);
+        treeZELQ->validateNow();
+        if (list && list->treeCollection) {
+            list->enableTreeUpdate = true;
+            list->updateConnectedValueInTreeView(nullptr, true);
+            treeZELQ->setDataProvider(list->treeCollection);
+            treeZELQView->expandAllTreeZELQ();
+        }
+    } else {
+        gridFirewalls->setDataProvider(nullptr);
+        gridFirewalls->validateNow();
+        gridFirewalls->setDataProvider(list);
+    }
+    setInvalid(platform::ui::InvalidationFlag::Data);
+}
+
+void FirewallListsView::onFirewallsListUpdated(Event&) { setInvalid(platform::ui::InvalidationFlag::Data); }
+
+void FirewallListsView::onZELQFileLoaded(Event&) {
+    if (!initialized_) return;
+    if (selectedStateFilterType || !searchBar->text().empty()) runFilter();
+}
+
+void FirewallListsView::onItemBeingUpdated(Event& e) {
+    auto list = connectionsManager->connectionAC();
+    auto record = (e.target() ? e.target()->sharedAs<ConnectionVO>() : nullptr);
+    if (!list || !record) return;
+    const int index = list->indexOf(record);
+    if (index >= 0) list->updateAt(static_cast<std::size_t>(index));
+}
+
+// ---- counters
+
+void FirewallListsView::onFirewallsConnectCountUpdated(Event*) {
+    if (!initialized_ || disposed_) return;
+    const auto connected = connectionsManager->connectedConnection();
+    lblConnectInfo->setHtmlText("<font color=\"#99ff99\">Connected:</font> " + std::to_string(connected) + "/" +
+                                std::to_string(connectionsManager->totalConnection()));
+    if (lastConnectedCount == connected &&
+        selectedStateFilterType != qorxScripts::valueObjects::ConnectionCollection::STATE_CONNECTING)
+        return;
+    lastConnectedCount = connected;
+    if (!selectedStateFilterType) return;
+    if (!_refreshTimer) {
+        filterRefreshTimer_completeHandler(nullptr);
+        _refreshTimer = std::make_shared<platform::runtime::Timer>(FILTER_REFRESH_MS, 1);
+        refreshTimerToken_ =
+            _refreshTimer->addEventListener(platform::runtime::TimerEvent::TIMER_COMPLETE,
+                                            [this](Event& e) { filterRefreshTimer_completeHandler(&e); });
+    }
+    _refreshTimer->reset();
+    _refreshTimer->start();
+}
+
+void FirewallListsView::filterRefreshTimer_completeHandler(Event*) {
+    auto list = connectionsManager->connectionAC();
+    if (disposed_ || !list) return;
+    if (selectedViewType() == FirewallsShowByTypes::TYPE_LOCATION) {
+        if (list->treeCollection) list->treeCollection->refresh();
+    } else {
+        list->refresh();
+    }
+}
+
+void FirewallListsView::resetRefreshTimer() {
+    if (!_refreshTimer) return;
+    _refreshTimer->reset();
+    _refreshTimer->removeEventListener(refreshTimerToken_);
+    _refreshTimer.reset();
+}
+
+bool FirewallListsView::isPingShownDisabled() const {
+    return connectionsManager->pingDisabled || connectionsManager->pingUnavailable;
+}
+
+void FirewallListsView::setPingCounters() {
+    if (!lblPingInfo) return;
+    if (isPingShownDisabled()) {
+        lblPingInfo->setHtmlText(std::string("(Ping Disabled)"));
+        setShown(lblPingInfo, true);
+        setShown(pingStatusContainer, false);
+        return;
+    }
+    lblRechableValue->setHtmlText(countText(connectionsManager->healthyHosts.size(), true));
+    lblPacketLossValue->setHtmlText(countText(connectionsManager->packetLossHosts.size(), true));
+    lblUnrechableValue->setHtmlText(countText(connectionsManager->failedHosts.size(), false));
+    setShown(lblPingInfo, false);
+    setShown(pingStatusContainer, true);
+}
+
+std::string FirewallListsView::countText(std::size_t count, bool bullet) {
+    return "<font color=\"#ffffff\"> " + std::to_string(count) + (bullet ? "</font> \u2022 " : "</font>");
+}
+
+void FirewallListsView::onSocketUpdated(Event*) {
+    if (!initialized_ || disposed_) return;
+    setPingCounters();
+}
+
+// ---- the "Log" column
+
+void FirewallListsView::onItemSelectionChange(Event& e) {
+    auto* cell = e.currentTargetAs<shared::views::renderers::CheckboxRenderer>();
+    if (!cell) return;
+    auto record = cell->data().asObjectOf<ConnectionVO>();
+    if (!record) return;
+    auto& selected = connectionsManager->selectedIPs;
+    const std::string key = KorvelConnectionManager::selectionKey(*record);
+    const bool listed = selected.contains(key);
+    // A recycled cell bound to a row raises nothing, but a repeated event for the state already
+    // recorded must not write the firewall's log header again either.
+    if (record->isSelected() == listed) return;
+    if (record->isSelected()) selected[key] = record;
+    else selected.erase(key);
+    connectionsManager->onAuthLogDebugChangeRequest(record);
+}
+
+// ---- the public address
+
+void FirewallListsView::onIPCheckRequested(Event&) {
+    if (!initialized_) return;
+    icoIPChecking->setVisible(true);
+    lblIPChecking->setVisible(true);
+}
+
+void FirewallListsView::onIPCheckFailed(Event&) {
+    if (!initialized_) return;
+    icoIPChecking->setVisible(false);
+    lblIPChecking->setVisible(false);
+}
+
+void FirewallListsView::onIPCheckValueReceived(Event& e) {
+    auto* event = dynamic_cast<sq::events::GeneralEvent*>(&e);
+    if (!event || disposed_) return;
+    const std::string address = event->data().isString() ? event->data().asString() : event->data().toString();
+    const auto prefs = zelqUpdater->updaterPrefVO;
+    if (prefs && prefs->isReconnectIfIPChanges && currentIP && address != *currentIP) {
+        const std::string change = "IP change: Detected changes from " + *currentIP + " to " + address;
+        Logger::info(change + ".\nRe-starting connections..");
+        if (ipLabel) ipLabel->updateChangeLog(change);
+        // A second change while a restart waits keeps the firewalls the first one found running:
+        // by now they are all disconnected.
+        if (!restartTimeout_) {
+            restartSet_.clear();
+            if (auto list = connectionsManager->connectionAC()) {
+                for (const auto& record : list->source()) {
+                    if (record && (record->isConnected() || record->isConnecting())) restartSet_.push_back(record);
+                }
+            }
+        } else {
+            platform::runtime::clearTimeout(restartTimeout_);
+        }
+        onDisconnectAllFirewallsRequest(nullptr);
+        std::weak_ptr<char> life = life_;
+        restartTimeout_ = platform::runtime::setTimeout(
+            [this, life] {
+                if (life.expired()) return;
+                restartTimeout_ = 0;
+                restartConnections();
+            },
+            IP_RESTART_DELAY_MS);
+    }
+    currentIP = address;
+    if (initialized_) {
+        icoIPChecking->setVisible(false);
+        lblIPChecking->setVisible(false);
+    }
+}
+
+void FirewallListsView::restartConnections() {
+    auto records = std::move(restartSet_);
+    restartSet_.clear();
+    auto list = connectionsManager->connectionAC();
+    if (disposed_ || !list) return;
+    isAutoConnect = true;
+    for (const auto& record : records) {
+        // A record of a list replaced meanwhile is not reconnected.
+        if (std::find(list->source().begin(), list->source().end(), record) != list->source().end())
+            connectionsManager->connectExistingFirewallItem(record);
+    }
+}
+
+void FirewallListsView::onIPCopyToClipboard(Event&) {
+    if (!ipLabel || !ipLabel->ip()) return;
+    platform::sys::Clipboard::generalClipboard()->setData(platform::sys::ClipboardFormat::Text, *ipLabel->ip());
+}
+
+// ---- section navigation
+
+void FirewallListsView::pushScreen(const char* title, platform::ui::UIControlPtr view, const std::string& viewID,
+                                   const std::string& eventType, void (FirewallListsView::*handler)(Event&)) {
+    auto nav = navigator();
+    if (!nav || !view) return;
+    auto descriptor = std::make_shared<sq::ui::navigator::vo::NavigatorViewVO>();
+    descriptor->viewTitle = std::string(title);
+    descriptor->viewWithDisplayObject = std::move(view);
+    descriptor->setViewID(viewID);
+    std::weak_ptr<char> life = life_;
+    descriptor->viewListeners[eventType] = [this, life, handler](Event& e) {
+        if (!life.expired() && !disposed_) (this->*handler)(e);
+    };
+    nav->push(descriptor);
+}
+
+void FirewallListsView::onManualAuth() {
+    const auto& make = SharedKorvelBridgeImp::screens().manualConnection;
+    pushScreen("Manual Connection", make ? make() : nullptr, SharedKorvelBridgeImp::MANUAL_CONNECTION_VIEW_ID,
+               EVENT_OPEN_FIREWALLS_LIST, &FirewallListsView::onManualConnectionCompletes);
+}
+
+void FirewallListsView::onLoadList() {
+    const auto& make = SharedKorvelBridgeImp::screens().loadList;
+    pushScreen("Load List", make ? make() : nullptr, SharedKorvelBridgeImp::LOAD_LIST_VIEW_ID,
+               EVENT_OPEN_FIREWALLS_LIST, &FirewallListsView::onZELQListLoaded);
+}
+
+void FirewallListsView::onLogin() {
+    const auto& make = SharedKorvelBridgeImp::screens().authentication;
+    auto manager = std::make_shared<qorxScripts::managers::KorvelLoginManager>();
+    pushScreen("Login", make ? make(manager) : nullptr, SharedKorvelBridgeImp::AUTHENTICATION_VIEW_ID,
+               sq::controllers::LoginManager::EVENT_AUTHENTICATED, &FirewallListsView::onLoginSuccess);
+}
+
+void FirewallListsView::onManualConnectionCompletes(Event& e) {
+    auto form = (e.target() ? e.target()->sharedAs<platform::ui::UIControl>() : nullptr);
+    const auto& newConnectionOf = popUps().newConnectionOf;
+    if (auto record = form && newConnectionOf ? newConnectionOf(form) : nullptr) {
+        if (!connectionsManager->manuallyAddedConnections)
+            connectionsManager->manuallyAddedConnections = std::make_shared<KorvelConnectionManager::Connections>();
+        connectionsManager->manuallyAddedConnections->add(record);
+    }
+    onReturnToFirewallsList(nullptr);
+}
+
+void FirewallListsView::onZELQListLoaded(Event&) { onReturnToFirewallsList(nullptr); }
+
+void FirewallListsView::onLoginSuccess(Event&) {
+    refreshList();
+    onReturnToFirewallsList(nullptr);
+}
+
+void FirewallListsView::onReturnToFirewallsList(Event*) {
+    if (auto nav = navigator()) nav->popTo(NAMESPACE);
+    later(RETURN_DELAY_MS, [this] { refreshFirewallsList(); });
+}
+
+void FirewallListsView::onSaveList() {
+    const auto& make = popUps().saveListDialog;
+    auto dialog = make ? make() : nullptr;
+    if (!dialog) return;
+    dialog->setWidth(width() * 0.75);
+    listen(dialog, EVENT_SET_SAVELIST_PREF, [this](Event& e) { onSaveListSubmit(e); });
+    platform::ui::PopUpManager::addPopUp(dialog, sharedAs<FirewallListsView>(), true, true);
+}
+
+void FirewallListsView::onSaveListSubmit(Event& e) {
+    auto* event = dynamic_cast<sq::events::GeneralEvent*>(&e);
+    if (e.target()) stopListening(e.target());
+    if (!event || !event->data().isMap()) return;
+    const auto& data = event->data().asMap();
+    auto field = [&](const char* name) -> const Value* {
+        auto it = data.find(name);
+        return it == data.end() ? nullptr : &it->second;
+    };
+    const Value* filename = field("filename");
+    if (!filename || !filename->isString()) return;
+    const Value* maintained = field("isAppMaintained");
+    if (maintained && maintained->isBool() && maintained->asBool())
+        zelqUpdater->saveUrbitaryFileSys(filename->asString());
+    else KorvelConnectionManager::getInstance()->saveAuthList(false, filename->asString());
+}
+
+void FirewallListsView::onSettingsRequest() {
+    const auto& make = popUps().settings;
+    auto settings = make ? make() : nullptr;
+    if (!settings) return;
+    double w = width(), h = height();
+    if (auto app = platform::ui::Application::topLevelApplication()) {
+        w = app->width();
+        h = app->height();
+    }
+    settings->setWidth(w * 0.8);
+    settings->setHeight(h * 0.8);
+    platform::ui::PopUpManager::addPopUp(settings, sharedAs<FirewallListsView>(), true, true);
+}
+
+}  // namespace views::components

@@ -1,0 +1,507 @@
+// The firewall list screen headless: counters and states following the engine, buttons, search
+// and state filter, view modes, sorting, the address-change restart, the "Log" column, reloads,
+// section buttons and a dispose with every delay armed.
+#include <gtest/gtest.h>
+
+#include "platform/collections/CollectionEvent.hpp"
+#include "shared/qorxScripts/events/SearchInputEvent.hpp"
+#include "shared/qorxScripts/valueObjects/ViewTypes.hpp"
+#include "shared/views/renderers/CheckboxRenderer.hpp"
+#include "views/components/FirewallScreenFixture.hpp"
+
+namespace korvel::testing {
+namespace {
+
+namespace sq = shared::qorxScripts;
+using platform::runtime::Value;
+using platform::ui::SortOrder;
+using views::components::FirewallsShowByTypes;
+
+class FirewallListsViewTest : public FirewallScreenTest {
+protected:
+    void receiveIP(const std::string& address) {
+        sq::events::GeneralEvent e(sq::utils::IPChecker::EVENT_IP_CHECK_IP_RECEIVED, Value(address));
+        screen->onIPCheckValueReceived(e);
+    }
+    void search(const std::string& text) {
+        screen->searchBar->setText(text);
+        frame();
+        sq::events::SearchInputEvent e(sq::events::SearchInputEvent::SEARCH, Value(text));
+        screen->onSearchInputChange(e);
+    }
+    // Whether the record was handed to the engine to connect again.
+    bool reconnected(const ConnectionVOPtr& r) const { return r->authClass != nullptr; }
+};
+
+TEST_F(FirewallListsViewTest, TheConnectedCounterFollowsTheManager) {
+    open();
+    EXPECT_EQ(screen->lblConnectInfo->htmlText().value_or(""),
+              "<font color=\"#99ff99\">Connected:</font><font color=\"#ffffff\">0/0</font>")
+        << "before any list";
+    record("10.0.0.1");
+    record("10.0.0.2");
+    manager->setTotalConnection(12);
+    manager->setConnectedConnection(3);
+    EXPECT_EQ(screen->lblConnectInfo->htmlText().value_or(""), "<font color=\"#99ff99\">Connected:</font> 3/12");
+    EXPECT_EQ(screen->lastConnectedCount, 3);
+}
+
+TEST_F(FirewallListsViewTest, PingCountersOrThePingDisabledNotice) {
+    struct Case {
+        const char* story;
+        bool disabledByPreference;
+        bool systemRefusesIcmp;
+        bool noticeShown;
+        const char* why;
+    };
+    const Case cases[] = {
+        {"pinging runs", false, false, false, "the three counters show the host lists' sizes"},
+        {"switched off in the preferences", true, false, true, "the manager says pinging is off"},
+        {"the system allows no ICMP socket", false, true, true,
+         "zero counters would claim every firewall unpinged; the screen says pinging is off"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.story);
+        icmp->refuseOpen = c.systemRefusesIcmp;
+        open();
+        record("10.0.0.1");
+        record("10.0.0.2");
+        manager->pingDisabled = c.disabledByPreference;
+        manager->healthyHosts.add("10.0.0.1");
+        manager->failedHosts.add("10.0.0.2");
+        manager->dispatchEvent(Manager::EVENT_SOCKET_UPDATED);
+        EXPECT_EQ(screen->lblPingInfo->visible(), c.noticeShown) << c.why;
+        EXPECT_EQ(screen->pingStatusContainer->visible(), !c.noticeShown) << c.why;
+        EXPECT_EQ(screen->pingStatusContainer->includeInLayout(), !c.noticeShown) << "hidden parts take no room";
+        if (c.noticeShown) {
+            EXPECT_EQ(screen->lblPingInfo->htmlText().value_or(""), "(Ping Disabled)");
+        } else {
+            EXPECT_EQ(screen->lblRechableValue->htmlText().value_or(""), "<font color=\"#ffffff\"> 1</font> \u2022 ");
+            EXPECT_EQ(screen->lblPacketLossValue->htmlText().value_or(""), "<font color=\"#ffffff\"> 0</font> \u2022 ");
+            EXPECT_EQ(screen->lblUnrechableValue->htmlText().value_or(""), "<font color=\"#ffffff\"> 1</font>");
+        }
+        TearDown();
+        SetUp();
+    }
+}
+
+TEST_F(FirewallListsViewTest, ButtonsFollowTheListAndTheSelection) {
+    open();
+    auto states = [this] {
+        return std::vector<bool>{screen->btnConnect->enabled(), screen->btnDisconnect->enabled(),
+                                 screen->btnConnectAll->enabled(), screen->btnDisconnectAll->enabled()};
+    };
+    EXPECT_EQ(states(), (std::vector<bool>{false, false, false, false})) << "disabled until a list is there";
+    record("10.0.0.1");
+    record("10.0.0.2");
+    record("10.0.0.3");
+    showList();
+    EXPECT_EQ(states(), (std::vector<bool>{false, false, true, true})) << "no row selected";
+    screen->gridFirewalls->setSelectedIndices({0, 2});
+    EXPECT_EQ(states(), (std::vector<bool>{true, true, true, true})) << "a selection enables the single buttons";
+    manager->connectionAC()->removeAll();
+    screen->updateConnectionButtonStates();
+    EXPECT_EQ(states(), (std::vector<bool>{false, false, false, false})) << "an empty list disables all four";
+}
+
+TEST_F(FirewallListsViewTest, InTheTreeOnlyAFirewallRowEnablesConnect) {
+    open();
+    record("10.0.0.1", 1, "AMS-1");
+    record("10.0.0.2", 1, "AMS-2");
+    showList();
+    selectView(FirewallsShowByTypes::TYPE_LOCATION);
+    advance(FirewallListsView::VIEW_MODE_DELAY_MS + 10);
+    frame();
+    ASSERT_TRUE(screen->treeZELQ->dataProvider());
+    screen->treeZELQ->setSelectedLocation(platform::collections::Location{0, 0});
+    EXPECT_FALSE(screen->btnConnect->enabled()) << "a location row stands for no firewall";
+    EXPECT_TRUE(screen->btnConnectAll->enabled());
+    screen->treeZELQ->setSelectedLocation(platform::collections::Location{0, 0, 1});
+    EXPECT_TRUE(screen->btnConnect->enabled()) << "a firewall row under it";
+}
+
+TEST_F(FirewallListsViewTest, SearchAndStateFilterWorkTogether) {
+    struct Step {
+        const char* story;
+        std::function<void()> act;
+        std::vector<std::string> shown;
+        const char* why;
+    };
+    const std::vector<Step> steps = {
+        {"lower-case search", [this] { search("fw"); }, {"10.0.0.1", "10.0.0.2"}, "identifiers hold FW"},
+        {"upper-case search", [this] { search("FW"); }, {"10.0.0.1", "10.0.0.2"}, "the search ignores case"},
+        {"Disconnected with the search",
+         [this] { chooseStateFilter("Disconnected"); },
+         {"10.0.0.2"},
+         "the state narrows the search's result"},
+        {"search cleared",
+         [this] { search(""); },
+         {"10.0.0.2", "10.0.0.3"},
+         "a connecting firewall counts as not connected"},
+        {"search again, then All",
+         [this] {
+             search("fw");
+             chooseStateFilter("All");
+         },
+         {"10.0.0.1", "10.0.0.2"},
+         "All keeps the search"},
+        {"All with an empty search",
+         [this] { search(""); },
+         {"10.0.0.1", "10.0.0.2", "10.0.0.3"},
+         "nothing filters any more"},
+        {"room in the grid", [this] { search("room"); }, {}, "the grid searches no location label"},
+    };
+    open();
+    record("10.0.0.1", 1, "FW-A")->setIsConnected(true);
+    record("10.0.0.2", 1, "fw-b");
+    record("10.0.0.3", 1, "site-c")->setIsConnecting(true);
+    showList();
+    for (const auto& step : steps) {
+        step.act();
+        EXPECT_EQ(shownHosts(), step.shown) << step.story << ": " << step.why;
+    }
+    EXPECT_FALSE(screen->treeZELQView->isDisconnected);
+    chooseStateFilter("Disconnected");
+    EXPECT_TRUE(screen->treeZELQView->isDisconnected) << "the tree's switch mirrors the filter";
+}
+
+TEST_F(FirewallListsViewTest, WithoutAListEveryHandlerDoesNothing) {
+    open();
+    manager->setConnectionAC(nullptr);
+    search("fw");
+    chooseStateFilter("Connected");
+    EXPECT_FALSE(screen->selectedStateFilterType) << "a state filter without a list is ignored";
+    screen->sortFirewallsByIPStatusType("Normal");
+    screen->refreshFirewallsList();
+    screen->filterRefreshTimer_completeHandler();
+    screen->onConnectAllFirewallsRequest();
+    screen->onDisconnectAllFirewallsRequest();
+    receiveIP("1.1.1.1");
+    receiveIP("2.2.2.2");
+    selectView(FirewallsShowByTypes::TYPE_LOCATION);
+    advance(3000);
+    frame();
+    EXPECT_FALSE(screen->btnConnectAll->enabled());
+}
+
+TEST_F(FirewallListsViewTest, ViewModesSwitchColumnsGridAndTree) {
+    open();
+    record("10.0.0.1", 1, "ams-1");
+    record("10.0.0.2", 1, "ams-2");
+    showList();
+    const auto list = manager->connectionAC();
+
+    selectView(FirewallsShowByTypes::TYPE_PING);
+    EXPECT_EQ(screen->gridFirewalls->columns(), screen->pingStatsColumns);
+    EXPECT_EQ(screen->gridFirewalls->dataProvider(), list) << "between the grid modes only the columns change";
+
+    selectView(FirewallsShowByTypes::TYPE_LOCATION);
+    EXPECT_FALSE(screen->gridFirewalls->visible());
+    EXPECT_TRUE(screen->isTreeShown());
+    EXPECT_TRUE(list->enableTreeUpdate);
+    EXPECT_FALSE(screen->treeZELQ->dataProvider()) << "the tree is bound after its delay";
+    advance(FirewallListsView::VIEW_MODE_DELAY_MS + 10);
+    EXPECT_EQ(screen->treeZELQ->dataProvider(), list->treeCollection);
+
+    // A switch back within the delay: the tree's step of the earlier switch must not bind it.
+    selectView(FirewallsShowByTypes::TYPE_DEFAULT);
+    selectView(FirewallsShowByTypes::TYPE_LOCATION);
+    advance(200);
+    selectView(FirewallsShowByTypes::TYPE_DEFAULT);
+    advance(FirewallListsView::VIEW_MODE_DELAY_MS + 10);
+    EXPECT_FALSE(screen->treeZELQ->dataProvider()) << "the stale step of the tree did nothing";
+    EXPECT_FALSE(list->enableTreeUpdate);
+    EXPECT_EQ(screen->gridFirewalls->dataProvider(), list);
+    EXPECT_EQ(screen->gridFirewalls->columns(), screen->defaultColumns);
+}
+
+TEST_F(FirewallListsViewTest, AddressesSortOctetByOctetAndNumbersAsNumbers) {
+    struct Case {
+        const char* a;
+        const char* b;
+        int expected;
+        const char* why;
+    };
+    const Case cases[] = {
+        {"10.0.0.9", "10.0.0.10", -1, "as text 10.0.0.10 would come first"},
+        {"9.255.255.255", "10.0.0.0", -1, "the first octet decides"},
+        {"192.168.1.1", "192.168.1.1", 0, "equal addresses"},
+        {"10.0.0.1", "fw.example", -1, "a name after every address"},
+        {"", "10.0.0.1", 1, "an empty field after every address"},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(FirewallListsView::compareAddresses(std::string(c.a), std::string(c.b)), c.expected)
+            << c.a << " vs " << c.b << ": " << c.why;
+        EXPECT_EQ(FirewallListsView::compareAddresses(std::string(c.b), std::string(c.a)), -c.expected) << "symmetric";
+    }
+    EXPECT_EQ(FirewallListsView::compareAddresses(std::nullopt, std::string("1.1.1.1")), 1);
+
+    open();
+    record("10.0.0.10", 1000);
+    record("10.0.0.9", 443);
+    record("10.0.0.1", 8443);
+    showList();
+    auto columnNamed = [this](const std::string& header) {
+        for (const auto& c : screen->gridFirewalls->columns()->toArray())
+            if (c->headerText() == header) return c;
+        return platform::ui::GridViewColumnPtr();
+    };
+    screen->gridFirewalls->setSortedColumn(columnNamed("Port"));
+    screen->gridFirewalls->setSortOrder(SortOrder::Ascending);
+    frame();
+    EXPECT_EQ(shownHosts(), (std::vector<std::string>{"10.0.0.9", "10.0.0.10", "10.0.0.1"})) << "443, 1000, 8443";
+    screen->gridFirewalls->setSortedColumn(columnNamed("Host"));
+    frame();
+    EXPECT_EQ(shownHosts(), (std::vector<std::string>{"10.0.0.1", "10.0.0.9", "10.0.0.10"}));
+}
+
+TEST_F(FirewallListsViewTest, ThePingCaptionsSortByPingStateAndDropTheHeaderSort) {
+    open();
+    record("10.0.0.1")->setPingState(std::string("Normal"));
+    record("10.0.0.2")->setPingState(std::string("Packet-loss"));
+    record("10.0.0.3")->setPingState(std::string("X-failures"));
+    record("10.0.0.4")->setPingState(std::string("Disabled"));
+    record("10.0.0.5")->setPingState(std::string("Unknown"));
+    showList();
+    screen->gridFirewalls->setSortedColumn(screen->defaultColumns->get(3));
+    screen->gridFirewalls->setSortOrder(SortOrder::Descending);
+    frame();
+    screen->captionUnreachable->dispatchEvent(std::make_shared<platform::runtime::Event>("click"));
+    frame();
+    EXPECT_EQ(screen->gridFirewalls->sortOrder(), SortOrder::None) << "the header's sort mark goes";
+    EXPECT_FALSE(screen->gridFirewalls->sortedColumn());
+    EXPECT_EQ(shownHosts(), (std::vector<std::string>{"10.0.0.5", "10.0.0.3", "10.0.0.4", "10.0.0.2", "10.0.0.1"}))
+        << "other states, unreachable, packet loss, reachable";
+}
+
+TEST_F(FirewallListsViewTest, TheAddressChangeRestartReconnectsOnlyWhatRanBefore) {
+    open();
+    manager->setConnectionAC(manager->connectionAC());
+    screen->zelqUpdater->updaterPrefVO->isReconnectIfIPChanges = true;
+    auto a = record("10.0.0.1", 1, "a");
+    auto b = record("10.0.0.2", 1, "b");
+    auto idle = record("10.0.0.3", 1, "idle");
+    auto d = record("10.0.0.4", 1, "d");
+    a->setIsConnected(true);
+    b->setIsConnecting(true);
+    d->setIsConnected(true);
+    showList();
+
+    receiveIP("1.1.1.1");
+    EXPECT_FALSE(screen->isRestartPending()) << "the first address only sets currentIP";
+    receiveIP("1.1.1.1");
+    EXPECT_FALSE(screen->isRestartPending()) << "a repeated address changes nothing";
+    receiveIP("2.2.2.2");
+    ASSERT_TRUE(screen->isRestartPending());
+    EXPECT_EQ(screen->restartSet(), (std::vector<ConnectionVOPtr>{a, b, d})) << "connected or connecting before";
+    EXPECT_EQ(logged("IP change: Detected changes from 1.1.1.1 to 2.2.2.2.\nRe-starting connections..").size(), 1u);
+    EXPECT_NE(screen->ipLabel->ipChangeLogInfo.find("IP change: Detected changes from 1.1.1.1 to 2.2.2.2"),
+              std::string::npos);
+
+    // The user disconnects d during the delay; by now a is disconnected too.
+    screen->gridFirewalls->setSelectedIndex(3);
+    screen->onDisconnectFirewallRequest();
+    a->setIsConnected(false);
+    advance(1000);
+    receiveIP("3.3.3.3");
+    EXPECT_EQ(screen->restartSet(), (std::vector<ConnectionVOPtr>{a, b}))
+        << "a second change keeps the set; the user's choice stays out";
+    advance(FirewallListsView::IP_RESTART_DELAY_MS - 10);
+    EXPECT_FALSE(reconnected(a)) << "the second change restarted the delay";
+    advance(200);
+    for (int i = 0; i < 5; ++i) advance(40);
+    EXPECT_FALSE(screen->isRestartPending());
+    EXPECT_TRUE(reconnected(a));
+    EXPECT_TRUE(reconnected(b));
+    EXPECT_FALSE(reconnected(idle)) << "a firewall that was not running stays as it was";
+    EXPECT_FALSE(reconnected(d)) << "the firewall the user disconnected stays disconnected";
+    EXPECT_TRUE(screen->isAutoConnect);
+}
+
+TEST_F(FirewallListsViewTest, WithThePreferenceOffAddressesAreOnlyRecorded) {
+    open();
+    screen->zelqUpdater->updaterPrefVO->isReconnectIfIPChanges = false;
+    record("10.0.0.1")->setIsConnected(true);
+    receiveIP("1.1.1.1");
+    receiveIP("2.2.2.2");
+    EXPECT_FALSE(screen->isRestartPending());
+    EXPECT_EQ(screen->currentIP, std::optional<std::string>("2.2.2.2"));
+    EXPECT_TRUE(logged("IP change").empty());
+}
+
+TEST_F(FirewallListsViewTest, TheLogBoxActsOnlyOnARealChangeAndKeysByRecord) {
+    open();
+    auto first = record("10.0.0.1", 443, "a");
+    auto second = record("10.0.0.1", 8443, "b");
+    // Cells made by the screen's own recycler, so that they carry its listener.
+    auto box = [this](const ConnectionVOPtr& r) {
+        auto cell = std::dynamic_pointer_cast<shared::views::renderers::GridViewCheckboxRenderer>(
+            screen->columnSelectRecycler->create());
+        cell->setData(Value(r));
+        return cell;
+    };
+    auto firstBox = box(first), secondBox = box(second);
+    auto tick = [](const std::shared_ptr<shared::views::renderers::GridViewCheckboxRenderer>& cell) {
+        cell->dispatchEvent(shared::views::renderers::CheckboxRenderer::EVENT_ITEM_SELECT);
+    };
+    first->setIsSelected(true);
+    tick(firstBox);
+    second->setIsSelected(true);
+    tick(secondBox);
+    EXPECT_EQ(manager->selectedIPs.size(), 2u) << "two records on one host are two entries";
+    EXPECT_TRUE(first->isDebug());
+    first->setIsDebug(false);
+    tick(firstBox);
+    EXPECT_FALSE(first->isDebug()) << "the same state again (a recycled row) does not act";
+    first->setIsSelected(false);
+    tick(firstBox);
+    EXPECT_EQ(manager->selectedIPs.count(Manager::selectionKey(*first)), 0u);
+    EXPECT_EQ(manager->selectedIPs.count(Manager::selectionKey(*second)), 1u) << "unticking one keeps the other";
+}
+
+TEST_F(FirewallListsViewTest, AReloadIsRefusedWhileOneRuns) {
+    open(/*signedIn=*/true);
+    ASSERT_EQ(retriever->urls.size(), 1u) << "signed in without a list: the own list is fetched at once";
+    EXPECT_FALSE(screen->refreshList()) << "a second reload while the first runs";
+    EXPECT_EQ(retriever->urls.size(), 1u);
+    record("10.0.0.1");
+    retriever->onSuccess();
+    EXPECT_FALSE(screen->isReloading());
+    EXPECT_EQ(screen->lastConnectedCount, 0);
+    EXPECT_TRUE(screen->refreshList());
+    retriever->onError("down");
+    EXPECT_FALSE(screen->isReloading()) << "a failure ends the reload too";
+    EXPECT_EQ(manager->connectionAC()->length(), 1u) << "a failed reload keeps the list";
+}
+
+TEST_F(FirewallListsViewTest, SectionButtonsFollowViewTypeAndSignIn) {
+    struct Case {
+        const char* story;
+        bool native;
+        bool signedIn;
+        bool localList;
+        std::vector<std::string> labels;
+    };
+    const Case cases[] = {
+        {"signed in", false, true, false, {"Refresh List", "Login", "Manual Connection", "Load List"}},
+        {"a local list", false, false, true, {"Refresh List", "Save List", "Login", "Manual Connection", "Load List"}},
+        {"signed in over a local list", false, true, true, {"Refresh List", "Login", "Manual Connection", "Load List"}},
+        {"the native view type", true, false, false, {"Refresh List", "Manual Connection", "Settings"}},
+    };
+    FirewallListsView view;
+    for (const auto& c : cases) {
+        sq::valueObjects::ConstantsSharedQorx::viewType =
+            c.native ? std::optional(sq::valueObjects::ViewTypes::NATIVE) : std::nullopt;
+        sq::valueObjects::ConstantsCoreVO::IS_LOGGEDIN_SUCCESS = c.signedIn;
+        qorxScripts::valueObjects::ConstantsKorvelVO::IS_OPENED_WITH_MANUAL_CONNECTIONS = c.localList;
+        std::vector<std::string> labels;
+        const auto items = view.sectionButtons();
+        for (const auto& item : *items) labels.push_back(item.label);
+        EXPECT_EQ(labels, c.labels) << c.story;
+    }
+    sq::valueObjects::ConstantsSharedQorx::viewType.reset();
+}
+
+TEST_F(FirewallListsViewTest, TheLogColumnJoinsBothColumnSetsOnce) {
+    open();
+    auto show = [this](bool on) {
+        manager->dispatchEvent(
+            std::make_shared<sq::events::GeneralEvent>(FirewallListsView::EVENT_SHOW_DEBUG_COLUMN, Value(on)));
+    };
+    auto count = [this](const std::shared_ptr<FirewallListsView::Columns>& set) {
+        return std::count(set->source().begin(), set->source().end(), screen->debugColumn);
+    };
+    show(true);
+    show(true);
+    EXPECT_EQ(count(screen->defaultColumns), 1);
+    EXPECT_EQ(count(screen->pingStatsColumns), 1) << "also the set not shown";
+    EXPECT_EQ(screen->defaultColumns->get(screen->defaultColumns->length() - 1), screen->debugColumn) << "last";
+    EXPECT_TRUE(manager->isDebugColumn);
+    show(false);
+    EXPECT_EQ(count(screen->defaultColumns) + count(screen->pingStatsColumns), 0);
+}
+
+TEST_F(FirewallListsViewTest, ARecordChangeRedrawsItsRowOnlyWhileShown) {
+    open();
+    auto r = record("10.0.0.1");
+    showList();
+    frame();
+    int updates = 0;
+    manager->connectionAC()->addEventListener(platform::collections::CollectionEvent::UPDATE_ITEM,
+                                              [&updates](platform::runtime::Event&) { ++updates; });
+    r->setIsConnecting(true);
+    EXPECT_EQ(updates, 1) << "the state cell passes the record's change to the screen";
+    screen->gridFirewalls->setDataProvider(nullptr);
+    frame();
+    r->setIsConnected(true);
+    EXPECT_EQ(updates, 1) << "no cell shows the record: nothing listens to it";
+}
+
+TEST_F(FirewallListsViewTest, DisposeWithEveryDelayArmed) {
+    beforePush = [](sq::ui::navigator::vo::NavigatorViewVO& d) {
+        d.viewData["isUpdateAfterSlideInComplete"] = Value(true);
+    };
+    auto a = record("10.0.0.1");
+    a->setIsConnected(true);
+    record("10.0.0.2");
+    open(/*signedIn=*/true);
+    EXPECT_TRUE(screen->isUpdateAfterSlideInComplete) << "the navigator's view data";
+    screen->zelqUpdater->updaterPrefVO->isReconnectIfIPChanges = true;
+    selectView(FirewallsShowByTypes::TYPE_LOCATION);
+    chooseStateFilter("Connected");
+    manager->setConnectedConnection(1);
+    receiveIP("1.1.1.1");
+    receiveIP("2.2.2.2");
+    screen->onReturnToFirewallsList();
+    EXPECT_GE(screen->pendingDelays(), 4u) << "two start-up steps, the tree's step and the return";
+    ASSERT_TRUE(screen->isRestartPending());
+    const auto ours = screen->zelqUpdater->ipLabel.lock();
+    ASSERT_TRUE(ours);
+
+    screen->dispose();
+    EXPECT_EQ(screen->pendingDelays(), 0u);
+    EXPECT_FALSE(screen->isRestartPending());
+    EXPECT_FALSE(screen->zelqUpdater->ipLabel.lock()) << "its own label is unpublished";
+    EXPECT_FALSE(component->sectionAdditionalLeftContent());
+    EXPECT_EQ(logged("Firewalls view disposed").size(), 1u);
+    advance(5000);
+    frame();
+    EXPECT_FALSE(reconnected(a)) << "no delayed step ran after dispose";
+    manager->setConnectedConnection(0);
+    manager->dispatchEvent(Manager::EVENT_SOCKET_UPDATED);
+}
+
+TEST_F(FirewallListsViewTest, DisposeLeavesALabelOfAnotherScreenPublished) {
+    open();
+    auto other = std::make_shared<shared::views::others::IPLabel>();
+    struct Target : qorxScripts::managers::IIPCheckIntervalTarget {
+        void setDefaultIPCheckInterval(std::int32_t) override {}
+    };
+    auto target = std::make_shared<Target>();
+    screen->zelqUpdater->ipLabel = target;
+    screen->dispose();
+    EXPECT_EQ(screen->zelqUpdater->ipLabel.lock(), target);
+}
+
+TEST_F(FirewallListsViewTest, ADisposeBeforeInitializeSkipsTheControls) {
+    FirewallListsView view;
+    view.dispose();
+    EXPECT_EQ(logged("Firewalls view disposed").size(), 1u);
+}
+
+TEST_F(FirewallListsViewTest, TheNativeViewTypeNeverAutoConnectsAndKeepsTheManager) {
+    sq::valueObjects::ConstantsSharedQorx::viewType = sq::valueObjects::ViewTypes::NATIVE;
+    auto r = record("10.0.0.1");
+    open();
+    EXPECT_FALSE(screen->isAutoConnect);
+    advance(FirewallListsView::START_DELAY_MS + 50);
+    EXPECT_FALSE(reconnected(r)) << "no connect from the start-up";
+    EXPECT_EQ(screen->gridFirewalls->dataProvider(), manager->connectionAC()) << "the grid is bound";
+    const auto list = manager->connectionAC();
+    screen->dispose();
+    EXPECT_EQ(manager->connectionAC(), list) << "the manager stays alive";
+    sq::valueObjects::ConstantsSharedQorx::viewType.reset();
+}
+
+}  // namespace
+}  // namespace korvel::testing
