@@ -21,17 +21,7 @@ protected:
     void SetUp() override {
         SimEngineTest::SetUp();
         // Real time: the reconnect intervals are checked against the sim's own clock.
-        KorvelConnectionManager::resetForTests();
-        manager.reset();
-        platform::runtime::FrameLoop::resetForTests(std::make_shared<platform::runtime::SteadyClock>());
-        platform::runtime::FrameLoop::instance().addEventListener(
-            platform::runtime::Event::ENTER_FRAME, [](platform::runtime::Event&) {
-                sq::events::GlobalEventDispatcher::getInstance()->dispatchEvent(
-                    std::make_shared<sq::events::ApplicationEvent>(sq::events::ApplicationEvent::EVENT_APP_ENTER_FRAME,
-                                                                   platform::runtime::Value()));
-            });
-        korvel::system::network::Pinger::resetForTests();
-        manager = KorvelConnectionManager::getInstance();
+        runInRealTime();
         // Keep-alives every few seconds, so that the firewalls that drop after one are found
         // soon; the reconnect interval is the default range under test.
         auto settings = *manager->settings.networkSettings;

@@ -14,6 +14,8 @@
 #include <nlohmann/json.hpp>
 
 #include "platform/net/TlsHandshaker.hpp"
+#include "platform/runtime/Clock.hpp"
+#include "platform/runtime/FrameLoop.hpp"
 #include "qorxScripts/managers/EngineFixture.hpp"
 #include "qorxScripts/managers/ZELQFileFormat.hpp"
 #include "qorxScripts/socket/KorvelSocket.hpp"
@@ -38,6 +40,22 @@ protected:
         trust.reset();
         sim.reset();
         EngineTest::TearDown();
+    }
+
+    // Real time in place of the virtual clock, with every frame raised on the global bus as the
+    // program's main class does: for stories whose timing is read from the sim's own clock.
+    void runInRealTime() {
+        KorvelConnectionManager::resetForTests();
+        manager.reset();
+        platform::runtime::FrameLoop::resetForTests(std::make_shared<platform::runtime::SteadyClock>());
+        platform::runtime::FrameLoop::instance().addEventListener(
+            platform::runtime::Event::ENTER_FRAME, [](platform::runtime::Event&) {
+                sq::events::GlobalEventDispatcher::getInstance()->dispatchEvent(
+                    std::make_shared<sq::events::ApplicationEvent>(sq::events::ApplicationEvent::EVENT_APP_ENTER_FRAME,
+                                                                   platform::runtime::Value()));
+            });
+        korvel::system::network::Pinger::resetForTests();
+        manager = KorvelConnectionManager::getInstance();
     }
 
     // A firewall entry of the scenario with the shared account.

@@ -27,17 +27,7 @@ class FirewallScreenAgainstSimTest : public SimEngineTest {
 protected:
     void SetUp() override {
         SimEngineTest::SetUp();
-        KorvelConnectionManager::resetForTests();
-        manager.reset();
-        platform::runtime::FrameLoop::resetForTests(std::make_shared<platform::runtime::SteadyClock>());
-        platform::runtime::FrameLoop::instance().addEventListener(
-            platform::runtime::Event::ENTER_FRAME, [](platform::runtime::Event&) {
-                sq::events::GlobalEventDispatcher::getInstance()->dispatchEvent(
-                    std::make_shared<sq::events::ApplicationEvent>(sq::events::ApplicationEvent::EVENT_APP_ENTER_FRAME,
-                                                                   platform::runtime::Value()));
-            });
-        korvel::system::network::Pinger::resetForTests();
-        manager = KorvelConnectionManager::getInstance();
+        runInRealTime();
         platform::ui::Theme::resetForTests();
         platform::ui::setTextLayoutEngineForTests(std::make_shared<platform::text::FixedAdvanceTextLayoutEngine>());
         shared::themes::korvel::KorvelTheme::initializeTheme();
