@@ -7,6 +7,8 @@
 #include <signal.h>
 
 #include <algorithm>
+#include <filesystem>
+#include <fstream>
 #include <functional>
 #include <set>
 #include <string>
@@ -397,6 +399,43 @@ TEST_F(EndToEndTest, PreferencesChangedAndSavedAreThereAfterARestart) {
     ASSERT_TRUE(shown) << driver.lastScreenText();
     EXPECT_EQ(debugging(*shown)->selected, true) << "the saved preference came back after the restart";
     driver.screenshot("2-preference-after-restart.png");
+}
+
+// A run that died leaving its crash log behind (as the fatal-error handler writes it) after a
+// sign-in: the next start offers the report, and Submit sends the form the crash agent expects,
+// without the password the run knew.
+TEST_F(EndToEndTest, AfterACrashWithItsLogTheNextStartSendsTheReportWithoutThePassword) {
+    launchAndWait();
+    signInByKeyboard();
+    if (HasFatalFailure()) return;
+    driver.signal(SIGKILL);
+    ASSERT_TRUE(driver.waitForExit());
+    const auto logs = driver.dataDir() / "korvel" / "logs";
+    ASSERT_TRUE(std::filesystem::is_directory(logs)) << "the run kept its logs in the data folder";
+    std::ofstream(logs / "crash.txt") << "FATAL an error nobody caught\n    at the frame loop\n";
+
+    ASSERT_TRUE(driver.launch()) << driver.run().output();
+    const auto offered = driver.waitForControl({.className = "Button", .text = "Submit Crash Report"});
+    ASSERT_TRUE(offered) << "the crash notice offers the report\n" << driver.lastScreenText();
+    driver.screenshot("1-crash-notice.png");
+    ASSERT_TRUE(driver.click(*offered));
+    const auto records =
+        waitForRecords([](const Records& r) { return !httpTo(r, "CrashReports.nsf/CrashReportCreate").empty(); });
+    const auto sent = httpTo(records, "CrashReports.nsf/CrashReportCreate");
+    ASSERT_EQ(sent.size(), 1u);
+    std::vector<std::string> names;
+    for (const auto& field : sent[0]["form"]) {
+        names.push_back(field[0].get<std::string>());
+        EXPECT_EQ(field[1].get<std::string>().find(kPassword), std::string::npos)
+            << "no password in the report's " << field[0];
+    }
+    EXPECT_EQ(names, (std::vector<std::string>{"App", "AppVersion", "OS", "OSVersion", "User", "Log"}));
+    const auto log = std::find_if(sent[0]["form"].begin(), sent[0]["form"].end(),
+                                  [](const nlohmann::json& f) { return f[0] == "Log"; });
+    ASSERT_NE(log, sent[0]["form"].end());
+    EXPECT_NE((*log)[1].get<std::string>().find("an error nobody caught"), std::string::npos)
+        << "the crash log goes with the report";
+    driver.screenshot("2-report-sent.png");
 }
 
 }  // namespace
