@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "platform/ui/controls/Label.hpp"
+#include "shared/qorxScripts/events/ApplicationEvent.hpp"
 #include "shared/qorxScripts/events/GeneralEvent.hpp"
 #include "shared/qorxScripts/events/GlobalEventDispatcher.hpp"
 #include "shared/qorxScripts/locators/CoreModelLocator.hpp"
@@ -14,6 +17,7 @@ namespace {
 
 using platform::runtime::Event;
 using platform::runtime::Value;
+using shared::qorxScripts::events::ApplicationEvent;
 using shared::qorxScripts::events::GeneralEvent;
 using shared::qorxScripts::events::GlobalEventDispatcher;
 using shared::qorxScripts::locators::CoreModelLocator;
@@ -172,6 +176,42 @@ TEST_F(NativeTabNavControllerTest, TheShellsFirstRequestBeforeTheFirstDisplayIsN
     frame();
     EXPECT_EQ(labels(), std::vector<std::string>{"FIREWALLS /HOME"});
     EXPECT_EQ(selected(), 0);
+}
+
+// The header shows the latest announced screen, so the announcements must end on the tab in front.
+TEST_F(NativeTabNavControllerTest, TheLastAnnouncedTitleIsTheTabInFront) {
+    std::vector<std::string> announced;
+    GlobalEventDispatcher::getInstance()->addEventListener(ApplicationEvent::EVENT_VIEW_CHANGED, [&](Event& e) {
+        if (auto* a = dynamic_cast<ApplicationEvent*>(&e)) announced.push_back(a->value().toString());
+    });
+    show();
+    request(screen("Firewalls /Home"));
+    struct Case {
+        const char* story;
+        std::function<void()> act;
+        const char* last;
+    };
+    for (const Case& c : {
+             Case{"a tab opened behind the one in front", [&] { request(screen("What's New"), true); },
+                  "Firewalls /Home"},
+             Case{"the tab behind chosen",
+                  [&] {
+                      tabs->tabNavigator->setSelectedIndex(1);
+                      frame();
+                  },
+                  "What's New"},
+             Case{"back to the first tab",
+                  [&] {
+                      tabs->tabNavigator->setSelectedIndex(0);
+                      frame();
+                  },
+                  "Firewalls /Home"},
+         }) {
+        announced.clear();
+        c.act();
+        ASSERT_FALSE(announced.empty()) << c.story;
+        EXPECT_EQ(announced.back(), c.last) << c.story;
+    }
 }
 
 TEST_F(NativeTabNavControllerTest, WithoutReleaseNotesTheStripStaysHidden) {

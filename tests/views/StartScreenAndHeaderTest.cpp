@@ -92,10 +92,13 @@ TEST_F(StartScreenTest, LeavingAndComingBackKeepsTheChosenSection) {
     trigger(2);
     auto navigator = start->tabBarNavigator;
     app->removeChild(start);
+    titles.clear();
     app->addChild(start);
     frame();
     EXPECT_EQ(start->tabBarNavigator, navigator) << "the screen is built once";
     EXPECT_EQ(start->selectedSectionTitle(), std::optional<std::string>("Load List"));
+    EXPECT_EQ(titles, std::vector<std::string>{"WELCOME /LOAD LIST"})
+        << "back after a logout, the header names the section again instead of the last logged-in screen";
 }
 
 class HeaderTest : public korvel::testing::ViewsFixture {

@@ -17,6 +17,9 @@ using nlohmann::json;
 
 namespace {
 
+// The record's names of WebAgents::SessionState, in its order.
+constexpr const char* kSessionNames[] = {"none", "valid", "expired", "unknown"};
+
 constexpr const char* AUTH_TEST = "Flex.nsf/XMLAuthenticationTest";
 constexpr const char* STATUS_AUTHENTICATED = "authenticated";
 constexpr const char* STATUS_UNAUTHENTICATED = "session-not-authenticated";
@@ -270,8 +273,7 @@ WebResponse WebAgents::route(const WebRequest& request, const std::string& path,
     const bool own = path == "Flex.nsf/XMLKorvelGetAppletConfig_v2_0";
     if (configuration || lists || own) {
         auto [state, s] = session(request, true);
-        static const char* names[] = {"none", "valid", "expired", "unknown"};
-        entry["session"] = names[int(state)];
+        entry["session"] = kSessionNames[int(state)];
         if (!s) return answer(unauthenticated(), STATUS_UNAUTHENTICATED);
         entry["account"] = scenario_.accounts[s->account].user;
         if (configuration) return answer(this->configuration(request, query), "configuration");
@@ -308,6 +310,8 @@ std::string WebAgents::redirectTarget(const std::string& redirectto) const {
 WebResponse WebAgents::signIn(const WebRequest& request, json& entry) {
     const Fields form = parseFormEncoded(request.body);
     entry["form"] = fieldsJson(form, {"password"});
+    // The session the sign-in still carries: after a logout the client must send none.
+    entry["session"] = kSessionNames[int(session(request, false).first)];
     const std::string user = fieldValue(form, "username");
     const std::string password = fieldValue(form, "password");
     std::optional<std::size_t> account;

@@ -59,10 +59,18 @@ void KorvelMultiStartView::initialize() {
     tabBarNavigator->setLayoutData(AnchorLayoutData::fill());
     tabBarNavigator->addEventListener(TabBarEvent::ITEM_TRIGGER, this, &KorvelMultiStartView::onSectionChanges);
     addChild(tabBarNavigator);
+    // Registered once built, so the first showing (the shell announces it) is not counted.
+    addEventListener(Event::ADDED_TO_STAGE, this, &KorvelMultiStartView::onShownAgain);
     LayoutGroup::initialize();
 }
 
-void KorvelMultiStartView::onSectionChanges(Event&) {
+void KorvelMultiStartView::onShownAgain(Event& e) {
+    if (e.target() == this) announceSection();
+}
+
+void KorvelMultiStartView::onSectionChanges(Event&) { announceSection(); }
+
+void KorvelMultiStartView::announceSection() {
     std::string title = selectedSectionTitle().value_or("");
     std::transform(title.begin(), title.end(), title.begin(), [](unsigned char c) { return std::toupper(c); });
     GlobalEventDispatcher::getInstance()->dispatchEvent(std::make_shared<ApplicationEvent>(

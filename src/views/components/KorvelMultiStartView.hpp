@@ -43,6 +43,10 @@ protected:
     void initialize() override;
 
 private:
+    // Back on the stage after a logout: the header still names the last logged-in screen.
+    void onShownAgain(platform::runtime::Event&);
+    void announceSection();
+
     platform::ui::UIControlPtr authenticationViewWrapper_, manualConnectionWrapper_, loadListWrapper_;
 };
 

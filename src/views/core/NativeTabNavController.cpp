@@ -118,7 +118,11 @@ void NativeTabNavController::addNewTab(const DescriptorPtr& descriptor, UIContro
         tabTitlesOpened.push_back(descriptor->viewTitle);
         if (auto controller = std::dynamic_pointer_cast<RootNavigatorController>(model->currentNavigatorController))
             controller->push(descriptor);
-        if (unfocused && remembered) model->currentNavigatorController = remembered;
+        if (unfocused && remembered) {
+            model->currentNavigatorController = remembered;
+            // The push announced the new tab's screen; the header goes on naming the tab in front.
+            if (auto front = std::dynamic_pointer_cast<RootNavigatorController>(remembered)) front->announceTopView();
+        }
         GlobalEventDispatcher::getInstance()->dispatchEvent(std::make_shared<NavigatorTabEvent>(
             NavigatorTabEvent::EVENT_TAB_ADDED, descriptor, customNavigatorComponent));
         existing = item;
@@ -171,8 +175,10 @@ void NativeTabNavController::disposeTabContent(const UIControlPtr& content) {
 
 void NativeTabNavController::onTabNavigatorSelectionChanged(Event&) {
     if (!tabNavigator) return;
-    if (auto component = std::dynamic_pointer_cast<RootNavigatorComponent>(tabNavigator->activeItemView()))
+    if (auto component = std::dynamic_pointer_cast<RootNavigatorComponent>(tabNavigator->activeItemView())) {
         component->onViewActive();
+        if (const auto& controller = component->rootController()) controller->announceTopView();
+    }
 }
 
 void NativeTabNavController::onTabCloseRequested(Event& e) {

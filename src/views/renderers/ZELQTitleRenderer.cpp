@@ -8,13 +8,15 @@ namespace views::renderers {
 
 using namespace platform::ui;
 
-void ZELQTitleRenderer::initialize() {
-    if (shared::qorxScripts::utils::Mobile::isIPad()) applyRowLayout(HorizontalAlign::Left, 16, 10, 19, 14, 12);
-    else applyRowLayout(HorizontalAlign::Left, 2, 4, 4, 8, 6);
-    _label = std::make_shared<Label>();
+ZELQTitleRenderer::ZELQTitleRenderer() : _label(std::make_shared<Label>()) {
     _label->setVariant(shared::themes::SharedTheme::THEME_VARIANT_TEXT_BOLD);
     _label->setWordWrap(true);
     _label->setLayoutData(HorizontalLayoutData::fillHorizontal());
+}
+
+void ZELQTitleRenderer::initialize() {
+    if (shared::qorxScripts::utils::Mobile::isIPad()) applyRowLayout(HorizontalAlign::Left, 16, 10, 19, 14, 12);
+    else applyRowLayout(HorizontalAlign::Left, 2, 4, 4, 8, 6);
     addChild(_label);
     ZELQCellRenderer::initialize();
 }

@@ -7,9 +7,11 @@
 namespace views::renderers {
 
 // The title cell of the list-file grid: the title (written by the screen's recycler) and, while
-// the row's list is the one open, a small marker to its right.
+// the row's list is the one open, a small marker to its right. The label exists from construction,
+// since the grid writes a new cell's text before the cell is initialised.
 class ZELQTitleRenderer : public ZELQCellRenderer {
 public:
+    ZELQTitleRenderer();
     static inline const std::string ACTIVE_MARKER = "theme/images/icoActiveZELQ.png";
 
     const platform::ui::LabelPtr& label() const { return _label; }

@@ -6,11 +6,13 @@
 #include "platform/ui/popups/PopUpManager.hpp"
 #include "shared/qorxScripts/events/FirewallsEvent.hpp"
 #include "shared/qorxScripts/events/GeneralEvent.hpp"
+#include "shared/views/renderers/GridViewColumnMultiline.hpp"
 #include "views/LibraryTest.hpp"
 #include "views/components/ZELQDeletedItemRenderer.hpp"
 #include "views/components/ZELQFileDeletionInfo.hpp"
 #include "views/renderers/BookmarkRenderer.hpp"
 #include "views/renderers/LoadZELQRenderer.hpp"
+#include "views/renderers/ZELQTitleRenderer.hpp"
 
 namespace korvel::testing {
 namespace {
@@ -108,9 +110,15 @@ TEST_F(LoadListScreen, TheListingShowsInTheGridASecondLaterInTheNormalOrder) {
               (std::vector<std::string>{"Branch-02-01-2024.zelq", "Main-01-15-2024.zelq", "Site-03-07-2024.zelq"}));
     EXPECT_EQ(screen->currentSort, ZELQSortType::Normal);
     EXPECT_FALSE(screen->cbBookmarkOnly->selected()) << "no favourites, no switch";
-    auto date = screen->gridZELQ->cellRendererAt(0, 2);
-    ASSERT_TRUE(date);
     EXPECT_EQ(screen->gridZELQ->cellState(0, 2).text, "02 / 01 / 2024") << "the date column shows the text unchanged";
+    // What the cells show, not only what the grid hands them: a cell made for a new row gets its
+    // text before it is initialised, and must still show it.
+    const auto title = cellOf<views::renderers::ZELQTitleRenderer>(0, 0);
+    ASSERT_TRUE(title && title->label());
+    EXPECT_EQ(title->label()->text(), "Branch-02-01-2024.zelq") << "the title cell shows the title";
+    const auto date = cellOf<shared::views::renderers::GridViewColumnMultiline>(0, 2);
+    ASSERT_TRUE(date && date->label());
+    EXPECT_EQ(date->label()->text(), "02 / 01 / 2024") << "the date cell shows the date";
 }
 
 TEST_F(LoadListScreen, FavouritesSwitchTheOrderOnByThemselvesAndTheCheckClearsAHeaderSort) {

@@ -15,7 +15,14 @@ struct CellSizes {
     double gap, top, bottom, side;
 };
 
-LabelPtr wrappedCell(LayoutGroupItemRenderer& cell, const CellSizes& s) {
+LabelPtr wrappedLabel() {
+    auto label = std::make_shared<Label>();
+    label->setWordWrap(true);
+    label->setLayoutData(HorizontalLayoutData::fillHorizontal());
+    return label;
+}
+
+void layOutCell(LayoutGroupItemRenderer& cell, const LabelPtr& label, const CellSizes& s) {
     auto layout = std::make_shared<HorizontalLayout>();
     layout->setGap(s.gap);
     layout->setPaddingTop(s.top);
@@ -24,25 +31,25 @@ LabelPtr wrappedCell(LayoutGroupItemRenderer& cell, const CellSizes& s) {
     layout->setPaddingRight(s.side);
     layout->setVerticalAlign(VerticalAlign::Middle);
     cell.setLayout(layout);
-    auto label = std::make_shared<Label>();
-    label->setWordWrap(true);
-    label->setLayoutData(HorizontalLayoutData::fillHorizontal());
     cell.addChild(label);
-    return label;
 }
 
 }  // namespace
 
+GridViewColumnMultiline::GridViewColumnMultiline() : _label(wrappedLabel()) {}
+
 void GridViewColumnMultiline::initialize() {
     setVariant(themes::SharedTheme::THEME_VARIANT_NATIVE_GRIDVIEW_ROW);
     const bool tablet = qorxScripts::utils::Mobile::isIPad();
-    _label = wrappedCell(*this, tablet ? CellSizes{12, 16, 19, 14} : CellSizes{6, 2, 4, 8});
+    layOutCell(*this, _label, tablet ? CellSizes{12, 16, 19, 14} : CellSizes{6, 2, 4, 8});
     LayoutGroupItemRenderer::initialize();
 }
 
+ListViewColumnMultiline::ListViewColumnMultiline() : _label(wrappedLabel()) {}
+
 void ListViewColumnMultiline::initialize() {
     setVariant(themes::SharedTheme::THEME_VARIANT_NATIVE_LISTVIEW_ROW);
-    _label = wrappedCell(*this, CellSizes{6, 2, 4, 8});
+    layOutCell(*this, _label, CellSizes{6, 2, 4, 8});
     LayoutGroupItemRenderer::initialize();
 }
 

@@ -8,9 +8,11 @@
 namespace shared::views::renderers {
 
 // A grid cell whose text wraps over several lines instead of being cut off. The column's recycler
-// sets `label()`'s text; the cell never reads its row itself.
+// sets `label()`'s text; the cell never reads its row itself. The label exists from construction:
+// a grid binds a new cell's row before the cell reaches the stage and is initialised.
 class GridViewColumnMultiline : public platform::ui::LayoutGroupItemRenderer {
 public:
+    GridViewColumnMultiline();
     const platform::ui::LabelPtr& label() const { return _label; }
     std::string className() const override { return "GridViewColumnMultiline"; }
 
@@ -22,6 +24,7 @@ protected:
 // The same cell as a list row, with the list-row look and fixed sizes.
 class ListViewColumnMultiline : public platform::ui::LayoutGroupItemRenderer {
 public:
+    ListViewColumnMultiline();
     const platform::ui::LabelPtr& label() const { return _label; }
     std::string className() const override { return "ListViewColumnMultiline"; }
 

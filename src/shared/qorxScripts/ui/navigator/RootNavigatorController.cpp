@@ -52,6 +52,12 @@ void RootNavigatorController::announce(const vo::NavigatorViewVOPtr& descriptor)
         ApplicationEvent::EVENT_VIEW_CHANGED, platform::runtime::Value(descriptor->viewTitle)));
 }
 
+void RootNavigatorController::announceTopView() {
+    if (disposed_ || idListOrdering.empty()) return;
+    if (auto it = viewsInDisplayList.find(idListOrdering.back()); it != viewsInDisplayList.end() && it->second)
+        announce(it->second);
+}
+
 void RootNavigatorController::push(const vo::NavigatorViewVOPtr& descriptor) {
     if (disposed_ || !descriptor || navigator_->transitionActive()) return;
     const auto id = descriptor->viewID();

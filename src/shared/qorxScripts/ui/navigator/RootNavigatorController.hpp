@@ -52,6 +52,9 @@ public:
     bool isDisposed() const { return disposed_; }
     // Fills the section row again for the top screen.
     void forceUpdateSectionButtons();
+    // Announces the top screen again, for a stack that comes to the front after another one
+    // announced its own (the header shows the latest announcement). Nothing when empty or disposed.
+    void announceTopView();
     // The stacked descriptor with this identifier, or null.
     vo::NavigatorViewVOPtr getNavigatorViewByID(const std::string& viewID) const;
 

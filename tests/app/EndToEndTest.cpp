@@ -1,0 +1,442 @@
+// The program as a user meets it: the real window on a virtual display against tools/sim, driven
+// with the keyboard and the mouse through xdotool, checked on what the screen probe describes and
+// on what the sim recorded. Every wait is on the screen or the record; a screenshot is kept after
+// each step in window-tests/EndToEndTest.<test>/ for a person to look at.
+#include <gtest/gtest.h>
+
+#include <signal.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "sim/testing/SimProcess.hpp"
+#include "support/window/WindowDriver.hpp"
+
+namespace app {
+namespace {
+
+using korvel::testing::ControlQuery;
+using korvel::testing::ProbedBounds;
+using korvel::testing::ProbedControl;
+using korvel::testing::ProbedScreen;
+using korvel::testing::WindowDriver;
+using tools::sim::testing::SimProcess;
+using Records = std::vector<nlohmann::json>;
+
+const std::string kUser = "demo@korvel.example";
+const std::string kPassword = "demo-password";
+
+// One account, the firewall it may sign in to and two released lists: small enough that the sim
+// starts at once, enough for every path a newcomer takes from the start screen.
+nlohmann::json scenario() {
+    return nlohmann::json::parse(R"({
+      "accounts": [{"user": "demo@korvel.example", "password": "demo-password",
+                    "directoryName": "CN=Demo User/O=contactid-nab",
+                    "firewalls": [{"firewall": "office", "desc": "Office gateway"}]}],
+      "lists": [{"type": "Main", "date": "03-15-2026", "firewalls": ["office", "branch"]},
+                {"type": "Datacenter", "date": "11-02-2026", "firewalls": ["branch"]}],
+      "firewalls": [{"id": "office", "address": "127.0.0.21", "accounts": [{"user": "demo", "password": "office-pass"}]},
+                    {"id": "branch", "address": "127.0.0.22", "accounts": [{"user": "demo", "password": "branch-pass"}]}],
+      "publicIp": {"addresses": ["203.0.113.50"], "callsPerAddress": 1000}
+    })");
+}
+
+// Depth first in display order below (and including) `root`.
+void collect(const ProbedControl& root, const ControlQuery& query, std::vector<const ProbedControl*>& found) {
+    if (query.matches(root)) found.push_back(&root);
+    for (const auto& child : root.children) collect(child, query, found);
+}
+std::vector<const ProbedControl*> findAllIn(const ProbedControl& root, const ControlQuery& query) {
+    std::vector<const ProbedControl*> found;
+    collect(root, query, found);
+    return found;
+}
+const ProbedControl* findIn(const ProbedControl& root, const ControlQuery& query) {
+    auto all = findAllIn(root, query);
+    return all.empty() ? nullptr : all.front();
+}
+const ProbedControl* focusedControl(const ProbedScreen& s) {
+    for (const auto* c : s.findAll({}))
+        if (c->focused) return c;
+    return nullptr;
+}
+// Two descriptions of one control (from different probes) by where it sits.
+bool sameControl(const ProbedControl& a, const ProbedControl& b) {
+    return a.className == b.className && a.bounds.x == b.bounds.x && a.bounds.y == b.bounds.y &&
+           a.bounds.width == b.bounds.width && a.bounds.height == b.bounds.height;
+}
+
+bool loggedIn(const ProbedScreen& s) {
+    return s.find({.className = "NativeToggleButton", .text = "FIREWALLS /HOME"}) &&
+           s.find({.className = "Button", .variant = "native-logout-button"}) &&
+           !s.find({.className = "AuthenticationWindow"});
+}
+bool onTheSignInForm(const ProbedScreen& s) {
+    const auto* form = s.find({.className = "AuthenticationWindow"});
+    return form && findAllIn(*form, {.className = "TextInput"}).size() >= 2 &&
+           !s.find({.className = "Button", .variant = "native-logout-button"});
+}
+std::string headerTitle(const ProbedScreen& s) {
+    const auto* header = s.find({.className = "Header"});
+    if (!header) return "(no header)";
+    // The version label comes first, the title second.
+    const auto labels = findAllIn(*header, {.className = "Label"});
+    return labels.size() >= 2 && labels[1]->text ? *labels[1]->text : "(no title)";
+}
+
+Records httpTo(const Records& records, const std::string& path) {
+    Records found;
+    for (const auto& r : SimProcess::ofKind(records, "http"))
+        if (r.value("path", "") == path) found.push_back(r);
+    return found;
+}
+int seqOf(const nlohmann::json& r) { return r.value("seq", -1); }
+int lastSeq(const Records& records) { return records.empty() ? -1 : seqOf(records.back()); }
+
+class EndToEndTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        if (const auto why = driver.missingTools(); !why.empty()) GTEST_SKIP() << why;
+        ASSERT_TRUE(driver.startDisplay()) << "Xvfb did not start";
+        driver.startSim(scenario());
+    }
+    void TearDown() override {
+        if (driver.programPid() > 0 && !driver.waitForExit(std::chrono::milliseconds(0))) {
+            driver.signal(SIGTERM);
+            driver.waitForExit();
+        }
+    }
+
+    // The program started and its main object laid out over the whole window.
+    void launchAndWait() {
+        ASSERT_TRUE(driver.launch()) << driver.run().output() << driver.lastScreenText();
+        ASSERT_TRUE(driver.waitFor([](const ProbedScreen& s) {
+            const auto* master = s.find({.className = "KorvelMaster"});
+            return master && master->bounds.width == s.width() && onTheSignInForm(s);
+        })) << driver.lastScreenText();
+    }
+
+    // Presses Tab until the control `wanted` picks out has the focus; each press waits until the
+    // focus has moved, so that no press is read before the one before it.
+    bool tabTo(const std::function<bool(const ProbedControl&)>& wanted, int presses = 20) {
+        auto screen = driver.probe();
+        for (int i = 0; screen && i < presses; ++i) {
+            const auto* before = focusedControl(*screen);
+            if (before && wanted(*before)) return true;
+            const std::optional<ProbedControl> was = before ? std::optional(*before) : std::nullopt;
+            if (!driver.key("Tab")) return false;
+            screen = driver.waitFor(
+                [&](const ProbedScreen& s) {
+                    const auto* now = focusedControl(s);
+                    return now && (!was || !sameControl(*now, *was));
+                },
+                std::chrono::seconds(5));
+        }
+        const auto* last = screen ? focusedControl(*screen) : nullptr;
+        return last && wanted(*last);
+    }
+
+    // Replaces the focused field's text by typing; waits until it shows (a password only shows
+    // its mask, so its typing is judged by what it does).
+    bool typeInto(const ProbedControl& field, const std::string& text, bool secret = false) {
+        if (!driver.key("ctrl+a") || !driver.type(text)) return false;
+        if (secret) return true;
+        return bool(driver.waitFor([&](const ProbedScreen& s) {
+            for (const auto* c : s.findAll({.className = "TextInput"}))
+                if (sameControl(*c, field)) return c->text == text;
+            return false;
+        }));
+    }
+
+    // The sign-in form by keyboard alone: Tab to the user field, type, Tab, type, Enter.
+    void signInByKeyboard() {
+        const auto screen = driver.waitFor(onTheSignInForm);
+        ASSERT_TRUE(screen) << driver.lastScreenText();
+        const auto inputs = findAllIn(*screen->find({.className = "AuthenticationWindow"}), {.className = "TextInput"});
+        const ProbedControl user = *inputs[0], password = *inputs[1];
+        ASSERT_TRUE(tabTo([&](const ProbedControl& c) { return sameControl(c, user); }))
+            << "Tab reaches the user field\n"
+            << driver.lastScreenText();
+        ASSERT_TRUE(typeInto(user, kUser)) << driver.lastScreenText();
+        ASSERT_TRUE(driver.key("Tab"));
+        ASSERT_TRUE(driver.waitFor([&](const ProbedScreen& s) {
+            const auto* f = focusedControl(s);
+            return f && sameControl(*f, password);
+        })) << "Tab goes from the user field to the password\n"
+            << driver.lastScreenText();
+        ASSERT_TRUE(typeInto(password, kPassword, true));
+        ASSERT_TRUE(driver.key("Return"));
+        ASSERT_TRUE(driver.waitFor(loggedIn)) << "Enter signs in\n" << driver.lastScreenText() << driver.run().output();
+    }
+
+    Records waitForRecords(const std::function<bool(const Records&)>& done) {
+        try {
+            return driver.sim().waitForRecords(done);
+        } catch (const std::exception& e) {
+            ADD_FAILURE() << e.what();
+            return driver.sim().records();
+        }
+    }
+
+    // The screen once the control has stopped moving (sections slide in): two probes in a row
+    // find it at the same place.
+    std::optional<ProbedScreen> waitForSettled(const ControlQuery& query) {
+        std::optional<ProbedBounds> last;
+        return driver.waitFor([&](const ProbedScreen& s) {
+            const auto* c = s.find(query);
+            if (!c) return false;
+            const bool still = last && last->x == c->bounds.x && last->y == c->bounds.y &&
+                               last->width == c->bounds.width && last->height == c->bounds.height;
+            last = c->bounds;
+            return still;
+        });
+    }
+
+    // Clicks the first control matching the query once it is on the screen.
+    bool clickWhenShown(const ControlQuery& query) {
+        const auto control = driver.waitForControl(query);
+        return control && driver.click(*control);
+    }
+
+    WindowDriver driver;
+};
+
+// Sign-in, logout and sign-in again, all from the keyboard but the logout button. After logout no
+// request may carry the old session: the next sign-in arrives without a cookie and makes a new one.
+TEST_F(EndToEndTest, SignInByKeyboardLogoutAndSignInAgainWithoutTheOldSession) {
+    launchAndWait();
+    driver.screenshot("1-start-screen.png");
+
+    signInByKeyboard();
+    if (HasFatalFailure()) return;
+    const auto shown = driver.waitFor(loggedIn);
+    ASSERT_TRUE(shown);
+    EXPECT_EQ(headerTitle(*shown), "FIREWALLS /HOME") << "the header names the tab that is shown";
+    driver.screenshot("2-signed-in.png");
+    auto records = waitForRecords([](const Records& r) {
+        const auto checks = httpTo(r, "Flex.nsf/XMLAuthenticationTest");
+        return !checks.empty() && checks.back().value("session", "") == "valid";
+    });
+    const auto signIns = httpTo(records, "names.nsf");
+    ASSERT_EQ(signIns.size(), 1u);
+    EXPECT_EQ(signIns[0].value("account", ""), kUser);
+    EXPECT_TRUE(signIns[0].value("credentialsMatch", false));
+
+    // Logout: the start screen again, its header back on the sign-in section.
+    const int beforeLogout = lastSeq(driver.sim().records());
+    ASSERT_TRUE(clickWhenShown({.className = "Button", .variant = "native-logout-button"}));
+    const auto out = driver.waitFor(onTheSignInForm);
+    ASSERT_TRUE(out) << driver.lastScreenText();
+    EXPECT_EQ(headerTitle(*out), "WELCOME /LOGIN") << "the header follows the screen back to the sign-in";
+    driver.screenshot("3-logged-out.png");
+
+    signInByKeyboard();
+    if (HasFatalFailure()) return;
+    driver.screenshot("4-signed-in-again.png");
+    records = waitForRecords([](const Records& r) {
+        const auto checks = httpTo(r, "Flex.nsf/XMLAuthenticationTest");
+        return httpTo(r, "names.nsf").size() == 2 && !checks.empty() && checks.back().value("session", "") == "valid";
+    });
+    const auto again = httpTo(records, "names.nsf")[1];
+    EXPECT_EQ(again.value("session", ""), "none") << "the sign-in after logout carries no session";
+    for (const auto& r : SimProcess::ofKind(records, "http")) {
+        if (seqOf(r) <= beforeLogout || seqOf(r) > seqOf(again) || !r.contains("session")) continue;
+        EXPECT_EQ(r["session"], "none") << "after logout nothing rides on the old session: " << r.dump();
+    }
+}
+
+// A firewall typed in by hand on the start screen: the sim sees its authentication and verify
+// with the credentials typed, and the program moves on to the logged-in tabs.
+TEST_F(EndToEndTest, AManualConnectionFromTheStartScreenAuthenticatesTheFirewall) {
+    launchAndWait();
+    const auto office = driver.sim().firewall("office");
+    ASSERT_TRUE(clickWhenShown({.className = "ToggleButton", .text = "Manual Connection"}));
+    const auto form = waitForSettled({.className = "ManualConnectionView"});
+    ASSERT_TRUE(form) << driver.lastScreenText();
+    ASSERT_EQ(findAllIn(*form->find({.className = "ManualConnectionView"}), {.className = "TextInput"}).size(), 5u)
+        << "host, port, name, login and password";
+    const auto inputs = findAllIn(*form->find({.className = "ManualConnectionView"}), {.className = "TextInput"});
+    const std::vector<std::string> values{office.address, std::to_string(office.port), "Office", "demo", "office-pass"};
+    for (std::size_t i = 0; i < values.size(); ++i) {
+        const ProbedControl field = *inputs[i];
+        ASSERT_TRUE(driver.click(field));
+        ASSERT_TRUE(typeInto(field, values[i], i == 4)) << "field " << i << "\n" << driver.lastScreenText();
+    }
+    driver.screenshot("1-manual-connection-filled.png");
+    ASSERT_TRUE(clickWhenShown({.className = "Button", .text = "Connect"}));
+
+    const auto records = waitForRecords([](const Records& r) {
+        for (const auto& line : SimProcess::ofKind(r, "rmc1"))
+            if (line.value("command", 0) == 401) return true;
+        return false;
+    });
+    const auto exchange = SimProcess::ofKind(records, "rmc1");
+    ASSERT_GE(exchange.size(), 2u);
+    EXPECT_EQ(exchange[0].value("firewall", ""), "office");
+    EXPECT_EQ(exchange[0].value("command", 0), 400) << "authentication first";
+    EXPECT_EQ(exchange[0].value("user", ""), "demo");
+    EXPECT_TRUE(exchange[0].value("credentialsMatch", false)) << "the password typed reached the firewall";
+    EXPECT_EQ(exchange[0]["answer"], (nlohmann::json{{"status", 0}}));
+    EXPECT_EQ(exchange[1].value("command", 0), 401) << "then the verify";
+    EXPECT_EQ(exchange[1]["answer"], (nlohmann::json{{"code", 0}}));
+    EXPECT_TRUE(driver.waitForControl({.className = "NativeToggleButton", .text = "FIREWALLS /HOME"}))
+        << driver.lastScreenText();
+    driver.screenshot("2-connected.png");
+}
+
+// Load List from the start screen: signing in for lists fills the library with the released
+// lists, each row showing its title and date, and Load opens one (its firewalls are contacted).
+TEST_F(EndToEndTest, LoadListSignsInForListsShowsTheReleasedListsAndLoadsOne) {
+    launchAndWait();
+    ASSERT_TRUE(clickWhenShown({.className = "ToggleButton", .text = "Load List"}));
+    ASSERT_TRUE(waitForSettled({.className = "ZELQListView"})) << driver.lastScreenText();
+    ASSERT_TRUE(clickWhenShown({.className = "Button", .text = "Check for Update"})) << driver.lastScreenText();
+    const auto asked = driver.waitFor([](const ProbedScreen& s) {
+        const auto* f = focusedControl(s);
+        return s.find({.className = "Label", .text = "Authenticate:"}) && f && f->className == "TextInput";
+    });
+    ASSERT_TRUE(asked) << "the list sign-in opens with the user field focused\n" << driver.lastScreenText();
+    driver.screenshot("1-list-sign-in.png");
+    ASSERT_TRUE(typeInto(*focusedControl(*asked), kUser));
+    ASSERT_TRUE(driver.key("Tab"));
+    ASSERT_TRUE(driver.type(kPassword));
+    ASSERT_TRUE(driver.key("Return"));
+
+    // Each row's title and date as its cells show them.
+    struct Row {
+        std::string title, date;
+        const ProbedControl* load = nullptr;
+    };
+    auto rowsOf = [](const ProbedScreen& s) {
+        std::vector<Row> rows;
+        for (const auto* r : s.findAll({.className = "GridViewRowRenderer"})) {
+            Row row;
+            if (const auto* t = findIn(*r, {.className = "ZELQTitleRenderer"}))
+                if (const auto* l = findIn(*t, {.className = "Label"}); l && l->text) row.title = *l->text;
+            if (const auto* d = findIn(*r, {.className = "GridViewColumnMultiline"}))
+                if (const auto* l = findIn(*d, {.className = "Label"}); l && l->text) row.date = *l->text;
+            row.load = findIn(*r, {.className = "Button", .text = "Load"});
+            rows.push_back(row);
+        }
+        return rows;
+    };
+    const auto listed = driver.waitFor([&](const ProbedScreen& s) { return rowsOf(s).size() == 2; });
+    ASSERT_TRUE(listed) << driver.lastScreenText();
+    driver.screenshot("2-library.png");
+    const auto records = driver.sim().records();
+    const auto lists = httpTo(records, "Flex.nsf/XMLKorvelZELQList");
+    ASSERT_FALSE(lists.empty()) << "the library asked the list agent";
+    EXPECT_EQ(lists.back().value("session", ""), "valid") << "with the session of the list sign-in";
+
+    const auto rows = rowsOf(*listed);
+    const struct {
+        std::string story, title, date;
+    } expected[] = {
+        {"the newest list", "Datacenter-11-02-2026.zelq", "11 / 02 / 2026"},
+        {"the older list", "Main-03-15-2026.zelq", "03 / 15 / 2026"},
+    };
+    const Row* main = nullptr;
+    for (const auto& e : expected) {
+        const auto it = std::find_if(rows.begin(), rows.end(), [&](const Row& r) { return r.title == e.title; });
+        ASSERT_NE(it, rows.end()) << e.story << ": a row titled " << e.title << "\n" << driver.lastScreenText();
+        EXPECT_EQ(it->date, e.date) << e.story << ": its date is shown";
+        EXPECT_TRUE(it->load) << e.story << ": it has its Load button";
+        if (e.title.rfind("Main", 0) == 0) main = &*it;
+    }
+    ASSERT_TRUE(main && main->load);
+    ASSERT_TRUE(driver.click(*main->load));
+    EXPECT_TRUE(driver.waitForControl({.className = "NativeToggleButton", .text = "FIREWALLS /HOME"}))
+        << driver.lastScreenText();
+    const auto contacted = waitForRecords([](const Records& r) {
+        std::set<std::string> verified;
+        for (const auto& line : SimProcess::ofKind(r, "rmc1"))
+            if (line.value("command", 0) == 401 && line["answer"] == nlohmann::json{{"code", 0}})
+                verified.insert(line.value("firewall", ""));
+        return verified == std::set<std::string>{"office", "branch"};
+    });
+    driver.screenshot("3-list-loaded.png");
+}
+
+// A preference changed in the preferences window and saved is there again after a restart.
+TEST_F(EndToEndTest, PreferencesChangedAndSavedAreThereAfterARestart) {
+    const ControlQuery settingsButton{.className = "Button", .variant = "native-header-settings-button"};
+    auto openPreferences = [&]() -> std::optional<ProbedScreen> {
+        if (!clickWhenShown(settingsButton) || !waitForSettled({.className = "SettingsView"})) return std::nullopt;
+        return driver.waitFor([](const ProbedScreen& s) {
+            const auto* window = s.find({.className = "SettingsView"});
+            return window && window->popUp && findIn(*window, {.className = "Check"});
+        });
+    };
+    // The first box of the window: "Enable Firewall Debugging".
+    auto debugging = [](const ProbedScreen& s) -> const ProbedControl* {
+        const auto* window = s.find({.className = "SettingsView"});
+        return window ? findIn(*window, {.className = "Check"}) : nullptr;
+    };
+
+    launchAndWait();
+    auto shown = openPreferences();
+    ASSERT_TRUE(shown) << driver.lastScreenText();
+    ASSERT_FALSE(debugging(*shown)->selected.value_or(false)) << "off in a new data folder";
+    ASSERT_TRUE(driver.click(*debugging(*shown)));
+    ASSERT_TRUE(driver.waitFor([&](const ProbedScreen& s) {
+        const auto* box = debugging(s);
+        return box && box->selected == true;
+    })) << driver.lastScreenText();
+    driver.screenshot("1-preference-changed.png");
+    ASSERT_TRUE(clickWhenShown({.className = "Button", .text = "Save Preferences"}));
+    ASSERT_TRUE(driver.waitForNoControl({.className = "SettingsView"})) << "Save closes the window\n"
+                                                                        << driver.lastScreenText();
+
+    driver.signal(SIGTERM);
+    ASSERT_EQ(driver.waitForExit(), 0) << driver.run().output();
+    launchAndWait();
+    shown = openPreferences();
+    ASSERT_TRUE(shown) << driver.lastScreenText();
+    EXPECT_EQ(debugging(*shown)->selected, true) << "the saved preference came back after the restart";
+    driver.screenshot("2-preference-after-restart.png");
+}
+
+// A run that died leaving its crash log behind (as the fatal-error handler writes it) after a
+// sign-in: the next start offers the report, and Submit sends the form the crash agent expects,
+// without the password the run knew.
+TEST_F(EndToEndTest, AfterACrashWithItsLogTheNextStartSendsTheReportWithoutThePassword) {
+    launchAndWait();
+    signInByKeyboard();
+    if (HasFatalFailure()) return;
+    driver.signal(SIGKILL);
+    ASSERT_TRUE(driver.waitForExit());
+    const auto logs = driver.dataDir() / "korvel" / "logs";
+    ASSERT_TRUE(std::filesystem::is_directory(logs)) << "the run kept its logs in the data folder";
+    std::ofstream(logs / "crash.txt") << "FATAL an error nobody caught\n    at the frame loop\n";
+
+    ASSERT_TRUE(driver.launch()) << driver.run().output();
+    const auto offered = driver.waitForControl({.className = "Button", .text = "Submit Crash Report"});
+    ASSERT_TRUE(offered) << "the crash notice offers the report\n" << driver.lastScreenText();
+    driver.screenshot("1-crash-notice.png");
+    ASSERT_TRUE(driver.click(*offered));
+    const auto records =
+        waitForRecords([](const Records& r) { return !httpTo(r, "CrashReports.nsf/CrashReportCreate").empty(); });
+    const auto sent = httpTo(records, "CrashReports.nsf/CrashReportCreate");
+    ASSERT_EQ(sent.size(), 1u);
+    std::vector<std::string> names;
+    for (const auto& field : sent[0]["form"]) {
+        names.push_back(field[0].get<std::string>());
+        EXPECT_EQ(field[1].get<std::string>().find(kPassword), std::string::npos)
+            << "no password in the report's " << field[0];
+    }
+    EXPECT_EQ(names, (std::vector<std::string>{"App", "AppVersion", "OS", "OSVersion", "User", "Log"}));
+    const auto log = std::find_if(sent[0]["form"].begin(), sent[0]["form"].end(),
+                                  [](const nlohmann::json& f) { return f[0] == "Log"; });
+    ASSERT_NE(log, sent[0]["form"].end());
+    EXPECT_NE((*log)[1].get<std::string>().find("an error nobody caught"), std::string::npos)
+        << "the crash log goes with the report";
+    driver.screenshot("2-report-sent.png");
+}
+
+}  // namespace
+}  // namespace app
