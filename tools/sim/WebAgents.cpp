@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cctype>
+#include <fstream>
+#include <optional>
 #include <random>
 #include <sstream>
 
@@ -431,6 +433,21 @@ WebResponse WebAgents::ownList(const WebRequest& request) {
     return xmlResponse(doc);
 }
 
+namespace {
+
+// The first line of the file, without blanks; absent when there is no such file or no text.
+std::optional<std::string> addressOverride(const std::filesystem::path& file) {
+    if (file.empty()) return std::nullopt;
+    std::ifstream in(file);
+    std::string line;
+    if (!in || !std::getline(in, line)) return std::nullopt;
+    const auto first = line.find_first_not_of(" \t\r");
+    if (first == std::string::npos) return std::nullopt;
+    return line.substr(first, line.find_last_not_of(" \t\r") - first + 1);
+}
+
+}  // namespace
+
 WebResponse WebAgents::publicIp(const WebRequest& request) {
     std::string address = request.remoteAddress;
     if (!scenario_.publicIps.empty()) {
@@ -438,6 +455,7 @@ WebResponse WebAgents::publicIp(const WebRequest& request) {
         address = scenario_.publicIps[std::size_t(publicIpCalls_ / scenario_.callsPerPublicIp) % n];
     }
     ++publicIpCalls_;
+    if (auto given = addressOverride(publicIpFile_)) address = *given;
     pugi::xml_document doc;
     newRoot(doc, nullptr).append_child("caller_address").text().set(address.c_str());
     WebResponse r = xmlResponse(doc);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <filesystem>
 #include <map>
 #include <mutex>
 #include <string>
@@ -51,6 +52,9 @@ public:
               Recorder& recorder);
 
     WebResponse handle(const WebRequest& request);
+    // While this file exists, its first line is the public-IP echo's answer, whatever the scenario
+    // says: a test changes the public address in the middle of a run by writing it.
+    void setPublicIpFile(std::filesystem::path file) { publicIpFile_ = std::move(file); }
 
     static Fields parseFormEncoded(const std::string& text);
     static std::string percentDecode(const std::string& text);
@@ -62,8 +66,7 @@ private:
     };
     enum class SessionState { None, Valid, Expired, Unknown };
 
-    WebResponse route(const WebRequest& request, const std::string& path, const Fields& query,
-                      nlohmann::json& entry);
+    WebResponse route(const WebRequest& request, const std::string& path, const Fields& query, nlohmann::json& entry);
     WebResponse signIn(const WebRequest& request, nlohmann::json& entry);
     WebResponse authenticationTest(const WebRequest& request);
     WebResponse configuration(const WebRequest& request, const Fields& query);
@@ -84,6 +87,7 @@ private:
     std::string origin_;
     std::map<std::string, FirewallEndpoint> endpoints_;
     Recorder& recorder_;
+    std::filesystem::path publicIpFile_;
 
     std::mutex mutex_;
     std::map<std::string, Session> sessions_;

@@ -137,6 +137,7 @@ int serve(const Options& o) {
     writeFile(firewallFile, table.dump(1), 0644);
 
     WebAgents agents(scenario, baseUrl, firewalls.endpoints(), recorder);
+    agents.setPublicIpFile(dir / "public-ip");
     std::thread webThread([&] { webServer.run(agents); });
     std::thread firewallThread([&] { firewalls.run(); });
     while (!webServer.running()) std::this_thread::sleep_for(std::chrono::milliseconds(2));

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <optional>
 
 #include <pugixml.hpp>
 
@@ -325,6 +326,45 @@ TEST(WebAgentsFaults, SessionExpiryFaultsAndChangingAddress) {
     const std::string url = pkg.child_value("url");
     EXPECT_EQ(url, std::string(BASE) + "qorx/Korvel3/Korvel-3.1.0.pkg");
     EXPECT_EQ(get("/qorx/Korvel3/Korvel-3.1.0.pkg").body.size(), 4096u);
+}
+
+// A test moves the public address in the middle of a run by writing the agents' file; a line
+// with blanks around the address still names it, and an empty or missing file gives the scenario
+// its turn again (its own rotation kept counting meanwhile).
+TEST(WebAgentsPublicAddress, TheFileOverridesTheScenarioWhileItHoldsAnAddress) {
+    korvel::testing::TempDir dir;
+    json j = scenarioJson();
+    j["publicIp"] = json::parse(R"({"addresses": ["203.0.113.5", "203.0.113.9"], "callsPerAddress": 1})");
+    const Scenario scenario = Scenario::fromJson(j);
+    Recorder recorder(dir / "record.jsonl");
+    WebAgents agents(scenario, BASE, {{"fw1", {"127.0.0.2", 4001}}, {"fw2", {"127.0.0.3", 4100}}}, recorder);
+    const auto file = dir / "public-ip";
+    agents.setPublicIpFile(file);
+    auto answer = [&] {
+        WebRequest r{"GET", "/servlet/GetIPAddress", "", {}, "", "127.0.0.1"};
+        pugi::xml_document doc;
+        doc.load_string(agents.handle(r).body.c_str());
+        return std::string(doc.child("root").child_value("caller_address"));
+    };
+    auto write = [&](const std::string& text) { std::ofstream(file, std::ios::trunc) << text; };
+
+    struct Step {
+        const char* story;
+        std::optional<std::string> fileText;  // absent: no file
+        const char* expected;
+    };
+    const Step steps[] = {
+        {"no file: the scenario's first address", std::nullopt, "203.0.113.5"},
+        {"the file's address", "198.51.100.20\n", "198.51.100.20"},
+        {"blanks and a CR around it are not part of it", "  198.51.100.21 \r\nsecond line\n", "198.51.100.21"},
+        {"an empty file is no address: the scenario's turn (its calls went on counting)", "", "203.0.113.9"},
+        {"the file removed: the scenario's rotation", std::nullopt, "203.0.113.5"},
+    };
+    for (const auto& step : steps) {
+        if (step.fileText) write(*step.fileText);
+        else std::filesystem::remove(file);
+        EXPECT_EQ(answer(), step.expected) << step.story;
+    }
 }
 
 // A scenario's own answer replaces the agent for the faulted calls, without running it: the

@@ -79,8 +79,8 @@ void SimProcess::start(const json& scenario, const Options& options) {
     posix_spawn_file_actions_addclosefrom_np(&actions, 3);
     const std::string executable = KORVEL_SIM_EXECUTABLE;
     const std::string dirText = (dir_ / "sim").string();
-    std::vector<std::string> args{executable, "--scenario", scenarioFile.string(), "--dir", dirText,
-                                  "--address", options.address, "--exit-with-parent"};
+    std::vector<std::string> args{executable, "--scenario", scenarioFile.string(), "--dir",
+                                  dirText,    "--address",  options.address,       "--exit-with-parent"};
     std::vector<char*> argv;
     for (auto& a : args) argv.push_back(a.data());
     argv.push_back(nullptr);
@@ -110,8 +110,8 @@ void SimProcess::start(const json& scenario, const Options& options) {
             int status = 0;
             ::waitpid(pid_, &status, 0);
             exitStatus_ = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-            throw SimProcessError(fmt::format("korvel-sim ended ({}) before it was ready: {}", *exitStatus_,
-                                              drain(stderrFd_)));
+            throw SimProcessError(
+                fmt::format("korvel-sim ended ({}) before it was ready: {}", *exitStatus_, drain(stderrFd_)));
         }
         pending.append(buf, std::size_t(n));
         for (std::size_t nl; (nl = pending.find('\n')) != std::string::npos; pending.erase(0, nl + 1)) {
@@ -157,7 +157,8 @@ std::vector<json> SimProcess::waitForRecords(const std::function<bool(const std:
         auto r = records();
         if (done(r)) return r;
         if (Clock::now() > deadline) {
-            throw SimProcessError(fmt::format("the record did not reach the expected state; it holds {} lines", r.size()));
+            throw SimProcessError(
+                fmt::format("the record did not reach the expected state; it holds {} lines", r.size()));
         }
         std::this_thread::sleep_for(std::chrono::milliseconds(5));
     }
@@ -183,6 +184,21 @@ int SimProcess::stop() {
         *fd = -1;
     }
     return exitStatus_.value_or(-1);
+}
+
+void SimProcess::setPublicAddress(const std::string& address) const {
+    const auto file = recordFile_.parent_path() / "public-ip";
+    if (address.empty()) {
+        std::filesystem::remove(file);
+        return;
+    }
+    const auto part = recordFile_.parent_path() / "public-ip.part";
+    {
+        std::ofstream out(part, std::ios::trunc);
+        out << address << "\n";
+        if (!out.flush()) throw SimProcessError("could not write " + part.string());
+    }
+    std::filesystem::rename(part, file);
 }
 
 std::vector<json> SimProcess::ofKind(const std::vector<json>& records, const std::string& kind) {

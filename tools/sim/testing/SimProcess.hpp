@@ -67,6 +67,9 @@ public:
 
     // Every record line written so far.
     std::vector<nlohmann::json> records() const;
+    // From now on the public-IP echo answers this address (replaced whole, so that no call reads
+    // half of it); empty: the scenario's answers again.
+    void setPublicAddress(const std::string& address) const;
     // Reads the record until `done` holds for it or the time-out passes (then throws).
     std::vector<nlohmann::json> waitForRecords(const std::function<bool(const std::vector<nlohmann::json>&)>& done,
                                                std::chrono::milliseconds timeout = std::chrono::seconds(20)) const;
