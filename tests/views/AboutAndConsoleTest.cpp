@@ -36,9 +36,10 @@ TEST_F(AboutAndConsoleTest, TheAboutPanelShowsItsTextsAndReportsItsActions) {
     std::vector<std::string> raised;
     for (const auto& type : {AboutKorvelView::EVENT_START_AT_LOGIN, AboutKorvelView::EVENT_OPEN_ZELQ_CONVERTER,
                              AboutKorvelView::EVENT_SHOW_LOG}) {
-        about->addEventListener(type, [&, about](Event& e) {
+        // The panel's own listener must not own the panel.
+        about->addEventListener(type, [&, panel = about.get()](Event& e) {
             raised.push_back(e.type() + (e.type() == AboutKorvelView::EVENT_START_AT_LOGIN
-                                             ? (about->isStartAtLogin() ? " on" : " off")
+                                             ? (panel->isStartAtLogin() ? " on" : " off")
                                              : ""));
         });
     }

@@ -113,7 +113,9 @@ void PopupSaveListTarget::onFormSubmit(Event&) {
     validator->setSource(txtFileName);
     validator->setProperty("text");
     bool empty = false;
-    for (const auto& result : validator->validate()->results) empty = empty || result.isError;
+    // Held by name: a range over a member of the temporary result would outlive it.
+    const auto validation = validator->validate();
+    for (const auto& result : validation->results) empty = empty || result.isError;
     const std::string name = txtFileName->text();
     using qorxScripts::managers::ZELQUpdater;
     auto error =
