@@ -50,7 +50,8 @@ void KorvelConnectionRetriever::retrieve(const std::string& url, std::function<v
     successHandler = std::move(success);
     errorHandler = std::move(error);
     firewallsURL = url;
-    const auto& contact = appModelLocator->currentContact;
+    const auto model = appModelLocator.lock();
+    const auto contact = model ? model->currentContact : nullptr;
     if (!connectionsManager->isLastAuthenticationByMe && contact && contact->userPassword()) {
         FormPayload form;
         form.push_back({"username", contact->emailPrimary().value_or("")});

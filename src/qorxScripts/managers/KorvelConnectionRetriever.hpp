@@ -44,7 +44,8 @@ public:
 
     RecordHook nativeConnectionDictionaryUpdateFunction;
     std::shared_ptr<KorvelConnectionManager> connectionsManager;
-    std::shared_ptr<shared::qorxScripts::locators::CoreModelLocator> appModelLocator;
+    // Weak: the locator holds the navigator, and through it the screen that owns this retriever.
+    std::weak_ptr<shared::qorxScripts::locators::CoreModelLocator> appModelLocator;
     std::string firewallsURL;
     std::function<void()> successHandler;
     std::function<void(const std::string&)> errorHandler;

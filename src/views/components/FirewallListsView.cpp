@@ -161,9 +161,9 @@ void FirewallListsView::cancelDelays() {
 bool FirewallListsView::hasList() const { return connectionsManager && connectionsManager->connectionAC(); }
 
 std::shared_ptr<sq::ui::navigator::RootNavigatorController> FirewallListsView::navigator() const {
-    if (!coreModelLocator) return nullptr;
-    return std::dynamic_pointer_cast<sq::ui::navigator::RootNavigatorController>(
-        coreModelLocator->currentNavigatorController);
+    const auto model = coreModelLocator.lock();
+    if (!model) return nullptr;
+    return std::dynamic_pointer_cast<sq::ui::navigator::RootNavigatorController>(model->currentNavigatorController);
 }
 
 // ---- initialize

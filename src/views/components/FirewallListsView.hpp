@@ -97,7 +97,8 @@ public:
     std::shared_ptr<qorxScripts::managers::ZELQUpdater> zelqUpdater;
     std::shared_ptr<qorxScripts::managers::KorvelConnectionManager> connectionsManager;
     std::shared_ptr<shared::qorxScripts::interfaces::IKorvelConnectionRetriever> connnectionRetriever;
-    std::shared_ptr<shared::qorxScripts::locators::CoreModelLocator> coreModelLocator;
+    // Weak: the locator holds the navigator that holds this screen.
+    std::weak_ptr<shared::qorxScripts::locators::CoreModelLocator> coreModelLocator;
 
     // ---- controls (null until initialize)
     std::shared_ptr<shared::views::others::IPLabel> ipLabel;
