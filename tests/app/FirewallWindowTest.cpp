@@ -17,6 +17,7 @@
 
 #include "sim/testing/SimProcess.hpp"
 #include "support/window/WindowDriver.hpp"
+#include "system/network/NativeIcmpSocketLayer.hpp"
 
 namespace app {
 namespace {
@@ -183,6 +184,33 @@ TEST_F(FirewallWindowTest, AfterSignInTheAcceptingFirewallsAreAuthorisedAndARefu
     driver.screenshot("firewalls-4-reconnect-pressed.png");
 }
 
+// Every firewall is pinged, whatever its connection does: on loopback each one answers, so each row
+// shows the normal dot. Where this machine allows no
+// ICMP socket the program shows pings disabled, which proves nothing: the check is skipped.
+TEST_F(FirewallWindowTest, EveryFirewallIsPingedAndShownReachable) {
+    if (korvel::system::network::NativeIcmpSocketLayer::availableKind() == "none")
+        GTEST_SKIP() << "this machine allows neither an unprivileged ICMP socket (net.ipv4.ping_group_range) "
+                        "nor a raw one (root or CAP_NET_RAW), so the program cannot ping";
+    signIn();
+    if (HasFatalFailure()) return;
+    const auto pinged = driver.waitFor([](const ProbedScreen& s) {
+        for (const auto& f : FIREWALLS)
+            if (f.accepts && !onRowOf(s, f.address, GREEN_LOCK)) return false;
+        for (const auto& f : FIREWALLS) {
+            const auto* label = s.find({.className = "Label", .text = f.address});
+            if (!label) return false;
+            const auto dots = s.findAll({.className = "AssetLoader", .toolTip = "Normal"});
+            if (std::none_of(dots.begin(), dots.end(), [&](const ProbedControl* d) {
+                    return std::abs(d->bounds.centreY() - label->bounds.centreY()) < label->bounds.height;
+                }))
+                return false;
+        }
+        return true;
+    });
+    ASSERT_TRUE(pinged) << "every row shows the normal ping dot\n" << driver.lastScreenText();
+    driver.screenshot("ping-1-all-reachable.png");
+}
+
 // How long after an attempt ended the next one began, for each firewall that is tried again.
 struct Retry {
     const char* firewall;
@@ -299,8 +327,19 @@ TEST_F(FirewallWindowTest, APublicAddressChangeShowsInTheLabelAndReconnectsTheCo
         << driver.lastScreenText();
     EXPECT_EQ(exchanges(driver.sim().records(), "refuser", 400).size(), refuser)
         << "a refused firewall is not among those restarted";
-
     driver.screenshot("address-2-reconnected.png");
+
+    // The change log opens from the label and holds the change.
+    const auto label = driver.waitForControl({.className = "IPLabel"});
+    ASSERT_TRUE(label) << driver.lastScreenText();
+    ASSERT_TRUE(driver.click(*label));
+    const std::string change = std::string("Detected changes from ") + PUBLIC_ADDRESS + " to " + moved;
+    const auto log = driver.waitFor([&](const ProbedScreen& s) {
+        const auto* window = s.find({.className = "IPChangeLog"});
+        return window && window->popUp && s.find({.className = "TextArea", .text = change, .textContains = true});
+    });
+    EXPECT_TRUE(log) << "clicking the address opens the change log with the change in it\n" << driver.lastScreenText();
+    driver.screenshot("address-3-change-log.png");
 }
 
 }  // namespace

@@ -90,6 +90,7 @@ TEST_F(ScreenProbeTest, EachVisibleControlIsWrittenWithItsClassVariantTextStateA
     heading->setVariant("heading");
     auto connect = place(panel, std::make_shared<Button>("Connect"), 10, 40);
     connect->setEnabled(false);
+    connect->setToolTip("Connects the site");
     auto remember = place(panel, std::make_shared<Check>("Remember me", true), 10, 80);
     auto email = place(panel, std::make_shared<TextInput>("demo@korvel.example"), 10, 120, 200);
     auto password = place(panel, std::make_shared<TextInput>("s3cret-pass"), 10, 160, 200);
@@ -216,6 +217,9 @@ TEST_F(ScreenProbeTest, EachVisibleControlIsWrittenWithItsClassVariantTextStateA
     };
     for (const auto& a : absent)
         EXPECT_EQ(screen.text().find(a.text), std::string::npos) << a.why << "\n" << screen.text();
+    EXPECT_TRUE(screen.find({.className = "Button", .toolTip = "Connects the site"}))
+        << "a control's tip is written: pictures say what they stand for with it";
+    EXPECT_EQ(screen.find({.className = "Label", .text = "Site: Berlin"})->toolTip, std::nullopt);
     EXPECT_EQ(screen.width(), 800);
     EXPECT_EQ(screen.height(), 600);
 }

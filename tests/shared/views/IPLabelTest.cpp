@@ -98,9 +98,9 @@ TEST_F(IPLabelTest, AnIntervalOfZeroDisablesTheCheck) {
 TEST_F(IPLabelTest, TheChangeLogReadsNewestFirstAndAnOpenPopUpFollowsIt) {
     label->updateChangeLog("IP change: Detected changes from 1.1.1.1 to 2.2.2.2");
     EXPECT_EQ(label->ipChangeLogInfo, "2026-12-19 10:00:00: IP change: Detected changes from 1.1.1.1 to 2.2.2.2\n");
-    platform::runtime::Event click(platform::display::MouseEvent::CLICK);
-    label->onClick(click);
-    label->onClick(click);
+    // Pressed where its text is drawn, as a user would.
+    click(label);
+    click(label);
     frame();
     auto popup = label->ipChangeLog;
     ASSERT_NE(popup, nullptr);
@@ -112,10 +112,15 @@ TEST_F(IPLabelTest, TheChangeLogReadsNewestFirstAndAnOpenPopUpFollowsIt) {
     EXPECT_EQ(popup->txtLog->text(),
               "2026-12-19 10:05:00: IP change: Detected changes from 2.2.2.2 to 3.3.3.3\n"
               "2026-12-19 10:00:00: IP change: Detected changes from 1.1.1.1 to 2.2.2.2\n");
+    int settingsOpened = 0;
+    popups::IPChangeLog::openSettingsHandler() = [&] { ++settingsOpened; };
+    click(popup->lblChange);
+    popups::IPChangeLog::openSettingsHandler() = nullptr;
+    EXPECT_EQ(settingsOpened, 1) << "its Change link opens the preferences";
     popup->dispatchEvent(platform::runtime::Event::CLOSE);
     EXPECT_EQ(label->ipChangeLog, nullptr);
     EXPECT_FALSE(PopUpManager::isPopUp(popup.get()));
-    label->onClick(click);
+    click(label);
     frame();
     ASSERT_NE(label->ipChangeLog, nullptr);
     EXPECT_NE(label->ipChangeLog, popup) << "a fresh one";

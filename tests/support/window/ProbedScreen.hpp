@@ -22,6 +22,8 @@ struct ProbedControl {
     std::optional<std::string> variant;
     std::optional<std::string> name;
     std::optional<std::string> text;
+    // The tip a pointer resting on it shows; pictures say what they stand for with it.
+    std::optional<std::string> toolTip;
     bool enabled = true;
     bool focused = false;
     std::optional<bool> selected;
@@ -37,6 +39,7 @@ struct ControlQuery {
     std::optional<std::string> text = std::nullopt;
     std::optional<std::string> variant = std::nullopt;
     std::optional<std::string> name = std::nullopt;
+    std::optional<std::string> toolTip = std::nullopt;
     // The text only has to contain `text`.
     bool textContains = false;
 
@@ -44,6 +47,7 @@ struct ControlQuery {
         if (className && c.className != *className) return false;
         if (variant && c.variant != variant) return false;
         if (name && c.name != name) return false;
+        if (toolTip && c.toolTip != toolTip) return false;
         if (text) {
             if (!c.text) return false;
             if (textContains ? c.text->find(*text) == std::string::npos : *c.text != *text) return false;
@@ -113,6 +117,7 @@ private:
         c.variant = optionalText(j, "variant");
         c.name = optionalText(j, "name");
         c.text = optionalText(j, "text");
+        c.toolTip = optionalText(j, "toolTip");
         c.enabled = j.value("enabled", true);
         c.focused = j.value("focused", false);
         if (j.contains("selected")) c.selected = j["selected"].get<bool>();

@@ -114,6 +114,7 @@ private:
         entry["variant"] = control.variant() ? Json(*control.variant()) : Json(nullptr);
         if (!control.name().empty()) entry["name"] = control.name();
         if (auto text = visibleText(control)) entry["text"] = *text;
+        if (const auto& tip = control.toolTip()) entry["toolTip"] = *tip;
         entry["enabled"] = control.enabled();
         entry["focused"] = focus_ && focus_ == control.stageFocusTarget();
         if (auto selected = selectedState(control)) entry["selected"] = *selected;

@@ -21,8 +21,9 @@ namespace platform::ui {
 //
 // What is written: {"stage": {"width", "height", "scale"}, "controls": [control...]}, each control
 // {"class", "variant" (null when none), "name" (when set), "text" (labels, buttons, headers, inputs;
-// a password input's as "***"), "enabled", "focused", "selected" (toggles only), "popUp" and
-// "modal" (pop-ups only), "bounds": {"x", "y", "width", "height"}, "children": [control...]}.
+// a password input's as "***"), "toolTip" (when set), "enabled", "focused", "selected" (toggles
+// only), "popUp" and "modal" (pop-ups only), "bounds": {"x", "y", "width", "height"},
+// "children": [control...]}.
 // Left out: controls that are hidden or fully transparent (with everything inside them), those
 // wholly outside the window or the scroll area that clips them, and the skins that draw controls.
 class ScreenProbe {

@@ -49,6 +49,8 @@ IPLabel::IPLabel() {
     setHtmlText(DEFAULT_TEXT + "Pending in 2 minutes..)");
     setButtonMode(true);
     setUseHandCursor(true);
+    // The text field is drawn on top; without this a press on the text would reach nothing.
+    setMouseChildren(false);
     addEventListener(platform::display::MouseEvent::CLICK, this, &IPLabel::onClick);
     ipChecker = std::make_shared<IPChecker>();
     listenToChecker(true);

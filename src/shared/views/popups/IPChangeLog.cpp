@@ -58,6 +58,7 @@ void IPChangeLog::initialize() {
     lblChange->setHtmlText("<u>Change</u>");
     lblChange->setButtonMode(true);
     lblChange->setUseHandCursor(true);
+    lblChange->setMouseChildren(false);
     lblChange->addEventListener(platform::display::MouseEvent::CLICK, this, &IPChangeLog::onOpenSettings);
     row->addChild(lblChange);
     addChild(row);

@@ -107,6 +107,7 @@ void CrashNotification::initialize() {
         lblReview->setTextFormat(TextFormat(defaultFont, 13, 0x000000, std::nullopt, std::nullopt, true));
         lblReview->setButtonMode(true);
         lblReview->setUseHandCursor(true);
+        lblReview->setMouseChildren(false);
         lblReview->addEventListener(platform::display::MouseEvent::CLICK, this, &CrashNotification::onReview);
         buttons->addChild(lblReview);
     }

@@ -75,7 +75,9 @@ TEST_F(CrashNotificationTest, SubmitMakesTheReportThenAsksForIt) {
 TEST_F(CrashNotificationTest, PreviewTogglesSizeAndShowsTheReportAfresh) {
     auto notice = open(true);
     const double height = notice->height();
-    notice->lblReview->dispatchEvent(platform::display::MouseEvent::CLICK);
+    // Pressed where its text is drawn, as a user would: the text is part of the link.
+    frame();
+    click(notice->lblReview);
     frame();
     EXPECT_TRUE(notice->isReportShowing);
     EXPECT_EQ(notice->width(), 700);
@@ -85,7 +87,7 @@ TEST_F(CrashNotificationTest, PreviewTogglesSizeAndShowsTheReportAfresh) {
     const auto firstPanel = notice->reviewContainer;
     EXPECT_EQ(notice->reviewPreview->text(), notice->crashReport()->getReportInText());
 
-    notice->lblReview->dispatchEvent(platform::display::MouseEvent::CLICK);
+    click(notice->lblReview);
     frame();
     EXPECT_FALSE(notice->isReportShowing);
     EXPECT_EQ(notice->width(), 600);

@@ -45,6 +45,7 @@ void ErrorLogPopup::initialize() {
     lblCopy->setHtmlText("<u>Copy to Clipboard</u>");
     lblCopy->setButtonMode(true);
     lblCopy->setUseHandCursor(true);
+    lblCopy->setMouseChildren(false);
     lblCopy->setDoubleClickEnabled(false);
     lblCopy->addEventListener(platform::display::MouseEvent::CLICK, this, &ErrorLogPopup::onClipboardCopy);
     footer->addChild(lblCopy);

@@ -79,7 +79,8 @@ TEST_F(ErrorConsoleIndicatorTest, EntriesAreStampedNewestFirstAndCopiedExactly) 
     EXPECT_NE(popup->txtLog->text().find("D failed"), std::string::npos) << "the open popup follows";
     EXPECT_EQ(icon(), ErrorConsoleIndicator::ICON_SEEN) << "and the indicator stays grey";
 
-    popup->lblCopy->dispatchEvent(MouseEvent::CLICK);
+    frame();
+    click(popup->lblCopy);
     EXPECT_EQ(platform::sys::Clipboard::generalClipboard()->getData(platform::sys::ClipboardFormat::Text),
               ErrorConsole::log())
         << "the exact log, its last line end included";
