@@ -7,6 +7,7 @@
 
 #include "app/InstanceLock.hpp"
 #include "app/KorvelMaster.hpp"
+#include "app/TestFatalSwitch.hpp"
 #include "core/logging/Logger.hpp"
 #include "core/logging/LoggerImpl.hpp"
 #include "core/logging/targets/SysPrintTarget.hpp"
@@ -91,6 +92,7 @@ int ApplicationMain::run(const std::vector<std::string>& arguments, const Option
     native->installSignalHandlers();
     // Only the window tests set the variable; a user's run installs nothing for it.
     const auto probe = platform::ui::ScreenProbe::fromEnvironment(window->stage(), TEST_PROBE_VARIABLE);
+    const auto fatalSwitch = TestFatalSwitch::fromEnvironment();
     native->start(arguments);
 
     int code = 0;

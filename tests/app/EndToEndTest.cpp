@@ -10,10 +10,12 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <iterator>
 #include <set>
 #include <string>
 #include <vector>
 
+#include "app/TestFatalSwitch.hpp"
 #include "sim/testing/SimProcess.hpp"
 #include "support/window/WindowDriver.hpp"
 
@@ -251,8 +253,9 @@ TEST_F(EndToEndTest, SignInByKeyboardLogoutAndSignInAgainWithoutTheOldSession) {
 }
 
 // A firewall typed in by hand on the start screen: the sim sees its authentication and verify
-// with the credentials typed, and the program moves on to the logged-in tabs.
-TEST_F(EndToEndTest, AManualConnectionFromTheStartScreenAuthenticatesTheFirewall) {
+// with the credentials typed, and the program moves on to the logged-in tabs; from there the
+// list is saved under a name and appears in the library.
+TEST_F(EndToEndTest, AManualConnectionFromTheStartScreenIsAuthenticatedAndSavedUnderAName) {
     launchAndWait();
     const auto office = driver.sim().firewall("office");
     ASSERT_TRUE(clickWhenShown({.className = "ToggleButton", .text = "Manual Connection"}));
@@ -287,6 +290,36 @@ TEST_F(EndToEndTest, AManualConnectionFromTheStartScreenAuthenticatesTheFirewall
     EXPECT_TRUE(driver.waitForControl({.className = "NativeToggleButton", .text = "FIREWALLS /HOME"}))
         << driver.lastScreenText();
     driver.screenshot("2-connected.png");
+
+    // Saved under a name into the library the program keeps: the file holds the firewall, and
+    // the library lists it.
+    ASSERT_TRUE(clickWhenShown({.className = "Button", .text = "Save List"})) << driver.lastScreenText();
+    const auto dialog = waitForSettled({.className = "PopupSaveListTarget"});
+    ASSERT_TRUE(dialog) << driver.lastScreenText();
+    const auto* name = findIn(*dialog->find({.className = "PopupSaveListTarget"}), {.className = "TextInput"});
+    ASSERT_TRUE(name) << driver.lastScreenText();
+    const ProbedControl nameField = *name;
+    ASSERT_TRUE(driver.click(nameField));
+    ASSERT_TRUE(typeInto(nameField, "Office only")) << driver.lastScreenText();
+    driver.screenshot("3-save-list.png");
+    ASSERT_TRUE(clickWhenShown({.className = "Button", .text = "Submit"}));
+    ASSERT_TRUE(driver.waitForNoControl({.className = "PopupSaveListTarget"})) << driver.lastScreenText();
+    std::filesystem::path saved;
+    ASSERT_TRUE(driver.waitFor([&](const ProbedScreen&) {
+        for (const auto& entry : std::filesystem::recursive_directory_iterator(driver.dataDir()))
+            if (entry.path().filename() == "Office only.zelq") saved = entry.path();
+        return !saved.empty() && std::filesystem::file_size(saved) > 0;
+    })) << "the list is written into the data folder";
+    std::ifstream in(saved);
+    const std::string text{std::istreambuf_iterator<char>(in), {}};
+    EXPECT_NE(text.find(office.address), std::string::npos) << "with the firewall connected by hand:\n" << text;
+    EXPECT_EQ(text.find("office-pass"), std::string::npos) << "and never its password in the clear";
+
+    ASSERT_TRUE(clickWhenShown({.className = "Button", .text = "Load List"}));
+    ASSERT_TRUE(driver.waitForControl({.className = "Label", .text = "Office only.zelq"}))
+        << "the library shows the saved list\n"
+        << driver.lastScreenText();
+    driver.screenshot("4-saved-list-in-library.png");
 }
 
 // Load List from the start screen: signing in for lists fills the library with the released
@@ -401,18 +434,29 @@ TEST_F(EndToEndTest, PreferencesChangedAndSavedAreThereAfterARestart) {
     driver.screenshot("2-preference-after-restart.png");
 }
 
-// A run that died leaving its crash log behind (as the fatal-error handler writes it) after a
-// sign-in: the next start offers the report, and Submit sends the form the crash agent expects,
-// without the password the run knew.
-TEST_F(EndToEndTest, AfterACrashWithItsLogTheNextStartSendsTheReportWithoutThePassword) {
-    launchAndWait();
+// A run that hits a fatal error after a sign-in (raised through the test-only switch, so that the
+// program writes its own crash log) and is then killed: the next start offers the report, and
+// Submit sends the form the crash agent expects, with the error in its log and without the
+// password the run knew.
+TEST_F(EndToEndTest, AfterAFatalErrorTheNextStartSendsTheReportWithoutThePassword) {
+    const auto trigger = driver.outputDir() / "raise-fatal-error";
+    ASSERT_TRUE(driver.launch({}, {{app::TestFatalSwitch::VARIABLE, trigger.string()}}))
+        << driver.run().output() << driver.lastScreenText();
+    ASSERT_TRUE(driver.waitFor(onTheSignInForm)) << driver.lastScreenText();
     signInByKeyboard();
     if (HasFatalFailure()) return;
+    const auto crashLog = driver.dataDir() / "korvel" / "logs" / "crash.txt";
+    ASSERT_FALSE(std::filesystem::exists(crashLog)) << "a run without faults writes no crash log";
+    std::ofstream(trigger) << "";
+    // The program takes the file when it raises the error; the log has it once that is done.
+    ASSERT_TRUE(driver.waitFor([&](const ProbedScreen&) {
+        std::ifstream in(crashLog);
+        const std::string text{std::istreambuf_iterator<char>(in), {}};
+        return text.find(app::TestFatalSwitch::MESSAGE) != std::string::npos;
+    })) << "the fatal error reached the crash log\n"
+        << driver.run().output();
     driver.signal(SIGKILL);
     ASSERT_TRUE(driver.waitForExit());
-    const auto logs = driver.dataDir() / "korvel" / "logs";
-    ASSERT_TRUE(std::filesystem::is_directory(logs)) << "the run kept its logs in the data folder";
-    std::ofstream(logs / "crash.txt") << "FATAL an error nobody caught\n    at the frame loop\n";
 
     ASSERT_TRUE(driver.launch()) << driver.run().output();
     const auto offered = driver.waitForControl({.className = "Button", .text = "Submit Crash Report"});
@@ -433,7 +477,7 @@ TEST_F(EndToEndTest, AfterACrashWithItsLogTheNextStartSendsTheReportWithoutThePa
     const auto log = std::find_if(sent[0]["form"].begin(), sent[0]["form"].end(),
                                   [](const nlohmann::json& f) { return f[0] == "Log"; });
     ASSERT_NE(log, sent[0]["form"].end());
-    EXPECT_NE((*log)[1].get<std::string>().find("an error nobody caught"), std::string::npos)
+    EXPECT_NE((*log)[1].get<std::string>().find(app::TestFatalSwitch::MESSAGE), std::string::npos)
         << "the crash log goes with the report";
     driver.screenshot("2-report-sent.png");
 }
