@@ -219,7 +219,7 @@ struct Retry {
     const char* why;
 };
 
-TEST_F(FirewallWindowTest, ASilentFirewallAndOneThatDropsAreShownInTheirStateAndTriedAgainAfterTheInterval) {
+TEST_F(FirewallWindowTest, ASilentFirewallAndOneThatDropsAreRetriedAfterTheIntervalWhileTheOthersAreKeptAlive) {
     signIn();
     if (HasFatalFailure()) return;
     const Retry retries[] = {
@@ -290,6 +290,21 @@ TEST_F(FirewallWindowTest, ASilentFirewallAndOneThatDropsAreShownInTheirStateAnd
         << "connected again\n"
         << driver.lastScreenText();
     driver.screenshot("retry-3-again.png");
+
+    // Meanwhile a firewall that stays connected is kept alive: the first keep-alive comes one
+    // interval (25 to 35 s) after its verify, the next one interval later.
+    const auto kept = driver.sim().waitForRecords(
+        [](const Records& r) { return exchanges(r, "alpha", 302).size() >= 2; }, std::chrono::seconds(40));
+    const auto verify = exchanges(kept, "alpha", 401), keepAlives = exchanges(kept, "alpha", 302);
+    ASSERT_EQ(verify.size(), 1u) << "alpha stayed connected";
+    ASSERT_GE(keepAlives.size(), 2u);
+    const double times[] = {verify[0]["ms"].get<double>(), keepAlives[0]["ms"].get<double>(),
+                            keepAlives[1]["ms"].get<double>()};
+    for (int i = 0; i < 2; ++i) {
+        EXPECT_GE(times[i + 1] - times[i], 24500) << "keep-alive " << i + 1;
+        EXPECT_LE(times[i + 1] - times[i], 36000) << "keep-alive " << i + 1;
+    }
+    EXPECT_EQ(keepAlives[0].value("answer", ""), "keep-alive") << "each one answered";
 }
 
 // The public address moves: the label follows, and the firewalls that were connected are
