@@ -252,7 +252,7 @@ void FirewallListsView::buildTopBar() {
 
     lblConnectInfo = formattedLabel(isIPad ? 18 : 16, 0xFFFFFF, true, true);
     lblConnectInfo->setHtmlText(
-        std::string("<font color=\"#99ff99\">Connected:</font><font color=\"#ffffff\">0/0</font>"));
+        std::string("<font color=\"#99ff99\">Connected:</font> <font color=\"#ffffff\">0/0</font>"));
     counters->addChild(lblConnectInfo);
 
     lblPingInfo = formattedLabel(isIPad ? 15 : 12, 0xCCCCCC, true, true);

@@ -35,8 +35,9 @@ protected:
 
 TEST_F(FirewallListsViewTest, TheConnectedCounterFollowsTheManager) {
     open();
+    // Spaced as every later count is: "Connected:0/0" read as a typo on the screen.
     EXPECT_EQ(screen->lblConnectInfo->htmlText().value_or(""),
-              "<font color=\"#99ff99\">Connected:</font><font color=\"#ffffff\">0/0</font>")
+              "<font color=\"#99ff99\">Connected:</font> <font color=\"#ffffff\">0/0</font>")
         << "before any list";
     record("10.0.0.1");
     record("10.0.0.2");
