@@ -17,12 +17,14 @@
 
 #include "app/TestFatalSwitch.hpp"
 #include "sim/testing/SimProcess.hpp"
+#include "support/window/SimRecords.hpp"
 #include "support/window/WindowDriver.hpp"
 
 namespace app {
 namespace {
 
 using korvel::testing::ControlQuery;
+using korvel::testing::httpTo;
 using korvel::testing::ProbedBounds;
 using korvel::testing::ProbedControl;
 using korvel::testing::ProbedScreen;
@@ -91,12 +93,6 @@ std::string headerTitle(const ProbedScreen& s) {
     return labels.size() >= 2 && labels[1]->text ? *labels[1]->text : "(no title)";
 }
 
-Records httpTo(const Records& records, const std::string& path) {
-    Records found;
-    for (const auto& r : SimProcess::ofKind(records, "http"))
-        if (r.value("path", "") == path) found.push_back(r);
-    return found;
-}
 int seqOf(const nlohmann::json& r) { return r.value("seq", -1); }
 int lastSeq(const Records& records) { return records.empty() ? -1 : seqOf(records.back()); }
 

@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "sim/testing/SimProcess.hpp"
+#include "support/window/SimRecords.hpp"
 #include "support/window/WindowDriver.hpp"
 #include "system/network/NativeIcmpSocketLayer.hpp"
 
@@ -23,6 +24,7 @@ namespace app {
 namespace {
 
 using korvel::testing::ControlQuery;
+using korvel::testing::exchangesOf;
 using korvel::testing::ProbedControl;
 using korvel::testing::ProbedScreen;
 using korvel::testing::WindowDriver;
@@ -66,22 +68,14 @@ nlohmann::json scenario() {
             {"publicIp", {{"addresses", {PUBLIC_ADDRESS}}, {"callsPerAddress", 100000}}}};
 }
 
-// The sim's RMC1 lines of one firewall with the given command.
-Records exchanges(const Records& records, const std::string& firewall, int command) {
-    Records out;
-    for (const auto& r : SimProcess::ofKind(records, "rmc1"))
-        if (r.value("firewall", "") == firewall && r.value("command", 0) == command) out.push_back(r);
-    return out;
-}
-
 bool authorised(const Records& records, const std::string& firewall) {
     const auto answeredZero = [](const Records& lines, const char* field) {
         return std::any_of(lines.begin(), lines.end(), [&](const nlohmann::json& r) {
             return r.contains("answer") && r["answer"].is_object() && r["answer"].value(field, -1) == 0;
         });
     };
-    return answeredZero(exchanges(records, firewall, 400), "status") &&
-           answeredZero(exchanges(records, firewall, 401), "code");
+    return answeredZero(exchangesOf(records, firewall, 400), "status") &&
+           answeredZero(exchangesOf(records, firewall, 401), "code");
 }
 
 // The control of the given variant drawn on the same grid row as the address (the row's cells
@@ -166,9 +160,9 @@ TEST_F(FirewallWindowTest, AfterSignInTheAcceptingFirewallsAreAuthorisedAndARefu
 
     // The silent firewall is tried again after its interval; by then a refusal would have been too.
     const auto retried = driver.sim().waitForRecords(
-        [](const Records& r) { return exchanges(r, "quiet", 400).size() >= 2; }, std::chrono::seconds(50));
-    ASSERT_GE(exchanges(retried, "quiet", 400).size(), 2u) << "the silent firewall is tried again";
-    EXPECT_EQ(exchanges(retried, "refuser", 400).size(), 1u) << "a refusal is not retried by itself";
+        [](const Records& r) { return exchangesOf(r, "quiet", 400).size() >= 2; }, std::chrono::seconds(50));
+    ASSERT_GE(exchangesOf(retried, "quiet", 400).size(), 2u) << "the silent firewall is tried again";
+    EXPECT_EQ(exchangesOf(retried, "refuser", 400).size(), 1u) << "a refusal is not retried by itself";
 
     const auto button = driver.probe();
     ASSERT_TRUE(button) << driver.lastScreenText();
@@ -176,8 +170,8 @@ TEST_F(FirewallWindowTest, AfterSignInTheAcceptingFirewallsAreAuthorisedAndARefu
     ASSERT_TRUE(reconnect) << driver.lastScreenText();
     ASSERT_TRUE(driver.click(*reconnect));
     const auto again = driver.sim().waitForRecords(
-        [](const Records& r) { return exchanges(r, "refuser", 400).size() >= 2; }, std::chrono::seconds(20));
-    EXPECT_EQ(exchanges(again, "refuser", 400).size(), 2u) << "pressing reconnect makes exactly one more attempt";
+        [](const Records& r) { return exchangesOf(r, "refuser", 400).size() >= 2; }, std::chrono::seconds(20));
+    EXPECT_EQ(exchangesOf(again, "refuser", 400).size(), 2u) << "pressing reconnect makes exactly one more attempt";
     EXPECT_TRUE(driver.waitFor([](const ProbedScreen& s) { return onRowOf(s, "127.0.0.43", RECONNECT); }))
         << "refused again, the row offers reconnect again\n"
         << driver.lastScreenText();
@@ -294,8 +288,8 @@ TEST_F(FirewallWindowTest, ASilentFirewallAndOneThatDropsAreRetriedAfterTheInter
     // Meanwhile a firewall that stays connected is kept alive: the first keep-alive comes one
     // interval (25 to 35 s) after its verify, the next one interval later.
     const auto kept = driver.sim().waitForRecords(
-        [](const Records& r) { return exchanges(r, "alpha", 302).size() >= 2; }, std::chrono::seconds(40));
-    const auto verify = exchanges(kept, "alpha", 401), keepAlives = exchanges(kept, "alpha", 302);
+        [](const Records& r) { return exchangesOf(r, "alpha", 302).size() >= 2; }, std::chrono::seconds(40));
+    const auto verify = exchangesOf(kept, "alpha", 401), keepAlives = exchangesOf(kept, "alpha", 302);
     ASSERT_EQ(verify.size(), 1u) << "alpha stayed connected";
     ASSERT_GE(keepAlives.size(), 2u);
     const double times[] = {verify[0]["ms"].get<double>(), keepAlives[0]["ms"].get<double>(),
@@ -320,7 +314,7 @@ TEST_F(FirewallWindowTest, APublicAddressChangeShowsInTheLabelAndReconnectsTheCo
     });
     ASSERT_TRUE(before) << driver.lastScreenText();
     const auto known = driver.sim().records();
-    const auto attemptsBefore = [&](const char* id) { return exchanges(known, id, 400).size(); };
+    const auto attemptsBefore = [&](const char* id) { return exchangesOf(known, id, 400).size(); };
     const std::size_t alpha = attemptsBefore("alpha"), beta = attemptsBefore("beta"),
                       refuser = attemptsBefore("refuser");
 
@@ -331,16 +325,16 @@ TEST_F(FirewallWindowTest, APublicAddressChangeShowsInTheLabelAndReconnectsTheCo
 
     const auto again = driver.sim().waitForRecords(
         [&](const Records& r) {
-            return exchanges(r, "alpha", 400).size() > alpha && exchanges(r, "beta", 400).size() > beta;
+            return exchangesOf(r, "alpha", 400).size() > alpha && exchangesOf(r, "beta", 400).size() > beta;
         },
         std::chrono::seconds(20));
-    EXPECT_GT(exchanges(again, "alpha", 400).size(), alpha) << "alpha was connected, so it connects again";
-    EXPECT_GT(exchanges(again, "beta", 400).size(), beta) << "beta was connected, so it connects again";
+    EXPECT_GT(exchangesOf(again, "alpha", 400).size(), alpha) << "alpha was connected, so it connects again";
+    EXPECT_GT(exchangesOf(again, "beta", 400).size(), beta) << "beta was connected, so it connects again";
     EXPECT_TRUE(driver.waitFor([](const ProbedScreen& s) {
         return onRowOf(s, "127.0.0.41", GREEN_LOCK) && onRowOf(s, "127.0.0.42", GREEN_LOCK);
     })) << "both connected again\n"
         << driver.lastScreenText();
-    EXPECT_EQ(exchanges(driver.sim().records(), "refuser", 400).size(), refuser)
+    EXPECT_EQ(exchangesOf(driver.sim().records(), "refuser", 400).size(), refuser)
         << "a refused firewall is not among those restarted";
     driver.screenshot("address-2-reconnected.png");
 
