@@ -111,12 +111,16 @@ void AuthenticationWindow::initialize() {
     box->setLayout(boxLayout);
     addChild(box);
 
+    // Indexed stops come before every unindexed one, so the Login button's index alone would make
+    // it the first stop of the whole window, ahead of the fields the user fills in first.
     txtUserName = std::make_shared<TextInput>("", "Email Login");
     txtUserName->setLayoutData(VerticalLayoutData::fillHorizontal());
+    txtUserName->setTabIndex(0);
     box->addChild(txtUserName);
     txtPassword = std::make_shared<TextInput>("", "Password");
     txtPassword->setDisplayAsPassword(true);
     txtPassword->setLayoutData(VerticalLayoutData::fillHorizontal());
+    txtPassword->setTabIndex(1);
     txtPassword->addEventListener(platform::display::KeyboardEvent::KEY_DOWN, this,
                                   &AuthenticationWindow::onKeyPressedInPassword);
     box->addChild(txtPassword);
