@@ -217,6 +217,36 @@ TEST_F(AuthenticationWindowTest, SuccessIsRaisedOnceAfterTheFlagAndAFailureKeeps
     EXPECT_EQ(authenticated, std::vector<bool>{true}) << "once, with the signed-in flag already set";
 }
 
+TEST_F(AuthenticationWindowTest, ASuccessfulSignInLeavesNoPasswordForTheFormShownAfterLogout) {
+    struct Case {
+        const char* story;
+        bool preset;  // the credentials came from the launch arguments
+    };
+    for (const Case& c : {Case{"a typed password", false}, Case{"a password preset at launch", true}}) {
+        manager->calls.clear();
+        build([&](AuthenticationWindow& p) {
+            if (c.preset) p.setAuthentication("alice@example.com", "secret");
+        });
+        if (!c.preset) {
+            type("alice@example.com", "secret");
+            page->btnSubmit->dispatchEvent(ControlEvent::TRIGGER);
+        }
+        ASSERT_EQ(manager->calls, std::vector<std::string>{"alice@example.com/secret"}) << c.story;
+        manager->dispatchEvent(std::make_shared<platform::runtime::Event>(LoginManager::EVENT_AUTHENTICATED));
+        // The shell takes the start screen away while signed in and shows it again after a logout.
+        app->removeChild(page);
+        app->addChild(page);
+        frame();
+        EXPECT_EQ(page->txtPassword->text(), "") << c.story << ": the signed-out password is gone";
+        EXPECT_EQ(page->txtUserName->text(), "alice@example.com") << c.story << ": the user name stays";
+        // A later pass over the page's data (a new user name given) must not bring a preset back.
+        page->setUserName(page->userName());
+        frame();
+        EXPECT_EQ(page->txtPassword->text(), "") << c.story << ": and it stays gone";
+        app->removeChild(page);
+    }
+}
+
 TEST_F(AuthenticationWindowTest, RendersForAPersonToLookAt) {
     useProductLook();
     build();

@@ -263,6 +263,15 @@ void AuthenticationWindow::onAuthenticated(Event&) {
     qorxScripts::valueObjects::ConstantsCoreVO::IS_LOGGEDIN_SUCCESS = true;
     dispatchEvent(std::make_shared<Event>(LoginManager::EVENT_AUTHENTICATED, false, false));
     omniTracer::OmniTracer::getInstance()->getEvent(Value("SUCCESS: Login Process Completed\n\n"));
+    forgetPassword();
+}
+
+// The session holds the credentials from here on; the page is shown again after a logout, and
+// must not offer the signed-out account's password to whoever sits down next. The user name
+// stays, as the user typed it.
+void AuthenticationWindow::forgetPassword() {
+    _userPassword.reset();
+    if (txtPassword) txtPassword->setText("");
 }
 
 }  // namespace shared::views::others
