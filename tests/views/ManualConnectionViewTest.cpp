@@ -1,6 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <map>
+
+#include "platform/display/Keyboard.hpp"
 #include "platform/ui/core/ControlEvent.hpp"
+#include "platform/ui/focus/FocusManager.hpp"
 #include "views/ViewsFixture.hpp"
 #include "views/components/ManualConnectionView.hpp"
 
@@ -106,6 +110,75 @@ TEST_F(ManualConnectionViewTest, ConnectHandsANewRecordToTheManagerAndAnnouncesI
     EXPECT_TRUE(flagAtEntry) << "the list screen reads the flag when it opens";
     EXPECT_TRUE(listedAtEntry) << "the record is in the list before the list opens";
     EXPECT_EQ(form->txtUserName->text(), "alice") << "the fields are not cleared";
+}
+
+TEST_F(ManualConnectionViewTest, EnterInAFieldPressesConnect) {
+    using platform::display::Keyboard;
+    auto enterIn = [this](const std::shared_ptr<platform::ui::UIControl>& field) {
+        auto focus = field->focusManager();
+        ASSERT_TRUE(focus);
+        focus->setFocus(field);
+        stage->handleKeyDown(Keyboard::ENTER, 13, {});
+        frame();
+    };
+    struct Case {
+        const char* story;
+        const char* field;
+        bool filled;
+        int entries;
+        std::vector<std::string> alerts;
+    };
+    const std::vector<Case> cases{
+        {"Enter in the password field of a filled form connects", "password", true, 1, {}},
+        {"Enter in the host field, the address chosen", "host", true, 1, {}},
+        {"Enter in the port field", "port", true, 1, {}},
+        {"Enter in the firewall name, which is not required", "name", true, 1, {}},
+        {"Enter in the login field", "login", true, 1, {}},
+        {"an empty form is refused as Connect refuses it", "login", false, 0, {"Error!: Host is a Required Field"}},
+    };
+    int port = 40100;
+    for (const auto& c : cases) {
+        show();
+        if (c.filled) fill("127.0.0.1", std::to_string(port++), "alice", "pw");
+        const std::map<std::string, std::shared_ptr<platform::ui::UIControl>> fields{{"host", form->cmbIP},
+                                                                                     {"port", form->txtPort},
+                                                                                     {"name", form->txtFirewallName},
+                                                                                     {"login", form->txtUserName},
+                                                                                     {"password", form->txtPassword}};
+        enterIn(fields.at(c.field));
+        EXPECT_EQ(entries, c.entries) << c.story;
+        EXPECT_EQ(alertTexts(), c.alerts) << c.story;
+        closeAllAlerts();
+        app->removeChild(form);
+        entries = 0;
+    }
+}
+
+TEST_F(ManualConnectionViewTest, EnterThatCompletesTheHostFromTheListOnlyTakesTheAddress) {
+    using platform::display::Keyboard;
+    show();
+    auto manager = KorvelConnectionManager::getInstance();
+    manager->setUsedIPListsCollection(
+        std::make_shared<KorvelConnectionManager::UsedIPs>(std::vector<std::string>{"10.2.3.4"}));
+    manager->dispatchEvent(std::make_shared<Event>(KorvelConnectionManager::EVENT_USED_IP_LIST_UPDATED, true, true));
+    frame();
+    fill("", "40076", "alice", "pw");
+    auto focus = form->cmbIP->focusManager();
+    ASSERT_TRUE(focus);
+    focus->setFocus(form->cmbIP);
+    form->cmbIP->textInput()->setText("");
+    frame();
+    stage->handleTextInput("10.2");
+    frame();
+    ASSERT_TRUE(form->cmbIP->isOpen()) << "typing offers the listed address";
+    stage->handleKeyDown(Keyboard::ENTER, 13, {});
+    frame();
+    EXPECT_EQ(form->hostText(), "10.2.3.4") << "the first Enter takes the offered address";
+    EXPECT_EQ(entries, 0) << "and connects nothing before the user has seen it";
+    stage->handleKeyDown(Keyboard::ENTER, 13, {});
+    frame();
+    EXPECT_EQ(entries, 1) << "the next Enter connects";
+    EXPECT_TRUE(alertTexts().empty());
 }
 
 TEST_F(ManualConnectionViewTest, AListedHostAndPortOfferToReplaceTheCredentials) {

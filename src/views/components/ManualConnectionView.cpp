@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <charconv>
 
+#include "platform/display/Keyboard.hpp"
+#include "platform/display/KeyboardEvent.hpp"
 #include "platform/ui/core/ControlEvent.hpp"
 #include "platform/ui/layout/LinearLayout.hpp"
 #include "platform/ui/layout/PercentLayoutData.hpp"
@@ -122,6 +124,13 @@ void ManualConnectionView::initialize() {
     btnConnect->addEventListener(ControlEvent::TRIGGER, this, &ManualConnectionView::onConnectRequest);
     panel->addChild(btnConnect);
 
+    // Enter in any field presses Connect, as Enter signs in on the login form. The combo box takes
+    // the typed host first (its own listener runs in the capture phase, before the input's Enter).
+    for (const auto& field : {cmbIP->textInput(), txtPort, txtFirewallName, txtUserName, txtPassword})
+        field->addEventListener(ControlEvent::ENTER, this, &ManualConnectionView::onEnterInField);
+    cmbIP->addEventListener(platform::display::KeyboardEvent::KEY_DOWN, this, &ManualConnectionView::onHostKeyDown,
+                            true);
+
     NativeLayoutGroup::initialize();
 }
 
@@ -187,6 +196,29 @@ void ManualConnectionView::onConnectRequest(Event&) {
     if (auto connections = connectionsManager->connectionAC()) connections->add(_newConnection);
     qorxScripts::valueObjects::ConstantsKorvelVO::IS_OPENED_WITH_MANUAL_CONNECTIONS = true;
     dispatchEvent(std::make_shared<Event>(EVENT_OPEN_FIREWALLS_LIST, true, true));
+}
+
+void ManualConnectionView::onHostKeyDown(Event& e) {
+    auto* key = dynamic_cast<platform::display::KeyboardEvent*>(&e);
+    if (!key || (key->keyCode != platform::display::Keyboard::ENTER &&
+                 key->keyCode != platform::display::Keyboard::NUMPAD_ENTER))
+        return;
+    // Seen before the combo box takes the item and closes its list: an Enter that completes the
+    // typed text with an address from the list (or picks one with the arrow keys) only takes it,
+    // so the user sees the host before anything connects.
+    hostEnterTakesItem_ = false;
+    if (!cmbIP->isOpen() || !cmbIP->listView() || cmbIP->listView()->selectedIndex() < 0) return;
+    const Value item = cmbIP->listView()->selectedItem();
+    const std::string itemText = cmbIP->itemToText() ? cmbIP->itemToText()(item) : item.toString();
+    hostEnterTakesItem_ = itemText != cmbIP->textInput()->text();
+}
+
+void ManualConnectionView::onEnterInField(Event& e) {
+    if (e.target() == cmbIP->textInput().get() && hostEnterTakesItem_) {
+        hostEnterTakesItem_ = false;
+        return;
+    }
+    onConnectRequest(e);
 }
 
 void ManualConnectionView::onReplaceAnswer(const ConnectionVOPtr& existing, const std::string& answer) {

@@ -19,8 +19,8 @@ namespace views::components {
 // The form that authorises one firewall typed in by hand: host, port, firewall name, login and
 // password. Connect hands a new record to the connection manager and raises
 // "eventFirewallsListLoaded" on the form; a host and port already in the manager's list offer to
-// replace that entry's credentials instead. Fields are checked one at a time, the first failure
-// shown as an "Error!" alert.
+// replace that entry's credentials instead. Enter in a field presses Connect. Fields are checked
+// one at a time, the first failure shown as an "Error!" alert.
 class ManualConnectionView : public shared::qorxScripts::core::NativeLayoutGroup,
                              public shared::qorxScripts::ui::navigator::interfaces::INavigatorView {
 public:
@@ -59,6 +59,8 @@ public:
     std::string hostText() const;
     bool validateForm();
     void onConnectRequest(platform::runtime::Event&);
+    // Enter in one of the fields: Connect, unless the Enter took an address from the host's list.
+    void onEnterInField(platform::runtime::Event&);
     void onIPListUpdated(platform::runtime::Event&);
     void reset();
     void dispose() override;
@@ -71,7 +73,9 @@ protected:
 
 private:
     void onReplaceAnswer(const shared::qorxScripts::valueObjects::ConnectionVOPtr& existing, const std::string& answer);
+    void onHostKeyDown(platform::runtime::Event&);
     shared::qorxScripts::valueObjects::ConnectionVOPtr _newConnection;
+    bool hostEnterTakesItem_ = false;
 };
 
 }  // namespace views::components

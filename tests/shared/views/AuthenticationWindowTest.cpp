@@ -6,6 +6,7 @@
 #include "platform/display/KeyboardEvent.hpp"
 #include "platform/fs/File.hpp"
 #include "platform/fs/SharedObject.hpp"
+#include "platform/ui/controls/Button.hpp"
 #include "platform/ui/core/ControlEvent.hpp"
 #include "platform/ui/focus/FocusManager.hpp"
 #include "shared/qorxScripts/controllers/SOControllerGlobal.hpp"
@@ -159,6 +160,49 @@ TEST_F(AuthenticationWindowTest, EnterInThePasswordFieldSubmitsUnlessPrevented) 
     EXPECT_EQ(manager->calls.size(), 1u) << "a prevented Enter does not submit";
 }
 
+TEST_F(AuthenticationWindowTest, TabGoesFromTheUserFieldToThePasswordAndThenToLogin) {
+    struct Case {
+        const char* story;
+        bool remembered;   // an e-mail kept from an earlier sign-in
+        bool fromNowhere;  // nothing has the focus before the first Tab
+        std::vector<std::string> stops;
+    };
+    const std::vector<Case> cases{
+        {"from nowhere the first Tab starts at the user field, not at the indexed Login button",
+         false,
+         true,
+         {"user", "password", "Login"}},
+        {"after the initial focus in the user field", false, false, {"password", "Login"}},
+        {"a remembered e-mail starts in the password, and Tab goes on to Login", true, false, {"Login"}},
+    };
+    // A control ahead of the page in display order, as the header and the start screen's tabs are.
+    auto ahead = std::make_shared<platform::ui::Button>("ahead");
+    app->addChild(ahead);
+    for (const auto& c : cases) {
+        if (c.remembered)
+            SOControllerGlobal::saveProperty(SOControllerGlobal::REMEMBER_ME,
+                                             platform::runtime::Value("a@example.com"));
+        else SOControllerGlobal::removeProperty(SOControllerGlobal::REMEMBER_ME);
+        build();
+        auto focusManager = page->txtUserName->focusManager();
+        ASSERT_NE(focusManager, nullptr) << c.story;
+        if (c.fromNowhere) focusManager->setFocus(nullptr);
+        std::vector<std::string> seen;
+        for (std::size_t i = 0; i < c.stops.size(); ++i) {
+            stage->handleKeyDown(platform::display::Keyboard::TAB, 9, {});
+            frame();
+            const auto f = focusManager->focus();
+            seen.push_back(f == page->txtUserName   ? "user"
+                           : f == page->txtPassword ? "password"
+                           : f == page->btnSubmit   ? "Login"
+                           : f == ahead             ? "ahead"
+                                                    : (f ? f->className() : "nothing"));
+        }
+        EXPECT_EQ(seen, c.stops) << c.story;
+        app->removeChild(page);
+    }
+}
+
 TEST_F(AuthenticationWindowTest, SuccessIsRaisedOnceAfterTheFlagAndAFailureKeepsTheFields) {
     build();
     type("alice@example.com", "wrong");
@@ -171,6 +215,36 @@ TEST_F(AuthenticationWindowTest, SuccessIsRaisedOnceAfterTheFlagAndAFailureKeeps
     manager->dispatchEvent(std::make_shared<platform::runtime::Event>(LoginManager::EVENT_AUTHENTICATED));
     manager->dispatchEvent(std::make_shared<platform::runtime::Event>(LoginManager::EVENT_AUTHENTICATED));
     EXPECT_EQ(authenticated, std::vector<bool>{true}) << "once, with the signed-in flag already set";
+}
+
+TEST_F(AuthenticationWindowTest, ASuccessfulSignInLeavesNoPasswordForTheFormShownAfterLogout) {
+    struct Case {
+        const char* story;
+        bool preset;  // the credentials came from the launch arguments
+    };
+    for (const Case& c : {Case{"a typed password", false}, Case{"a password preset at launch", true}}) {
+        manager->calls.clear();
+        build([&](AuthenticationWindow& p) {
+            if (c.preset) p.setAuthentication("alice@example.com", "secret");
+        });
+        if (!c.preset) {
+            type("alice@example.com", "secret");
+            page->btnSubmit->dispatchEvent(ControlEvent::TRIGGER);
+        }
+        ASSERT_EQ(manager->calls, std::vector<std::string>{"alice@example.com/secret"}) << c.story;
+        manager->dispatchEvent(std::make_shared<platform::runtime::Event>(LoginManager::EVENT_AUTHENTICATED));
+        // The shell takes the start screen away while signed in and shows it again after a logout.
+        app->removeChild(page);
+        app->addChild(page);
+        frame();
+        EXPECT_EQ(page->txtPassword->text(), "") << c.story << ": the signed-out password is gone";
+        EXPECT_EQ(page->txtUserName->text(), "alice@example.com") << c.story << ": the user name stays";
+        // A later pass over the page's data (a new user name given) must not bring a preset back.
+        page->setUserName(page->userName());
+        frame();
+        EXPECT_EQ(page->txtPassword->text(), "") << c.story << ": and it stays gone";
+        app->removeChild(page);
+    }
 }
 
 TEST_F(AuthenticationWindowTest, RendersForAPersonToLookAt) {

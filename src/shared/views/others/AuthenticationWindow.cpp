@@ -111,12 +111,16 @@ void AuthenticationWindow::initialize() {
     box->setLayout(boxLayout);
     addChild(box);
 
+    // Indexed stops come before every unindexed one, so the Login button's index alone would make
+    // it the first stop of the whole window, ahead of the fields the user fills in first.
     txtUserName = std::make_shared<TextInput>("", "Email Login");
     txtUserName->setLayoutData(VerticalLayoutData::fillHorizontal());
+    txtUserName->setTabIndex(0);
     box->addChild(txtUserName);
     txtPassword = std::make_shared<TextInput>("", "Password");
     txtPassword->setDisplayAsPassword(true);
     txtPassword->setLayoutData(VerticalLayoutData::fillHorizontal());
+    txtPassword->setTabIndex(1);
     txtPassword->addEventListener(platform::display::KeyboardEvent::KEY_DOWN, this,
                                   &AuthenticationWindow::onKeyPressedInPassword);
     box->addChild(txtPassword);
@@ -259,6 +263,15 @@ void AuthenticationWindow::onAuthenticated(Event&) {
     qorxScripts::valueObjects::ConstantsCoreVO::IS_LOGGEDIN_SUCCESS = true;
     dispatchEvent(std::make_shared<Event>(LoginManager::EVENT_AUTHENTICATED, false, false));
     omniTracer::OmniTracer::getInstance()->getEvent(Value("SUCCESS: Login Process Completed\n\n"));
+    forgetPassword();
+}
+
+// The session holds the credentials from here on; the page is shown again after a logout, and
+// must not offer the signed-out account's password to whoever sits down next. The user name
+// stays, as the user typed it.
+void AuthenticationWindow::forgetPassword() {
+    _userPassword.reset();
+    if (txtPassword) txtPassword->setText("");
 }
 
 }  // namespace shared::views::others

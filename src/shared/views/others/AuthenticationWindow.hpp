@@ -19,8 +19,9 @@ namespace shared::views::others {
 // The sign-in page: e-mail, password, "Remember me", the account site's two links, the terms
 // notice and "Login". It validates both fields, keeps or forgets the e-mail in the local store,
 // hands the credentials to its login manager (which shows the busy overlay and reports the
-// outcome) and raises "eventAuthenticated" on itself once per successful sign-in. A refused
-// sign-in leaves the fields as they are; the request layer tells the user ("Error!").
+// outcome) and raises "eventAuthenticated" on itself once per successful sign-in, after which it
+// forgets the password (the page comes back after a logout). A refused sign-in leaves the fields
+// as they are; the request layer tells the user ("Error!").
 class AuthenticationWindow : public qorxScripts::core::NativeLayoutGroup,
                              public qorxScripts::ui::navigator::interfaces::INavigatorView {
 public:
@@ -79,6 +80,7 @@ protected:
 private:
     void setupValidators();
     void focus(const std::shared_ptr<platform::ui::TextInput>& field);
+    void forgetPassword();
     std::optional<std::string> _userName;
     std::optional<std::string> _userPassword;
     bool listening_ = false;
