@@ -208,6 +208,13 @@ protected:
 // request may carry the old session: the next sign-in arrives without a cookie and makes a new one.
 TEST_F(EndToEndTest, SignInByKeyboardLogoutAndSignInAgainWithoutTheOldSession) {
     launchAndWait();
+    EXPECT_TRUE(driver.waitFor([](const ProbedScreen& s) {
+        const auto* form = s.find({.className = "AuthenticationWindow"});
+        const auto* focused = focusedControl(s);
+        const auto inputs = form ? findAllIn(*form, {.className = "TextInput"}) : std::vector<const ProbedControl*>{};
+        return focused && !inputs.empty() && sameControl(*focused, *inputs[0]);
+    })) << "the start screen opens with the cursor in the user field\n"
+        << driver.lastScreenText();
     driver.screenshot("1-start-screen.png");
 
     signInByKeyboard();

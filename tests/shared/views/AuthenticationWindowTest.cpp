@@ -131,6 +131,38 @@ TEST_F(AuthenticationWindowTest, ARememberedEmailFillsTheNextPageAndPutsTheFocus
     EXPECT_FALSE(SOControllerGlobal::hasProperty(SOControllerGlobal::REMEMBER_ME)) << "forgotten when unticked";
 }
 
+// The start screen's page is built before it is on the window (its navigator lays it out
+// first); the focus it wants is given once it is there.
+TEST_F(AuthenticationWindowTest, APageBuiltBeforeItIsOnTheWindowGetsItsFocusThere) {
+    const struct {
+        const char* story;
+        bool remembered;
+        const char* focused;
+    } cases[] = {
+        {"a new user starts in the e-mail field", false, "user"},
+        {"a remembered e-mail starts in the password", true, "password"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.story);
+        SOControllerGlobal::resetForTests();
+        if (c.remembered)
+            SOControllerGlobal::saveProperty(SOControllerGlobal::REMEMBER_ME,
+                                             platform::runtime::Value("alice@example.com"));
+        page = std::make_shared<AuthenticationWindow>();
+        page->loginManager = manager;
+        page->setWidth(800);
+        page->setHeight(600);
+        page->validateNow();
+        ASSERT_NE(page->txtUserName, nullptr) << "built off the stage";
+        app->addChild(page);
+        frame();
+        auto focusManager = page->txtUserName->focusManager();
+        ASSERT_NE(focusManager, nullptr);
+        EXPECT_EQ(focusManager->focus(), std::string(c.focused) == "user" ? page->txtUserName : page->txtPassword);
+        app->removeChild(page);
+    }
+}
+
 TEST_F(AuthenticationWindowTest, APresetWinsOverTheRememberedEmailAndSubmitsOnlyOnce) {
     SOControllerGlobal::saveProperty(SOControllerGlobal::REMEMBER_ME, platform::runtime::Value("old@example.com"));
     build([](AuthenticationWindow& p) { p.setAuthentication("bob@example.com", "pw"); });

@@ -65,7 +65,9 @@ std::optional<std::string> errorText(Event& e) {
 
 }  // namespace
 
-AuthenticationWindow::AuthenticationWindow() : isIPad(qorxScripts::utils::Mobile::isIPad()) {}
+AuthenticationWindow::AuthenticationWindow() : isIPad(qorxScripts::utils::Mobile::isIPad()) {
+    addEventListener(Event::ADDED_TO_STAGE, this, &AuthenticationWindow::onAddedToStage);
+}
 
 void AuthenticationWindow::setAuthentication(std::optional<std::string> userName, std::optional<std::string> password) {
     setUserName(std::move(userName));
@@ -202,7 +204,17 @@ void AuthenticationWindow::setupValidators() {
 }
 
 void AuthenticationWindow::focus(const std::shared_ptr<TextInput>& field) {
-    if (auto manager = field ? field->focusManager() : nullptr) manager->setFocus(field);
+    if (!field) return;
+    if (auto manager = field->focusManager()) {
+        manager->setFocus(field);
+        pendingFocus_.reset();
+    } else {
+        pendingFocus_ = field;
+    }
+}
+
+void AuthenticationWindow::onAddedToStage(Event&) {
+    if (auto field = pendingFocus_.lock()) focus(field);
 }
 
 void AuthenticationWindow::update() {

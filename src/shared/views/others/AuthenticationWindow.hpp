@@ -84,6 +84,10 @@ private:
     std::optional<std::string> _userName;
     std::optional<std::string> _userPassword;
     bool listening_ = false;
+    // The field to focus once the page is on the stage, when it was built before (a navigator
+    // lays out its next view before adding it): without a stage there is no focus to set.
+    std::weak_ptr<platform::ui::TextInput> pendingFocus_;
+    void onAddedToStage(platform::runtime::Event&);
 };
 
 }  // namespace shared::views::others
