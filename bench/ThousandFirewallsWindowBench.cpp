@@ -4,10 +4,12 @@
 // search field and erased again from the moment the list shows. Each key is timed from just
 // before xdotool starts to the screen probe's answer that shows it in the field, so a figure
 // holds the tool's start and at least one frame of the program's. The baseline is the same keys
-// once every accepting firewall is connected. Prints median, 90th percentile and maximum of both,
-// their ratio, and the aim: 100 ms while connecting.
+// once every accepting firewall is connected. Beside each key's figure: how long xdotool itself
+// took, and a bare probe round right after (what the measuring costs). Prints median, 90th
+// percentile and maximum of each, the ratios to the baseline, and the aim: 100 ms while connecting.
 //
-//   build/bench_thousand_window [rounds]      (one round by default; each starts afresh)
+//   build/bench_thousand_window [rounds [each]]   (three rounds by default, each starting afresh;
+//                                                 "each" prints every key's figures as they come)
 
 #include <signal.h>
 
@@ -35,34 +37,51 @@ constexpr double kAimMs = 100;
 const char* const kTyped = "127.0.100.";
 // Blocks of its own, so that it never meets the window test's sim.
 const thousand::Blocks kAt{.range = 100, .other = 104};
+// Whether each key's figures are printed as they come.
+bool printEach = false;
 
 double msSince(Steady::time_point start) {
     return std::chrono::duration<double, std::milli>(Steady::now() - start).count();
 }
 
+// Per key: its answer time, the share xdotool took, and a bare probe round right after it (the
+// probe's own cost: the wait for the program's next frame, the description and its file).
+struct Figures {
+    std::vector<double> answer, tool, probe;
+    void add(const Figures& other) {
+        answer.insert(answer.end(), other.answer.begin(), other.answer.end());
+        tool.insert(tool.end(), other.tool.begin(), other.tool.end());
+        probe.insert(probe.end(), other.probe.begin(), other.probe.end());
+    }
+};
+
 struct Round {
-    std::vector<double> connecting, settled;
+    Figures connecting, settled;
     double shownMs = -1, connectedMs = -1;
     std::string failure;
 };
 
-// The keys typed and erased once; each answer time goes to `connecting` while the counter is
-// short of `allConnected`, to `settled` otherwise.
-bool pressKeys(WindowDriver& driver, const std::string& allConnected, Round& round) {
+// The keys typed and erased once, each figure going to `connecting` while the counter is short
+// of `allConnected` (or to `settled`, when `settledNow`). False when a key never showed.
+bool pressKeys(WindowDriver& driver, const std::string& allConnected, bool settledNow, Round& round) {
+    using std::chrono::microseconds;
+    const auto ms = [](microseconds t) { return static_cast<double>(t.count()) / 1000.0; };
     for (const auto& step : tw::typeAndErase(kTyped)) {
         std::string counter;
-        const auto answered = driver.answerTime([&] { return driver.key(step.key, std::chrono::milliseconds(0)); },
-                                                [&](const ProbedScreen& s) {
-                                                    const auto* field = tw::searchField(s);
-                                                    if (!field || field->text != step.fieldText) return false;
-                                                    counter = tw::counterText(s);
-                                                    return true;
-                                                });
+        microseconds tool{0};
+        const auto answered = tw::answerTime(driver, step, counter, &tool);
         if (!answered) {
             round.failure = "key " + step.key + " never showed in the search field";
             return false;
         }
-        (counter == allConnected ? round.settled : round.connecting).push_back(answered->count() / 1000.0);
+        const auto probe = driver.answerTime([] { return true; }, [](const ProbedScreen&) { return true; });
+        auto& figures = settledNow || counter == allConnected ? round.settled : round.connecting;
+        figures.answer.push_back(ms(*answered));
+        figures.tool.push_back(ms(tool));
+        figures.probe.push_back(probe ? ms(*probe) : 0);
+        if (printEach)
+            std::printf("    %-9s %6.1f ms (xdotool %5.1f ms, bare probe %5.1f ms)  %s\n", step.key.c_str(),
+                        ms(*answered), ms(tool), figures.probe.back(), counter.c_str());
     }
     return true;
 }
@@ -80,39 +99,21 @@ Round runRound(int number) {
     if (const auto why = driver.missingTools(); !why.empty()) return failed(why);
     if (!driver.startDisplay()) return failed("Xvfb did not start");
     driver.startSim(tw::scenario(kAt));
-    std::size_t total = 0, accepting = 0;
-    for (const auto& [id, endpoint] : driver.sim().firewalls()) {
-        ++total;
-        accepting += tw::authorisedAtFirst(id);
-    }
-    const std::string listed = "/" + std::to_string(total);
-    const std::string allConnected = "Connected: " + std::to_string(accepting) + listed;
+    const auto expected = tw::expected(driver.sim());
+    const std::string allConnected = expected.allConnected();
 
     if (auto why = tw::signIn(driver); !why.empty()) return failed(why);
     const auto pressed = Steady::now();
-    const auto shown = driver.waitFor(
-        [&](const ProbedScreen& s) { return tw::counterText(s).ends_with(listed) && tw::searchField(s); },
-        std::chrono::seconds(60));
+    const auto shown = tw::waitForList(driver, expected);
     round.shownMs = msSince(pressed);
-    if (!shown) round.failure = "the list never showed";
-    else if (!driver.click(*tw::searchField(*shown))) round.failure = "xdotool could not click the search field";
-    else if (!driver.waitFor([](const ProbedScreen& s) {
-                 const auto* field = tw::searchField(s);
-                 return field && field->focused;
-             }))
-        round.failure = "the search field never took the focus";
-    if (round.failure.empty() && pressKeys(driver, allConnected, round)) {
+    round.failure = shown ? tw::focusSearchField(driver, *shown) : "the list never showed";
+    // Pressed from the moment the list shows; those answered before the counter was full count as
+    // answered while connecting.
+    if (round.failure.empty() && pressKeys(driver, allConnected, false, round)) {
         if (driver.waitFor([&](const ProbedScreen& s) { return tw::counterText(s) == allConnected; },
                            std::chrono::seconds(90))) {
             round.connectedMs = msSince(pressed);
-            Round settled;
-            if (pressKeys(driver, allConnected, settled)) {
-                round.settled.insert(round.settled.end(), settled.settled.begin(), settled.settled.end());
-                // A firewall that drops after its keep-alive can make a settled key count as connecting.
-                round.connecting.insert(round.connecting.end(), settled.connecting.begin(), settled.connecting.end());
-            } else {
-                round.failure = settled.failure;
-            }
+            pressKeys(driver, allConnected, true, round);
         } else {
             round.failure = "the counter never reached " + allConnected;
         }
@@ -126,46 +127,51 @@ Round runRound(int number) {
         std::snprintf(connected, sizeof connected, "%s %.1f s after Login", allConnected.c_str(),
                       round.connectedMs / 1000);
     std::printf("  round %d: list shown %.1f s after Login, %s; %zu keys while connecting, %zu after\n", number,
-                round.shownMs / 1000, connected, round.connecting.size(), round.settled.size());
+                round.shownMs / 1000, connected, round.connecting.answer.size(), round.settled.answer.size());
     std::fflush(stdout);
     return round;
 }
 
-void print(const char* what, const std::vector<double>& ms, const tw::Spread& base) {
+void print(const char* what, const std::vector<double>& ms, const std::vector<double>& base = {}) {
     const auto s = tw::spread(ms);
-    std::printf("  %-22s median %6.1f ms  p90 %6.1f ms  max %6.1f ms  over %zu keys", what, s.median, s.p90, s.max,
-                ms.size());
-    if (base.median > 0)
-        std::printf("   ratio to settled: median %.2f, p90 %.2f", s.median / base.median, s.p90 / base.p90);
+    std::printf("  %-34s median %6.1f ms  p90 %6.1f ms  max %6.1f ms  (%zu)", what, s.median, s.p90, s.max, ms.size());
+    if (const auto b = tw::spread(base); b.median > 0)
+        std::printf("  ratio to settled: median %.2f, p90 %.2f", s.median / b.median, s.p90 / b.p90);
     std::printf("\n");
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
-    const int rounds = argc > 1 ? std::max(1, std::atoi(argv[1])) : 1;
+    const int rounds = argc > 1 ? std::max(1, std::atoi(argv[1])) : 3;
+    printEach = argc > 2 && std::string(argv[2]) == "each";
     std::printf("Key presses in the real window while a thousand firewalls connect (Xvfb, korvel-sim), %d round%s\n",
                 rounds, rounds == 1 ? "" : "s");
     std::fflush(stdout);
-    std::vector<double> connecting, settled;
+    Figures connecting, settled;
     int failures = 0;
     for (int i = 1; i <= rounds; ++i) {
         const auto round = runRound(i);
-        connecting.insert(connecting.end(), round.connecting.begin(), round.connecting.end());
-        settled.insert(settled.end(), round.settled.begin(), round.settled.end());
+        connecting.add(round.connecting);
+        settled.add(round.settled);
         if (!round.failure.empty()) {
             std::printf("  round %d failed: %s\n", i, round.failure.c_str());
             ++failures;
         }
     }
-    const auto base = tw::spread(settled);
-    print("settled (baseline):", settled, {});
-    print("while connecting:", connecting, base);
-    const auto during = tw::spread(connecting);
-    std::printf("  aim: under %.0f ms while connecting: %s (p90 %.1f ms, max %.1f ms)\n", kAimMs,
-                connecting.empty()    ? "not measured"
-                : during.max < kAimMs ? "met"
-                                      : "missed",
+    std::printf(" settled (every accepting firewall connected), the baseline:\n");
+    print("key answered", settled.answer);
+    print("  of which xdotool", settled.tool);
+    print("bare probe round after the key", settled.probe);
+    std::printf(" while connecting:\n");
+    print("key answered", connecting.answer, settled.answer);
+    print("  of which xdotool", connecting.tool, settled.tool);
+    print("bare probe round after the key", connecting.probe, settled.probe);
+    const auto during = tw::spread(connecting.answer);
+    std::printf("  aim: every key answered within %.0f ms while connecting: %s (p90 %.1f ms, max %.1f ms)\n", kAimMs,
+                connecting.answer.empty() ? "not measured"
+                : during.max < kAimMs     ? "met"
+                                          : "missed",
                 during.p90, during.max);
     return failures == 0 ? 0 : 1;
 }

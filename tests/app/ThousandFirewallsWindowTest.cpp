@@ -51,61 +51,38 @@ protected:
 
 TEST_F(ThousandFirewallsWindowTest,
        WhileAThousandFirewallsConnectTheKeyboardIsAnsweredAndEveryAcceptingOneEndsAuthorised) {
-    std::vector<std::string> accepting;
-    std::size_t total = 0;
-    for (const auto& [id, endpoint] : driver.sim().firewalls()) {
-        ++total;
-        if (tw::authorisedAtFirst(id)) accepting.push_back(id);
-    }
-    const std::string listed = "/" + std::to_string(total);
-    const std::string allConnected = "Connected: " + std::to_string(accepting.size()) + listed;
-
+    const auto expected = tw::expected(driver.sim());
     const auto why = tw::signIn(driver);
     ASSERT_TRUE(why.empty()) << why;
 
     // 1. The list is on the screen while its firewalls connect.
-    const auto shown = driver.waitFor(
-        [&](const ProbedScreen& s) {
-            const auto counter = tw::counterText(s);
-            return counter.size() > listed.size() && counter.ends_with(listed) && tw::searchField(s);
-        },
-        std::chrono::seconds(60));
-    ASSERT_TRUE(shown) << "the list of " << total << " is shown\n" << driver.lastScreenText();
+    const auto shown = tw::waitForList(driver, expected);
+    ASSERT_TRUE(shown) << "the list of " << expected.total << " is shown\n" << driver.lastScreenText();
     driver.screenshot("thousand-1-connecting.png");
 
     // 2. Keys typed into the search field, each timed until the probe shows it in the field.
-    ASSERT_TRUE(driver.click(*tw::searchField(*shown)));
-    ASSERT_TRUE(driver.waitFor([](const ProbedScreen& s) {
-        const auto* field = tw::searchField(s);
-        return field && field->focused;
-    })) << "the search field takes the focus\n"
-        << driver.lastScreenText();
+    const auto focus = tw::focusSearchField(driver, *shown);
+    ASSERT_TRUE(focus.empty()) << focus;
     std::string firstCounter;
     for (const auto& step : tw::typeAndErase("127.0.9")) {
         SCOPED_TRACE("key " + step.key + ", the field then holding \"" + step.fieldText + "\"");
         std::string counter;
-        const auto answered = driver.answerTime([&] { return driver.key(step.key, std::chrono::milliseconds(0)); },
-                                                [&](const ProbedScreen& s) {
-                                                    const auto* field = tw::searchField(s);
-                                                    if (!field || field->text != step.fieldText) return false;
-                                                    counter = tw::counterText(s);
-                                                    return true;
-                                                });
+        const auto answered = tw::answerTime(driver, step, counter);
         ASSERT_TRUE(answered) << "the key shows in the field\n" << driver.lastScreenText();
         if (firstCounter.empty()) firstCounter = counter;
         std::printf("  %-9s answered in %6.1f ms  (%s)\n", step.key.c_str(), answered->count() / 1000.0,
                     counter.c_str());
         EXPECT_LE(*answered, kLooseBound) << "a key press is answered while the firewalls connect";
     }
-    EXPECT_NE(firstCounter, allConnected) << "the keys were pressed while the firewalls were still connecting";
+    EXPECT_NE(firstCounter, expected.allConnected())
+        << "the keys were pressed while the firewalls were still connecting";
 
     // 3. Every accepting firewall authorised: the record shows both answers, the screen counts them.
-    const auto connected = driver.waitFor([&](const ProbedScreen& s) { return tw::counterText(s) == allConnected; },
-                                          std::chrono::seconds(90));
-    ASSERT_TRUE(connected) << "the counter reaches " << allConnected << "; it reads "
-                           << (driver.probe() ? tw::counterText(*driver.probe()) : "nothing");
+    const auto connected = driver.waitFor(
+        [&](const ProbedScreen& s) { return tw::counterText(s) == expected.allConnected(); }, std::chrono::seconds(90));
+    ASSERT_TRUE(connected) << "the counter reaches " << expected.allConnected() << "\n" << driver.lastScreenText();
     driver.screenshot("thousand-2-all-connected.png");
-    const auto missing = tw::notAuthorised(driver.sim().records(), accepting);
+    const auto missing = tw::notAuthorised(driver.sim().records(), expected.accepting);
     EXPECT_TRUE(missing.empty()) << missing.size() << " accepting firewalls without both answers in the record, first "
                                  << (missing.empty() ? "" : missing.front());
 }

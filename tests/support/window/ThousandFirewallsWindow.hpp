@@ -5,8 +5,10 @@
 // that loads that list, the screen's parts both read (the counter and the search field), the keys
 // that type into the search field and erase it again, and the spread of the answer times.
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <cstddef>
+#include <optional>
 #include <set>
 #include <string>
 #include <vector>
@@ -14,6 +16,7 @@
 #include <nlohmann/json.hpp>
 
 #include "qorxScripts/integration/ThousandFirewalls.hpp"
+#include "sim/testing/SimProcess.hpp"
 #include "support/window/WindowDriver.hpp"
 
 namespace korvel::testing::thousandWindow {
@@ -58,6 +61,23 @@ inline std::vector<std::string> notAuthorised(const std::vector<nlohmann::json>&
     return missing;
 }
 
+// What the screen should count: every firewall of the sim listed, those authorised at first
+// connected in the end.
+struct Expected {
+    std::vector<std::string> accepting;
+    std::size_t total = 0;
+    std::string listed() const { return "/" + std::to_string(total); }
+    std::string allConnected() const { return "Connected: " + std::to_string(accepting.size()) + listed(); }
+};
+inline Expected expected(const tools::sim::testing::SimProcess& sim) {
+    Expected e;
+    for (const auto& [id, endpoint] : sim.firewalls()) {
+        ++e.total;
+        if (authorisedAtFirst(id)) e.accepting.push_back(id);
+    }
+    return e;
+}
+
 inline std::string counterText(const ProbedScreen& s) {
     const auto* counter = s.find({.className = "Label", .text = "Connected:", .textContains = true});
     return counter && counter->text ? *counter->text : "";
@@ -77,6 +97,28 @@ inline const ProbedControl* searchField(const ProbedScreen& s) {
     return nullptr;
 }
 
+// The list on the screen (its counter naming every firewall) with the search field.
+inline std::optional<ProbedScreen> waitForList(WindowDriver& driver, const Expected& e) {
+    return driver.waitFor(
+        [&](const ProbedScreen& s) {
+            const auto counter = counterText(s);
+            return counter.size() > e.listed().size() && counter.ends_with(e.listed()) && searchField(s);
+        },
+        std::chrono::seconds(60));
+}
+
+// Clicks the search field and waits until it has the focus. Empty when it has; otherwise why not.
+inline std::string focusSearchField(WindowDriver& driver, const ProbedScreen& shown) {
+    const auto* field = searchField(shown);
+    if (!field) return "no search field";
+    if (!driver.click(*field)) return "xdotool could not click the search field";
+    const auto focused = driver.waitFor([](const ProbedScreen& s) {
+        const auto* f = searchField(s);
+        return f && f->focused;
+    });
+    return focused ? "" : "the search field never took the focus\n" + driver.lastScreenText();
+}
+
 // One key press and what the field holds after it.
 struct KeyStep {
     std::string key;  // xdotool's name
@@ -90,6 +132,29 @@ inline std::vector<KeyStep> typeAndErase(const std::string& text) {
         steps.push_back({text[i] == '.' ? "period" : std::string(1, text[i]), text.substr(0, i + 1)});
     for (std::size_t i = text.size(); i-- > 0;) steps.push_back({"BackSpace", text.substr(0, i)});
     return steps;
+}
+
+// Presses the step's key (with no pause of xdotool's own) and times it until the search field
+// holds what it should then; `counter` gets the counter as the same probe showed it, and
+// `keyTool`, when given, how long xdotool itself took.
+inline std::optional<std::chrono::microseconds> answerTime(WindowDriver& driver, const KeyStep& step,
+                                                           std::string& counter,
+                                                           std::chrono::microseconds* keyTool = nullptr) {
+    return driver.answerTime(
+        [&] {
+            const auto start = std::chrono::steady_clock::now();
+            const bool sent = driver.key(step.key, std::chrono::milliseconds(0));
+            if (keyTool)
+                *keyTool =
+                    std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now() - start);
+            return sent;
+        },
+        [&](const ProbedScreen& s) {
+            const auto* field = searchField(s);
+            if (!field || field->text != step.fieldText) return false;
+            counter = counterText(s);
+            return true;
+        });
 }
 
 // Starts the program with the account in its launch arguments and presses Login. Empty when it
