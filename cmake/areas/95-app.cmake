@@ -12,3 +12,13 @@ if(KORVEL_TESTS)
   # The process tests start the program itself, and the window test the sim too.
   add_dependencies(test_app korvel korvel-sim)
 endif()
+
+# Key presses answered in the real window while a thousand firewalls connect (Xvfb, korvel-sim).
+if(TARGET korvel_test_window_support)
+  korvel_bench(bench_thousand_window
+    SOURCES ${PROJECT_SOURCE_DIR}/bench/ThousandFirewallsWindowBench.cpp
+    DEPS korvel_test_window_support)
+  if(TARGET bench_thousand_window)
+    add_dependencies(bench_thousand_window korvel korvel-sim)
+  endif()
+endif()

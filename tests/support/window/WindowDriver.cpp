@@ -208,7 +208,9 @@ std::optional<int> WindowDriver::waitForExit(std::chrono::milliseconds deadline)
     return run_ ? run_->waitForExit(deadline) : std::nullopt;
 }
 
-std::optional<ProbedScreen> WindowDriver::probe() {
+std::optional<ProbedScreen> WindowDriver::probe() { return probeWithPoll(kPollInterval); }
+
+std::optional<ProbedScreen> WindowDriver::probeWithPoll(std::chrono::milliseconds poll) {
     if (programPid_ <= 0 || !catchesSignal(programPid_, SIGUSR1)) {
         lastScreenText_ = "(no running program with the screen probe)";
         return std::nullopt;
@@ -227,7 +229,7 @@ std::optional<ProbedScreen> WindowDriver::probe() {
             return screen;
         }
         if (::kill(programPid_, 0) != 0) break;
-        std::this_thread::sleep_for(kPollInterval);
+        std::this_thread::sleep_for(poll);
     }
     lastScreenText_ = "(the program did not answer the probe)";
     return std::nullopt;
@@ -284,12 +286,29 @@ bool WindowDriver::pointerIntoWindow() {
     return pointerInWindow_ = true;
 }
 
-bool WindowDriver::key(const std::string& keys) {
+bool WindowDriver::key(const std::string& keys) { return key(keys, std::chrono::milliseconds(20)); }
+
+bool WindowDriver::key(const std::string& keys, std::chrono::milliseconds delay) {
     if (!pointerIntoWindow()) return false;
-    std::vector<std::string> args{xdotool_, "key", "--delay", "20"};
+    std::vector<std::string> args{xdotool_, "key", "--delay", std::to_string(delay.count())};
     std::istringstream words(keys);
     for (std::string word; words >> word;) args.push_back(word);
     return runToEnd(args) == 0;
+}
+
+std::optional<std::chrono::microseconds> WindowDriver::answerTime(const std::function<bool()>& input,
+                                                                  const Condition& shown,
+                                                                  std::chrono::milliseconds deadline) {
+    const auto start = Clock::now();
+    if (!input()) return std::nullopt;
+    const auto end = start + deadline;
+    do {
+        // A fine poll of the probe's file: the figure should not carry the driver's own pauses.
+        if (auto screen = probeWithPoll(std::chrono::milliseconds(1)); screen && shown(*screen))
+            return std::chrono::duration_cast<std::chrono::microseconds>(Clock::now() - start);
+        if (run_ && run_->waitForExit(std::chrono::milliseconds(0))) return std::nullopt;
+    } while (Clock::now() < end);
+    return std::nullopt;
 }
 
 bool WindowDriver::type(const std::string& text) {

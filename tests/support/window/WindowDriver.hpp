@@ -112,6 +112,17 @@ public:
     // into the window (the pointer is moved into it first, since the display has no window manager).
     bool key(const std::string& keys);
     bool type(const std::string& text);
+    // The same keys with the given pause after each (xdotool's --delay), for a test that times
+    // what follows a single key and wants no pause of the tool's own in the figure.
+    bool key(const std::string& keys, std::chrono::milliseconds delay);
+
+    // Gives the input, then probes back to back (no pause between probes) until the condition
+    // holds: how long from just before the input to the answer of the probe that showed its
+    // effect. Absent when the input failed, the program ended or the deadline passed. The figure
+    // holds the input tool's start and the probe's own round (at least one frame), so it is what
+    // the user waits at most.
+    std::optional<std::chrono::microseconds> answerTime(const std::function<bool()>& input, const Condition& shown,
+                                                        std::chrono::milliseconds deadline = std::chrono::seconds(20));
     // A PNG of the whole display into the output folder, showing at least what the last probe
     // described; false when it could not be taken
     // (imagemagick missing is no failure: the test goes on without a picture).
@@ -122,6 +133,7 @@ private:
                       std::map<std::string, std::string> environment, bool throughScript);
     bool waitForProbeHandler(std::chrono::milliseconds deadline);
     bool pointerIntoWindow();
+    std::optional<ProbedScreen> probeWithPoll(std::chrono::milliseconds poll);
 
     Options options_;
     std::filesystem::path outputDir_;
