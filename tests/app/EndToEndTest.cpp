@@ -139,10 +139,18 @@ protected:
         return last && wanted(*last);
     }
 
-    // Replaces the focused field's text by typing; waits until it shows (a password only shows
+    // Replaces the field's text by typing; waits until it shows (a password only shows
     // its mask, so its typing is judged by what it does).
     bool typeInto(const ProbedControl& field, const std::string& text, bool secret = false) {
-        if (!driver.key("ctrl+a") || !driver.type(text)) return false;
+        // Keys that arrive in the frame of the click that focuses the field may come before the
+        // field takes text: type once the screen shows the focus there.
+        const auto focused = driver.waitFor([&](const ProbedScreen& s) {
+            // A combo box and its input both say they have it.
+            const auto all = s.findAll({});
+            return std::any_of(all.begin(), all.end(),
+                               [&](const ProbedControl* c) { return c->focused && sameControl(*c, field); });
+        });
+        if (!focused || !driver.key("ctrl+a") || !driver.type(text)) return false;
         if (secret) return true;
         return bool(driver.waitFor([&](const ProbedScreen& s) {
             for (const auto* c : s.findAll({.className = "TextInput"}))
