@@ -11,6 +11,8 @@ struct MouseCursor {
     static inline const std::string BUTTON = "button";
     static inline const std::string HAND = "hand";
     static inline const std::string IBEAM = "ibeam";
+    // Shown over everything while work that asks for it runs (runtime::BusyCursor).
+    static inline const std::string BUSY = "busy";
 };
 
 // The process's cursor choice. "auto" lets the stage pick from what is under the pointer (a hand

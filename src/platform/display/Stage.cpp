@@ -13,6 +13,7 @@
 #include "platform/display/Mouse.hpp"
 #include "platform/display/TextEvent.hpp"
 #include "platform/display/VisibleArea.hpp"
+#include "platform/runtime/BusyCursor.hpp"
 #include "platform/runtime/FrameLoop.hpp"
 
 namespace platform::display {
@@ -279,7 +280,8 @@ void Stage::handleKeyDown(std::uint32_t keyCode, std::uint32_t charCode, const I
         else if (keyCode == Keyboard::A) request = &runtime::Event::SELECT_ALL;
         if (request) {
             auto to = keyTarget();
-            if (to->dispatchEvent(std::make_shared<runtime::Event>(*request, true, true))) to->editRequestDefault(*request);
+            if (to->dispatchEvent(std::make_shared<runtime::Event>(*request, true, true)))
+                to->editRequestDefault(*request);
         }
     }
 }
@@ -297,6 +299,7 @@ void Stage::handleTextInput(const std::string& text) {
 }
 
 std::string Stage::currentCursor() const {
+    if (runtime::BusyCursor::shown()) return MouseCursor::BUSY;
     if (Mouse::cursor() != MouseCursor::AUTO) return Mouse::cursor();
     for (InteractiveObjectPtr o = hover_.lock(); o; o = o->parent()) {
         auto c = o->autoCursor();
@@ -382,7 +385,8 @@ namespace {
 
 // An image surface of the given size: the one passed when it fits, else a new one.
 cairo_surface_t* surfaceOfSize(cairo_surface_t* s, const PixelRect& size) {
-    if (s && cairo_image_surface_get_width(s) == size.width && cairo_image_surface_get_height(s) == size.height) return s;
+    if (s && cairo_image_surface_get_width(s) == size.width && cairo_image_surface_get_height(s) == size.height)
+        return s;
     if (s) cairo_surface_destroy(s);
     return cairo_image_surface_create(CAIRO_FORMAT_ARGB32, size.width, size.height);
 }
@@ -394,8 +398,8 @@ void copyArea(cairo_surface_t* from, cairo_surface_t* to, const PixelRect& r) {
     const unsigned char* src = cairo_image_surface_get_data(from);
     unsigned char* dst = cairo_image_surface_get_data(to);
     for (int y = r.y; y < r.bottom(); ++y)
-        std::memcpy(dst + std::size_t(y) * stride + std::size_t(r.x) * 4, src + std::size_t(y) * stride + std::size_t(r.x) * 4,
-                    std::size_t(r.width) * 4);
+        std::memcpy(dst + std::size_t(y) * stride + std::size_t(r.x) * 4,
+                    src + std::size_t(y) * stride + std::size_t(r.x) * 4, std::size_t(r.width) * 4);
     cairo_surface_mark_dirty_rectangle(to, r.x, r.y, r.width, r.height);
 }
 

@@ -1,10 +1,12 @@
 #pragma once
 
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "platform/net/RpcEvents.hpp"
+#include "platform/runtime/BusyCursor.hpp"
 #include "platform/runtime/EventDispatcher.hpp"
 
 namespace platform::net {
@@ -38,6 +40,8 @@ private:
     HttpService* service_ = nullptr;
     std::weak_ptr<void> serviceLife_;
     bool pending_ = true;
+    // Held while the call is pending when its service shows the busy cursor.
+    std::optional<runtime::BusyCursor::Hold> busyCursor_;
 };
 
 }  // namespace platform::net

@@ -75,6 +75,7 @@ std::shared_ptr<AsyncToken> HttpService::start(HttpRequest request) {
 
     token->transfer_ = std::make_shared<HttpTransfer>(std::move(request), jar_, std::move(callbacks));
     pending_[id] = token;
+    if (showBusyCursor_) token->busyCursor_.emplace();
     CurlEngine::instance().start(token->transfer_);
     return token;
 }
@@ -82,6 +83,7 @@ std::shared_ptr<AsyncToken> HttpService::start(HttpRequest request) {
 void HttpService::finish(const std::shared_ptr<AsyncToken>& token) {
     token->pending_ = false;
     token->transfer_.reset();
+    token->busyCursor_.reset();
     pending_.erase(std::stoull(token->messageId()));
 }
 

@@ -41,7 +41,8 @@ public:
     void setContentType(std::string type) { contentType_ = std::move(type); }
     const HttpHeaders& headers() const { return headers_; }
     void setHeaders(HttpHeaders headers) { headers_ = std::move(headers); }
-    // Kept for the callers that set it; this platform shows no busy cursor of its own.
+    // Whether the window shows the busy cursor while a call of this service is pending (read
+    // when a call is sent).
     bool showBusyCursor() const { return showBusyCursor_; }
     void setShowBusyCursor(bool v) { showBusyCursor_ = v; }
 

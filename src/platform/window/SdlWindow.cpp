@@ -192,6 +192,7 @@ void SdlWindow::updateCursor() {
     SDL_SystemCursor id = SDL_SYSTEM_CURSOR_ARROW;
     if (name == display::MouseCursor::HAND || name == display::MouseCursor::BUTTON) id = SDL_SYSTEM_CURSOR_HAND;
     else if (name == display::MouseCursor::IBEAM) id = SDL_SYSTEM_CURSOR_IBEAM;
+    else if (name == display::MouseCursor::BUSY) id = SDL_SYSTEM_CURSOR_WAITARROW;
     SDL_Cursor* c = SDL_CreateSystemCursor(id);
     if (!c) return;
     SDL_SetCursor(c);

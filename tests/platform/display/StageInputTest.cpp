@@ -11,6 +11,7 @@
 #include "platform/display/Sprite.hpp"
 #include "platform/display/Stage.hpp"
 #include "platform/display/TextEvent.hpp"
+#include "platform/runtime/BusyCursor.hpp"
 #include "support/VirtualTime.hpp"
 
 using namespace platform::display;
@@ -209,6 +210,18 @@ TEST_F(StageInputTest, CursorFollowsButtonModeUnlessForced) {
     EXPECT_EQ(stage->currentCursor(), MouseCursor::IBEAM);
     Mouse::setCursor("nonsense");
     EXPECT_EQ(Mouse::cursor(), MouseCursor::AUTO);
+
+    // Work that asks for the busy cursor wins over what is under the pointer and a forced one,
+    // until the last such work ends.
+    Mouse::setCursor(MouseCursor::IBEAM);
+    {
+        platform::runtime::BusyCursor::Hold first;
+        EXPECT_EQ(stage->currentCursor(), MouseCursor::BUSY);
+        { platform::runtime::BusyCursor::Hold second; }
+        EXPECT_EQ(stage->currentCursor(), MouseCursor::BUSY) << "one of two still runs";
+    }
+    EXPECT_EQ(stage->currentCursor(), MouseCursor::IBEAM);
+    Mouse::setCursor(MouseCursor::AUTO);
 }
 
 TEST_F(StageInputTest, TabOrderByIndexThenTreeOrderSkippingHiddenAndClosedBranches) {

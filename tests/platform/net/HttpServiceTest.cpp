@@ -317,6 +317,44 @@ TEST_F(HttpServiceTest, TimeOutRunsOnTheFrameLoopClock) {
     EXPECT_TRUE(defaulted->fault);
 }
 
+// A service that shows the busy cursor holds it from each send until that call's end, whichever
+// way it ends; one that does not never shows it.
+TEST_F(HttpServiceTest, TheBusyCursorShowsWhileACallOfAServiceThatAsksForItIsPending) {
+    using platform::runtime::BusyCursor;
+    HttpService quiet;
+    quiet.setUrl(https_->url("/slow"));
+    auto unseen = quiet.send();
+    ASSERT_TRUE(pumpUntil([&] { return https_->slowWaiting() == 1; }));
+    EXPECT_FALSE(BusyCursor::shown()) << "a service that does not ask shows nothing";
+    unseen->cancel();
+    https_->releaseSlow();
+
+    auto busy = std::make_unique<HttpService>();
+    busy->setShowBusyCursor(true);
+    busy->setUrl(https_->url("/slow"));
+    auto answered = watch(busy->send());
+    auto cancelled = busy->send();
+    EXPECT_TRUE(BusyCursor::shown()) << "from the send";
+    cancelled->cancel();
+    EXPECT_TRUE(BusyCursor::shown()) << "the other call is still pending";
+    ASSERT_TRUE(pumpUntil([&] { return https_->slowWaiting() >= 1; }));
+    https_->releaseSlow();
+    ASSERT_TRUE(pumpUntil([&] { return answered->done(); }));
+    EXPECT_FALSE(BusyCursor::shown()) << "gone with the answer";
+
+    busy->setUrl(https_->url("/status/404"));
+    auto failed = watch(busy->send());
+    ASSERT_TRUE(pumpUntil([&] { return failed->done(); }));
+    EXPECT_FALSE(BusyCursor::shown()) << "and with a fault";
+
+    busy->setUrl(https_->url("/slow"));
+    busy->send();
+    EXPECT_TRUE(BusyCursor::shown());
+    busy.reset();
+    EXPECT_FALSE(BusyCursor::shown()) << "and with the service";
+    https_->releaseSlow();
+}
+
 TEST_F(HttpServiceTest, CancellingOneOfTwoPendingCallsLeavesTheOther) {
     HttpService service;
     service.setUrl(https_->url("/slow"));
