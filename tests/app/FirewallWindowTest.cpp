@@ -8,7 +8,6 @@
 #include <signal.h>
 
 #include <algorithm>
-#include <cmath>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -16,6 +15,7 @@
 #include <vector>
 
 #include "sim/testing/SimProcess.hpp"
+#include "support/window/FirewallScreen.hpp"
 #include "support/window/SimRecords.hpp"
 #include "support/window/WindowDriver.hpp"
 #include "system/network/NativeIcmpSocketLayer.hpp"
@@ -24,7 +24,9 @@ namespace app {
 namespace {
 
 using korvel::testing::ControlQuery;
+using korvel::testing::counterText;
 using korvel::testing::exchangesOf;
+using korvel::testing::onRowOf;
 using korvel::testing::ProbedControl;
 using korvel::testing::ProbedScreen;
 using korvel::testing::WindowDriver;
@@ -78,24 +80,10 @@ bool authorised(const Records& records, const std::string& firewall) {
            answeredZero(exchangesOf(records, firewall, 401), "code");
 }
 
-// The control of the given variant drawn on the same grid row as the address (the row's cells
-// share its vertical band).
-const ProbedControl* onRowOf(const ProbedScreen& s, const std::string& address, const std::string& variant) {
-    const auto* label = s.find({.className = "Label", .text = address});
-    if (!label) return nullptr;
-    for (const auto* c : s.findAll({.variant = variant}))
-        if (std::abs(c->bounds.centreY() - label->bounds.centreY()) < label->bounds.height) return c;
-    return nullptr;
-}
-
-const std::string GREEN_LOCK = "image-icon-green-lock";
-const std::string RED_LOCK = "image-icon-red-lock";
-const std::string RECONNECT = "image-icon-refresh";
-
-std::string counterText(const ProbedScreen& s) {
-    const auto* counter = s.find({.className = "Label", .text = "Connected:", .textContains = true});
-    return counter && counter->text ? *counter->text : "";
-}
+const ControlQuery GREEN_LOCK{.variant = "image-icon-green-lock"};
+const ControlQuery RED_LOCK{.variant = "image-icon-red-lock"};
+const ControlQuery RECONNECT{.variant = "image-icon-refresh"};
+const ControlQuery NORMAL_PING{.className = "AssetLoader", .toolTip = "Normal"};
 
 class FirewallWindowTest : public ::testing::Test {
 protected:
@@ -190,15 +178,8 @@ TEST_F(FirewallWindowTest, EveryFirewallIsPingedAndShownReachable) {
     const auto pinged = driver.waitFor([](const ProbedScreen& s) {
         for (const auto& f : FIREWALLS)
             if (f.accepts && !onRowOf(s, f.address, GREEN_LOCK)) return false;
-        for (const auto& f : FIREWALLS) {
-            const auto* label = s.find({.className = "Label", .text = f.address});
-            if (!label) return false;
-            const auto dots = s.findAll({.className = "AssetLoader", .toolTip = "Normal"});
-            if (std::none_of(dots.begin(), dots.end(), [&](const ProbedControl* d) {
-                    return std::abs(d->bounds.centreY() - label->bounds.centreY()) < label->bounds.height;
-                }))
-                return false;
-        }
+        for (const auto& f : FIREWALLS)
+            if (!onRowOf(s, f.address, NORMAL_PING)) return false;
         return true;
     });
     ASSERT_TRUE(pinged) << "every row shows the normal ping dot\n" << driver.lastScreenText();

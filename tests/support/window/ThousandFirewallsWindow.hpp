@@ -17,6 +17,7 @@
 
 #include "qorxScripts/integration/ThousandFirewalls.hpp"
 #include "sim/testing/SimProcess.hpp"
+#include "support/window/FirewallScreen.hpp"
 #include "support/window/WindowDriver.hpp"
 
 namespace korvel::testing::thousandWindow {
@@ -78,10 +79,8 @@ inline Expected expected(const tools::sim::testing::SimProcess& sim) {
     return e;
 }
 
-inline std::string counterText(const ProbedScreen& s) {
-    const auto* counter = s.find({.className = "Label", .text = "Connected:", .textContains = true});
-    return counter && counter->text ? *counter->text : "";
-}
+// The counter as the firewall screen shows it.
+using korvel::testing::counterText;
 
 // The text input of the firewall screen's search bar, or null.
 inline const ProbedControl* searchField(const ProbedScreen& s) {
