@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -74,9 +75,19 @@ protected:
         delete pki_;
         delete dir_;
     }
+    // A handler left waiting would count in the next test's slowWaiting().
     void TearDown() override {
-        https_->releaseSlow();
+        EXPECT_TRUE(answerSlowUntil([] { return https_->slowWaiting() == 0; }));
         VirtualTimeTest::TearDown();
+    }
+
+    // Releases every /slow handler on each pump: one release can come before a request that is
+    // still on its way has reached the server, and that request would then wait for the next.
+    static bool answerSlowUntil(const std::function<bool()>& done) {
+        return pumpUntil([&] {
+            https_->releaseSlow();
+            return done();
+        });
     }
 
     // Sends one call and waits for its outcome.
@@ -327,7 +338,7 @@ TEST_F(HttpServiceTest, TheBusyCursorShowsWhileACallOfAServiceThatAsksForItIsPen
     ASSERT_TRUE(pumpUntil([&] { return https_->slowWaiting() == 1; }));
     EXPECT_FALSE(BusyCursor::shown()) << "a service that does not ask shows nothing";
     unseen->cancel();
-    https_->releaseSlow();
+    ASSERT_TRUE(answerSlowUntil([] { return https_->slowWaiting() == 0; }));
 
     auto busy = std::make_unique<HttpService>();
     busy->setShowBusyCursor(true);
@@ -337,9 +348,7 @@ TEST_F(HttpServiceTest, TheBusyCursorShowsWhileACallOfAServiceThatAsksForItIsPen
     EXPECT_TRUE(BusyCursor::shown()) << "from the send";
     cancelled->cancel();
     EXPECT_TRUE(BusyCursor::shown()) << "the other call is still pending";
-    ASSERT_TRUE(pumpUntil([&] { return https_->slowWaiting() >= 1; }));
-    https_->releaseSlow();
-    ASSERT_TRUE(pumpUntil([&] { return answered->done(); }));
+    ASSERT_TRUE(answerSlowUntil([&] { return answered->done(); }));
     EXPECT_FALSE(BusyCursor::shown()) << "gone with the answer";
 
     busy->setUrl(https_->url("/status/404"));
@@ -379,9 +388,7 @@ TEST_F(HttpServiceTest, CancellingOneOfTwoPendingCallsLeavesTheOther) {
     service.cancel();
     EXPECT_EQ(service.pendingCalls(), 1u);
     EXPECT_FALSE(b->pending());
-    ASSERT_TRUE(pumpUntil([&] { return https_->slowWaiting() >= 1; }));
-    https_->releaseSlow();
-    ASSERT_TRUE(pumpUntil([&] { return a->done(); }));
+    ASSERT_TRUE(answerSlowUntil([&] { return a->done(); }));
     pumpFrames(3);
     EXPECT_FALSE(bOut->done());
     service.cancel();
