@@ -26,6 +26,7 @@
 #include "shared/qorxScripts/utils/CriticalAlert.hpp"
 #include "shared/qorxScripts/valueObjects/Statics.hpp"
 #include "shared/views/ViewsTest.hpp"
+#include "support/EngineStatics.hpp"
 #include "support/TempDir.hpp"
 #include "support/net/TestPki.hpp"
 #include "system/network/FakeIcmpLayer.hpp"
@@ -55,18 +56,8 @@ protected:
         // The screens take their layouts from their variants, so they are tested in the product's
         // theme (on the fixed-advance text engine).
         shared::themes::korvel::KorvelTheme::initializeTheme();
-        shared::qorxScripts::valueObjects::resetStaticsForTests();
-        qorxScripts::valueObjects::ConstantsKorvelVO::resetForTests();
-        platform::fs::File::setApplicationStorageDirectoryForTests(storage.path().string());
-        platform::fs::SharedObject::resetForTests();
+        korvel::testing::resetEngineStaticsForTests(storage.path(), icmp);
         qorxScripts::managers::SOController::resetForTests();
-        shared::omniTracer::OmniTracer::resetForTests();
-        shared::qorxScripts::ui::errorConsole::ErrorConsole::resetForTests();
-        shared::qorxScripts::controllers::KorvelInterfaceProvider::resetForTests();
-        shared::qorxScripts::utils::CriticalAlert::resetForTests();
-        qorxScripts::socket::HandshakePacer::resetForTests();
-        korvel::system::network::Pinger::resetForTests(
-            {.layer = icmp, .clock = {}, .randomIndex = {}, .threaded = false});
     }
     void TearDown() override {
         stop();

@@ -25,6 +25,7 @@
 #include "shared/qorxScripts/ui/errorConsole/ErrorConsole.hpp"
 #include "shared/qorxScripts/utils/CriticalAlert.hpp"
 #include "shared/qorxScripts/valueObjects/Statics.hpp"
+#include "support/EngineStatics.hpp"
 #include "support/Observed.hpp"
 #include "support/TempDir.hpp"
 #include "support/VirtualTime.hpp"
@@ -43,18 +44,8 @@ class EngineTest : public VirtualTimeTest {
 protected:
     void SetUp() override {
         VirtualTimeTest::SetUp();
-        sq::valueObjects::resetStaticsForTests();
-        qorxScripts::valueObjects::ConstantsKorvelVO::resetForTests();
-        platform::fs::File::setApplicationStorageDirectoryForTests(storage.path().string());
-        platform::fs::SharedObject::resetForTests();
         sq::events::GlobalEventDispatcher::resetForTests();
-        shared::omniTracer::OmniTracer::resetForTests();
-        sq::ui::errorConsole::ErrorConsole::resetForTests();
-        sq::controllers::KorvelInterfaceProvider::resetForTests();
-        sq::utils::CriticalAlert::resetForTests();
-        qorxScripts::socket::HandshakePacer::resetForTests();
-        korvel::system::network::Pinger::resetForTests(
-            {.layer = icmp, .clock = {}, .randomIndex = {}, .threaded = false});
+        resetEngineStaticsForTests(storage.path(), icmp);
         core::logging::Logger::init(6);
         core::logging::Logger::addTarget(log);
         frames = loop().addEventListener(platform::runtime::Event::ENTER_FRAME, [](platform::runtime::Event&) {

@@ -15,7 +15,6 @@
 #include "qorxScripts/socket/HandshakePacer.hpp"
 #include "qorxScripts/valueObjects/ConstantsKorvelVO.hpp"
 #include "shared/ShellUiTest.hpp"
-#include "shared/themes/korvel/KorvelTheme.hpp"
 #include "shared/omniTracer/OmniTracer.hpp"
 #include "shared/qorxScripts/controllers/GenericCoreControls.hpp"
 #include "shared/qorxScripts/controllers/KorvelInterfaceProvider.hpp"
@@ -28,6 +27,8 @@
 #include "shared/qorxScripts/valueObjects/ConstantsCoreVO.hpp"
 #include "shared/qorxScripts/valueObjects/ConstantsSharedQorx.hpp"
 #include "shared/qorxScripts/valueObjects/Statics.hpp"
+#include "shared/themes/korvel/KorvelTheme.hpp"
+#include "support/EngineStatics.hpp"
 #include "support/TempDir.hpp"
 #include "system/network/FakeIcmpLayer.hpp"
 #include "system/network/Pinger.hpp"
@@ -62,18 +63,7 @@ protected:
 
     void SetUp() override {
         ShellUiTest::SetUp();
-        namespace sq = shared::qorxScripts;
-        sq::valueObjects::resetStaticsForTests();
-        qorxScripts::valueObjects::ConstantsKorvelVO::resetForTests();
-        platform::fs::File::setApplicationStorageDirectoryForTests(storage.path().string());
-        platform::fs::SharedObject::resetForTests();
-        shared::omniTracer::OmniTracer::resetForTests();
-        sq::ui::errorConsole::ErrorConsole::resetForTests();
-        sq::controllers::KorvelInterfaceProvider::resetForTests();
-        sq::utils::CriticalAlert::resetForTests();
-        qorxScripts::socket::HandshakePacer::resetForTests();
-        korvel::system::network::Pinger::resetForTests(
-            {.layer = icmp, .clock = {}, .randomIndex = {}, .threaded = false});
+        korvel::testing::resetEngineStaticsForTests(storage.path(), icmp);
         manager = Manager::getInstance();
         // No public-address check reaches out: the stories raise the checker's events themselves.
         qorxScripts::managers::ZELQUpdater::getInstance()->updaterPrefVO->setDefaultIPCheckInterval(0);
