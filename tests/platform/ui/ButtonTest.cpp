@@ -186,14 +186,16 @@ TEST_F(ButtonTest, AButtonNarrowerThanItsTextEndsItWithAnEllipsisAndOffersItWhol
     frame();
     const double whole = 84 + header->paddingLeft() + header->paddingRight();
     for (const Case& c : std::vector<Case>{
-             {"a column as wide as its header's text", whole, false},
-             {"a column dragged narrower than its header's text", whole - 24, true},
+             {"a column as wide as its header's text and paddings", whole, false},
+             {"a text a little too wide takes some of the paddings", 84, false},
+             {"a column dragged narrower than its header's text", 60, true},
              {"wide again", whole + 100, false},
          }) {
         SCOPED_TRACE(c.story);
         header->setWidth(c.width);
         frame();
         EXPECT_EQ(header->textField()->isTruncated(), c.cut);
+        EXPECT_GE(header->textField()->x(), 0);
         EXPECT_LE(header->textField()->x() + header->textField()->width(), c.width) << "the text stays inside";
         EXPECT_EQ(header->toolTip(), c.cut ? std::optional<std::string>("Firewall") : std::nullopt);
     }

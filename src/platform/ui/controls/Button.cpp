@@ -227,10 +227,13 @@ void Button::layoutContent() {
     saveMeasurements(std::max(cw + padW, skin.width), std::max(ch + padH, skin.height), skin.minWidth, skin.minHeight);
 
     const double innerW = actualWidth() - padW, innerH = actualHeight() - padH;
-    // A button narrower than its text (a grid's header, a list's row) ends the text with an
-    // ellipsis and offers it whole as its tool tip, unless the owner gave one.
-    const double room = std::max(0.0, sideways ? innerW - iw - gap : innerW);
-    const bool cut = hasText && tw > room + 0.5;
+    // A text a little wider than the room inside the paddings takes some of them (a small
+    // stepper button's sign); a button narrower than its text (a grid's header dragged narrow)
+    // ends the text with an ellipsis inside its paddings and offers it whole as its tool tip,
+    // unless the owner gave one.
+    const double iconRoom = sideways && icon ? iw + gap : 0;
+    const double room = std::max(0.0, innerW - iconRoom);
+    const bool cut = hasText && tw > actualWidth() - iconRoom + 0.5;
     if (cut) {
         textField_->setEllipsize(true);
         textField_->setAutoSize(text::TextFieldAutoSize::None);
@@ -251,6 +254,9 @@ void Button::layoutContent() {
         cw = innerW;
     }
     double x = paddingLeft_, y = paddingTop_;
+    // Content wider than the room takes from both paddings in their proportion.
+    if (cw > innerW && paddingLeft_ + paddingRight_ > 0)
+        x -= (cw - innerW) * paddingLeft_ / (paddingLeft_ + paddingRight_);
     if (horizontalAlign_ == HorizontalAlign::Center) x += std::max(0.0, (innerW - cw) / 2);
     else if (horizontalAlign_ == HorizontalAlign::Right) x += std::max(0.0, innerW - cw);
     if (verticalAlign_ == VerticalAlign::Middle) y += std::max(0.0, (innerH - ch) / 2);
