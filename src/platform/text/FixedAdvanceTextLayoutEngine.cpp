@@ -83,6 +83,7 @@ public:
     // the height or after a word too long for its line are left out, and a cut line ends with
     // the ellipsis, which takes one advance.
     void limitToFit(const TextLayoutInput& input) {
+        if (lines_.empty()) return;
         const double available = std::max(0.0, *input.width - input.defaultFormat.leftMargin.value_or(0) -
                                                    input.defaultFormat.rightMargin.value_or(0));
         // A line's width without the blanks it ends in: a blank at a break never overflows.

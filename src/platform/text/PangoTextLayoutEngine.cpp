@@ -145,6 +145,7 @@ public:
             lines.push_back({fromPango(logical.y + logical.height), width});
         } while (pango_layout_iter_next_line(it));
         pango_layout_iter_free(it);
+        if (lines.empty()) return;
         const std::size_t kept = linesKeptByEllipsis(
             lines, input.wordWrap ? std::optional<double>(lineWidth) : std::nullopt, input.maxHeight);
         const bool overlong = input.wordWrap && lines[kept - 1].width > lineWidth + 0.5;
