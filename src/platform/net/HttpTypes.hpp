@@ -7,6 +7,8 @@
 #include <utility>
 #include <vector>
 
+#include "platform/runtime/Secret.hpp"
+
 namespace platform::net {
 
 // One request header or answer header, in the order given or received.
@@ -30,6 +32,12 @@ std::string urlForLog(std::string_view url);
 // absent for anything else ("-1", "+5", "12abc", empty) and for a value beyond 64 bits.
 std::optional<std::uint64_t> parseContentLength(std::string_view value);
 
+// A user name and password for the server's HTTP authentication (Basic, UTF-8).
+struct HttpCredentials {
+    std::string userName;
+    runtime::Secret password;
+};
+
 // Everything one call needs; HttpService and URLLoader fill it in.
 struct HttpRequest {
     std::string url;
@@ -41,6 +49,9 @@ struct HttpRequest {
     std::string contentType = "application/x-www-form-urlencoded";
     HttpHeaders headers;
     double timeoutMs = 120000;
+    // Sent only over https and only to the origin (scheme, host and port) of url: never in clear
+    // text, and never to another server a redirect points at.
+    std::optional<HttpCredentials> credentials;
 };
 
 struct HttpResponse {
