@@ -36,8 +36,29 @@ const std::shared_ptr<HTTPServices>& ServiceLocator::httpServices() {
     return httpServices_;
 }
 
+const std::shared_ptr<RemoteObjects>& ServiceLocator::remoteObjects() {
+    if (!remoteObjects_) {
+        remoteObjects_ = std::make_shared<RemoteObjects>();
+        remoteObjects_->setTimeout(timeout_);
+        remoteObjects_->registerServices(*this);
+    }
+    return remoteObjects_;
+}
+
 std::shared_ptr<platform::net::HttpService> ServiceLocator::getHTTPService(const std::string& name) {
-    return httpServices()->getService(name);
+    return httpServices()->getHTTPService(name);
+}
+
+std::shared_ptr<RemoteObject> ServiceLocator::getRemoteObject(const std::string& name) {
+    return remoteObjects()->getRemoteObject(name);
+}
+
+void ServiceLocator::setCredentials(const std::string& userName, const platform::runtime::Secret& password) {
+    httpServices()->setCredentials(userName, password);
+}
+
+void ServiceLocator::setRemoteCredentials(const std::string& userName, const platform::runtime::Secret& password) {
+    httpServices()->setRemoteCredentials(userName, password);
 }
 
 std::shared_ptr<platform::runtime::Object> ServiceLocator::getServiceForId(const std::string& id) const {
@@ -50,6 +71,10 @@ std::shared_ptr<platform::runtime::Object> ServiceLocator::getServiceForId(const
 }
 
 std::shared_ptr<platform::net::HttpService> ServiceLocator::getService(const std::string& id) const {
+    return std::dynamic_pointer_cast<platform::net::HttpService>(getServiceForId(id));
+}
+
+std::shared_ptr<platform::net::HttpService> ServiceLocator::getInvokerService(const std::string& id) const {
     return std::dynamic_pointer_cast<platform::net::HttpService>(getServiceForId(id));
 }
 
