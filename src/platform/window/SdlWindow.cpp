@@ -168,6 +168,8 @@ void SdlWindow::pumpEvents() {
                     break;
                 }
                 case SDL_TEXTINPUT: stage_->handleTextInput(ev.text.text); break;
+                // ev.edit.start is the caret within the composition, in characters.
+                case SDL_TEXTEDITING: stage_->handleTextEditing(ev.edit.text, ev.edit.start); break;
                 default: break;
             }
         } catch (...) {
