@@ -50,3 +50,55 @@ TEST(ObjectUtil, CopiesAndAppliesFieldsByName) {
 }
 
 }  // namespace
+
+#include "platform/collections/ArrayCollection.hpp"
+#include "shared/qorxScripts/valueObjects/HostVO.hpp"
+
+namespace {
+
+using platform::runtime::Value;
+using shared::qorxScripts::utils::ObjectUtil;
+using shared::qorxScripts::valueObjects::HostVO;
+using Methods = platform::collections::ArrayCollection<Value>;
+
+std::shared_ptr<HostVO> host() {
+    auto h = std::make_shared<HostVO>();
+    h->itemName = "web-1";
+    h->itemSSHPort = 2222;
+    h->isDefault = true;
+    h->itemAdminMethodsArr = std::make_shared<Methods>(std::vector<Value>{Value("ssh")});
+    h->setItemAddress("203.0.113.7");
+    h->setItemPassword(platform::runtime::Secret("not for copies"));
+    return h;
+}
+
+TEST(ObjectUtil, AListThatTwoRecordsHoldIsOneList) {
+    auto list = std::make_shared<Methods>(std::vector<Value>{Value(1)});
+    Value source = Value::map({{"a", 1}, {"b", list}});
+    Value copy = ObjectUtil::copy(source);
+    EXPECT_EQ(copy.get("a"), Value(1));
+    copy.get("b").asObjectOf<Methods>()->add(Value(2));
+    EXPECT_EQ(source.get("b").asObjectOf<Methods>()->length(), 2u) << "a change through the copy shows in the source";
+}
+
+TEST(ObjectUtil, AClassInstanceGivesAndTakesItsOwnFieldsOnly) {
+    auto h = host();
+    Value fields = ObjectUtil::copy(Value(h));
+    EXPECT_EQ(fields.get("itemName"), Value("web-1"));
+    EXPECT_EQ(fields.get("itemSSHPort"), Value(2222));
+    EXPECT_EQ(fields.get("itemAddress"), Value("203.0.113.7"));
+    EXPECT_EQ(fields.get("itemAdminMethodsArr").asObject(), h->itemAdminMethodsArr) << "shared, not copied";
+    EXPECT_FALSE(fields.has("itemPassword")) << "a password never travels as a field";
+
+    Value target(h);
+    ObjectUtil::applyObject(
+        &target,
+        Value::map(
+            {{"itemName", "web-2"}, {"noSuchField", 1}, {"itemSSHPort", "not a number"}, {"itemVRDPPort", 3390}}));
+    EXPECT_EQ(h->itemName, std::optional<std::string>("web-2"));
+    EXPECT_EQ(h->itemVRDPPort, 3390);
+    EXPECT_EQ(h->itemSSHPort, 2222) << "a value of the wrong kind leaves the field as it was";
+    EXPECT_FALSE(h->fieldByName("noSuchField")) << "an instance takes no new fields";
+}
+
+}  // namespace
