@@ -52,12 +52,15 @@ TEST(ObjectUtil, CopiesAndAppliesFieldsByName) {
 }  // namespace
 
 #include "platform/collections/ArrayCollection.hpp"
+#include "shared/qorxScripts/ui/navigator/interfaces/IViewDataTarget.hpp"
+#include "shared/qorxScripts/utils/SharedQorxUtils.hpp"
 #include "shared/qorxScripts/valueObjects/HostVO.hpp"
 
 namespace {
 
 using platform::runtime::Value;
 using shared::qorxScripts::utils::ObjectUtil;
+using shared::qorxScripts::utils::SharedQorxUtils;
 using shared::qorxScripts::valueObjects::HostVO;
 using Methods = platform::collections::ArrayCollection<Value>;
 
@@ -99,6 +102,72 @@ TEST(ObjectUtil, AClassInstanceGivesAndTakesItsOwnFieldsOnly) {
     EXPECT_EQ(h->itemVRDPPort, 3390);
     EXPECT_EQ(h->itemSSHPort, 2222) << "a value of the wrong kind leaves the field as it was";
     EXPECT_FALSE(h->fieldByName("noSuchField")) << "an instance takes no new fields";
+}
+
+class Base : public platform::runtime::Object, public shared::qorxScripts::valueObjects::FieldLookup {
+public:
+    std::optional<Value> fieldByName(std::string_view name) const override {
+        if (name == "inherited") return Value(1);
+        return std::nullopt;
+    }
+};
+class Derived : public Base {
+public:
+    std::optional<Value> fieldByName(std::string_view name) const override {
+        if (name == "own") return Value(2);
+        return Base::fieldByName(name);
+    }
+};
+class View : public platform::runtime::Object, public shared::qorxScripts::ui::navigator::interfaces::IViewDataTarget {
+public:
+    View() {
+        table_.field("listData", [](const Value&) {}).property("title", [](const Value&) {});
+    }
+    const shared::qorxScripts::ui::navigator::interfaces::ViewDataTable& viewDataTable() const override {
+        return table_;
+    }
+
+private:
+    shared::qorxScripts::ui::navigator::interfaces::ViewDataTable table_;
+};
+
+TEST(SharedQorxUtils, TheFieldCheckReadsTheClassesTablesAndNothingElse) {
+    struct Case {
+        const char* story;
+        Value object;
+        const char* name;
+        bool has;
+    };
+    const std::vector<Case> cases = {
+        {"a field of the class itself", Value(std::make_shared<Derived>()), "own", true},
+        {"a field declared only in the base class", Value(std::make_shared<Derived>()), "inherited", true},
+        {"a name no class of the chain has", Value(std::make_shared<Derived>()), "missing", false},
+        {"a field a view's data table lists", Value(std::make_shared<View>()), "listData", true},
+        {"a property a view's data table lists", Value(std::make_shared<View>()), "title", true},
+        {"a view's unlisted name", Value(std::make_shared<View>()), "other", false},
+        {"an anonymous structure, whatever it holds", Value::map({{"a", 1}}), "a", false},
+        {"an object without a table", Value(std::make_shared<platform::runtime::Object>()), "a", false},
+        {"no object at all", Value(), "a", false},
+    };
+    for (const auto& c : cases) EXPECT_EQ(SharedQorxUtils::hasFieldNamed(c.object, c.name), c.has) << c.story;
+}
+
+TEST(SharedQorxUtils, ACopyOfAClassIsANewInstanceSharingWhatItsFieldsHold) {
+    auto h = host();
+    auto copy = SharedQorxUtils::copyClass(Value(h)).asObjectOf<HostVO>();
+    ASSERT_TRUE(copy) << "an instance of the same class";
+    EXPECT_NE(copy, h);
+    EXPECT_EQ(copy->itemName, h->itemName);
+    EXPECT_EQ(copy->itemSSHPort, 2222);
+    EXPECT_TRUE(copy->isDefault) << "every listed field, as it is";
+    EXPECT_EQ(copy->itemAddress(), h->itemAddress());
+    EXPECT_EQ(copy->itemAdminMethodsArr, h->itemAdminMethodsArr) << "a field holding an object holds the same object";
+
+    Value map = Value::map({{"a", 1}});
+    EXPECT_EQ(SharedQorxUtils::copyClass(map), map);
+    EXPECT_TRUE(SharedQorxUtils::copyClass(Value(std::make_shared<Derived>())).isNull())
+        << "a class that makes no blank instance of itself is not copied";
+    EXPECT_TRUE(SharedQorxUtils::copyClass(Value(3)).isNull());
 }
 
 }  // namespace
