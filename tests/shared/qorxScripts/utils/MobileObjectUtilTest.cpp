@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "platform/sys/MainScreen.hpp"
 #include "shared/qorxScripts/utils/Mobile.hpp"
 #include "shared/qorxScripts/utils/ObjectUtil.hpp"
 
@@ -11,7 +12,10 @@ using shared::qorxScripts::utils::ObjectUtil;
 
 class MobileTest : public testing::Test {
 protected:
-    void TearDown() override { Mobile::resetForTests(); }
+    void TearDown() override {
+        Mobile::resetForTests();
+        platform::sys::MainScreen::setProvider({});
+    }
 };
 
 TEST_F(MobileTest, DesktopIsNeitherTabletNorPhone) {
@@ -24,8 +28,8 @@ TEST_F(MobileTest, DesktopIsNeitherTabletNorPhone) {
 
 TEST_F(MobileTest, PortraitFollowsTheCurrentScreen) {
     EXPECT_FALSE(Mobile::isPortrait());
-    std::pair<int, int> size{1920, 1080};
-    Mobile::screenSize = [&] { return std::optional(size); };
+    platform::sys::ScreenSize size{1920, 1080};
+    platform::sys::MainScreen::setProvider([&] { return std::optional(size); });
     EXPECT_FALSE(Mobile::isPortrait());
     size = {1080, 1920};
     EXPECT_TRUE(Mobile::isPortrait());
