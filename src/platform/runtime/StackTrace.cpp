@@ -8,6 +8,7 @@
 
 #include <cxxabi.h>
 #include <dlfcn.h>
+#include <elfutils/libdw.h>
 #include <elfutils/libdwfl.h>
 #include <execinfo.h>
 #include <fmt/format.h>
@@ -53,11 +54,31 @@ public:
                 frame.file = source;
                 frame.line = lineNumber;
             }
+            return;
         }
+        sourceFromUnits(module, dwAddress, frame);
     }
 
 private:
     Symbolizer() : dwfl_(dwfl_begin(&callbacks_)) {}
+
+    // Without an address table (.debug_aranges, which clang leaves out unless asked) the unit
+    // that holds the address is found by asking each unit for its ranges.
+    static void sourceFromUnits(Dwfl_Module* module, Dwarf_Addr address, StackFrame& frame) {
+        Dwarf_Addr bias = 0;
+        for (Dwarf_Die* unit = dwfl_module_nextcu(module, nullptr, &bias); unit;
+             unit = dwfl_module_nextcu(module, unit, &bias)) {
+            if (dwarf_haspc(unit, address - bias) != 1) continue;
+            Dwarf_Line* line = dwarf_getsrc_die(unit, address - bias);
+            int lineNumber = 0;
+            const char* source = line ? dwarf_linesrc(line, nullptr, nullptr) : nullptr;
+            if (source && dwarf_lineno(line, &lineNumber) == 0) {
+                frame.file = source;
+                frame.line = lineNumber;
+            }
+            return;
+        }
+    }
 
     Dwfl_Module* moduleOf(std::uintptr_t address) {
         if (!dwfl_) return nullptr;

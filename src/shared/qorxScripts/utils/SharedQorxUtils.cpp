@@ -97,7 +97,9 @@ std::string stackWhereLogged() {
     std::size_t first = 0;
     for (std::size_t i = 0; i < frames.size(); ++i) {
         const std::string& name = frames[i].function;
-        if (name.starts_with("shared::qorxScripts::utils::SharedQorxUtils::")) {
+        // This helper too, once a build names functions of internal linkage.
+        if (name.starts_with("shared::qorxScripts::utils::SharedQorxUtils::") ||
+            name.find("(anonymous namespace)::stackWhereLogged") != std::string::npos) {
             first = i + 1;
         } else if (!name.empty()) {
             break;
