@@ -18,6 +18,7 @@
 #include "platform/net/NetEvents.hpp"
 #include "platform/sys/AlertService.hpp"
 #include "platform/sys/DesktopLauncher.hpp"
+#include "platform/sys/NativeApplication.hpp"
 #include "shared/qorxScripts/updater/ApplicationUpdateEvent.hpp"
 #include "shared/qorxScripts/utils/SharedQorxUtils.hpp"
 
@@ -35,7 +36,7 @@ void tellWhereThePackageIs(const std::string& folder, const std::string& reason)
     platform::sys::AlertService::current()->show(
         {"Update downloaded",
          "The update was downloaded to " + folder +
-             ". Korvel does not install it itself: open that folder and install the package from there.",
+             ". Korvel does not open it itself: open that folder and install the package from there.",
          {"OK"},
          {}});
 }
@@ -187,6 +188,8 @@ void ApplicationUpdater::downloadUpdate() {
         (stdfs::path(platform::fs::File::tempDirectory()->nativePath()) / (DOWNLOAD_FOLDER_PREFIX + "XXXXXX")).string();
     if (!::mkdtemp(folder.data())) return downloadError(std::string("cannot create a folder: ") + std::strerror(errno));
     downloadedFile.reset();
+    expectedSize_.reset();
+    storedSize_.reset();
     pendingFile_ = (stdfs::path(folder) / *name).string();
 
     downloadFileLoader = std::make_shared<URLLoader>();
@@ -245,6 +248,7 @@ void ApplicationUpdater::releaseDownloadFileLoader() {
 void ApplicationUpdater::downloadFileProgressHandler(platform::runtime::Event& e) {
     const auto* progress = dynamic_cast<const platform::net::ProgressEvent*>(&e);
     if (!progress) return;
+    if (progress->bytesTotal() != 0) expectedSize_ = progress->bytesTotal();
     if (progress->bytesLoaded() > lastLoaded_) {
         lastLoaded_ = progress->bytesLoaded();
         armStallWatch();
@@ -265,6 +269,7 @@ void ApplicationUpdater::downloadFileCompleteHandler(platform::runtime::Event&) 
         return downloadError(std::string("cannot store the package: ") + e.what());
     }
     downloadedFile = pendingFile_;
+    storedSize_ = body.size();
     if (installOnceDownload) {
         startInstall();
     } else {
@@ -279,7 +284,101 @@ void ApplicationUpdater::downloadFileErrorHandler(platform::runtime::Event& e) {
     downloadError(error ? error->text() : e.type());
 }
 
+bool ApplicationUpdater::isSystemPackageType(std::string_view mimeType) {
+    static constexpr std::string_view types[] = {"application/vnd.debian.binary-package", "application/x-deb",
+                                                 "application/x-debian-package", "application/x-rpm",
+                                                 "application/x-redhat-package-manager"};
+    for (auto type : types)
+        if (type == mimeType) return true;
+    return false;
+}
+
+std::optional<std::string> ApplicationUpdater::storedPackageProblem(const std::string& file,
+                                                                    std::optional<std::uint64_t> expectedSize) {
+    struct stat st {};
+    // lstat: a link put in the package's place is never followed.
+    if (::lstat(file.c_str(), &st) != 0) return std::string("it is gone: ") + std::strerror(errno);
+    if (!S_ISREG(st.st_mode)) return std::string("it is not a plain file");
+    if (st.st_uid != ::geteuid()) return std::string("it belongs to another user");
+    if (expectedSize && static_cast<std::uint64_t>(st.st_size) != *expectedSize)
+        return "it has " + std::to_string(st.st_size) + " bytes, not the " + std::to_string(*expectedSize) +
+               " that were downloaded";
+    const std::string folder = stdfs::path(file).parent_path().string();
+    struct stat dir {};
+    if (::lstat(folder.c_str(), &dir) != 0 || !S_ISDIR(dir.st_mode) || dir.st_uid != ::geteuid() ||
+        (dir.st_mode & 0777) != 0700)
+        return std::string("its folder is not this user's private folder");
+    return std::nullopt;
+}
+
 void ApplicationUpdater::startInstall() {
+    if (!downloadedFile) return;
+    const std::string file = *downloadedFile;
+    // The size the server announced, else the size written: either way the file must still be
+    // what the download stored.
+    if (auto problem = storedPackageProblem(file, expectedSize_ ? expectedSize_ : storedSize_)) {
+        Logger::warning("The downloaded update is not opened: " + *problem);
+        return downloadError("the stored package is not the downloaded one: " + *problem);
+    }
+    std::weak_ptr<void> life = lifeToken();
+    try {
+        platform::sys::DesktopLauncher::queryFileType(file, [this, life, file](const std::optional<std::string>& type) {
+            if (!life.expired()) onPackageType(file, type);
+        });
+    } catch (const std::exception& e) {
+        Logger::info(std::string("The desktop cannot tell the update's file type (") + e.what() + ")");
+        showPackageFolder();
+    }
+}
+
+void ApplicationUpdater::onPackageType(const std::string& file, const std::optional<std::string>& type) {
+    if (!type || !isSystemPackageType(*type)) {
+        Logger::info("The downloaded update (" + type.value_or("of unknown type") +
+                     ") is no system package: it is not opened, its folder is shown");
+        return showPackageFolder();
+    }
+    std::weak_ptr<void> life = lifeToken();
+    try {
+        // The type passed on is one of the fixed package types, never xdg-mime's own text.
+        const std::string known = *type;
+        platform::sys::DesktopLauncher::queryDefaultApplication(
+            known, [this, life, file, known](const std::optional<std::string>& installer) {
+                if (!life.expired()) onPackageInstaller(file, known, installer);
+            });
+    } catch (const std::exception& e) {
+        Logger::info(std::string("The desktop cannot tell which program installs the update (") + e.what() + ")");
+        showPackageFolder();
+    }
+}
+
+void ApplicationUpdater::onPackageInstaller(const std::string& file, const std::string& type,
+                                            const std::optional<std::string>& installer) {
+    if (!installer) {
+        Logger::info("No installer is registered for " + type + ": the update's folder is shown");
+        return showPackageFolder();
+    }
+    std::weak_ptr<void> life = lifeToken();
+    try {
+        platform::sys::DesktopLauncher::openPathWatched(
+            file, [this, life, file, name = *installer](const std::optional<std::string>& failure) {
+                if (failure) {
+                    Logger::warning("The package installer " + name + " could not be opened (" + *failure +
+                                    "): the update's folder is shown");
+                    if (!life.expired()) showPackageFolder();
+                    return;
+                }
+                // The installer shows the package and asks the user before it installs anything.
+                Logger::info("The update " + file + " was handed to the package installer " + name +
+                             "; Korvel ends so that it can be replaced");
+                platform::sys::NativeApplication::getInstance()->exit(0);
+            });
+    } catch (const std::exception& e) {
+        Logger::warning(std::string("The package installer cannot be opened (") + e.what() + ")");
+        showPackageFolder();
+    }
+}
+
+void ApplicationUpdater::showPackageFolder() {
     if (!downloadedFile) return;
     const std::string folder = stdfs::path(*downloadedFile).parent_path().string();
     try {
