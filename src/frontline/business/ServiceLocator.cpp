@@ -27,23 +27,23 @@ std::shared_ptr<ServiceLocator> ServiceLocator::getInstance() {
 
 void ServiceLocator::releaseInstance() { instance().reset(); }
 
-const std::shared_ptr<HTTPServices>& ServiceLocator::httpServices() {
-    if (!httpServices_) {
-        httpServices_ = std::make_shared<HTTPServices>();
-        httpServices_->setTimeout(timeout_);
-        httpServices_->registerServices(*this);
+namespace {
+// A group is made, given the locator's time-out and filled from its members the first time it is
+// asked for; later changes to either do not reach it.
+template <class Group>
+const std::shared_ptr<Group>& madeOnFirstUse(std::shared_ptr<Group>& group, ServiceLocator& locator) {
+    if (!group) {
+        group = std::make_shared<Group>();
+        group->setTimeout(locator.timeout());
+        group->registerServices(locator);
     }
-    return httpServices_;
+    return group;
 }
+}  // namespace
 
-const std::shared_ptr<RemoteObjects>& ServiceLocator::remoteObjects() {
-    if (!remoteObjects_) {
-        remoteObjects_ = std::make_shared<RemoteObjects>();
-        remoteObjects_->setTimeout(timeout_);
-        remoteObjects_->registerServices(*this);
-    }
-    return remoteObjects_;
-}
+const std::shared_ptr<HTTPServices>& ServiceLocator::httpServices() { return madeOnFirstUse(httpServices_, *this); }
+
+const std::shared_ptr<RemoteObjects>& ServiceLocator::remoteObjects() { return madeOnFirstUse(remoteObjects_, *this); }
 
 std::shared_ptr<platform::net::HttpService> ServiceLocator::getHTTPService(const std::string& name) {
     return httpServices()->getHTTPService(name);

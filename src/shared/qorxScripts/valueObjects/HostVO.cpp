@@ -3,6 +3,7 @@
 #include <climits>
 #include <cstdint>
 #include <functional>
+#include <type_traits>
 #include <vector>
 
 #include "shared/qorxScripts/valueObjects/ConstantsCoreVO.hpp"
@@ -90,6 +91,19 @@ struct HostField {
     std::function<bool(HostVO&, const Value&)> set;
 };
 
+// A record property: read through its getter, written through its plain setter (which stores the
+// value and does nothing else).
+template <auto Get, auto Set>
+HostField property(std::string_view name) {
+    return HostField{name, [](const HostVO& h) { return Value((h.*Get)()); },
+                     [](HostVO& h, const Value& v) {
+                         std::remove_cvref_t<decltype((h.*Get)())> value;
+                         if (!store(value, v)) return false;
+                         (h.*Set)(std::move(value));
+                         return true;
+                     }};
+}
+
 // A stored field: read as a Value, written through store().
 #define KORVEL_HOST_FIELD(member)                                                                                   \
     HostField {                                                                                                     \
@@ -136,34 +150,10 @@ private:
             KORVEL_HOST_FIELD(isVelmoraItem),
             KORVEL_HOST_FIELD(isDefault),
             KORVEL_HOST_FIELD(isBhyve),
-            HostField{"itemAddress", [](const HostVO& h) { return Value(h.itemAddress()); },
-                      [](HostVO& h, const Value& v) {
-                          Text t;
-                          if (!store(t, v)) return false;
-                          h.setItemAddress(std::move(t));
-                          return true;
-                      }},
-            HostField{"itemUserName", [](const HostVO& h) { return Value(h.itemUserName()); },
-                      [](HostVO& h, const Value& v) {
-                          Text t;
-                          if (!store(t, v)) return false;
-                          h.setItemUserName(std::move(t));
-                          return true;
-                      }},
-            HostField{"itemRDPUserName", [](const HostVO& h) { return Value(h.itemRDPUserName()); },
-                      [](HostVO& h, const Value& v) {
-                          Text t;
-                          if (!store(t, v)) return false;
-                          h.setItemRDPUserName(std::move(t));
-                          return true;
-                      }},
-            HostField{"selectedActiveDirUser", [](const HostVO& h) { return Value(h.selectedActiveDirUser()); },
-                      [](HostVO& h, const Value& v) {
-                          ActiveDirectoryUserPtr user;
-                          if (!store(user, v)) return false;
-                          h.setSelectedActiveDirUser(std::move(user));
-                          return true;
-                      }},
+            property<&HostVO::itemAddress, &HostVO::setItemAddress>("itemAddress"),
+            property<&HostVO::itemUserName, &HostVO::setItemUserName>("itemUserName"),
+            property<&HostVO::itemRDPUserName, &HostVO::setItemRDPUserName>("itemRDPUserName"),
+            property<&HostVO::selectedActiveDirUser, &HostVO::setSelectedActiveDirUser>("selectedActiveDirUser"),
         };
     }
     std::vector<HostField> fields_;
