@@ -117,6 +117,15 @@ protected:
             });
         }
     }
+    // Checks as version 3.6.0 and downloads what the sim offers, to the stored file.
+    void downloadTheOffer() {
+        updater->currentVersion = "3.6.0";
+        updater->check();
+        settle();
+        updater->downloadUpdate();
+        settle();
+        ASSERT_TRUE(updater->downloadedFile);
+    }
     // Waits until the updater has said something more.
     void settle() {
         const auto before = journal.size();
@@ -269,12 +278,7 @@ TEST_F(ApplicationUpdaterTest, ASystemPackageGoesToItsInstallerAndTheProgramEnds
         platform::sys::NativeApplication::EXIT, [&](platform::runtime::Event& e) {
             exitCode = static_cast<int>(dynamic_cast<platform::runtime::DataEvent&>(e).data().toInt());
         });
-    updater->currentVersion = "3.6.0";
-    updater->check();
-    settle();
-    updater->downloadUpdate();
-    settle();
-    ASSERT_TRUE(updater->downloadedFile);
+    ASSERT_NO_FATAL_FAILURE(downloadTheOffer());
     const std::string file = *updater->downloadedFile;
     const std::string deb = "application/vnd.debian.binary-package";
     updater->startInstall();
@@ -304,12 +308,7 @@ TEST_F(ApplicationUpdaterTest, AnythingButAnOpenedSystemPackageShowsItsFolderAnd
     bool ended = false;
     platform::sys::NativeApplication::getInstance()->addEventListener(platform::sys::NativeApplication::EXIT,
                                                                       [&](platform::runtime::Event&) { ended = true; });
-    updater->currentVersion = "3.6.0";
-    updater->check();
-    settle();
-    updater->downloadUpdate();
-    settle();
-    ASSERT_TRUE(updater->downloadedFile);
+    ASSERT_NO_FATAL_FAILURE(downloadTheOffer());
     const std::string folder = stdfs::path(*updater->downloadedFile).parent_path().string();
     for (const auto& c : cases) {
         journal.clear();
