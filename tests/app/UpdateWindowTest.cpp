@@ -5,6 +5,8 @@
 
 #include <signal.h>
 
+#include <filesystem>
+
 #include "support/window/WindowDriver.hpp"
 
 namespace app {
@@ -34,7 +36,11 @@ TEST(UpdateWindowTest, TheBannerDownloadsTheOfferAndSaysWhatInstallingItDoes) {
     if (const auto why = driver.missingTools(); !why.empty()) GTEST_SKIP() << why;
     ASSERT_TRUE(driver.startDisplay()) << "Xvfb did not start";
     driver.startSim({{"update", {{"version", "99.0.0"}, {"fileName", "Korvel-99.0.0.pkg"}, {"packageSize", 2000}}}});
-    ASSERT_TRUE(driver.launch()) << driver.run().output() << driver.lastScreenText();
+    // A temporary folder of its own: every start removes this user's earlier update folders from
+    // the temporary folder, and other tests start the program at the same time.
+    const auto temp = driver.dataDir() / "tmp";
+    std::filesystem::create_directories(temp);
+    ASSERT_TRUE(driver.launch({}, {{"TMPDIR", temp.string()}})) << driver.run().output() << driver.lastScreenText();
 
     const auto offer = driver.waitForControl({.className = "Button", .text = "Update Available"});
     ASSERT_TRUE(offer) << driver.lastScreenText();
