@@ -14,9 +14,12 @@
 #include "platform/net/Socket.hpp"
 #include "platform/net/TrustStore.hpp"
 #include "platform/runtime/ByteArray.hpp"
-#include "support/net/PumpUntil.hpp"
+#include "platform/runtime/Secret.hpp"
+#include "platform/runtime/SecretAllocator.hpp"
+#include "support/HeapSecret.hpp"
 #include "support/TempDir.hpp"
 #include "support/VirtualTime.hpp"
+#include "support/net/PumpUntil.hpp"
 #include "support/net/TestPki.hpp"
 #include "support/net/TlsTestServer.hpp"
 
@@ -420,6 +423,44 @@ TEST_F(SecureSocketTest, PlainSocketConnectsReadsAndHearsTheClose) {
     ASSERT_TRUE(pumpUntil([&] { return rec.ended(); }));
     EXPECT_EQ(rec.events, (std::vector<std::string>{"connect", "socketData", "close"}));
     EXPECT_EQ(socket.readInt(), static_cast<std::int32_t>(0x80000001u));
+    ::close(listener);
+}
+
+TEST_F(SecureSocketTest, TheSendBufferKeepsNoPasswordOnceItIsSent) {
+    if (!platform::runtime::wipesFreedMemory()) GTEST_SKIP() << "a sanitizer build's allocator does not wipe";
+    int listener = ::socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in addr{};
+    addr.sin_family = AF_INET;
+    addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    ASSERT_EQ(::bind(listener, reinterpret_cast<sockaddr*>(&addr), sizeof addr), 0);
+    ASSERT_EQ(::listen(listener, 4), 0);
+    socklen_t len = sizeof addr;
+    ::getsockname(listener, reinterpret_cast<sockaddr*>(&addr), &len);
+    Socket socket;
+    Recorder rec;
+    rec.attach(socket);
+    socket.connect("127.0.0.1", ntohs(addr.sin_port));
+    int peer = ::accept(listener, nullptr, nullptr);
+    ASSERT_GE(peer, 0);
+    ASSERT_TRUE(pumpUntil([&] { return rec.has(Socket::CONNECT); }));
+
+    // As a firewall request goes: the password in a request, the socket's buffer kept for the next.
+    korvel::testing::HeapSecret password;
+    {
+        std::string clear = password.clearText();
+        platform::runtime::ByteArray request;
+        request.writeUTFBytes(clear);
+        platform::runtime::wipe(clear);
+        socket.writeBytes(request);
+        platform::runtime::wipe(request.bytes().data(), request.bytes().size());
+    }
+    socket.flush();
+    char received[korvel::testing::HeapSecret::LENGTH];
+    ASSERT_EQ(::recv(peer, received, sizeof received, MSG_WAITALL), static_cast<ssize_t>(sizeof received));
+    platform::runtime::wipe(received, sizeof received);
+    EXPECT_TRUE(socket.connected());
+    EXPECT_FALSE(password.inHeap()) << "what was sent does not stay in the buffer the socket keeps";
+    ::close(peer);
     ::close(listener);
 }
 
