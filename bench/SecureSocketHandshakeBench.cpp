@@ -1,14 +1,16 @@
 // Full TLS handshakes of SecureSocket against a loopback TLS server, beside the openssl s_time
 // client (new sessions only; as it comes, and verifying the chain against the same roots) against
-// the same server in the same run: handshakes per second, client CPU per handshake, and the
-// ratios.
+// the same server in the same run: handshakes per second, client CPU per handshake (every thread
+// of the client: the caller's and the TLS threads'), and the ratios. The server runs in a process
+// of its own, so that its CPU is nobody's client CPU.
 //
 //   build/bench_secure_socket [seconds]
 
-#include <poll.h>
 #include <sys/resource.h>
-#include <time.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
+#include <atomic>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -30,15 +32,9 @@ using Clock = std::chrono::steady_clock;
 
 double seconds(Clock::duration d) { return std::chrono::duration<double>(d).count(); }
 
-double threadCpuSeconds() {
-    timespec t{};
-    ::clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
-    return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) / 1e9;
-}
-
-double childrenCpuSeconds() {
+double cpuSeconds(int who) {
     rusage u{};
-    ::getrusage(RUSAGE_CHILDREN, &u);
+    ::getrusage(who, &u);
     const auto s = [](const timeval& t) {
         return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_usec) / 1e6;
     };
@@ -52,17 +48,26 @@ struct Figures {
     std::string note;
 };
 
-// The descriptor, so that the bench can wait for the peer as the frame loop's sleep would,
-// instead of spinning, which would count as client CPU.
+// Waits for the end of its handshake as the frame loop would not: the hook the TLS thread runs
+// as the handshake ends wakes the caller, which then polls the socket once for the outcome.
 class BenchSocket : public platform::net::SecureSocket {
 public:
-    using Socket::fd;
+    BenchSocket() {
+        setHandshakeEndHook([ended = ended_] {
+            ended->store(true, std::memory_order_release);
+            ended->notify_one();
+        });
+    }
+    void waitForHandshake() { ended_->wait(false, std::memory_order_acquire); }
+
+private:
+    std::shared_ptr<std::atomic<bool>> ended_ = std::make_shared<std::atomic<bool>>(false);
 };
 
 Figures secureSocket(int port, double duration) {
     Figures f;
     int done = 0;
-    const double cpuStart = threadCpuSeconds();
+    const double cpuStart = cpuSeconds(RUSAGE_SELF);
     const auto start = Clock::now();
     while (seconds(Clock::now() - start) < duration) {
         BenchSocket socket;
@@ -70,14 +75,8 @@ Figures secureSocket(int port, double duration) {
         socket.addEventListener(platform::net::Socket::CONNECT, [&](platform::runtime::Event&) { connected = true; });
         socket.addEventListener(platform::net::Socket::IO_ERROR, [&](platform::runtime::Event&) { failed = true; });
         socket.connect("127.0.0.1", port);
-        // Writable first (the TCP connect); then the handshake runs on the TLS threads, which
-        // read the server's flights themselves, so the socket is polled again every millisecond.
-        pollfd p{socket.fd(), POLLOUT, 0};
-        ::poll(&p, 1, 20);
-        while (!connected && !failed) {
-            socket.poll();
-            if (!connected && !failed) ::poll(nullptr, 0, 1);
-        }
+        if (socket.isOpen()) socket.waitForHandshake();
+        socket.poll();
         if (connected) {
             ++done;
             socket.close();
@@ -86,9 +85,45 @@ Figures secureSocket(int port, double duration) {
         }
     }
     f.rate = done / seconds(Clock::now() - start);
-    f.cpuPerMs = done ? (threadCpuSeconds() - cpuStart) * 1000 / done : 0;
+    f.cpuPerMs = done ? (cpuSeconds(RUSAGE_SELF) - cpuStart) * 1000 / done : 0;
     return f;
 }
+
+// The server in a child process, started before the client has any thread: it serves until its
+// end of the pipe closes.
+struct ServerProcess {
+    pid_t pid = -1;
+    int port = 0;
+    int keep = -1;
+
+    explicit ServerProcess(const korvel::testing::TlsTestServer::Options& options) {
+        int portPipe[2], lifePipe[2];
+        if (::pipe(portPipe) != 0 || ::pipe(lifePipe) != 0) return;
+        pid = ::fork();
+        if (pid == 0) {
+            ::close(portPipe[0]);
+            ::close(lifePipe[1]);
+            {
+                korvel::testing::TlsTestServer server(options);
+                const int p = server.port();
+                [[maybe_unused]] auto w = ::write(portPipe[1], &p, sizeof p);
+                char c;
+                while (::read(lifePipe[0], &c, 1) > 0) {
+                }
+            }
+            ::_exit(0);
+        }
+        ::close(portPipe[1]);
+        ::close(lifePipe[0]);
+        keep = lifePipe[1];
+        if (::read(portPipe[0], &port, sizeof port) != sizeof port) port = 0;
+        ::close(portPipe[0]);
+    }
+    ~ServerProcess() {
+        if (keep >= 0) ::close(keep);
+        if (pid > 0) ::waitpid(pid, nullptr, 0);
+    }
+};
 
 // The tool as it comes, and with the same roots and verification as SecureSocket: without them it
 // stops looking at the chain as soon as it finds no issuer, and so skips a signature check per
@@ -97,7 +132,7 @@ Figures opensslSTime(int port, int duration, const std::string& extra) {
     Figures f;
     const std::string command = "openssl s_time -connect 127.0.0.1:" + std::to_string(port) + " -new -time " +
                                 std::to_string(duration) + extra + " 2>&1";
-    const double cpuStart = childrenCpuSeconds();
+    const double cpuStart = cpuSeconds(RUSAGE_CHILDREN);
     const auto start = Clock::now();
     FILE* pipe = ::popen(command.c_str(), "r");
     if (!pipe) return f;
@@ -116,7 +151,7 @@ Figures opensslSTime(int port, int duration, const std::string& extra) {
     const double count = std::stod(m[1].str());
     f.note = m[0].str();
     f.rate = count / elapsed;
-    f.cpuPerMs = count > 0 ? (childrenCpuSeconds() - cpuStart) * 1000 / count : 0;
+    f.cpuPerMs = count > 0 ? (cpuSeconds(RUSAGE_CHILDREN) - cpuStart) * 1000 / count : 0;
     return f;
 }
 
@@ -139,29 +174,33 @@ int main(int argc, char** argv) {
     options.mode = korvel::testing::TlsTestServer::Mode::Echo;
     options.certPem = cert.certPem;
     options.keyPem = cert.keyPem;
-    korvel::testing::TlsTestServer server(options);
+    ServerProcess server(options);
+    if (server.port <= 0) {
+        std::printf("  the server could not be started\n");
+        return 2;
+    }
 
     std::printf("Full TLS handshakes against a loopback server (EC P-256 certificate, %d s each)\n", duration);
-    const Figures ours = secureSocket(server.port(), duration);
-    // The key exchange and chain checks run on the TLS threads: this CPU is the polling thread's.
-    std::printf("  %-22s %8.1f handshakes/s  %6.3f ms main-thread CPU per handshake%s  (%s)\n", "SecureSocket",
-                ours.rate, ours.cpuPerMs,
-                ours.failures ? (" (" + std::to_string(ours.failures) + " failed)").c_str() : "",
-                server.lastVersion().c_str());
+    const Figures ours = secureSocket(server.port, duration);
+    // The key exchange and chain checks run on the TLS threads: this CPU is the whole client's.
+    std::printf("  %-22s %8.1f handshakes/s  %6.3f ms client CPU per handshake%s\n", "SecureSocket", ours.rate,
+                ours.cpuPerMs, ours.failures ? (" (" + std::to_string(ours.failures) + " failed)").c_str() : "");
     const std::pair<const char*, std::string> baselines[] = {
         {"openssl s_time -new", ""},
         {"s_time -new, verifying", " -CAfile " + pki.ca().certFile.string() + " -verify 1"},
     };
     for (const auto& [label, extra] : baselines) {
-        const Figures baseline = opensslSTime(server.port(), duration, extra);
+        const Figures baseline = opensslSTime(server.port, duration, extra);
         if (baseline.rate <= 0) {
             std::printf("  %-22s not available (%s)\n", label, baseline.note.c_str());
             continue;
         }
         std::printf("  %-22s %8.1f handshakes/s  %6.3f ms client CPU per handshake  (%s)\n", label, baseline.rate,
                     baseline.cpuPerMs, baseline.note.c_str());
-        std::printf("    ratio SecureSocket / that: %.2f handshakes/s, %.2f client CPU per handshake\n",
-                    ours.rate / baseline.rate, baseline.cpuPerMs > 0 ? ours.cpuPerMs / baseline.cpuPerMs : 0.0);
+        std::printf(
+            "    ratio SecureSocket / that: %.2f handshakes/s (aim >= 0.95), %.2f client CPU per handshake (aim <= "
+            "1.1)\n",
+            ours.rate / baseline.rate, baseline.cpuPerMs > 0 ? ours.cpuPerMs / baseline.cpuPerMs : 0.0);
     }
     return ours.failures == 0 ? 0 : 1;
 }

@@ -80,6 +80,7 @@ KorvelSocket::KorvelSocket(std::string host, std::optional<int> port, std::optio
 }
 
 KorvelSocket::~KorvelSocket() {
+    if (descriptorSlot_) descriptorSlot_->release();
     cancelPendingConnect();
     endHandshakeAccounting();
     for (auto* timer : {&keepAliveTimer_, &keepAliveTimeout_, &answerTimeout_, &reconnectTimer_}) {
@@ -136,9 +137,18 @@ void KorvelSocket::startConnect() {
     pendingConnect_ = HandshakePacer::instance().requestConnect(lifeToken(), [this] {
         pendingConnect_.reset();
         reader_.reset();
-        inHandshake_ = true;
-        HandshakePacer::instance().handshakeStarted();
+        // Open while the handshake runs on its TLS thread, which lets go of the slot as it
+        // ends; a connect that fails at once, or a socket closed first, lets go of it here.
+        openSlot_ = HandshakePacer::instance().handshakeStarted();
+        setHandshakeEndHook([slot = openSlot_] { slot->release(); });
+        // Frames before the connect did not count: the socket was not polling.
+        countFrames();
         connect(host_, port_);
+        if (isOpen()) {
+            descriptorSlot_ = HandshakePacer::instance().descriptorTaken();
+        } else {
+            endHandshakeAccounting();
+        }
     });
 }
 
@@ -149,9 +159,9 @@ void KorvelSocket::cancelPendingConnect() {
 }
 
 void KorvelSocket::endHandshakeAccounting() {
-    if (!inHandshake_) return;
-    inHandshake_ = false;
-    HandshakePacer::instance().handshakeEnded();
+    if (!openSlot_) return;
+    openSlot_->release();
+    openSlot_.reset();
 }
 
 void KorvelSocket::configureListeners() {
@@ -436,22 +446,47 @@ void KorvelSocket::securityErrorHandler(Event& event) {
     setState(static_cast<int>(State::NetworkError));
 }
 
+void KorvelSocket::connectionEnds() {
+    countFrames();
+    if (descriptorSlot_) {
+        descriptorSlot_->release();
+        descriptorSlot_.reset();
+    }
+}
+
+void KorvelSocket::countFrames() {
+    const auto now = platform::runtime::FrameLoop::instance().frameCount();
+    // Frames count only while the socket polls, as a frame listener would count them.
+    if (countedThrough_ < now && polling()) numFrames += static_cast<int>(now - countedThrough_);
+    countedThrough_ = now;
+}
+
 void KorvelSocket::onEnterFrame() {
     auto self = sharedAs<KorvelSocket>();
     try {
-        ++numFrames;
-        if (numFrames < frameSkip) return;
+        countFrames();
+        if (numFrames < frameSkip) {
+            // Nothing to do until the frame of the next poll: sleep through the ones between.
+            pollAgainIn(frameSkip - numFrames);
+            return;
+        }
         const bool handshaking = isOpen() && !connected();
         auto& pacer = HandshakePacer::instance();
         // Not admitted: the next frame asks again, frameSkip does not start over.
         if (handshaking && !pacer.tryHandshakeStep()) return;
         numFrames = 0;
-        const auto started = std::chrono::steady_clock::now();
-        poll();
         if (handshaking) {
+            const auto started = std::chrono::steady_clock::now();
+            poll();
             pacer.stepTook(
                 std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - started).count());
+        } else if (pollHasWork()) {
+            // Connected: a poll with nothing to read or send would only find that out.
+            poll();
         }
+        // A listener may have closed and reconnected the socket, or changed frameSkip.
+        countFrames();
+        if (numFrames < frameSkip) pollAgainIn(frameSkip - numFrames);
     } catch (const std::exception& e) {
         SharedQorxUtils::logException(e, std::string("KorvelSocket.this_onEnterFrame"));
     }
