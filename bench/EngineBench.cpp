@@ -122,20 +122,11 @@ struct Load {
 
 using Sims = std::vector<std::unique_ptr<SimProcess>>;
 
-// The addresses of the accepting firewalls still to be seen authorised; the check walks only
-// those, so that waiting for ten thousand costs the frames little.
+// The addresses of the firewalls still to be seen authorised; the check walks only those, so that
+// waiting for ten thousand costs the frames little.
 class Accepting {
 public:
-    Accepting(const Sims& sims, const std::vector<std::string>& only = {}) {
-        for (const auto& sim : sims) {
-            for (const auto& [id, endpoint] : sim->firewalls()) {
-                if (!thousand::accepts(id)) continue;
-                if (!only.empty() && std::find(only.begin(), only.end(), id) == only.end()) continue;
-                left_.push_back(endpoint.address);
-            }
-            if (!only.empty()) break;
-        }
-    }
+    explicit Accepting(std::vector<std::string> addresses) : left_(std::move(addresses)) {}
     bool all(KorvelConnectionManager& manager) {
         while (!left_.empty()) {
             auto r = manager.recordForHost(left_.back());
@@ -149,19 +140,37 @@ private:
     std::vector<std::string> left_;
 };
 
-Load load(Frames& frames, const Sims& sims, KorvelConnectionManager& manager, const std::string& path,
-          const std::vector<std::string>& only = {}) {
+std::vector<std::string> acceptingAddresses(const Sims& sims) {
+    std::vector<std::string> out;
+    for (const auto& sim : sims)
+        for (const auto& [id, endpoint] : sim->firewalls())
+            if (thousand::accepts(id)) out.push_back(endpoint.address);
+    return out;
+}
+
+Load load(Frames& frames, const std::vector<std::string>& addresses, KorvelConnectionManager& manager,
+          const std::string& path) {
     Load result;
     const auto writes = manager.usedIPStoreWrites();
     const auto start = Steady::now();
     const auto reading = Steady::now();
-    Accepting accepting(sims, only);
+    Accepting accepting(addresses);
     manager.loadZELQFile(path);
     result.readingFrameMs = ms(Steady::now() - reading);  // the reading itself runs inside a frame of the program
     result.longestFrameMs = result.readingFrameMs;
     bool done = false;
+    // KORVEL_BENCH_PROBE: a line per frame of the load (time, the frame's cost, authorised, in
+    // flight on the TLS threads, waiting in the pacer and in the list).
+    const bool probe = std::getenv("KORVEL_BENCH_PROBE") != nullptr;
     while (!(done = accepting.all(manager)) && ms(Steady::now() - start) < 60000) {
-        result.longestFrameMs = std::max(result.longestFrameMs, frames.one());
+        const double busy = frames.one();
+        result.longestFrameMs = std::max(result.longestFrameMs, busy);
+        if (probe) {
+            auto& pacer = qorxScripts::socket::HandshakePacer::instance();
+            std::printf("    probe %7.1f ms  frame %5.1f ms  authorised %5d  in flight %4d  waiting %5zu + %5zu\n",
+                        ms(Steady::now() - start), busy, manager.connectedConnection(), pacer.openHandshakes(),
+                        pacer.waiting(), manager.pendingConnects());
+        }
     }
     if (done) result.seconds = ms(Steady::now() - start) / 1000;
     result.storeWrites = manager.usedIPStoreWrites() - writes;
@@ -226,17 +235,53 @@ int main(int argc, char** argv) {
                 shared::qorxScripts::events::ApplicationEvent::EVENT_APP_ENTER_FRAME, platform::runtime::Value()));
     });
 
-    std::printf("Connection engine: a list of %d firewalls against %d korvel-sim, 30 fps, real time\n", firewallCount,
-                lists);
+    std::printf("Connection engine: a list of %d firewalls against korvel-sim (%d processes), 30 fps, real time\n",
+                firewallCount, lists * 5);
     std::fflush(stdout);
     // One sim per thousand firewalls, each on blocks of addresses of its own; their authorities
     // in one bundle of trusted roots.
+    // Each thousand: its mixed firewalls in one sim, its accepting range over SIMS_PER_RANGE more,
+    // so that no sim (one thread serving every handshake of its firewalls) is what the load
+    // waits for; each sim on blocks of addresses of its own, their authorities in one bundle of
+    // trusted roots.
+    constexpr int SIMS_PER_RANGE = 4;
     Sims sims;
+    std::vector<shared::qorxScripts::valueObjects::ConnectionVOPtr> records;
+    auto addRecord = [&records](const std::string& host, int port) {
+        auto r = std::make_shared<shared::qorxScripts::valueObjects::ConnectionVO>();
+        r->hostIP = host;
+        r->hostPort = port;
+        r->userName = std::string(thousand::USER);
+        r->userPass = platform::runtime::Secret(thousand::PASSWORD);
+        r->description = std::string("thousand");
+        records.push_back(r);
+    };
+    auto addSim = [&](const nlohmann::json& scenario) {
+        sims.push_back(std::make_unique<SimProcess>(scenario));
+        for (const auto& [id, endpoint] : sims.back()->firewalls()) addRecord(endpoint.address, endpoint.port);
+    };
     for (int i = 0; i < lists; ++i) {
         thousand::Blocks at;
         at.range = 30 + 5 * i;
         at.other = 100 + i;
-        sims.push_back(std::make_unique<SimProcess>(thousand::scenario(at)));
+        nlohmann::json mixed = thousand::scenario(at);
+        nlohmann::json range = mixed["firewallRange"];
+        mixed["firewallRange"]["count"] = 0;
+        addSim(mixed);
+        const int total = range["count"].get<int>();
+        for (int part = 0; part < SIMS_PER_RANGE; ++part) {
+            const int count = total / SIMS_PER_RANGE + (part < total % SIMS_PER_RANGE ? 1 : 0);
+            // Four blocks of 256 hold the range: each part starts a block of its own.
+            range["count"] = count;
+            range["firstAddress"] = "127.0." + std::to_string(at.range + part) + ".1";
+            addSim({{"firewalls", nlohmann::json::array()}, {"firewallRange", range}});
+        }
+        // The records that are no firewall, as the thousand's list has them.
+        addRecord(at.nothingListens(), 9);
+        addRecord("10.0.0", 443);
+        addRecord("a.b.c.d", 443);
+        addRecord("010.0.0.1", 443);
+        addRecord("127.0." + std::to_string(at.other) + ".251", 0);
     }
     const auto bundle = storage / "roots.pem";
     {
@@ -247,24 +292,10 @@ int main(int argc, char** argv) {
     std::size_t accepting = 0;
     for (const auto& sim : sims)
         for (const auto& [id, endpoint] : sim->firewalls()) accepting += thousand::accepts(id);
-    // Each sim's list, the mixed thousand, joined into one.
     const std::string list = (storage / "thousands.zelq").string();
-    {
-        std::vector<shared::qorxScripts::valueObjects::ConnectionVOPtr> all;
-        for (int i = 0; i < lists; ++i) {
-            thousand::Blocks at;
-            at.range = 30 + 5 * i;
-            at.other = 100 + i;
-            const auto part = thousand::writeList(*sims[static_cast<std::size_t>(i)],
-                                                  storage / ("part" + std::to_string(i) + ".zelq"), at);
-            std::ifstream in(part, std::ios::binary);
-            auto parsed = qorxScripts::managers::ZELQFileFormat::read(
-                std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()));
-            all.insert(all.end(), parsed.records.begin(), parsed.records.end());
-        }
-        std::ofstream(list, std::ios::binary) << qorxScripts::managers::ZELQFileFormat::write(all, "thousands.zelq");
-    }
-    const auto& sim = *sims.front();
+    std::ofstream(list, std::ios::binary) << qorxScripts::managers::ZELQFileFormat::write(records, "thousands.zelq");
+    // The floor's firewall: the first of the first accepting range.
+    const auto& sim = *sims.at(1);
     const auto one = (storage / "one.zelq").string();
     {
         auto r = std::make_shared<shared::qorxScripts::valueObjects::ConnectionVO>();
@@ -301,7 +332,7 @@ int main(int argc, char** argv) {
     for (int i = 0; i < 2; ++i) {
         manager->reset();
         run(frames, 0.5);
-        floor = load(frames, sims, *manager, one, {"fw1"});
+        floor = load(frames, {sim.firewall("fw1").address}, *manager, one);
     }
     manager->reset();
     run(frames, 3);
@@ -309,7 +340,7 @@ int main(int argc, char** argv) {
 
     const double cpuBefore = cpuSeconds();
     const double mainCpuBefore = cpuSeconds(RUSAGE_THREAD);
-    const Load first = load(frames, sims, *manager, list);
+    const Load first = load(frames, acceptingAddresses(sims), *manager, list);
     const double loadCpu = cpuSeconds() - cpuBefore;
     const double loadMainCpu = cpuSeconds(RUSAGE_THREAD) - mainCpuBefore;
     run(frames, 40);  // every keep-alive timer has ticked once, the failing firewalls have retried
@@ -340,7 +371,7 @@ int main(int argc, char** argv) {
         manager->reset();
         std::printf("  probe: reset of the loaded list %.1f ms\n", ms(Steady::now() - t));
     }
-    const Load second = load(frames, sims, *manager, list);
+    const Load second = load(frames, acceptingAddresses(sims), *manager, list);
 
     std::printf(
         "  firewalls: %zu accepting of %d (refusing, silent, dropping, split, closing, wrong certificate, nothing "

@@ -9,9 +9,7 @@ FrameHook::~FrameHook() {
     detach();
 }
 
-bool FrameHook::attached() const {
-    return loop_ && !loopLife_.expired() && loop_ == &runtime::FrameLoop::instance();
-}
+bool FrameHook::attached() const { return loop_ && !loopLife_.expired() && loop_ == &runtime::FrameLoop::instance(); }
 
 void FrameHook::attach() {
     if (attached()) return;
@@ -34,6 +32,12 @@ void FrameHook::sleepFrames(std::uint64_t frames) {
     if (!loop_ || loopLife_.expired()) return;
     slept_ = true;
     loop_->wakeAt(id_, loop_->frameCount() + std::max<std::uint64_t>(1, frames));
+}
+
+void FrameHook::wakeInFrame(std::uint64_t frame) {
+    if (!loop_ || loopLife_.expired()) return;
+    slept_ = true;
+    loop_->wakeAt(id_, frame);
 }
 
 void FrameHook::frameDue() {

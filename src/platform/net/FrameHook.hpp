@@ -26,6 +26,8 @@ public:
     // The next call comes `frames` frames from the current one (1: the next frame), then every
     // frame again unless the hook sleeps once more; nothing when detached.
     void sleepFrames(std::uint64_t frames);
+    // The next call comes in frame number `frame` (see FrameLoop::wakeAt for the earliest).
+    void wakeInFrame(std::uint64_t frame);
 
 private:
     void frameDue() override;

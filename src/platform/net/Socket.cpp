@@ -30,9 +30,10 @@ constexpr std::size_t MAX_READ_PER_POLL = 1 << 20;
 double nowMs() { return runtime::FrameLoop::instance().nowMs(); }
 }  // namespace
 
-// The connected sockets of the main thread in one epoll set, each armed once for readability:
-// the first poll of a frame takes what became readable, and a connection with nothing to read
-// is not read. Main thread only.
+// The connected sockets of the main thread in one epoll set, each armed once for readability.
+// At the start of each frame (a frame listener, before the polls) it takes what became readable
+// and tells those sockets, so a connection with nothing to read is neither read nor, if it sleeps
+// while idle, even called. Main thread only.
 class Readiness {
 public:
     static Readiness& instance() {
@@ -51,6 +52,7 @@ public:
         if (::epoll_ctl(epoll_, EPOLL_CTL_ADD, socket.fd_, &e) != 0) return false;
         sockets_.emplace(id, &socket);
         socket.watchId_ = id;
+        listen();
         return true;
     }
     void rearm(Socket& socket) {
@@ -64,30 +66,50 @@ public:
         sockets_.erase(socket.watchId_);
         socket.watchId_ = 0;
     }
-    // Once per frame of the current loop: marks the sockets that became readable.
-    void refresh() {
-        const auto& loop = runtime::FrameLoop::instance();
-        if (&loop == loop_ && loop.frameCount() == frame_) return;
+
+private:
+    Readiness() : epoll_(::epoll_create1(EPOLL_CLOEXEC)), events_(512) {}
+
+    // On the frame loop in force (tests replace it), while any socket is watched.
+    void listen() {
+        auto& loop = runtime::FrameLoop::instance();
+        if (&loop == loop_ && !loopLife_.expired()) return;
         loop_ = &loop;
-        frame_ = loop.frameCount();
+        loopLife_ = loop.lifeToken();
+        token_ = loop.addEventListener(runtime::Event::ENTER_FRAME, [this](runtime::Event&) { refresh(); });
+    }
+
+    void refresh() {
+        if (sockets_.empty()) {
+            if (loop_ && !loopLife_.expired()) loop_->removeEventListener(token_);
+            loop_ = nullptr;
+            loopLife_.reset();
+            return;
+        }
         for (;;) {
             const int n = ::epoll_wait(epoll_, events_.data(), static_cast<int>(events_.size()), 0);
             for (int i = 0; i < n; ++i) {
                 auto it = sockets_.find(events_[static_cast<std::size_t>(i)].data.u64);
-                if (it != sockets_.end()) it->second->readable_ = true;
+                if (it == sockets_.end()) continue;
+                Socket& socket = *it->second;
+                socket.readable_ = true;
+                try {
+                    socket.workArrived();
+                } catch (const std::exception& e) {
+                    runtime::diagnosticError(std::string("Socket wake-up failed: ") + e.what());
+                }
             }
             if (n < static_cast<int>(events_.size())) break;
         }
     }
 
-private:
-    Readiness() : epoll_(::epoll_create1(EPOLL_CLOEXEC)), events_(512) {}
     int epoll_;
     std::uint64_t nextId_ = 1;
     std::unordered_map<std::uint64_t, Socket*> sockets_;
     std::vector<epoll_event> events_;
-    const runtime::FrameLoop* loop_ = nullptr;
-    std::uint64_t frame_ = 0;
+    runtime::FrameLoop* loop_ = nullptr;
+    std::weak_ptr<void> loopLife_;
+    runtime::ListenerToken token_;
 };
 
 void Socket::watchReadable() {
@@ -106,7 +128,6 @@ void Socket::unwatchReadable() {
 bool Socket::pollHasWork() {
     if (fd_ < 0) return false;
     if (!connected_ || watchId_ == 0 || moreToRead_ || !output_.bytes().empty()) return true;
-    if (!readable_) Readiness::instance().refresh();
     return readable_;
 }
 
@@ -270,6 +291,8 @@ void Socket::flush() {
     if (!handshakeDone_) return;
     std::string error;
     if (!sendPending(error)) throw IOError(error);
+    // What the socket would not take now goes at the next poll.
+    if (!output_.bytes().empty()) workArrived();
 }
 
 Socket::IoResult Socket::receive(std::uint8_t* buffer, std::size_t size) {

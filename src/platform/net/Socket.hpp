@@ -112,6 +112,13 @@ protected:
     bool polling() const { return hook_.attached(); }
     // Called as a connection is cleaned up, before its descriptor goes and its polling stops.
     virtual void connectionEnds() {}
+    // Called on the main thread when a connected socket got something to do: its descriptor
+    // became readable (found at the start of a frame, before the frame's polls) or a flush left
+    // bytes unsent. A socket that sleeps while idle wakes for its next poll here.
+    virtual void workArrived() {}
+    // The next poll in frame number `frame` (the current one when called from workArrived at the
+    // start of a frame).
+    void pollInFrame(std::uint64_t frame) { hook_.wakeInFrame(frame); }
 
     // Transport hooks: plain TCP here, TLS in SecureSocket. beginTransport runs once the connect
     // is under way; true when the transport has taken the descriptor over, which it then closes

@@ -216,7 +216,9 @@ TlsHandshaker& TlsHandshaker::instance() {
 
 TlsHandshaker::TlsHandshaker() {
     const unsigned cores = std::max(1u, std::thread::hardware_concurrency());
-    count_ = static_cast<int>(std::clamp(cores / 2, 1u, 4u));
+    // Half the cores, at most eight: a list of ten thousand firewalls connects in seconds, and the
+    // other half stays free for the window and the rest of the machine.
+    count_ = static_cast<int>(std::clamp(cores / 2, 1u, 8u));
     loops_ = std::make_unique<Loop[]>(static_cast<std::size_t>(count_));
     for (int i = 0; i < count_; ++i) loops_[static_cast<std::size_t>(i)].start();
     std::atexit(stopAll);

@@ -93,13 +93,14 @@ void FrameLoop::removeWaker(WakerId id) { wakers_.erase(id); }
 void FrameLoop::wakeAt(WakerId id, std::uint64_t frame) {
     auto it = wakers_.find(id);
     if (it == wakers_.end()) return;
-    frame = std::max(frame, frameCount_ + 1);
+    frame = std::max(frame, wakersStarted_ == frameCount_ ? frameCount_ + 1 : frameCount_);
     if (it->second.dueFrame == frame) return;
     it->second.dueFrame = frame;
     wakeups_[frame].push_back(id);
 }
 
 void FrameLoop::runWakers() {
+    wakersStarted_ = frameCount_;
     dueNow_.clear();
     while (!wakeups_.empty() && wakeups_.begin()->first <= frameCount_) {
         auto node = wakeups_.extract(wakeups_.begin());

@@ -64,8 +64,8 @@ public:
     using WakerId = std::uint64_t;
     WakerId addWaker(FrameWaker& waker);
     void removeWaker(WakerId id);
-    // The waker's next call, in frame number `frame` (a later one than the current frame);
-    // replaces the call it had.
+    // The waker's next call, in frame number `frame`; replaces the call it had. The earliest is
+    // the current frame while its wakers have not run yet (from a frame listener), else the next.
     void wakeAt(WakerId id, std::uint64_t frame);
     std::size_t wakerCount() const { return wakers_.size(); }
 
@@ -115,6 +115,8 @@ private:
     WakerId nextWaker_ = 1;
     // Waker ids by the frame they are due in; an id whose waker moved or went is skipped.
     std::map<std::uint64_t, std::vector<WakerId>> wakeups_;
+    // The frame whose wakers have started: a wake for it comes too late.
+    std::uint64_t wakersStarted_ = 0;
     std::vector<WakerId> dueNow_;
     std::mutex postMutex_;
     std::deque<Task> posted_;

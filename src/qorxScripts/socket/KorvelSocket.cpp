@@ -4,6 +4,7 @@
 #include <ctime>
 #include <exception>
 #include <filesystem>
+#include <limits>
 
 #include <fmt/format.h>
 
@@ -446,7 +447,33 @@ void KorvelSocket::securityErrorHandler(Event& event) {
     setState(static_cast<int>(State::NetworkError));
 }
 
+void KorvelSocket::sleepUntilNextPoll() {
+    if (!polling()) return;
+    if (connected() && !pollHasWork()) {
+        // Connected and idle: its polls would find nothing until the peer sends, so it sleeps
+        // until then; workArrived() wakes it for the poll frame that would have been next.
+        idle_ = true;
+        idleSince_ = countedThrough_ - static_cast<std::uint64_t>(std::max(0, numFrames));
+        pollAgainIn(std::numeric_limits<int>::max());
+        return;
+    }
+    if (numFrames < frameSkip) pollAgainIn(frameSkip - numFrames);
+}
+
+void KorvelSocket::workArrived() {
+    if (!idle_) return;
+    idle_ = false;
+    const auto now = platform::runtime::FrameLoop::instance().frameCount();
+    const auto skip = static_cast<std::uint64_t>(std::max(1, frameSkip));
+    // The polls it slept through found nothing, as the ones it would have made: the next comes
+    // in the same rhythm.
+    std::uint64_t next = idleSince_ + (now > idleSince_ ? (now - idleSince_ + skip - 1) / skip * skip : 0);
+    if (next <= idleSince_) next = idleSince_ + skip;
+    pollInFrame(next);
+}
+
 void KorvelSocket::connectionEnds() {
+    idle_ = false;
     countFrames();
     if (descriptorSlot_) {
         descriptorSlot_->release();
@@ -465,9 +492,10 @@ void KorvelSocket::onEnterFrame() {
     auto self = sharedAs<KorvelSocket>();
     try {
         countFrames();
+        idle_ = false;
         if (numFrames < frameSkip) {
             // Nothing to do until the frame of the next poll: sleep through the ones between.
-            pollAgainIn(frameSkip - numFrames);
+            sleepUntilNextPoll();
             return;
         }
         const bool handshaking = isOpen() && !connected();
@@ -486,7 +514,7 @@ void KorvelSocket::onEnterFrame() {
         }
         // A listener may have closed and reconnected the socket, or changed frameSkip.
         countFrames();
-        if (numFrames < frameSkip) pollAgainIn(frameSkip - numFrames);
+        sleepUntilNextPoll();
     } catch (const std::exception& e) {
         SharedQorxUtils::logException(e, std::string("KorvelSocket.this_onEnterFrame"));
     }
