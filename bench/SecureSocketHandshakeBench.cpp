@@ -6,7 +6,12 @@
 //
 //   build/bench_secure_socket [seconds]
 
+#include <arpa/inet.h>
+#include <fcntl.h>
+#include <netinet/in.h>
+#include <poll.h>
 #include <sys/resource.h>
+#include <sys/socket.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -19,8 +24,14 @@
 #include <regex>
 #include <string>
 #include <utility>
+#include <vector>
 
+#include <openssl/err.h>
+#include <openssl/x509v3.h>
+
+#include "platform/net/OpenSsl.hpp"
 #include "platform/net/SecureSocket.hpp"
+#include "platform/net/TrustStore.hpp"
 #include "platform/runtime/Clock.hpp"
 #include "platform/runtime/FrameLoop.hpp"
 #include "support/net/TestPki.hpp"
@@ -87,6 +98,78 @@ Figures secureSocket(int port, double duration) {
     f.rate = done / seconds(Clock::now() - start);
     f.cpuPerMs = done ? (cpuSeconds(RUSAGE_SELF) - cpuStart) * 1000 / done : 0;
     return f;
+}
+
+long residentKiB() {
+    long pages = 0, resident = 0;
+    if (FILE* f = std::fopen("/proc/self/statm", "r")) {
+        if (std::fscanf(f, "%ld %ld", &pages, &resident) != 2) resident = 0;
+        std::fclose(f);
+    }
+    return resident * (::sysconf(_SC_PAGESIZE) / 1024);
+}
+
+// Memory per idle connection: `count` SecureSockets connected and left idle (what the server sent
+// after its handshake read), beside as many bare connections of the library made from the same
+// client set-up and verified the same way.
+constexpr int IDLE_CONNECTIONS = 300;
+
+double secureSocketKiB(int port) {
+    const long before = residentKiB();
+    std::vector<std::unique_ptr<BenchSocket>> sockets;
+    for (int i = 0; i < IDLE_CONNECTIONS; ++i) {
+        auto socket = std::make_unique<BenchSocket>();
+        socket->connect("127.0.0.1", port);
+        if (socket->isOpen()) socket->waitForHandshake();
+        socket->poll();
+        sockets.push_back(std::move(socket));
+    }
+    for (int round = 0; round < 3; ++round) {
+        ::poll(nullptr, 0, 20);
+        for (auto& socket : sockets) socket->poll();
+    }
+    return static_cast<double>(residentKiB() - before) / IDLE_CONNECTIONS;
+}
+
+double bareKiB(int port) {
+    const long before = residentKiB();
+    auto store = platform::net::TrustStore::current();
+    SSL_CTX* ctx = platform::net::openssl::TrustStoreAccess::clientContext(*store);
+    std::vector<std::pair<int, SSL*>> connections;
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_port = htons(static_cast<std::uint16_t>(port));
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    for (int i = 0; i < IDLE_CONNECTIONS; ++i) {
+        const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
+        if (fd < 0 || ::connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0) break;
+        SSL* ssl = SSL_new(ctx);
+        SSL_set_fd(ssl, fd);
+        X509_VERIFY_PARAM_set1_ip_asc(SSL_get0_param(ssl), "127.0.0.1");
+        if (SSL_connect(ssl) != 1) {
+            SSL_free(ssl);
+            ::close(fd);
+            break;
+        }
+        connections.emplace_back(fd, ssl);
+    }
+    // What the server sent after its handshake, read as the sockets read it.
+    ::poll(nullptr, 0, 60);
+    for (auto& [fd, ssl] : connections) {
+        ::fcntl(fd, F_SETFL, O_NONBLOCK);
+        char buffer[256];
+        std::size_t n = 0;
+        while (SSL_read_ex(ssl, buffer, sizeof buffer, &n) == 1) {
+        }
+        ERR_clear_error();
+    }
+    const double perConnection =
+        connections.empty() ? 0 : static_cast<double>(residentKiB() - before) / static_cast<double>(connections.size());
+    for (auto& [fd, ssl] : connections) {
+        SSL_free(ssl);
+        ::close(fd);
+    }
+    return perConnection;
 }
 
 // The server in a child process, started before the client has any thread: it serves until its
@@ -157,7 +240,25 @@ Figures opensslSTime(int port, int duration, const std::string& extra) {
 
 }  // namespace
 
+// Runs this program again to measure one kind of idle connection; its answer, in KiB per
+// connection, is the one line it prints.
+double idleMemoryOf(const char* self, const char* kind, int port) {
+    const std::string command = std::string(self) + " --idle-memory " + kind + " " + std::to_string(port);
+    FILE* pipe = ::popen(command.c_str(), "r");
+    if (!pipe) return 0;
+    double kib = 0;
+    if (std::fscanf(pipe, "%lf", &kib) != 1) kib = 0;
+    ::pclose(pipe);
+    return kib;
+}
+
 int main(int argc, char** argv) {
+    if (argc == 4 && std::string(argv[1]) == "--idle-memory") {
+        platform::runtime::FrameLoop::resetForTests(std::make_shared<platform::runtime::SteadyClock>());
+        const int port = std::atoi(argv[3]);
+        std::printf("%.2f\n", std::string(argv[2]) == "bare" ? bareKiB(port) : secureSocketKiB(port));
+        return 0;
+    }
     const int duration = argc > 1 ? std::max(1, std::atoi(argv[1])) : 3;
     platform::runtime::FrameLoop::resetForTests(std::make_shared<platform::runtime::SteadyClock>());
     std::string folder = (std::filesystem::temp_directory_path() / "korvel-bench-XXXXXX").string();
@@ -202,5 +303,10 @@ int main(int argc, char** argv) {
             "1.1)\n",
             ours.rate / baseline.rate, baseline.cpuPerMs > 0 ? ours.cpuPerMs / baseline.cpuPerMs : 0.0);
     }
+    // Each in a process of its own: memory one of them freed would be what the other reuses.
+    const double bare = idleMemoryOf(argv[0], "bare", server.port);
+    const double mine = idleMemoryOf(argv[0], "ours", server.port);
+    std::printf("  %d idle connections: SecureSocket %.1f KiB each, the library's own %.1f KiB each, ratio %.2f\n",
+                IDLE_CONNECTIONS, mine, bare, bare > 0 ? mine / bare : 0.0);
     return ours.failures == 0 ? 0 : 1;
 }

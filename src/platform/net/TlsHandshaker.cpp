@@ -67,6 +67,21 @@ struct TlsHandshaker::Loop {
         notify();
         if (thread.joinable()) thread.join();
     }
+    // Queues an item for the loop's next pass, waking it when nothing was queued yet (one
+    // wake-up serves a burst); false once the loop is stopping.
+    template <class T>
+    bool enqueue(std::vector<T>& queue, T item) {
+        bool wakeUp = false;
+        {
+            std::lock_guard lock(mutex);
+            if (stopping) return false;
+            wakeUp = incoming.empty() && work.empty() && cancelled.empty();
+            queue.push_back(std::move(item));
+            idle = false;
+        }
+        if (wakeUp) notify();
+        return true;
+    }
     void notify() {
         const std::uint64_t one = 1;
         // A full counter still wakes the loop.
@@ -233,18 +248,7 @@ void TlsHandshaker::stopAll() {
 void TlsHandshaker::run(std::function<void()> work) {
     if (!stopped_) {
         Loop& loop = loops_[next_.fetch_add(1) % static_cast<unsigned>(count_)];
-        bool queued = false, wake = false;
-        {
-            std::lock_guard lock(loop.mutex);
-            if (!loop.stopping) {
-                wake = loop.incoming.empty() && loop.work.empty() && loop.cancelled.empty();
-                loop.work.push_back(std::move(work));
-                loop.idle = false;
-                queued = true;
-            }
-        }
-        if (wake) loop.notify();
-        if (queued) return;
+        if (loop.enqueue(loop.work, work)) return;
     }
     if (work) work();
 }
@@ -257,15 +261,7 @@ void TlsHandshaker::submit(const std::shared_ptr<Job>& job) {
     const int index = static_cast<int>(next_.fetch_add(1) % static_cast<unsigned>(count_));
     job->loop = index;
     Loop& loop = loops_[static_cast<std::size_t>(index)];
-    bool wake;
-    {
-        std::lock_guard lock(loop.mutex);
-        // The loop takes everything queued at each pass: one wake-up serves a burst.
-        wake = loop.incoming.empty() && loop.work.empty() && loop.cancelled.empty();
-        loop.incoming.push_back(job);
-        loop.idle = false;
-    }
-    if (wake) loop.notify();
+    loop.enqueue(loop.incoming, job);
 }
 
 void TlsHandshaker::cancel(const std::shared_ptr<Job>& job) {
@@ -274,14 +270,7 @@ void TlsHandshaker::cancel(const std::shared_ptr<Job>& job) {
     if (job->loop < 0 || job->state.load(std::memory_order_acquire) != State::Running) return;
     // The loop that holds it drops it at its next pass; nothing waits for that.
     Loop& loop = loops_[static_cast<std::size_t>(job->loop)];
-    bool wake;
-    {
-        std::lock_guard lock(loop.mutex);
-        wake = loop.incoming.empty() && loop.work.empty() && loop.cancelled.empty();
-        loop.cancelled.push_back(job);
-        loop.idle = false;
-    }
-    if (wake) loop.notify();
+    loop.enqueue(loop.cancelled, job);
 }
 
 bool TlsHandshaker::waitUntilIdle(double timeoutMs) {
