@@ -12,7 +12,7 @@ namespace platform::net {
 // listeners, hooks in the order they were attached; sleepFrames() lets a hook skip the frames in
 // which it has nothing to do, at no cost. The loop can be replaced (tests reset it), so attach()
 // always targets the current loop and detach() only touches a loop that is still alive.
-class FrameHook : private runtime::FrameLoop::FrameWaker {
+class FrameHook final : private runtime::FrameLoop::FrameWaker {
 public:
     explicit FrameHook(std::function<void()> onFrame) : onFrame_(std::move(onFrame)) {}
     ~FrameHook();

@@ -89,7 +89,9 @@ private:
         for (;;) {
             const int n = ::epoll_wait(epoll_, events_.data(), static_cast<int>(events_.size()), 0);
             for (int i = 0; i < n; ++i) {
-                auto it = sockets_.find(events_[static_cast<std::size_t>(i)].data.u64);
+                // A copy: the kernel's event structure is packed, its number not aligned.
+                const std::uint64_t id = events_[static_cast<std::size_t>(i)].data.u64;
+                auto it = sockets_.find(id);
                 if (it == sockets_.end()) continue;
                 Socket& socket = *it->second;
                 socket.readable_ = true;
