@@ -163,13 +163,17 @@ Load load(Frames& frames, const std::vector<std::string>& addresses, KorvelConne
     // flight on the TLS threads, waiting in the pacer and in the list).
     const bool probe = std::getenv("KORVEL_BENCH_PROBE") != nullptr;
     while (!(done = accepting.all(manager)) && ms(Steady::now() - start) < 60000) {
+        const double cpuBefore = cpuSeconds(RUSAGE_THREAD);
         const double busy = frames.one();
         result.longestFrameMs = std::max(result.longestFrameMs, busy);
         if (probe) {
+            // The main thread's CPU in the frame beside its wall time: the rest it waited.
             auto& pacer = qorxScripts::socket::HandshakePacer::instance();
-            std::printf("    probe %7.1f ms  frame %5.1f ms  authorised %5d  in flight %4d  waiting %5zu + %5zu\n",
-                        ms(Steady::now() - start), busy, manager.connectedConnection(), pacer.openHandshakes(),
-                        pacer.waiting(), manager.pendingConnects());
+            std::printf(
+                "    probe %7.1f ms  frame %5.1f ms (CPU %5.1f ms)  authorised %5d  in flight %4d  waiting %5zu + "
+                "%5zu\n",
+                ms(Steady::now() - start), busy, (cpuSeconds(RUSAGE_THREAD) - cpuBefore) * 1000,
+                manager.connectedConnection(), pacer.openHandshakes(), pacer.waiting(), manager.pendingConnects());
         }
     }
     if (done) result.seconds = ms(Steady::now() - start) / 1000;
