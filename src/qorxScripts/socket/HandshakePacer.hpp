@@ -28,8 +28,9 @@ class HandshakePacer {
 public:
     struct Limits {
         // Each frame admits at least minConnectsPerFrame connects, then more while they still
-        // fit in connectMillisPerFrame, up to connectsPerFrame.
-        int connectsPerFrame = 1000;
+        // fit in connectMillisPerFrame, up to connectsPerFrame: each connect comes back as three
+        // polls with an exchange in the frames of its rhythm, which a larger burst would crowd.
+        int connectsPerFrame = 64;
         int minConnectsPerFrame = 48;
         int openHandshakes = 400;
         // A poll of a connecting socket looks at its handshake's outcome; the one that takes it
