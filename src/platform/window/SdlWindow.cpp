@@ -1,6 +1,7 @@
 #include "platform/window/SdlWindow.hpp"
 
 #include <cmath>
+#include <filesystem>
 #include <stdexcept>
 #include <vector>
 
@@ -19,6 +20,16 @@ namespace platform::window {
 using display::InputModifiers;
 
 namespace {
+
+// Whether the machine has a GPU the display can render with: a render node of the kernel's
+// direct rendering.
+bool hasRenderNode() {
+    std::error_code error;
+    for (const auto& entry : std::filesystem::directory_iterator("/dev/dri", error)) {
+        if (entry.path().filename().string().rfind("renderD", 0) == 0) return true;
+    }
+    return false;
+}
 
 InputModifiers modifiers(Uint16 mod) {
     InputModifiers m;
@@ -54,6 +65,14 @@ void SdlWindow::open(const WindowOptions& options) {
     // program asks to inhibit it.
     SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "1");
     SDL_SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");
+    if (!hasRenderNode()) {
+        // Without a GPU (a virtual display, a remote session) the GL driver is a CPU rasteriser
+        // of its own that costs some 60 MB for nothing: Cairo draws the stage anyway, and the
+        // window's own framebuffer shows it. At default priority, so the user's SDL_RENDER_DRIVER
+        // or SDL_FRAMEBUFFER_ACCELERATION still wins.
+        SDL_SetHintWithPriority(SDL_HINT_RENDER_DRIVER, "software", SDL_HINT_DEFAULT);
+        SDL_SetHintWithPriority(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0", SDL_HINT_DEFAULT);
+    }
     if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0)
         throw std::runtime_error(std::string("Cannot start the video system: ") + SDL_GetError());
     Uint32 flags = SDL_WINDOW_SHOWN;
