@@ -4,10 +4,19 @@
 #include <gtest/gtest.h>
 
 #include "platform/collections/CollectionEvent.hpp"
+#include "platform/display/Keyboard.hpp"
+#include "platform/sys/Clipboard.hpp"
+#include "platform/ui/controls/Button.hpp"
+#include "platform/ui/controls/Label.hpp"
+#include "platform/ui/focus/FocusManager.hpp"
+#include "qorxScripts/implementation/SharedKorvelBridgeImp.hpp"
+#include "shared/qorxScripts/controllers/SOControllerGlobal.hpp"
 #include "shared/qorxScripts/events/SearchInputEvent.hpp"
 #include "shared/qorxScripts/valueObjects/ViewTypes.hpp"
+#include "shared/views/others/AuthenticationWindow.hpp"
 #include "shared/views/renderers/CheckboxRenderer.hpp"
 #include "views/components/FirewallScreenFixture.hpp"
+#include "views/components/ManualConnectionView.hpp"
 
 namespace korvel::testing {
 namespace {
@@ -214,6 +223,46 @@ TEST_F(FirewallListsViewTest, ViewModesSwitchColumnsGridAndTree) {
     EXPECT_FALSE(list->enableTreeUpdate);
     EXPECT_EQ(screen->gridFirewalls->dataProvider(), list);
     EXPECT_EQ(screen->gridFirewalls->columns(), screen->defaultColumns);
+}
+
+// The text a cell shows: its first label's, depth first.
+std::optional<std::string> shownText(const platform::display::DisplayObjectPtr& cell) {
+    if (auto label = std::dynamic_pointer_cast<platform::ui::Label>(cell)) return label->text();
+    auto container = std::dynamic_pointer_cast<platform::display::DisplayObjectContainer>(cell);
+    for (int i = 0; container && i < container->numChildren(); ++i)
+        if (auto text = shownText(container->getChildAt(i))) return text;
+    return std::nullopt;
+}
+
+TEST_F(FirewallListsViewTest, EveryViewModeShowsEveryTextColumnOfItsRows) {
+    open();
+    auto office = record("10.0.0.1", 443, "ams-1", "admin", "Office gateway");
+    office->lastPingTime = 12;
+    office->bindedIP = "192.168.1.20";
+    record("10.0.0.2", 8443, "ams-2", "root", "Branch")->bindedIP = "192.168.1.21";
+    showList();
+    // Every mode, and the way back: a cell made for one column set must not spoil the next.
+    for (const auto& type :
+         {FirewallsShowByTypes::TYPE_PING, FirewallsShowByTypes::TYPE_DEFAULT, FirewallsShowByTypes::TYPE_PING}) {
+        SCOPED_TRACE(type);
+        selectView(type);
+        frame();
+        auto grid = screen->gridFirewalls;
+        const auto columns = grid->columns()->toArray();
+        ASSERT_EQ(grid->columnWidths().size(), columns.size()) << "the widths follow the column set shown";
+        for (std::size_t c = 0; c < columns.size(); ++c) {
+            if (!columns[c]->headerText()) continue;
+            EXPECT_GT(grid->columnWidths()[c], 0) << *columns[c]->headerText() << " has room";
+            if (columns[c]->headerText() == "Ping") continue;
+            for (int row = 0; row < 2; ++row) {
+                const std::string expected = grid->cellState(row, c).text;
+                EXPECT_FALSE(expected.empty()) << *columns[c]->headerText();
+                EXPECT_EQ(shownText(grid->cellRendererAt(row, static_cast<int>(c))), expected)
+                    << *columns[c]->headerText() << " of row " << row << " shows its text";
+            }
+        }
+    }
+    EXPECT_TRUE(logged("failed to validate").empty()) << "no control failed to validate";
 }
 
 TEST_F(FirewallListsViewTest, AddressesSortOctetByOctetAndNumbersAsNumbers) {
