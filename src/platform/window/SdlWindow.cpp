@@ -1,16 +1,20 @@
 #include "platform/window/SdlWindow.hpp"
 
 #include <cmath>
+#include <cstdlib>
+#include <memory>
+#include <optional>
 #include <stdexcept>
+#include <string>
 #include <vector>
 
 #include <SDL.h>
 #include <SDL_syswm.h>
 #include <cairo.h>
 
-#include "platform/display/Clipboard.hpp"
 #include "platform/display/Mouse.hpp"
 #include "platform/runtime/Diagnostics.hpp"
+#include "platform/sys/Clipboard.hpp"
 #include "platform/window/SdlKeyMap.hpp"
 
 namespace platform::window {
@@ -36,6 +40,26 @@ int buttonOf(Uint8 sdlButton) {
         default: return 0;
     }
 }
+
+// The desktop's clipboard through SDL (the X selection, which other programs paste from).
+class SdlClipboard final : public sys::Clipboard {
+public:
+    bool setData(sys::ClipboardFormat format, const std::string& data) override {
+        return format == sys::ClipboardFormat::Text && SDL_SetClipboardText(data.c_str()) == 0;
+    }
+    std::optional<std::string> getData(sys::ClipboardFormat format) const override {
+        if (format != sys::ClipboardFormat::Text || !SDL_HasClipboardText()) return std::nullopt;
+        char* text = SDL_GetClipboardText();
+        if (!text) return std::nullopt;
+        std::string out(text);
+        SDL_free(text);
+        return out;
+    }
+    void clearData(sys::ClipboardFormat format) override {
+        if (format == sys::ClipboardFormat::Text) SDL_SetClipboardText("");
+    }
+    void clear() override { SDL_SetClipboardText(""); }
+};
 
 }  // namespace
 
@@ -77,15 +101,9 @@ void SdlWindow::open(const WindowOptions& options) {
     SDL_StopTextInput();
     updateScale();
 
-    display::Clipboard::generalClipboard()->setBackend(
-        display::Clipboard::Backend{[]() -> std::optional<std::string> {
-                                        char* text = SDL_GetClipboardText();
-                                        if (!text) return std::nullopt;
-                                        std::string out(text);
-                                        SDL_free(text);
-                                        return out;
-                                    },
-                                    [](const std::string& text) { SDL_SetClipboardText(text.c_str()); }});
+    // The one clipboard of the process while the window lives: every copy control and every
+    // text field reaches the desktop's.
+    sys::Clipboard::install(std::make_shared<SdlClipboard>());
     exposed_ = true;
 }
 
@@ -93,7 +111,7 @@ SdlWindow::~SdlWindow() { release(); }
 
 void SdlWindow::release() {
     if (!window_) return;
-    display::Clipboard::generalClipboard()->setBackend(std::nullopt);
+    sys::Clipboard::install(nullptr);
     if (cursor_) SDL_FreeCursor(cursor_);
     cursor_ = nullptr;
     if (texture_) SDL_DestroyTexture(texture_);

@@ -368,6 +368,28 @@ TEST_F(FirewallListsViewTest, TheAddressChangeRestartReconnectsOnlyWhatRanBefore
     EXPECT_TRUE(screen->isAutoConnect);
 }
 
+// The copy icon and the text fields share the process's one clipboard: what the icon copies is
+// what Ctrl+V pastes into a field, and it lands on the clipboard the window installs.
+TEST_F(FirewallListsViewTest, TheCopiedAddressIsOnTheClipboardTextFieldsPasteFrom) {
+    open();
+    sq::events::GeneralEvent received(sq::utils::IPChecker::EVENT_IP_CHECK_IP_RECEIVED, Value("203.0.113.9"));
+    screen->ipLabel->onIPCheckReceived(received);
+    ASSERT_EQ(screen->ipLabel->ip(), std::optional<std::string>("203.0.113.9"));
+    auto desktop = std::make_shared<platform::sys::MemoryClipboard>();
+    platform::sys::Clipboard::install(desktop);
+    click(screen->icoIPCopy);
+    EXPECT_EQ(desktop->getData(platform::sys::ClipboardFormat::Text), std::optional<std::string>("203.0.113.9"))
+        << "the installed (the window's) clipboard holds the address";
+
+    auto field = screen->searchBar->txtSearch;
+    stage->setFocus(field->stageFocusTarget());
+    platform::display::InputModifiers ctrl;
+    ctrl.ctrl = true;
+    stage->handleKeyDown(platform::display::Keyboard::V, 0, ctrl);
+    EXPECT_EQ(field->text(), "203.0.113.9") << "Ctrl+V in the search field pastes what the icon copied";
+    platform::sys::Clipboard::install(nullptr);
+}
+
 TEST_F(FirewallListsViewTest, WithThePreferenceOffAddressesAreOnlyRecorded) {
     open();
     screen->zelqUpdater->updaterPrefVO->isReconnectIfIPChanges = false;
