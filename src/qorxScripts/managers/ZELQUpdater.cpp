@@ -172,10 +172,10 @@ void ZELQUpdater::handleDirectoryListing(platform::runtime::Event& event) {
     std::reverse(records.begin(), records.end());
     for (const auto& record : records) zelqFileListAC->add(record);
     if (latest) updaterPrefVO->lastUpdatedDate = *latest;
-    if (!isZELQCheckConducted) {
-        checkZELQAges();
-        isZELQCheckConducted = true;
-    }
+    // Every listing makes new records, whose flags start clear: the age check runs on each, not
+    // only on the first of the run, or a later listing would hide every list due for clean-up.
+    checkZELQAges();
+    isZELQCheckConducted = true;
     bool pruned = false;
     for (auto it = zelqBookmarkMap.begin(); it != zelqBookmarkMap.end();) {
         const bool listed = std::any_of(records.begin(), records.end(),
