@@ -32,6 +32,8 @@ InputModifiers modifiers(Uint16 mod) {
     return m;
 }
 
+bool hasText(const char* value) { return value && *value; }
+
 int buttonOf(Uint8 sdlButton) {
     switch (sdlButton) {
         case SDL_BUTTON_LEFT: return 1;
@@ -77,8 +79,18 @@ void SdlWindow::open(const WindowOptions& options) {
     // program asks to inhibit it.
     SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "1");
     SDL_SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");
+    const bool driverChosen = hasText(std::getenv("SDL_VIDEODRIVER"));
+    // Without a display SDL would try its drivers in turn (one library prints an error line of
+    // its own on the way) and settle on one that draws nowhere: the program says so instead.
+    if (!driverChosen && !hasText(std::getenv("DISPLAY")) && !hasText(std::getenv("WAYLAND_DISPLAY")))
+        throw std::runtime_error("there is no display (neither DISPLAY nor WAYLAND_DISPLAY is set)");
     if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0)
         throw std::runtime_error(std::string("Cannot start the video system: ") + SDL_GetError());
+    if (const std::string driver = SDL_GetCurrentVideoDriver() ? SDL_GetCurrentVideoDriver() : "";
+        !driverChosen && (driver == "offscreen" || driver == "dummy")) {
+        SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
+        throw std::runtime_error("no display could be opened (only SDL's \"" + driver + "\" driver started)");
+    }
     Uint32 flags = SDL_WINDOW_SHOWN;
     if (options.resizable) flags |= SDL_WINDOW_RESIZABLE;
     if (options.allowHighDpi) flags |= SDL_WINDOW_ALLOW_HIGHDPI;
