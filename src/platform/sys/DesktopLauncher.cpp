@@ -38,13 +38,13 @@ bool DesktopLauncher::isOpenableURL(std::string_view url) {
     });
 }
 
-void DesktopLauncher::openURL(std::string_view url) {
-    if (!isOpenableURL(url))
-        throw std::invalid_argument("Only http and https addresses can be opened: " + std::string(url));
-    ProcessLauncher::current()->launchDetached({kOpener, std::string(url)});
-}
-
 namespace {
+
+std::string openableURL(std::string_view url) {
+    if (!DesktopLauncher::isOpenableURL(url))
+        throw std::invalid_argument("Only http and https addresses can be opened: " + std::string(url));
+    return std::string(url);
+}
 
 // The path as one argument xdg-open cannot take for an option.
 std::string openableAbsolutePath(const std::string& path) {
@@ -57,18 +57,31 @@ std::string openableAbsolutePath(const std::string& path) {
     return absolute.lexically_normal().string();
 }
 
+// xdg-open with the one argument, its non-zero end reported.
+void runWatched(std::string argument, DesktopLauncher::Failure onFailed) {
+    ProcessLauncher::current()->run(
+        {kOpener, std::move(argument)}, [onFailed = std::move(onFailed)](const ProcessResult& result) {
+            if (result.exitCode == 0 || !onFailed) return;
+            onFailed(std::string(kOpener) + " ended with status " + std::to_string(result.exitCode));
+        });
+}
+
 }  // namespace
+
+void DesktopLauncher::openURL(std::string_view url) {
+    ProcessLauncher::current()->launchDetached({kOpener, openableURL(url)});
+}
+
+void DesktopLauncher::openURL(std::string_view url, Failure onFailed) {
+    runWatched(openableURL(url), std::move(onFailed));
+}
 
 void DesktopLauncher::openPath(const std::string& path) {
     ProcessLauncher::current()->launchDetached({kOpener, openableAbsolutePath(path)});
 }
 
 void DesktopLauncher::openPath(const std::string& path, Failure onFailed) {
-    ProcessLauncher::current()->run(
-        {kOpener, openableAbsolutePath(path)}, [onFailed = std::move(onFailed)](const ProcessResult& result) {
-            if (result.exitCode == 0 || !onFailed) return;
-            onFailed(std::string(kOpener) + " ended with status " + std::to_string(result.exitCode));
-        });
+    runWatched(openableAbsolutePath(path), std::move(onFailed));
 }
 
 }  // namespace platform::sys

@@ -24,6 +24,8 @@ public:
     // throws as openPath.
     using Failure = std::function<void(const std::string& reason)>;
     static void openPath(const std::string& path, Failure onFailed);
+    // openURL, with xdg-open's outcome watched as openPath's is. The same throws as openURL.
+    static void openURL(std::string_view url, Failure onFailed);
 
     // Whether openURL accepts the URL.
     static bool isOpenableURL(std::string_view url);

@@ -14,6 +14,7 @@
 #include "qorxScripts/managers/ZELQDates.hpp"
 #include "qorxScripts/valueObjects/ConstantsKorvelVO.hpp"
 #include "shared/qorxScripts/ui/errorConsole/ErrorConsole.hpp"
+#include "shared/qorxScripts/utils/DesktopOpener.hpp"
 #include "shared/qorxScripts/utils/FileUtil.hpp"
 #include "shared/qorxScripts/utils/TextCase.hpp"
 
@@ -339,11 +340,8 @@ void ZELQUpdater::saveZELQBookmark(const ZELQFileVOPtr& record) {
 
 void ZELQUpdater::onOpenLogFolder() {
     auto logs = userFolder()->resolvePath("logs");
-    try {
-        if (logs->exists()) logs->openWithDefaultApplication();
-    } catch (const std::exception& e) {
-        Logger::warning(std::string("The log folder cannot be opened: ") + e.what());
-    }
+    if (logs->exists())
+        shared::qorxScripts::utils::DesktopOpener::showFolder(logs->nativePath(), "The debug log folder");
 }
 
 void ZELQUpdater::onZELQLoaded(platform::runtime::Event& event) { dispatchEvent(event.clone()); }

@@ -4,15 +4,19 @@
 
 #include "platform/display/Keyboard.hpp"
 #include "platform/display/KeyboardEvent.hpp"
+#include "platform/display/MouseEvent.hpp"
 #include "platform/fs/File.hpp"
 #include "platform/fs/SharedObject.hpp"
+#include "platform/sys/RecordingProcessLauncher.hpp"
 #include "platform/ui/controls/Button.hpp"
 #include "platform/ui/core/ControlEvent.hpp"
 #include "platform/ui/focus/FocusManager.hpp"
 #include "shared/qorxScripts/controllers/SOControllerGlobal.hpp"
 #include "shared/qorxScripts/valueObjects/ConstantsCoreVO.hpp"
+#include "shared/qorxScripts/valueObjects/URLDescriptorVO.hpp"
 #include "shared/views/ViewsTest.hpp"
 #include "shared/views/others/AuthenticationWindow.hpp"
+#include "support/Observed.hpp"
 #include "support/TempDir.hpp"
 
 namespace shared::views::others {
@@ -277,6 +281,47 @@ TEST_F(AuthenticationWindowTest, ASuccessfulSignInLeavesNoPasswordForTheFormShow
         EXPECT_EQ(page->txtPassword->text(), "") << c.story << ": and it stays gone";
         app->removeChild(page);
     }
+}
+
+// Where no browser can start, or xdg-open finds none, the user is told the page's address.
+TEST_F(AuthenticationWindowTest, ALinkNoBrowserCanOpenNamesItsAddress) {
+    using qorxScripts::valueObjects::URLDescriptorVO;
+    const auto forgot = URLDescriptorVO::FORGOTPASSWORD, registration = URLDescriptorVO::NEWREGISTRATION;
+    URLDescriptorVO::FORGOTPASSWORD = "https://account.korvel.example/MyAccount?target=ForgotPassword";
+    URLDescriptorVO::NEWREGISTRATION = "https://account.korvel.example/MyAccount?target=Register";
+    auto launcher = std::make_shared<platform::sys::RecordingProcessLauncher>();
+    platform::sys::ProcessLauncher::install(launcher);
+    ::korvel::testing::Alerts alerts;
+    build();
+    struct Case {
+        const char* story;
+        platform::ui::LabelPtr link;
+        std::string address;
+        std::optional<int> exitCode;  // absent: xdg-open cannot start
+        bool told;
+    };
+    const Case cases[] = {
+        {"the browser opens the page", page->lblForgotPassword, *URLDescriptorVO::FORGOTPASSWORD, 0, false},
+        {"xdg-open is missing", page->lblForgotPassword, *URLDescriptorVO::FORGOTPASSWORD, std::nullopt, true},
+        {"no browser for the address", page->lblNewRegistration, *URLDescriptorVO::NEWREGISTRATION, 3, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.story);
+        if (!c.exitCode) launcher->failNextLaunch("xdg-open is not there");
+        c.link->dispatchEvent(std::make_shared<platform::display::MouseEvent>(platform::display::MouseEvent::CLICK));
+        if (c.exitCode) {
+            EXPECT_EQ(launcher->launched().back(), (platform::sys::ProcessLauncher::Arguments{"xdg-open", c.address}));
+            ASSERT_TRUE(launcher->finishRun({.exitCode = *c.exitCode, .output = {}, .timedOut = false}));
+        }
+        const auto shown = alerts.take();
+        ASSERT_EQ(shown.size(), c.told ? 1u : 0u);
+        if (c.told) {
+            EXPECT_NE(shown[0].find(c.address), std::string::npos) << "the alert gives the address";
+        }
+    }
+    platform::sys::ProcessLauncher::install(nullptr);
+    URLDescriptorVO::FORGOTPASSWORD = forgot;
+    URLDescriptorVO::NEWREGISTRATION = registration;
 }
 
 TEST_F(AuthenticationWindowTest, RendersForAPersonToLookAt) {
