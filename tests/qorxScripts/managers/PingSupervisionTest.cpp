@@ -180,8 +180,9 @@ TEST_F(PingSupervisionTest, StoppingAPingerTakesItsHostOutOfTheCountersAndAnnoun
         EXPECT_EQ(r->pingState(), std::string("Disabled"));
         EXPECT_EQ(announced, std::vector<std::string>{"event-socket-updated"})
             << "the counters are told, so that the screen shows them without the stopped host";
-        if (c.story != std::string("Disconnect All"))
+        if (c.story != std::string("Disconnect All")) {
             EXPECT_EQ(listOf(*kept->hostIP), "healthy") << "the other firewall is still counted";
+        }
     }
     manager->removeAllEventListeners();
 }
