@@ -208,6 +208,10 @@ void FirewallListsView::buildGrid() {
     gridFirewalls->setAllowMultipleSelection(true);
     gridFirewalls->setSortableColumns(true);
     gridFirewalls->setLayoutData(platform::ui::AnchorLayoutData::fill());
+    // One Tab stop for the rows, which the arrow keys move through; the cells' own buttons and
+    // boxes would otherwise stand between the search field and the buttons below the grid. The
+    // header's state filter stays a stop of its own.
+    gridFirewalls->listViewPort()->setTabChildren(false);
     gridFirewalls->addEventListener("change", [this](Event& e) { onGridViewChangeEvent(e); });
 
     auto state = column(nullptr, {}, isIPad ? 82 : 110);

@@ -167,6 +167,30 @@ TEST_F(AuthenticationWindowTest, APageBuiltBeforeItIsOnTheWindowGetsItsFocusTher
     }
 }
 
+// Its start screen section chosen again, or the start screen back after a logout: the page takes
+// the keyboard again where it took it when built.
+TEST_F(AuthenticationWindowTest, APageShownAgainTakesTheKeyboardAgain) {
+    auto elsewhere = std::make_shared<platform::ui::Button>("Manual Connection");
+    app->addChild(elsewhere);
+    for (const bool remembered : {false, true}) {
+        SCOPED_TRACE(remembered ? "remembered e-mail" : "new user");
+        SOControllerGlobal::resetForTests();
+        if (remembered)
+            SOControllerGlobal::saveProperty(SOControllerGlobal::REMEMBER_ME,
+                                             platform::runtime::Value("a@example.com"));
+        build();
+        auto focusManager = page->txtUserName->focusManager();
+        ASSERT_NE(focusManager, nullptr);
+        app->removeChild(page);
+        focusManager->setFocus(elsewhere);
+        app->addChild(page);
+        frame();
+        EXPECT_EQ(focusManager->focus(), remembered ? page->txtPassword : page->txtUserName);
+        EXPECT_EQ(stage->focus(), focusManager->focus()->stageFocusTarget()) << "where the keys go";
+        app->removeChild(page);
+    }
+}
+
 TEST_F(AuthenticationWindowTest, APresetWinsOverTheRememberedEmailAndSubmitsOnlyOnce) {
     SOControllerGlobal::saveProperty(SOControllerGlobal::REMEMBER_ME, platform::runtime::Value("old@example.com"));
     build([](AuthenticationWindow& p) { p.setAuthentication("bob@example.com", "pw"); });
@@ -210,6 +234,10 @@ TEST_F(AuthenticationWindowTest, TabGoesFromTheUserFieldToThePasswordAndThenToLo
          {"user", "password", "Login"}},
         {"after the initial focus in the user field", false, false, {"password", "Login"}},
         {"a remembered e-mail starts in the password, and Tab goes on to Login", true, false, {"Login"}},
+        {"Remember me comes after Login and before the controls ahead of the page (the header's buttons)",
+         false,
+         false,
+         {"password", "Login", "Remember me", "ahead"}},
     };
     // A control ahead of the page in display order, as the header and the start screen's tabs are.
     auto ahead = std::make_shared<platform::ui::Button>("ahead");
@@ -228,11 +256,12 @@ TEST_F(AuthenticationWindowTest, TabGoesFromTheUserFieldToThePasswordAndThenToLo
             stage->handleKeyDown(platform::display::Keyboard::TAB, 9, {});
             frame();
             const auto f = focusManager->focus();
-            seen.push_back(f == page->txtUserName   ? "user"
-                           : f == page->txtPassword ? "password"
-                           : f == page->btnSubmit   ? "Login"
-                           : f == ahead             ? "ahead"
-                                                    : (f ? f->className() : "nothing"));
+            seen.push_back(f == page->txtUserName    ? "user"
+                           : f == page->txtPassword  ? "password"
+                           : f == page->btnSubmit    ? "Login"
+                           : f == page->cbRememberMe ? "Remember me"
+                           : f == ahead              ? "ahead"
+                                                     : (f ? f->className() : "nothing"));
         }
         EXPECT_EQ(seen, c.stops) << c.story;
         app->removeChild(page);

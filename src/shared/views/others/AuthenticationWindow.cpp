@@ -127,6 +127,8 @@ void AuthenticationWindow::initialize() {
     options->setLayout(optionsLayout);
     options->setLayoutData(VerticalLayoutData::fillHorizontal());
     cbRememberMe = std::make_shared<Check>("Remember me");
+    // Right after Login, ahead of the unindexed stops (the header's buttons above the page).
+    cbRememberMe->setTabIndex(3);
     options->addChild(cbRememberMe);
     auto spacer = std::make_shared<qorxScripts::ui::utils::Spacer>();
     spacer->setLayoutData(HorizontalLayoutData::fillHorizontal());
@@ -207,8 +209,17 @@ void AuthenticationWindow::focus(const std::shared_ptr<TextInput>& field) {
     }
 }
 
-void AuthenticationWindow::onAddedToStage(Event&) {
-    if (auto field = pendingFocus_.lock()) focus(field);
+void AuthenticationWindow::onAddedToStage(Event& e) {
+    if (e.target() != this) return;
+    if (auto field = pendingFocus_.lock()) {
+        focus(field);
+        return;
+    }
+    // Shown again (its start screen section chosen again, or the start screen back after a
+    // logout): the keyboard goes where it went when the page was built.
+    if (!txtUserName) return;
+    const bool remembered = !_userName && SOControllerGlobal::hasProperty(SOControllerGlobal::REMEMBER_ME);
+    focus(remembered ? txtPassword : txtUserName);
 }
 
 void AuthenticationWindow::update() {
