@@ -157,6 +157,7 @@ TEST_F(KeyboardWindowTest, EveryScreenOpensWithTheKeyboardWhereTheUserStartsAndT
     })) << "signed in, the list's search field has the keyboard\n"
         << driver.lastScreenText();
     ASSERT_TRUE(driver.waitForControl({.text = kPublicAddress, .textContains = true})) << driver.lastScreenText();
+    ASSERT_TRUE(driver.waitForControl({.className = "Button", .text = "Load List"})) << driver.lastScreenText();
     driver.screenshot("2-signed-in.png");
 
     // 4. Tab in reading order: back to the copy icon beside the address, on through the section
@@ -222,6 +223,8 @@ TEST_F(KeyboardWindowTest, EveryScreenOpensWithTheKeyboardWhereTheUserStartsAndT
     })) << "the form opens in its host field\n"
         << driver.lastScreenText();
     driver.screenshot("6-manual-connection.png");
+    // The section row is filled once the form has slid in.
+    ASSERT_TRUE(driver.waitForControl({.className = "Button", .text = "Back"})) << driver.lastScreenText();
     ASSERT_TRUE(pressUntil("shift+Tab", [](const ProbedControl& c) { return c.text == "Back"; }));
     ASSERT_TRUE(driver.key("Return"));
     ASSERT_TRUE(keyboardGoesTo([](const ProbedScreen& s, const ProbedControl& k) {
