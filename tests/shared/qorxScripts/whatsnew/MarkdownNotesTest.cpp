@@ -16,8 +16,7 @@ TEST(MarkdownNotesTest, BlocksAndSpansBecomeTheSubset) {
         const char* html;
     };
     const std::vector<Row> rows{
-        {"heading by level, a short empty line above every heading but the first",
-         "## Korvel 3 [3.6.0]\n### Added",
+        {"heading by level, a short empty line above every heading but the first", "## Korvel 3 [3.6.0]\n### Added",
          "<p><font size=\"18\"><b>Korvel 3 [3.6.0]</b></font></p><p><font size=\"8\"> </font></p>"
          "<p><font size=\"16\"><b>Added</b></font></p>"},
         {"a heading after a list is set off from it too", "* one\n\n### Fixes",
