@@ -15,6 +15,7 @@
 #include "platform/display/Mouse.hpp"
 #include "platform/runtime/Diagnostics.hpp"
 #include "platform/sys/Clipboard.hpp"
+#include "platform/sys/MainScreen.hpp"
 #include "platform/window/SdlKeyMap.hpp"
 
 namespace platform::window {
@@ -116,6 +117,16 @@ void SdlWindow::open(const WindowOptions& options) {
     // The one clipboard of the process while the window lives: every copy control and every
     // text field reaches the desktop's.
     sys::Clipboard::install(std::make_shared<SdlClipboard>());
+    // The screen the window is on, in its current mode: a move to another display or a rotation
+    // shows at the next read.
+    SDL_Window* shown = window_;
+    sys::MainScreen::setProvider([shown]() -> std::optional<sys::ScreenSize> {
+        int index = SDL_GetWindowDisplayIndex(shown);
+        if (index < 0) index = 0;
+        SDL_DisplayMode mode{};
+        if (SDL_GetCurrentDisplayMode(index, &mode) != 0 || mode.w <= 0 || mode.h <= 0) return std::nullopt;
+        return sys::ScreenSize{mode.w, mode.h};
+    });
     exposed_ = true;
 }
 
@@ -123,6 +134,7 @@ SdlWindow::~SdlWindow() { release(); }
 
 void SdlWindow::release() {
     if (!window_) return;
+    sys::MainScreen::setProvider({});
     sys::Clipboard::install(nullptr);
     if (cursor_) SDL_FreeCursor(cursor_);
     cursor_ = nullptr;
@@ -198,6 +210,8 @@ void SdlWindow::pumpEvents() {
                     break;
                 }
                 case SDL_TEXTINPUT: stage_->handleTextInput(ev.text.text); break;
+                // ev.edit.start is the caret within the composition, in characters.
+                case SDL_TEXTEDITING: stage_->handleTextEditing(ev.edit.text, ev.edit.start); break;
                 default: break;
             }
         } catch (...) {
