@@ -261,23 +261,26 @@ void KorvelConnectionManager::connectCurrentFirewallList() {
     std::size_t connectable = 0;
     for (const auto& record : records) connectable += wouldConnect(record) ? 1 : 0;
     prepareDescriptors(connectable);
-    for (const auto& record : records) {
-        if (!record) continue;
-        record->setIsDisconnectedManually(false);
-        // A record that fails, fails now; the rest beyond what this frame affords wait in order.
-        if (!wouldConnect(record) || frameAdmitsConnect()) {
-            connectListRecord(record);
-            continue;
-        }
-        record->setIsConnecting(true);
-        pendingConnects_.push_back(record);
-        pendingSet_.insert(record.get());
-    }
+    for (const auto& record : records) connectOrQueue(record);
     if (!pendingConnects_.empty()) laterFrames_.attach();
     collectingInvalid_ = false;
     showInvalidAddressAlert();
     dispatchFirewallsEvent(*this, FirewallsEvent::EVENT_SORT_CONNECTIONS);
     Logger::info("Connection to firewalls-list attempted.");
+}
+
+void KorvelConnectionManager::connectOrQueue(const ConnectionVOPtr& record) {
+    if (!record) return;
+    record->setIsDisconnectedManually(false);
+    // A record that fails, fails now; the rest beyond what this frame affords wait in order.
+    if (!wouldConnect(record) || (pendingConnects_.empty() && frameAdmitsConnect())) {
+        connectListRecord(record);
+        return;
+    }
+    record->setIsConnecting(true);
+    pendingConnects_.push_back(record);
+    pendingSet_.insert(record.get());
+    laterFrames_.attach();
 }
 
 void KorvelConnectionManager::prepareDescriptors(std::size_t connectable) {
@@ -330,6 +333,14 @@ void KorvelConnectionManager::cancelPendingConnects() {
     pendingSet_.clear();
 }
 
+void KorvelConnectionManager::dropListLoad() {
+    // What a long list still had to read goes with it.
+    if (!loading_) return;
+    loading_.reset();
+    collectingInvalid_ = false;
+    invalidAddresses_.clear();
+}
+
 void KorvelConnectionManager::onLaterFrame() {
     stopRetiring(RETIREMENTS_PER_FRAME);
     while (!pendingConnects_.empty() && frameAdmitsConnect()) {
@@ -339,7 +350,15 @@ void KorvelConnectionManager::onLaterFrame() {
         if (pendingSet_.erase(record.get()) == 0) continue;
         connectListRecord(record);
     }
-    if (pendingConnects_.empty() && retiring_.empty()) laterFrames_.detach();
+    if (loading_) {
+        try {
+            makeListRecords(LIST_SLICE_MILLIS);
+        } catch (const std::exception& e) {
+            dropListLoad();
+            SharedQorxUtils::logException(e, std::string("KorvelConnectionManager.readZELQFile"));
+        }
+    }
+    if (pendingConnects_.empty() && retiring_.empty() && !loading_) laterFrames_.detach();
 }
 
 void KorvelConnectionManager::retireAllSockets() {
@@ -559,6 +578,7 @@ void KorvelConnectionManager::retireSocket(const ConnectionVOPtr& record) {
 void KorvelConnectionManager::reset() {
     // Stopping a thousand sockets costs a frame tens of milliseconds: they are let go of now and
     // stopped over the next frames. The old records go with their sockets.
+    dropListLoad();
     cancelPendingConnects();
     if (connectionAC_) retireAllSockets();
     stopFirewallsDebug(false);
@@ -621,6 +641,7 @@ void KorvelConnectionManager::onError(const std::string& message) {
 
 void KorvelConnectionManager::dispose() {
     stopFirewallsDebug(true);
+    dropListLoad();
     cancelPendingConnects();
     // Nothing of the manager outlives its dispose: sockets let go of earlier stop now.
     stopRetiring(retiring_.size());

@@ -16,6 +16,7 @@
 #include "platform/runtime/Secret.hpp"
 #include "qorxScripts/managers/ConnectionsWatcher.hpp"
 #include "qorxScripts/managers/HostList.hpp"
+#include "qorxScripts/managers/ZELQFileFormat.hpp"
 #include "qorxScripts/valueObjects/ConnectionCollection.hpp"
 #include "qorxScripts/valueObjects/NetworkSettingsVO.hpp"
 #include "shared/qorxScripts/events/GlobalEventDispatcher.hpp"
@@ -115,11 +116,20 @@ public:
     //
     // Old sockets stopped per frame after a list was replaced (see reset()).
     static constexpr std::size_t RETIREMENTS_PER_FRAME = 64;
+    // A list of more items than this is parsed within the call but becomes records over the
+    // frames after, at most LIST_SLICE_MILLIS of each (at least one record per frame); the
+    // records connect as they join. A shorter list is read and connected within the call.
+    static constexpr std::size_t RECORDS_READ_WITHIN_CALL = 1024;
+    static constexpr double LIST_SLICE_MILLIS = 8;
     void connectCurrentFirewallList();
     // Records of the list still waiting for their frame to connect, and sockets let go of by a
     // reset still waiting for their stop.
     std::size_t pendingConnects() const { return pendingSet_.size(); }
     std::size_t pendingRetirements() const { return retiring_.size(); }
+    // Items of a long list read that are still to become records.
+    std::size_t pendingRecords() const {
+        return loading_ ? loading_->reader->itemCount() - loading_->reader->position() : 0;
+    }
     // A new socket for the record (its old one retired), or a new record from the values. The
     // record, or null when it cannot be connected: a host that is not a dotted IPv4 address or a
     // port outside 1 to 65535 (with the invalid-address alert), or a user name or password longer
@@ -189,6 +199,12 @@ private:
     int pingRepeatCount() const;
     // A record's connect, failures logged: one record never stops the others.
     void connectListRecord(const ConnectionVOPtr& record);
+    // Connects the record when this frame affords it (or fails it now when it cannot connect),
+    // else queues it for a later frame.
+    void connectOrQueue(const ConnectionVOPtr& record);
+    // Makes the records of the list being read: all of them, or a slice within the budget.
+    void makeListRecords(std::optional<double> budgetMillis);
+    void finishListLoad();
     bool wouldConnect(const ConnectionVOPtr& record) const;
     // Bounds the sockets by the open-file limit (telling the user when the list does not fit)
     // and grows the descriptor table once for the list's sockets.
@@ -197,6 +213,7 @@ private:
     void retireAllSockets();
     void stopRetiring(std::size_t count);
     void cancelPendingConnects();
+    void dropListLoad();
     void onLaterFrame();
 
     ConnectionCollectionPtr connectionAC_;
@@ -213,6 +230,16 @@ private:
     bool invalidAlertOpen_ = false;
     std::size_t invalidWhileOpen_ = 0;
     korvel::system::network::PingerEngine::ListenerId pingListener_ = 0;
+    // A list being read: its parsed document and what the reading gathered so far.
+    struct ListLoad {
+        std::unique_ptr<ZELQReader> reader;
+        std::string fileName;
+        bool automatic = false;
+        bool sliced = false;
+        bool announced = false;
+        std::size_t skipped = 0;
+    };
+    std::unique_ptr<ListLoad> loading_;
     std::deque<ConnectionVOPtr> pendingConnects_;
     std::unordered_set<const shared::qorxScripts::valueObjects::ConnectionVO*> pendingSet_;
     // A socket and its old record, both released at the socket's stop.
