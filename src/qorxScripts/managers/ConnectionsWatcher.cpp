@@ -210,6 +210,7 @@ void ConnectionsWatcher::getUsedIPList() {
     }
     // Installed as it is, without the change subscription of the setter.
     usedIPListsCollection_ = std::move(collection);
+    forgetAddressSets();
 }
 
 std::shared_ptr<ConnectionsWatcher::UsedIPs> ConnectionsWatcher::usedIPListsCollection() {
@@ -224,6 +225,7 @@ void ConnectionsWatcher::setUsedIPListsCollection(std::shared_ptr<UsedIPs> colle
         usedIPListsCollection_->removeEventListener(Event::CHANGE, this, &ConnectionsWatcher::onUsedIPListsUpdated);
     }
     usedIPListsCollection_ = std::move(collection);
+    forgetAddressSets();
     if (usedIPListsCollection_) {
         usedIPListsCollection_->addEventListener(Event::CHANGE, this, &ConnectionsWatcher::onUsedIPListsUpdated);
     }
@@ -234,17 +236,23 @@ void ConnectionsWatcher::onUsedIPListsUpdated(Event&) { dispatchEvent(EVENT_USED
 void ConnectionsWatcher::storeUsedIP(const std::string& address) {
     guarded("ConnectionsWatcher.storeUsedIP", [&] {
         auto collection = usedIPListsCollection();
-        if (collection->contains(address)) return;
+        if (inCollection(*collection, address)) return;
         collection->add(address);
+        collectionAddresses_.insert(address);
         if (!usedIPListsSO) return;
         // The store keeps every address it ever held, also those from before a reset of the
         // collection: the new one goes behind them.
         Value& stored = usedIPListsSO->data()[USED_IPS_KEY];
         if (!stored.isList()) stored = Value(ValueList{});
         auto& list = stored.asList();
-        if (std::none_of(list.begin(), list.end(),
-                         [&](const Value& v) { return v.isString() && v.asString() == address; })) {
+        if (storedAddresses_.size() != list.size()) {
+            storedAddresses_.clear();
+            for (const auto& v : list)
+                if (v.isString()) storedAddresses_.insert(v.asString());
+        }
+        if (!storedAddresses_.contains(address)) {
             list.push_back(Value(address));
+            storedAddresses_.insert(address);
         }
         // However many sockets authorise in a frame, the store goes to the disk once, off the main
         // thread.
@@ -255,6 +263,27 @@ void ConnectionsWatcher::storeUsedIP(const std::string& address) {
             if (!alive.expired()) writeUsedIPs();
         });
     });
+}
+
+void ConnectionsWatcher::forgetAddressSets() {
+    storedAddresses_.clear();
+    collectionAddresses_.clear();
+    collectionAddressesOf_ = nullptr;
+}
+
+bool ConnectionsWatcher::inCollection(const UsedIPs& collection, const std::string& address) {
+    if (collectionAddressesOf_ != &collection || collectionAddresses_.size() != collection.length()) {
+        collectionAddressesOf_ = &collection;
+        collectionAddresses_.clear();
+        for (const auto& item : collection.source()) collectionAddresses_.insert(item);
+        // Twice the same address in the collection: the set is smaller and would be made again
+        // at every call, so the walk answers instead.
+        if (collectionAddresses_.size() != collection.length()) {
+            collectionAddressesOf_ = nullptr;
+            return collection.contains(address);
+        }
+    }
+    return collectionAddresses_.contains(address);
 }
 
 void ConnectionsWatcher::writeUsedIPs() {
@@ -275,6 +304,7 @@ void ConnectionsWatcher::dispose() {
     isDebugColumn = false;
     localIP2Bind.reset();
     usedIPListsSO.reset();
+    forgetAddressSets();
     usedIPStoreUnavailable_ = false;
 }
 

@@ -106,6 +106,15 @@ private:
     // The store could not be opened: the addresses live in memory for the run.
     bool usedIPStoreUnavailable_ = false;
     bool usedIPWriteScheduled_ = false;
+    // The addresses of the store's list and of the collection, so that an authorisation among
+    // ten thousand looks them up instead of walking both. The collection's set follows the
+    // collection it was made from and is made again when its length tells that another hand
+    // changed it.
+    std::unordered_set<std::string> storedAddresses_;
+    std::unordered_set<std::string> collectionAddresses_;
+    const UsedIPs* collectionAddressesOf_ = nullptr;
+    bool inCollection(const UsedIPs& collection, const std::string& address);
+    void forgetAddressSets();
     std::size_t usedIPStoreWrites_ = 0;
     std::shared_ptr<char> life_ = std::make_shared<char>(0);
 };

@@ -260,6 +260,14 @@ TEST_F(ConnectionManagerTest, UsedAddressesAreStoredOnceAndOutliveAReset) {
     frame();
     EXPECT_EQ(storedIPs(), (std::vector<std::string>{"127.0.0.1", "127.0.0.2", "127.0.0.3"}))
         << "the addresses stored before the reset stay, the new one follows";
+
+    // Another hand empties the offered addresses: the next authorisation offers its own again,
+    // and the store still holds it once.
+    manager->usedIPListsCollection()->removeAll();
+    quiet(c)->setState(4);
+    frame();
+    EXPECT_EQ(manager->usedIPListsCollection()->source(), std::vector<std::string>{"127.0.0.3"});
+    EXPECT_EQ(storedIPs(), (std::vector<std::string>{"127.0.0.1", "127.0.0.2", "127.0.0.3"}));
 }
 
 TEST_F(ConnectionManagerTest, StoredAddressesAreOfferedAtTheNextStart) {
