@@ -259,9 +259,20 @@ void ConnectionsWatcher::storeUsedIP(const std::string& address) {
         if (usedIPWriteScheduled_) return;
         usedIPWriteScheduled_ = true;
         std::weak_ptr<char> alive = life_;
-        platform::runtime::FrameLoop::instance().post([this, alive] {
+        auto write = [this, alive] {
             if (!alive.expired()) writeUsedIPs();
-        });
+        };
+        // Each write serialises the whole store: a long one is written at most once in its spacing,
+        // so that ten thousand authorisations over many frames do not serialise it in each.
+        auto& loop = platform::runtime::FrameLoop::instance();
+        const double spacing =
+            static_cast<double>(list.size() / USED_IPS_PER_WRITE_SPACING) * USED_IPS_WRITE_SPACING_MS;
+        const double wait = lastUsedIPWriteMs_ ? *lastUsedIPWriteMs_ + spacing - loop.nowMs() : 0;
+        if (wait > 0) {
+            loop.scheduleAfter(wait, std::move(write));
+        } else {
+            loop.post(std::move(write));
+        }
     });
 }
 
@@ -289,6 +300,7 @@ bool ConnectionsWatcher::inCollection(const UsedIPs& collection, const std::stri
 void ConnectionsWatcher::writeUsedIPs() {
     usedIPWriteScheduled_ = false;
     if (!usedIPListsSO) return;
+    lastUsedIPWriteMs_ = platform::runtime::FrameLoop::instance().nowMs();
     ++usedIPStoreWrites_;
     usedIPListsSO->flushAsync([](const std::optional<std::string>& error) {
         if (error) Logger::warning("The used-address store could not be written: " + *error);

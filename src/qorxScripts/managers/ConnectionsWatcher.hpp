@@ -106,6 +106,11 @@ private:
     // The store could not be opened: the addresses live in memory for the run.
     bool usedIPStoreUnavailable_ = false;
     bool usedIPWriteScheduled_ = false;
+    // A store of fewer than USED_IPS_PER_WRITE_SPACING addresses is written by the next frame;
+    // a longer one waits USED_IPS_WRITE_SPACING_MS per such many since the last write.
+    static constexpr std::size_t USED_IPS_PER_WRITE_SPACING = 1000;
+    static constexpr double USED_IPS_WRITE_SPACING_MS = 250;
+    std::optional<double> lastUsedIPWriteMs_;
     // The addresses of the store's list and of the collection, so that an authorisation among
     // ten thousand looks them up instead of walking both. The collection's set follows the
     // collection it was made from and is made again when its length tells that another hand

@@ -270,6 +270,27 @@ TEST_F(ConnectionManagerTest, UsedAddressesAreStoredOnceAndOutliveAReset) {
     EXPECT_EQ(storedIPs(), (std::vector<std::string>{"127.0.0.1", "127.0.0.2", "127.0.0.3"}));
 }
 
+TEST_F(ConnectionManagerTest, ALongUsedAddressStoreIsWrittenAtMostOnceInItsSpacing) {
+    for (int i = 0; i < 1000; ++i)
+        manager->storeUsedIP("10.0." + std::to_string(i / 256) + "." + std::to_string(i % 256));
+    const auto writes = manager->usedIPStoreWrites();
+    frame();
+    EXPECT_EQ(manager->usedIPStoreWrites(), writes + 1) << "the first write comes by the next frame";
+    EXPECT_EQ(storedIPs().size(), 1000u);
+
+    manager->storeUsedIP("10.9.0.1");
+    manager->storeUsedIP("10.9.0.2");
+    frame();
+    EXPECT_EQ(manager->usedIPStoreWrites(), writes + 1) << "a thousand addresses: a quarter second between writes";
+    advance(250);
+    EXPECT_EQ(manager->usedIPStoreWrites(), writes + 2) << "and then the two together";
+    const auto stored = storedIPs();
+    ASSERT_EQ(stored.size(), 1002u);
+    EXPECT_EQ(stored.back(), "10.9.0.2");
+    advance(1000);
+    EXPECT_EQ(manager->usedIPStoreWrites(), writes + 2) << "nothing new, nothing written";
+}
+
 TEST_F(ConnectionManagerTest, StoredAddressesAreOfferedAtTheNextStart) {
     auto a = record("127.0.0.9");
     manager->connectCurrentFirewallList();
