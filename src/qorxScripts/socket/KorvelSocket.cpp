@@ -191,8 +191,13 @@ void KorvelSocket::stopByUserAction() {
 void KorvelSocket::silence() {
     cancelPendingConnect();
     endHandshakeAccounting();
-    // reConnect() ends at this flag; the timers' own listeners stay until the stop.
+    // reConnect() ends at this flag; the timers' own listeners stay until the stop, but none of
+    // them runs meanwhile: a list of ten thousand let go of would otherwise go on sending its
+    // keep-alives while it waits for its stops.
     stopByUser = true;
+    for (auto* timer : {&keepAliveTimer_, &keepAliveTimeout_, &answerTimeout_, &reconnectTimer_}) {
+        if (*timer) (*timer)->stop();
+    }
     removeAllEventListeners();
 }
 
