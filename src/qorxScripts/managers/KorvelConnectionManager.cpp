@@ -92,7 +92,8 @@ void KorvelConnectionManager::initialise() {
     updater->addEventListener(ZELQUpdater::EVENT_COOKIES_LOADED, this,
                               &KorvelConnectionManager::applicationSettingsLoaded);
     try {
-        if (!korvel::system::process::Process::setFileResourceLimit(65535)) {
+        // Raised, never lowered: a system that allows more keeps its limit.
+        if (!korvel::system::process::Process::raiseFileResourceLimit(65535)) {
             Logger::warning("The open-file limit could not be raised to 65535; it is " +
                             std::to_string(korvel::system::process::Process::getFileResourceLimit()));
         }
