@@ -9,6 +9,7 @@
 
 #include "core/logging/Logger.hpp"
 #include "core/logging/Trace.hpp"
+#include "platform/fs/FileWorker.hpp"
 #include "platform/runtime/FrameLoop.hpp"
 #include "platform/sys/AlertService.hpp"
 #include "qorxScripts/managers/PingEventListener.hpp"
@@ -273,8 +274,10 @@ void KorvelConnectionManager::connectCurrentFirewallList() {
 void KorvelConnectionManager::connectOrQueue(const ConnectionVOPtr& record) {
     if (!record) return;
     record->setIsDisconnectedManually(false);
-    // A record that fails, fails now; the rest beyond what this frame affords wait in order.
-    if (!wouldConnect(record) || (pendingConnects_.empty() && frameAdmitsConnect())) {
+    // A record that fails, fails now; the rest beyond what this frame affords wait in order, and
+    // all of a long list wait until the descriptors are prepared for it.
+    const bool prepared = !loading_ || !loading_->sliced || loading_->descriptorsReady;
+    if (!wouldConnect(record) || (prepared && pendingConnects_.empty() && frameAdmitsConnect())) {
         connectListRecord(record);
         return;
     }
@@ -284,11 +287,41 @@ void KorvelConnectionManager::connectOrQueue(const ConnectionVOPtr& record) {
     laterFrames_.attach();
 }
 
+void KorvelConnectionManager::prepareDescriptorsAside(std::size_t connectable) {
+    using korvel::system::process::Process;
+    // Counting the open descriptors (ten thousand of a list being replaced) and growing the
+    // table (the kernel waits for every thread to pass a quiescent point) take tens of
+    // milliseconds: the file worker does both, and the list connects once it has.
+    const std::uint64_t load = loading_ ? loading_->serial : 0;
+    std::weak_ptr<char> alive = life_;
+    platform::fs::FileWorker::instance().submit(
+        [this, alive, load, connectable](const platform::fs::MainThreadPoster& main) {
+            const long limit = Process::getFileResourceLimit();
+            const long inUse = Process::openDescriptorCount();
+            if (limit > 0 && inUse >= 0)
+                Process::growDescriptorTable(
+                    static_cast<int>(std::min<long>(inUse + static_cast<long>(connectable) + 32, limit)));
+            main.post([this, alive, load, connectable, inUse] {
+                // Another list, a reset or the end of the manager came meanwhile: nothing to do.
+                if (alive.expired() || !loading_ || loading_->serial != load) return;
+                reserveDescriptors(connectable, inUse);
+                loading_->descriptorsReady = true;
+            });
+        });
+}
+
 void KorvelConnectionManager::prepareDescriptors(std::size_t connectable) {
     using korvel::system::process::Process;
-    const long limit = Process::getFileResourceLimit();
     const long inUse = Process::openDescriptorCount();
-    if (limit <= 0 || inUse < 0) return;
+    const long grown = reserveDescriptors(connectable, inUse);
+    // Grown once now, not doubled again and again while the sockets open.
+    if (grown > 0) Process::growDescriptorTable(static_cast<int>(grown));
+}
+
+long KorvelConnectionManager::reserveDescriptors(std::size_t connectable, long inUse) {
+    using korvel::system::process::Process;
+    const long limit = Process::getFileResourceLimit();
+    if (limit <= 0 || inUse < 0) return 0;
     auto& pacer = socket::HandshakePacer::instance();
     const int held = pacer.descriptorsHeld();
     pacer.keepDescriptorReserve(static_cast<int>(inUse) - held);
@@ -309,8 +342,7 @@ void KorvelConnectionManager::prepareDescriptors(std::size_t connectable) {
                         " firewalls of the list wait");
         platform::sys::AlertService::current()->show({"NOTE!", text, {"OK"}, {}});
     }
-    // Grown once now, not doubled again and again while the sockets open.
-    Process::growDescriptorTable(static_cast<int>(std::min<long>(inUse + std::min(wanted, room) + 32, limit)));
+    return std::min<long>(inUse + std::min(wanted, room) + 32, limit);
 }
 
 void KorvelConnectionManager::connectListRecord(const ConnectionVOPtr& record) {
@@ -344,7 +376,8 @@ void KorvelConnectionManager::dropListLoad() {
 
 void KorvelConnectionManager::onLaterFrame() {
     stopRetiring(RETIREMENTS_PER_FRAME);
-    while (!pendingConnects_.empty() && frameAdmitsConnect()) {
+    const bool prepared = !loading_ || !loading_->sliced || loading_->descriptorsReady;
+    while (prepared && !pendingConnects_.empty() && frameAdmitsConnect()) {
         ConnectionVOPtr record = std::move(pendingConnects_.front());
         pendingConnects_.pop_front();
         // Gone from the list, stopped or connected by hand meanwhile: nothing to do.

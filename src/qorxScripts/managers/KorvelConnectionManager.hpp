@@ -209,6 +209,12 @@ private:
     // Bounds the sockets by the open-file limit (telling the user when the list does not fit)
     // and grows the descriptor table once for the list's sockets.
     void prepareDescriptors(std::size_t connectable);
+    // The same for a long list, the counting and growing done on the file worker; the list's
+    // records connect once it is done (ListLoad::descriptorsReady).
+    void prepareDescriptorsAside(std::size_t connectable);
+    // Keeps the pacer's reserve and tells the user when the list does not fit; the table size to
+    // grow to, 0 when the limit is unknown.
+    long reserveDescriptors(std::size_t connectable, long inUse);
     // Lets go of every socket of the list in one cheap pass; laterFrames_ stops them over frames.
     void retireAllSockets();
     void stopRetiring(std::size_t count);
@@ -237,9 +243,12 @@ private:
         bool automatic = false;
         bool sliced = false;
         bool announced = false;
+        bool descriptorsReady = false;
+        std::uint64_t serial = 0;
         std::size_t skipped = 0;
     };
     std::unique_ptr<ListLoad> loading_;
+    std::uint64_t loads_ = 0;
     std::deque<ConnectionVOPtr> pendingConnects_;
     std::unordered_set<const shared::qorxScripts::valueObjects::ConnectionVO*> pendingSet_;
     // A socket and its old record, both released at the socket's stop.

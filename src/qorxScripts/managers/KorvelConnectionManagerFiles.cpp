@@ -51,6 +51,7 @@ void KorvelConnectionManager::readZELQFile(const platform::fs::File& file) {
         isAutoLoad = false;
         const bool sliced = reader->itemCount() > RECORDS_READ_WITHIN_CALL;
         loading_ = std::make_unique<ListLoad>(ListLoad{std::move(reader), file.name(), automatic, sliced});
+        loading_->serial = ++loads_;
         if (!sliced) {
             makeListRecords(std::nullopt);
             return;
@@ -59,7 +60,7 @@ void KorvelConnectionManager::readZELQFile(const platform::fs::File& file) {
         // budget; the records connect as they join. The descriptors are reckoned for the whole
         // list at once.
         collectingInvalid_ = true;
-        prepareDescriptors(loading_->reader->countItems([](std::string_view host, std::string_view port) {
+        prepareDescriptorsAside(loading_->reader->countItems([](std::string_view host, std::string_view port) {
             const auto number = platform::runtime::parseInt(std::string(port));
             return number && *number >= 1 && *number <= 65535 && isDottedQuad(std::string(host));
         }));

@@ -426,7 +426,12 @@ TEST_F(ListFileTest, ALongListBecomesRecordsOverFramesInTheFilesOrder) {
     ASSERT_EQ(manager->pendingRecords(), 0u);
     ASSERT_EQ(manager->connectionAC()->length(), list.hosts.size());
     for (std::size_t i = 0; i < list.hosts.size(); ++i) ASSERT_EQ(at(i)->hostIP, list.hosts[i]) << i;
-    for (std::size_t i = 0; i < 3; ++i) EXPECT_TRUE(at(i)->authClass) << "connected as it joined: " << i;
+    // The descriptors are prepared on the file worker; the records connect once it is done.
+    for (int i = 0; i < 100 && !at(0)->authClass; ++i) {
+        platform::fs::FileWorker::instance().waitUntilIdle(5000);
+        frame();
+    }
+    for (std::size_t i = 0; i < 3; ++i) EXPECT_TRUE(at(i)->authClass) << "connected: " << i;
     EXPECT_EQ(manager->totalConnection(), 3);
     EXPECT_EQ(loadedEvents, loadsBefore + 1);
     const auto told = alerts.take();
