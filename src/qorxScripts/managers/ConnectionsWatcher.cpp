@@ -62,6 +62,11 @@ ConnectionsWatcher::ConnectionVOPtr ConnectionsWatcher::recordOf(const KorvelSoc
     return it == socketDict.end() ? nullptr : it->second.record;
 }
 
+bool ConnectionsWatcher::isLetGo(const KorvelSocket* socket) const {
+    return std::any_of(letGo_.begin(), letGo_.end(),
+                       [socket](const SocketDict& dict) { return dict.contains(socket); });
+}
+
 ConnectionsWatcher::ConnectionVOPtr ConnectionsWatcher::recordOf(const Event& event) const {
     return recordOf(dynamic_cast<const KorvelSocket*>(event.currentTarget()));
 }
@@ -101,6 +106,7 @@ void ConnectionsWatcher::onAuthOK(Event& event) {
 void ConnectionsWatcher::onAuthRequestSent(Event& event) {
     guarded("onAuthRequestSent.resetProperties", [&] {
         auto record = recordOf(event);
+        if (!record && isLetGo(dynamic_cast<const KorvelSocket*>(event.currentTarget()))) return;
         if (!record) throw std::logic_error("A reconnect of a socket without a record");
         record->setIsDisconnectedManually(false);
         record->setIsConnected(false);
@@ -137,6 +143,7 @@ void ConnectionsWatcher::onStatusChange(Event& event) {
 void ConnectionsWatcher::onAuthUnavailable(Event& event) {
     guarded("ConnectionsWatcher.onAuthUnavailable", [&] {
         KorvelSocket& socket = socketOf(event);
+        if (isLetGo(&socket)) return;
         core::logging::Trace::trace("ONAUTH UNAVAILABLE: " + socket.getStatus());
         auto record = recordOf(&socket);
         if (!record) return;
@@ -148,6 +155,7 @@ void ConnectionsWatcher::onAuthUnavailable(Event& event) {
 void ConnectionsWatcher::onAuthRefused(Event& event) {
     guarded("ConnectionsWatcher.onAuthRefused", [&] {
         KorvelSocket& socket = socketOf(event);
+        if (isLetGo(&socket)) return;
         core::logging::Trace::trace("ONAUTH REFUSED: " + socket.getStatus());
         auto record = recordOf(&socket);
         onConnectionCloses(event);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <deque>
 #include <memory>
 #include <optional>
 #include <string>
@@ -91,6 +92,9 @@ public:
     std::string className() const override { return "ConnectionsWatcher"; }
 
 protected:
+    // Maps of sockets a reset let go of, waiting for their silence: their events are nobody's.
+    std::deque<SocketDict> letGo_;
+    bool isLetGo(const socket::KorvelSocket* socket) const;
     // The record of the socket that raised the event (its current target); null when none.
     ConnectionVOPtr recordOf(const platform::runtime::Event& event) const;
     static socket::KorvelSocket& socketOf(const platform::runtime::Event& event);

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <exception>
+#include <limits>
 
 #include "core/logging/Logger.hpp"
 #include "core/logging/Trace.hpp"
@@ -329,6 +330,8 @@ long KorvelConnectionManager::reserveDescriptors(std::size_t connectable, long i
     // The sockets of a list being replaced give theirs back over the next frames.
     long retiringOpen = 0;
     for (const auto& entry : retiring_) retiringOpen += entry.first && entry.first->isOpen() ? 1 : 0;
+    for (const auto& dict : letGo_)
+        for (const auto& [key, entry] : dict) retiringOpen += entry.socket && entry.socket->isOpen() ? 1 : 0;
     const long room = std::max<long>(0, capacity - std::max<long>(0, held - retiringOpen));
     const long wanted = static_cast<long>(connectable);
     if (wanted > room) {
@@ -375,6 +378,7 @@ void KorvelConnectionManager::dropListLoad() {
 }
 
 void KorvelConnectionManager::onLaterFrame() {
+    silenceLetGo(SILENCES_PER_FRAME);
     stopRetiring(RETIREMENTS_PER_FRAME);
     const bool prepared = !loading_ || !loading_->sliced || loading_->descriptorsReady;
     while (prepared && !pendingConnects_.empty() && frameAdmitsConnect()) {
@@ -392,24 +396,54 @@ void KorvelConnectionManager::onLaterFrame() {
             SharedQorxUtils::logException(e, std::string("KorvelConnectionManager.readZELQFile"));
         }
     }
-    if (pendingConnects_.empty() && retiring_.empty() && !loading_) laterFrames_.detach();
+    if (pendingConnects_.empty() && retiring_.empty() && letGo_.empty() && pingStops_.empty() && !loading_)
+        laterFrames_.detach();
 }
 
 void KorvelConnectionManager::retireAllSockets() {
-    for (const auto& record : itemsOf(nullptr)) {
+    // Ten thousand sockets are let go of in one cheap pass: the records let go of theirs and the
+    // map that leads the sockets' events to records goes aside whole, so that nothing they still
+    // do reaches a record or a counter. They are silenced, their hosts' ping targets stopped and
+    // they are stopped over the frames after.
+    for (const auto& record : connectionAC_->source()) {
         if (!record) continue;
-        auto socket = std::dynamic_pointer_cast<KorvelSocket>(record->authClass);
-        destroyPinger(record, true);
-        if (!socket) continue;
-        // From here on nothing the socket does reaches a record or a counter.
-        socketDict.erase(socket.get());
-        socket->silence();
         record->authClass.reset();
-        retiring_.emplace_back(std::move(socket), record);
+        if (record->hostIP && pingedRecords_.contains(record->id)) pingStops_.push_back(*record->hostIP);
     }
-    if (!retiring_.empty()) laterFrames_.attach();
+    if (!socketDict.empty()) {
+        letGo_.push_back(std::move(socketDict));
+        socketDict = {};
+    }
+    // Every ping state of the old list goes at once, as each record's would.
+    pingedRecords_.clear();
+    pingFailures.clear();
+    if (!healthyHosts.empty() || !packetLossHosts.empty() || !failedHosts.empty()) socketsChanged = true;
+    healthyHosts.clear();
+    packetLossHosts.clear();
+    failedHosts.clear();
+    if (!letGo_.empty() || !pingStops_.empty()) laterFrames_.attach();
     dispatchFirewallsEvent(*this, FirewallsEvent::EVENT_AUTH_DISCONNECT_ALL);
     omniTracer->getEvent("ALL DISCONNECTED" + RULE);
+}
+
+void KorvelConnectionManager::silenceLetGo(std::size_t count) {
+    for (; count > 0 && (!letGo_.empty() || !pingStops_.empty()); --count) {
+        if (!pingStops_.empty()) {
+            try {
+                korvel::system::network::Pinger::stopPing(pingStops_.back());
+            } catch (const std::exception& e) {
+                SharedQorxUtils::logException(e, std::string("KorvelConnectionManager.silenceLetGo"));
+            }
+            pingStops_.pop_back();
+        }
+        if (letGo_.empty()) continue;
+        auto& dict = letGo_.front();
+        auto node = dict.extract(dict.begin());
+        if (dict.empty()) letGo_.pop_front();
+        auto& entry = node.mapped();
+        if (entry.socket) entry.socket->silence();
+        retiring_.emplace_back(std::move(entry.socket), std::move(entry.record));
+    }
 }
 
 void KorvelConnectionManager::stopRetiring(std::size_t count) {
@@ -678,6 +712,7 @@ void KorvelConnectionManager::dispose() {
     dropListLoad();
     cancelPendingConnects();
     // Nothing of the manager outlives its dispose: sockets let go of earlier stop now.
+    silenceLetGo(std::numeric_limits<std::size_t>::max());
     stopRetiring(retiring_.size());
     laterFrames_.detach();
     if (connectionAC_) {

@@ -116,6 +116,8 @@ public:
     //
     // Old sockets stopped per frame after a list was replaced (see reset()).
     static constexpr std::size_t RETIREMENTS_PER_FRAME = 64;
+    // Sockets let go of by a reset silenced (and ping targets of the old list stopped) per frame.
+    static constexpr std::size_t SILENCES_PER_FRAME = 1024;
     // A list of more items than this is parsed within the call but becomes records over the
     // frames after, at most LIST_SLICE_MILLIS of each (at least one record per frame); the
     // records connect as they join. A shorter list is read and connected within the call.
@@ -125,7 +127,11 @@ public:
     // Records of the list still waiting for their frame to connect, and sockets let go of by a
     // reset still waiting for their stop.
     std::size_t pendingConnects() const { return pendingSet_.size(); }
-    std::size_t pendingRetirements() const { return retiring_.size(); }
+    std::size_t pendingRetirements() const {
+        std::size_t letGo = 0;
+        for (const auto& dict : letGo_) letGo += dict.size();
+        return retiring_.size() + letGo;
+    }
     // Items of a long list read that are still to become records.
     std::size_t pendingRecords() const {
         return loading_ ? loading_->reader->itemCount() - loading_->reader->position() : 0;
@@ -218,6 +224,7 @@ private:
     // Lets go of every socket of the list in one cheap pass; laterFrames_ stops them over frames.
     void retireAllSockets();
     void stopRetiring(std::size_t count);
+    void silenceLetGo(std::size_t count);
     void cancelPendingConnects();
     void dropListLoad();
     void onLaterFrame();
@@ -253,6 +260,8 @@ private:
     std::unordered_set<const shared::qorxScripts::valueObjects::ConnectionVO*> pendingSet_;
     // A socket and its old record, both released at the socket's stop.
     std::deque<std::pair<socket::KorvelSocketPtr, ConnectionVOPtr>> retiring_;
+    // Hosts of the old list whose ping targets are still to be stopped.
+    std::vector<std::string> pingStops_;
     std::shared_ptr<char> life_ = std::make_shared<char>(0);
     // Last: it goes first, before what its callback uses.
     platform::net::FrameHook laterFrames_{[this] { onLaterFrame(); }};
