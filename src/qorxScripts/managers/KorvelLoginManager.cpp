@@ -26,8 +26,7 @@ void KorvelLoginManager::onLoginSuccessPostHandler(const std::optional<std::stri
     contact->setEmailPrimary(userLogin);
     contact->setUserPassword(userPass);
     shared::qorxScripts::locators::CoreModelLocator::getInstance()->currentContact = contact;
-    if (auto manager =
-            shared::qorxScripts::controllers::KorvelInterfaceProvider::getInstance()->korvelConnectionManager) {
+    if (auto manager = shared::qorxScripts::controllers::KorvelInterfaceProvider::getInstance()->korvelConnectionManager) {
         manager->setIsLastAuthenticationByMe(true);
     }
     GenericCoreControls::showApplicationBusy(false);

@@ -19,11 +19,9 @@ public:
     // Makes the class known by its name, for the session-error command.
     static void registerClass();
 
-    void loginUser(const std::optional<std::string>& login,
-                   const std::optional<platform::runtime::Secret>& password) override;
-    void onLoginSuccessPostHandler(
-        const std::optional<std::string>& message,
-        const shared::qorxScripts::events::FrontlineGenericDataEvent::Replies& data) override;
+    void loginUser(const std::optional<std::string>& login, const std::optional<platform::runtime::Secret>& password) override;
+    void onLoginSuccessPostHandler(const std::optional<std::string>& message,
+                                   const shared::qorxScripts::events::FrontlineGenericDataEvent::Replies& data) override;
     void onErrorPostHandler(const std::optional<std::string>& message,
                             const shared::qorxScripts::events::FrontlineGenericDataEvent::Replies& data) override;
 

@@ -355,7 +355,8 @@ std::optional<std::string> ZELQUpdater::saveZELQBookmark(const ZELQFileVOPtr& re
     if (record) {
         if (auto found = zelqBookmarkMap.find(title); found != zelqBookmarkMap.end()) before = found->second;
         // Nothing to store (a cell showing a record again, or a change taken back): no write.
-        if (before.value_or(false) == record->isBookmarked()) return std::nullopt;
+        if (before.value_or(false) == record->isBookmarked())
+            return std::nullopt;
         zelqBookmarkMap[title] = record->isBookmarked();
     }
     auto failure = SOController::saveProperty(KEY_COOKIE_ZELQ_BOOKMARK, storedMap());
