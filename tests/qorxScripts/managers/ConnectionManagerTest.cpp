@@ -192,6 +192,36 @@ TEST_F(ConnectionManagerTest, TooLongACredentialRefusesTheRecordWithAnError) {
               std::string::npos);
 }
 
+TEST_F(ConnectionManagerTest, WhatAResetsSocketsDoBeforeTheirSilenceReachesNoRecordOrCount) {
+    countCounts();
+    auto a = record("127.0.0.1");
+    auto b = record("127.0.0.2");
+    manager->connectCurrentFirewallList();
+    auto sa = quiet(a), sb = quiet(b);
+    sa->setState(4);
+    manager->reset();
+    EXPECT_FALSE(a->authClass) << "the records let go of their sockets at once";
+    EXPECT_EQ(manager->pendingRetirements(), 2u);
+    const auto counts = countEvents.size();
+    traces.take();
+    // Every result a socket can raise, before any frame has silenced them.
+    for (const auto* type :
+         {&KorvelSocket::AUTH_OK, &KorvelSocket::AUTH_TRYING_RECONNECT, &KorvelSocket::AUTH_STATUS_CHANGE,
+          &KorvelSocket::AUTH_NETWORK_ERROR, &KorvelSocket::AUTH_REFUSED, &KorvelSocket::AUTH_KEEPALIVE_OK}) {
+        sa->dispatchEvent(*type);
+        sb->dispatchEvent(*type);
+    }
+    EXPECT_EQ(countEvents.size(), counts) << "no count moved";
+    EXPECT_EQ(manager->connectedConnection(), 0);
+    EXPECT_TRUE(a->isConnected()) << "the old record keeps the state it had";
+    EXPECT_FALSE(b->isConnected());
+    EXPECT_TRUE(log->at(1).empty() && log->at(2).empty()) << "no error for sockets let go of";
+    EXPECT_TRUE(traces.take().empty());
+    frame();
+    EXPECT_EQ(manager->pendingRetirements(), 0u) << "silenced and stopped in the next frame";
+    EXPECT_EQ(sa->getState(), 7);
+}
+
 TEST_F(ConnectionManagerTest, SocketResultsBecomeRecordStatesAndCounts) {
     countCounts();
     auto a = record("127.0.0.1");
