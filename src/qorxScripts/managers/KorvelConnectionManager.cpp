@@ -5,6 +5,7 @@
 #include <arpa/inet.h>
 
 #include <algorithm>
+#include <chrono>
 #include <exception>
 #include <limits>
 
@@ -378,8 +379,18 @@ void KorvelConnectionManager::dropListLoad() {
 }
 
 void KorvelConnectionManager::onLaterFrame() {
-    silenceLetGo(SILENCES_PER_FRAME);
-    stopRetiring(RETIREMENTS_PER_FRAME);
+    // The old list's sockets are silenced, then stopped, within a share of the frame: a stop
+    // costs a few hundred microseconds, and ten thousand of them must not fill the frames of the
+    // new list's load. A few of each go in every frame, so that the old list always ends.
+    const auto began = std::chrono::steady_clock::now();
+    const auto within = [&began] {
+        return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - began).count() <
+               RETIRING_MILLIS_PER_FRAME;
+    };
+    silenceLetGo(RETIREMENTS_PER_FRAME);
+    while ((!letGo_.empty() || !pingStops_.empty()) && within()) silenceLetGo(RETIREMENTS_PER_FRAME);
+    stopRetiring(RETIREMENTS_PER_FRAME / 8);
+    while (!retiring_.empty() && within()) stopRetiring(RETIREMENTS_PER_FRAME / 8);
     const bool prepared = !loading_ || !loading_->sliced || loading_->descriptorsReady;
     while (prepared && !pendingConnects_.empty() && frameAdmitsConnect()) {
         ConnectionVOPtr record = std::move(pendingConnects_.front());

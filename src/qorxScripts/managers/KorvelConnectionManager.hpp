@@ -115,9 +115,11 @@ public:
     // records wait, and the user is told once per list how many cannot be connected at once.
     //
     // Old sockets stopped per frame after a list was replaced (see reset()).
+    // Each frame silences sockets let go of by a reset (stopping the old list's ping targets)
+    // and then stops silenced ones while RETIRING_MILLIS_PER_FRAME last, at least
+    // RETIREMENTS_PER_FRAME silences and an eighth as many stops.
     static constexpr std::size_t RETIREMENTS_PER_FRAME = 64;
-    // Sockets let go of by a reset silenced (and ping targets of the old list stopped) per frame.
-    static constexpr std::size_t SILENCES_PER_FRAME = 1024;
+    static constexpr double RETIRING_MILLIS_PER_FRAME = 5;
     // A list of more items than this is parsed within the call but becomes records over the
     // frames after, at most LIST_SLICE_MILLIS of each (at least one record per frame); the
     // records connect as they join. A shorter list is read and connected within the call.
