@@ -68,6 +68,12 @@ TEST_F(ManualConnectionViewTest, TheFirstFailingFieldIsTheOneReported) {
         {"a leading zero", "010.0.0.1", "40076", "u", "pw", "Invalid IP address format. Please, check."},
         {"an octet above 255", "256.0.0.1", "40076", "u", "pw", "Invalid IP address format. Please, check."},
         {"three octets", "10.0.0", "40076", "u", "pw", "Invalid IP address format. Please, check."},
+        // A host from the stored list of used addresses is not typed, so the field's character
+        // restriction never saw it.
+        {"a listed host that is no UTF-8", "10.0.0.\xff", "40076", "u", "pw",
+         "Invalid IP address format. Please, check."},
+        {"a listed host with a line end after it", "10.0.0.1\n", "40076", "u", "pw",
+         "Invalid IP address format. Please, check."},
         {"port 0 is no port", "10.0.0.1", "0", "u", "pw", "Port must be between 1 and 65535."},
         {"one above the highest port", "10.0.0.1", "65536", "u", "pw", "Port must be between 1 and 65535."},
         {"a port that overflows any integer", "10.0.0.1", "99999999999999999999", "u", "pw",

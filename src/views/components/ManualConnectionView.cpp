@@ -148,6 +148,13 @@ std::string ManualConnectionView::hostText() const {
     return cmbIP->textInput() ? cmbIP->textInput()->text() : std::string();
 }
 
+bool ManualConnectionView::isHostAddress(const std::string& host) const {
+    // The dotted quad first: the pattern then reads digits and dots only, never a text it
+    // cannot read.
+    return qorxScripts::managers::KorvelConnectionManager::isDottedQuad(host) && host.find('\0') == std::string::npos &&
+           regExpIPTest.test(host);
+}
+
 bool ManualConnectionView::validateForm() {
     const std::string host = hostText();
     struct Check {
@@ -159,7 +166,7 @@ bool ManualConnectionView::validateForm() {
         {missing(txtPort->text()), "Port is a Required Field"},
         {missing(txtUserName->text()), "User Name is a Required Field"},
         {missing(txtPassword->text()), "User Password is a Required Field"},
-        {!regExpIPTest.test(host), "Invalid IP address format. Please, check."},
+        {!isHostAddress(host), "Invalid IP address format. Please, check."},
         {!parsePort(txtPort->text()), "Port must be between 1 and 65535."},
     };
     for (const auto& check : checks) {
