@@ -6,7 +6,6 @@
 // an iPAddress entry of the same address only, a name a dNSName, and the CN only when the
 // certificate has no subjectAltName at all.
 #include <arpa/inet.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <cctype>
@@ -26,6 +25,7 @@
 #include <openssl/x509.h>
 #include <openssl/x509v3.h>
 
+#include "fuzz/FuzzScratch.hpp"
 #include "platform/net/OpenSsl.hpp"
 #include "support/net/TestPki.hpp"
 
@@ -38,11 +38,8 @@ constexpr std::size_t MAX_ENTRIES = 8;
 
 TestPki& pki() {
     static TestPki* made = [] {
-        const auto dir =
-            std::filesystem::temp_directory_path() / ("korvel-fuzz-cert-names-" + std::to_string(::getpid()));
-        std::filesystem::create_directories(dir);
         // Never destroyed: the files stay for a crash's reproduction.
-        return new TestPki(dir, TestPki::ServerKeys::Shared);
+        return new TestPki(korvel::fuzz::scratchFolder("korvel-fuzz-cert-names"), TestPki::ServerKeys::Shared);
     }();
     return *made;
 }

@@ -2,8 +2,6 @@
 // are no UTF-8, NUL bytes. Read into the report, it goes whole and unchanged into the preview's
 // text and the post's Log field, and the preview (the read-only editor, word-wrapped) shows it
 // line by line.
-#include <unistd.h>
-
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -16,6 +14,7 @@
 
 #include "editor/text/TextEditor.hpp"
 #include "editor/text/utils/LineText.hpp"
+#include "fuzz/FuzzScratch.hpp"
 #include "platform/display/Stage.hpp"
 #include "platform/runtime/FrameLoop.hpp"
 #include "platform/runtime/Resources.hpp"
@@ -44,10 +43,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         platform::runtime::FrameLoop::resetForTests();
         platform::ui::Theme::resetForTests();
         platform::ui::setTextLayoutEngineForTests(std::make_shared<platform::text::FixedAdvanceTextLayoutEngine>());
-        const auto dir =
-            std::filesystem::temp_directory_path() / ("korvel-fuzz-crash-log-" + std::to_string(::getpid()));
-        std::filesystem::create_directories(dir);
-        return dir / "crash.txt";
+        return korvel::fuzz::scratchFolder("korvel-fuzz-crash-log") / "crash.txt";
     }();
     static const auto stage = platform::display::Stage::create(600, 400);
     // One preview for every input, as the notice shows one: its line models and renderers are

@@ -3,8 +3,6 @@
 // name, login and password separated by NUL bytes. Whatever they hold, Connect either hands the
 // connection manager a record of a dotted-quad address, a port of 1 to 65535 and a login and
 // password that are not blank, or shows one alert and hands over nothing.
-#include <unistd.h>
-
 #include <arpa/inet.h>
 #include <algorithm>
 #include <cctype>
@@ -19,6 +17,7 @@
 #include <vector>
 
 #include "core/logging/Trace.hpp"
+#include "fuzz/FuzzScratch.hpp"
 #include "platform/display/Stage.hpp"
 #include "platform/fs/File.hpp"
 #include "platform/fs/SharedObject.hpp"
@@ -72,9 +71,8 @@ Screen& screen() {
         qorxScripts::valueObjects::ConstantsKorvelVO::initialise();
         core::logging::Trace::setHook([](const platform::runtime::Value&, core::logging::CallerPosition&) {});
         platform::runtime::FrameLoop::resetForTests();
-        const auto dir = std::filesystem::temp_directory_path() / ("korvel-fuzz-manual-" + std::to_string(::getpid()));
-        std::filesystem::create_directories(dir);
-        platform::fs::File::setApplicationStorageDirectoryForTests(dir.string());
+        platform::fs::File::setApplicationStorageDirectoryForTests(
+            korvel::fuzz::scratchFolder("korvel-fuzz-manual").string());
         platform::fs::SharedObject::resetForTests();
         qorxScripts::managers::SOController::resetForTests();
         platform::ui::Theme::resetForTests();

@@ -1,8 +1,6 @@
 // The signed-in user's own firewall list comes from the network as XML. Read as the retriever
 // reads it, it may neither crash nor hang the connection manager; every record it yields has a
 // port and address parts in range, and the retrieval ends in its success handler exactly once.
-#include <unistd.h>
-
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -12,6 +10,7 @@
 #include <string>
 
 #include "core/logging/Trace.hpp"
+#include "fuzz/FuzzScratch.hpp"
 #include "platform/fs/File.hpp"
 #include "platform/runtime/FrameLoop.hpp"
 #include "platform/sys/AlertService.hpp"
@@ -46,10 +45,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         core::logging::Trace::setHook([](const platform::runtime::Value&, core::logging::CallerPosition&) {});
         platform::sys::AlertService::install(std::make_shared<SilentAlerts>());
         platform::runtime::FrameLoop::resetForTests();
-        const auto dir =
-            std::filesystem::temp_directory_path() / ("korvel-fuzz-own-list-" + std::to_string(::getpid()));
-        std::filesystem::create_directories(dir);
-        platform::fs::File::setApplicationStorageDirectoryForTests(dir.string());
+        platform::fs::File::setApplicationStorageDirectoryForTests(
+            korvel::fuzz::scratchFolder("korvel-fuzz-own-list").string());
         return true;
     }();
     (void)ready;
