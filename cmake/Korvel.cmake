@@ -10,7 +10,7 @@
 #       A fuzz target defining LLVMFuzzerTestOneInput. With clang it links libFuzzer; with another
 #       compiler it links a small replay-and-mutate driver so that CTest still exercises it.
 #   korvel_sanitizer_defaults(TARGET)
-#       In a sanitizer build, gives an executable the runtime defaults (leak suppressions).
+#       In a sanitizer build, gives an executable the runtime defaults (leak and race suppressions).
 
 set(KORVEL_PROGRAM_LIBRARIES "" CACHE INTERNAL "")
 
@@ -18,10 +18,18 @@ set(KORVEL_PROGRAM_LIBRARIES "" CACHE INTERNAL "")
 # alike in every checkout and ccache serves them across clones.
 set(KORVEL_SANITIZER_DEFAULTS ${PROJECT_SOURCE_DIR}/tests/sanitizer/SanitizerDefaults.cpp)
 set_source_files_properties(${KORVEL_SANITIZER_DEFAULTS} PROPERTIES
-  COMPILE_DEFINITIONS KORVEL_LSAN_SUPPRESSIONS="${PROJECT_SOURCE_DIR}/tests/sanitizer/lsan.supp")
+  COMPILE_DEFINITIONS "KORVEL_LSAN_SUPPRESSIONS=\"${PROJECT_SOURCE_DIR}/tests/sanitizer/lsan.supp\";KORVEL_TSAN_SUPPRESSIONS=\"${PROJECT_SOURCE_DIR}/tests/sanitizer/tsan.supp\"")
+
+# The suites whose code runs on several threads: the network layer with its TLS and HTTP threads,
+# the file worker, the logger's writer thread, the pinger and child processes, the connection
+# engine, the list acquisition and the HTTP service under the command framework. A thread
+# sanitizer build makes only these (and the sim they start).
+set(KORVEL_TSAN_SUITES
+  test_platform_net test_platform_fs test_core test_system test_engine test_engine_thousand test_lists
+  test_framework)
 
 function(korvel_sanitizer_defaults target)
-  if(KORVEL_SANITIZE)
+  if(KORVEL_SANITIZE OR KORVEL_TSAN)
     target_sources(${target} PRIVATE ${KORVEL_SANITIZER_DEFAULTS})
   endif()
 endfunction()
@@ -47,7 +55,7 @@ function(korvel_library name)
 endfunction()
 
 function(korvel_tests name)
-  if(NOT KORVEL_TESTS)
+  if(NOT KORVEL_TESTS OR (KORVEL_TSAN AND NOT name IN_LIST KORVEL_TSAN_SUITES))
     return()
   endif()
   cmake_parse_arguments(ARG "" "TIMEOUT" "DIRS;DEPS" ${ARGN})
