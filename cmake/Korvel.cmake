@@ -6,9 +6,10 @@
 #       A GoogleTest executable of every .cpp directly inside the listed folders under tests/;
 #       each test may take 120 s unless TIMEOUT says otherwise.
 #   korvel_bench(NAME SOURCES file... [DEPS target...])
-#   korvel_fuzz(NAME SOURCES file... [DEPS target...])
+#   korvel_fuzz(NAME SOURCES file... [DEPS target...] [OPTIONS flag...])
 #       A fuzz target defining LLVMFuzzerTestOneInput. With clang it links libFuzzer; with another
 #       compiler it links a small replay-and-mutate driver so that CTest still exercises it.
+#       OPTIONS are further libFuzzer flags for the CTest run (the driver ignores them).
 #   korvel_sanitizer_defaults(TARGET)
 #       In a sanitizer build, gives an executable the runtime defaults (leak and race suppressions).
 
@@ -96,7 +97,7 @@ function(korvel_fuzz name)
   if(NOT KORVEL_FUZZ)
     return()
   endif()
-  cmake_parse_arguments(ARG "" "" "SOURCES;DEPS" ${ARGN})
+  cmake_parse_arguments(ARG "" "" "SOURCES;DEPS;OPTIONS" ${ARGN})
   add_executable(${name} ${ARG_SOURCES})
   target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR}/src ${PROJECT_SOURCE_DIR}/tests)
   target_link_libraries(${name} PRIVATE ${ARG_DEPS})
@@ -119,7 +120,7 @@ function(korvel_fuzz name)
   # libFuzzer adds the inputs it finds to the first corpus folder: a folder of the build, so that
   # the seed corpus in the source tree stays as it is.
   add_test(NAME ${name}
-    COMMAND ${name} -runs=${KORVEL_FUZZ_RUNS} -seed=1 -max_len=4096 ${work}/found ${corpus_arg}
+    COMMAND ${name} -runs=${KORVEL_FUZZ_RUNS} -seed=1 -max_len=4096 ${ARG_OPTIONS} ${work}/found ${corpus_arg}
     WORKING_DIRECTORY ${work})
   set_tests_properties(${name} PROPERTIES LABELS fuzz TIMEOUT 300)
 endfunction()

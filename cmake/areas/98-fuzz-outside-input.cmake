@@ -10,9 +10,14 @@ korvel_fuzz(fuzz_crash_report_reply
   SOURCES ${PROJECT_SOURCE_DIR}/tests/fuzz/CrashReportReplyFuzz.cpp
   DEPS korvel_shared_appshell)
 
+# The two targets over controls on a stage: every input keeps some memory a little while (the
+# kit's caches), so libFuzzer's leak check after each input, a scan of the whole heap, would cost
+# more than the run; a leak still fails the run in the check at its end. The entropic schedule's
+# bookkeeping over their many features is switched off for the same reason.
 korvel_fuzz(fuzz_crash_log
   SOURCES ${PROJECT_SOURCE_DIR}/tests/fuzz/CrashLogFuzz.cpp
-  DEPS korvel_shared_appshell korvel_editor korvel_platform_text PkgConfig::CURL)
+  DEPS korvel_shared_appshell korvel_editor korvel_platform_text PkgConfig::CURL
+  OPTIONS -detect_leaks=0 -entropic=0)
 
 korvel_fuzz(fuzz_own_list_answer
   SOURCES ${PROJECT_SOURCE_DIR}/tests/fuzz/OwnListAnswerFuzz.cpp
@@ -24,4 +29,5 @@ korvel_fuzz(fuzz_launch_arguments
 
 korvel_fuzz(fuzz_manual_connection_form
   SOURCES ${PROJECT_SOURCE_DIR}/tests/fuzz/ManualConnectionFormFuzz.cpp
-  DEPS korvel_views)
+  DEPS korvel_views
+  OPTIONS -detect_leaks=0 -entropic=0)

@@ -131,8 +131,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         withHostAsCn.commonName = host;
         if (const auto again = names(host, withHostAsCn); again && *again != *matched) std::abort();
     }
-    if (host.find('\0') != std::string::npos) {
-        if (*matched) std::abort();
+    if (const auto nul = host.find('\0'); nul != std::string::npos) {
+        // A connection reads the host up to its first NUL: the rule may never take the whole
+        // text for a name that the part before the NUL is not.
+        if (*matched && !names(host.substr(0, nul), given).value_or(false)) std::abort();
         return 0;
     }
     // For plain names the whole rule can be stated: the same name, case aside, where it counts.

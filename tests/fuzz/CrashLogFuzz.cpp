@@ -88,6 +88,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
     preview->setText(text);
     stage->dispatchFrame();
+    // Drawn as the window draws every frame: the stage forgets what changed only when it draws.
+    stage->renderIfNeeded();
     const auto lines = editor::text::utils::splitLines(editor::text::utils::wellFormedUtf8(text));
     if (preview->lines()->length() != lines.size()) std::abort();
     return 0;

@@ -8,6 +8,7 @@
 #include <cctype>
 #include <cstddef>
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
@@ -90,11 +91,12 @@ Screen& screen() {
     return made;
 }
 
-// Types the text into the control's field, as the keyboard would.
+// Types the text over the field's whole text, as the keyboard would after selecting all of it.
 void type(Screen& s, const std::shared_ptr<platform::ui::UIControl>& control,
           const std::shared_ptr<platform::ui::TextInput>& input, const std::string& text) {
     input->setText("");
     if (auto focus = control->focusManager()) focus->setFocus(control);
+    input->selectAll();
     s.stage->handleTextInput(text);
 }
 
@@ -137,11 +139,21 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::size_t listed = manager->connectionAC() ? manager->connectionAC()->source().size() : 0;
     form.btnConnect->dispatchEvent(platform::ui::ControlEvent::TRIGGER);
     s.stage->dispatchFrame();
+    // Drawn as the window draws every frame: the stage forgets what changed only when it draws.
+    s.stage->renderIfNeeded();
 
     const auto record = form.newConnection();
     const std::size_t nowListed = manager->connectionAC() ? manager->connectionAC()->source().size() : 0;
     if (record != before) {
-        if (!record || nowListed != listed + 1) std::abort();
+        if (!record || nowListed != listed + 1) {
+            std::fprintf(stderr,
+                         "Connect made %s; the list went from %zu to %zu records (host \"%s\", port \"%s\", login "
+                         "of %zu bytes, password of %zu bytes, %zu alerts)\n",
+                         record ? "a record" : "no record", listed, nowListed, form.hostText().c_str(),
+                         form.txtPort->text().c_str(), form.txtUserName->text().size(), form.txtPassword->text().size(),
+                         openAlerts(s.stage));
+            std::abort();
+        }
         if (!dottedQuad(record->hostIP.value_or(""))) std::abort();
         if (record->hostPort < 1 || record->hostPort > 65535) std::abort();
         if (record->hostPort != std::stoi(form.txtPort->text())) std::abort();
@@ -154,5 +166,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
     platform::ui::PopUpManager::removeAllPopUps();
     manager->reset();
+    // The frame loop's own frame, as the program runs one with every stage frame: the old
+    // list's sockets are let go of there.
+    platform::runtime::FrameLoop::instance().runFrame();
     return 0;
 }

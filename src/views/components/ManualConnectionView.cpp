@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <charconv>
+#include <string>
 
 #include "platform/display/Keyboard.hpp"
 #include "platform/display/KeyboardEvent.hpp"
@@ -9,6 +10,7 @@
 #include "platform/ui/layout/LinearLayout.hpp"
 #include "platform/ui/layout/PercentLayoutData.hpp"
 #include "platform/ui/popups/Alert.hpp"
+#include "qorxScripts/socket/KorvelSocket.hpp"
 #include "qorxScripts/valueObjects/ConstantsKorvelVO.hpp"
 #include "shared/qorxScripts/ui/utils/Line.hpp"
 #include "shared/qorxScripts/ui/utils/Spacer.hpp"
@@ -159,8 +161,11 @@ bool ManualConnectionView::validateForm() {
     const std::string host = hostText();
     struct Check {
         bool failed;
-        const char* message;
+        std::string message;
     };
+    // The firewall's exchange has a field of this size for each: the connection manager refuses
+    // a longer one, and the form says so before it hands the record over.
+    constexpr auto fieldSize = qorxScripts::socket::KorvelSocket::FIELD_SIZE;
     const Check checks[] = {
         {missing(host), "Host is a Required Field"},
         {missing(txtPort->text()), "Port is a Required Field"},
@@ -168,6 +173,10 @@ bool ManualConnectionView::validateForm() {
         {missing(txtPassword->text()), "User Password is a Required Field"},
         {!isHostAddress(host), "Invalid IP address format. Please, check."},
         {!parsePort(txtPort->text()), "Port must be between 1 and 65535."},
+        {txtUserName->text().size() > fieldSize,
+         "User Name must be at most " + std::to_string(fieldSize) + " bytes long."},
+        {txtPassword->text().size() > fieldSize,
+         "User Password must be at most " + std::to_string(fieldSize) + " bytes long."},
     };
     for (const auto& check : checks) {
         if (!check.failed) continue;
