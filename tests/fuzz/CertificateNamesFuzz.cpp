@@ -73,8 +73,6 @@ std::optional<std::vector<unsigned char>> addressOf(const std::string& text) {
     return std::nullopt;
 }
 
-// A name of letters, digits, hyphens and dots that starts with no dot: one the library compares
-// as it stands, case aside, with no wildcard or subdomain rule.
 // The bytes an iPAddress entry made from this text holds.
 std::vector<unsigned char> entryBytes(const std::string& text) {
     std::unique_ptr<ASN1_OCTET_STRING, decltype(&ASN1_OCTET_STRING_free)> bytes(a2i_IPADDRESS(text.c_str()),
@@ -84,6 +82,8 @@ std::vector<unsigned char> entryBytes(const std::string& text) {
     return {at, at + ASN1_STRING_length(bytes.get())};
 }
 
+// A name of letters, digits, hyphens and dots that starts with no dot: one the library compares
+// as it stands, case aside, with no wildcard or subdomain rule.
 bool plain(std::string_view name) {
     return !name.empty() && name.front() != '.' && std::all_of(name.begin(), name.end(), [](unsigned char c) {
         return std::isalnum(c) || c == '-' || c == '.';

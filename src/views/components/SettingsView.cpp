@@ -18,6 +18,7 @@
 #include "platform/ui/popups/Alert.hpp"
 #include "platform/ui/popups/PopUpManager.hpp"
 #include "qorxScripts/valueObjects/ConstantsKorvelVO.hpp"
+#include "shared/qorxScripts/utils/DesktopOpener.hpp"
 #include "shared/qorxScripts/valueObjects/ConstantsSharedQorx.hpp"
 #include "shared/qorxScripts/valueObjects/ViewTypes.hpp"
 #include "shared/themes/SharedTheme.hpp"
@@ -225,7 +226,11 @@ void SettingsView::initialize() {
     lblNoSavedAuthMessage->setLayoutData(VerticalLayoutData::fillHorizontal(90));
     setShown(lblNoSavedAuthMessage, false);
     intervalColumn->addChild(lblNoSavedAuthMessage);
-    item("Check For Update Every", intervalColumn);
+    // The row spans the form, so that the group under its text has a width and the note wraps
+    // within it instead of running out of the window.
+    auto intervalItem = item("Check For Update Every", intervalColumn);
+    intervalItem->setHorizontalAlign(HorizontalAlign::Justify);
+    intervalItem->setLayoutData(VerticalLayoutData::fillHorizontal());
     cbNeedManualUpdate = std::make_shared<Check>();
     cbNeedManualUpdate->addEventListener(Event::CHANGE, this, &SettingsView::onOnManualUpdateRequest);
     item("I Need an Update Check", cbNeedManualUpdate);
@@ -374,7 +379,8 @@ void SettingsView::showNoLogMessage(bool show) { setShown(lblNoLogFileMessage, s
 
 void SettingsView::onFormSubmit(Event&) {
     if (lblNoSavedAuthMessage->visible()) return;
-    auto& p = *zelqUpdater->updaterPrefVO;
+    // Edited in a copy: the record in force changes only once the file holds the new values.
+    auto p = *zelqUpdater->updaterPrefVO;
     // A list that shows no option (a stored value none of its options names) keeps what is stored.
     if (ddlClean->selectedIndex() >= 0) {
         if (auto days = leadingNumber(selectedText(*ddlClean))) p.suggestedCleanOn = *days;
@@ -411,7 +417,8 @@ void SettingsView::onFormSubmit(Event&) {
     } else if (bind == 0) {
         p.ipToBind.reset();
     }
-    zelqUpdater->onSetUpdaterPref();
+    // Not saved (the updater has said why): the window stays open with the edits.
+    if (zelqUpdater->onSetUpdaterPref(p)) return;
     stopListening();
     PopUpManager::removePopUp(sharedAs<platform::display::DisplayObject>());
 }
@@ -439,8 +446,8 @@ void SettingsView::onSavedLoginRead(Event& e) {
 void SettingsView::onCheckUpdateEveryChange(Event&) {
     const int index = ddlCheckUpdateEvery->selectedIndex();
     const bool interval = index == 0 || index == 1;
-    const bool noSavedLogin =
-        !zelqUpdater->isReadingStoredSettings() && (!zelqUpdater->savedUserLogin || zelqUpdater->savedUserLogin->empty());
+    const bool noSavedLogin = !zelqUpdater->isReadingStoredSettings() &&
+                              (!zelqUpdater->savedUserLogin || zelqUpdater->savedUserLogin->empty());
     setShown(lblNoSavedAuthMessage, interval && noSavedLogin);
 }
 
@@ -478,12 +485,7 @@ void SettingsView::onOpenDebugFolder(Event&) {
 
 void SettingsView::onOpenAppLogFolder(Event&) {
     auto logs = platform::fs::File(platform::fs::File::applicationStorageDirectoryPath()).resolvePath("logs");
-    if (!logs->exists()) return;
-    try {
-        logs->openWithDefaultApplication();
-    } catch (const std::exception& e) {
-        Logger::warning(std::string("The application log folder cannot be opened: ") + e.what());
-    }
+    if (logs->exists()) shared::qorxScripts::utils::DesktopOpener::showFolder(logs->nativePath(), "The log folder");
 }
 
 void SettingsView::onCheckUpdaterLog(Event&) {

@@ -6,6 +6,7 @@
 #include "platform/display/FocusEvent.hpp"
 #include "platform/display/Keyboard.hpp"
 #include "platform/display/KeyboardEvent.hpp"
+#include "platform/runtime/Secret.hpp"
 #include "platform/runtime/Utf8.hpp"
 #include "platform/ui/controls/Label.hpp"
 #include "platform/ui/core/TextEngine.hpp"
@@ -32,6 +33,8 @@ void TextInput::dispose() {
 
 void TextInput::setText(const std::string& v) {
     if (v == text_) return;
+    // The text may be a password: a shorter one must not leave the end of the longer in the buffer.
+    runtime::wipe(text_);
     text_ = v;
     setInvalid(InvalidationFlag::Data);
     // Code that sets the text is told like the user's typing is.
@@ -135,6 +138,7 @@ std::optional<runtime::Value> TextInput::propertyValue(const std::string& name) 
 void TextInput::onFieldChange(Event& e) {
     // The field's own "change" stops here; the input raises its own.
     e.stopPropagation();
+    runtime::wipe(text_);
     text_ = textField_->text();
     setInvalid(InvalidationFlag::Data);
     dispatchEvent(Event::CHANGE);
@@ -184,6 +188,9 @@ void TextInput::refreshErrorCallout() {
         callout = TextCallout::show(*errorString_, sharedAs<TextInput>(), RelativePosition::Right, false);
         callout->setVariant(ERROR_CALLOUT_VARIANT);
         callout->setCloseOnPointerOutside(false);
+        // Only a message: a press on it reaches whatever lies under it.
+        callout->setMouseEnabled(false);
+        callout->setMouseChildren(false);
         errorCallout_ = callout;
     } else if (want) {
         callout->setText(*errorString_);
@@ -224,7 +231,9 @@ void TextInput::update() {
     const double padW = paddingLeft_ + paddingRight_, padH = paddingTop_ + paddingBottom_;
     const double lineH = textField_->textHeight() + 2 * text::TextFieldModel::GUTTER;
     const SkinMeasure skin = background_.measure();
-    const double contentW = std::max({textField_->textWidth(), promptField_->visible() ? promptField_->width() : 0.0, 20.0});
+    // The field keeps the engine's gutter on both sides of the text, as the prompt's does.
+    const double contentW = std::max({std::ceil(textField_->textWidth() + 2 * text::TextFieldModel::GUTTER),
+                                      promptField_->visible() ? promptField_->width() : 0.0, 20.0});
     saveMeasurements(std::max(contentW + padW, skin.width), std::max(lineH + padH, skin.height), skin.minWidth, skin.minHeight);
     const double innerW = std::max(0.0, actualWidth() - padW), innerH = actualHeight() - padH;
     double y = paddingTop_;
