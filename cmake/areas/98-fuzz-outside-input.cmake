@@ -31,3 +31,12 @@ korvel_fuzz(fuzz_manual_connection_form
   SOURCES ${PROJECT_SOURCE_DIR}/tests/fuzz/ManualConnectionFormFuzz.cpp
   DEPS korvel_views
   OPTIONS -detect_leaks=0 -entropic=0)
+
+# Under the sanitizers an input of these two takes a few milliseconds (a stage drawn with the
+# text library), so their fixed runs take minutes: CTest starts them first, beside the rest of the
+# suite rather than after it, and gives them the room a loaded machine needs.
+foreach(slow fuzz_crash_log fuzz_manual_connection_form)
+  if(TEST ${slow})
+    set_tests_properties(${slow} PROPERTIES COST 10000 TIMEOUT 900)
+  endif()
+endforeach()
