@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "shared/qorxScripts/valueObjects/ConstantsCoreVO.hpp"
+#include "shared/qorxScripts/valueObjects/SharedList.hpp"
 
 namespace shared::qorxScripts::valueObjects {
 
@@ -80,6 +81,10 @@ bool store(HostVO::ListPtr& field, const Value& v) {
         field = nullptr;
         return true;
     }
+    if (auto shared = v.asObjectOf<SharedList>()) {
+        field = shared->items();
+        return true;
+    }
     if (!v.isList()) return false;
     field = std::make_shared<platform::runtime::ValueList>(v.asList());
     return true;
@@ -135,10 +140,13 @@ private:
             KORVEL_HOST_FIELD(itemInternalIP),
             KORVEL_HOST_FIELD(itemFirewallID),
             KORVEL_HOST_FIELD(itemAdminMethodsArr),
-            HostField{
-                "activeDirectoryDomains",
-                [](const HostVO& h) { return h.activeDirectoryDomains ? Value(*h.activeDirectoryDomains) : Value(); },
-                [](HostVO& h, const Value& v) { return store(h.activeDirectoryDomains, v); }},
+            HostField{"activeDirectoryDomains",
+                      [](const HostVO& h) {
+                          return h.activeDirectoryDomains
+                                     ? Value(std::make_shared<SharedList>(h.activeDirectoryDomains))
+                                     : Value();
+                      },
+                      [](HostVO& h, const Value& v) { return store(h.activeDirectoryDomains, v); }},
             KORVEL_HOST_FIELD(itemType),
             KORVEL_HOST_FIELD(itemIPMIAddress),
             KORVEL_HOST_FIELD(vCenterServerName),

@@ -59,6 +59,7 @@ TEST(ObjectUtil, CopiesAndAppliesFieldsByName) {
 #include "shared/qorxScripts/ui/navigator/interfaces/IViewDataTarget.hpp"
 #include "shared/qorxScripts/utils/SharedQorxUtils.hpp"
 #include "shared/qorxScripts/valueObjects/HostVO.hpp"
+#include "shared/qorxScripts/valueObjects/SharedList.hpp"
 
 namespace {
 
@@ -106,6 +107,65 @@ TEST(ObjectUtil, AClassInstanceGivesAndTakesItsOwnFieldsOnly) {
     EXPECT_EQ(h->itemVRDPPort, 3390);
     EXPECT_EQ(h->itemSSHPort, 2222) << "a value of the wrong kind leaves the field as it was";
     EXPECT_FALSE(h->fieldByName("noSuchField")) << "an instance takes no new fields";
+}
+
+// What a field holds by reference, seen from both sides of a copy: the same collection, record or
+// plain list, so that a change through one side shows through the other.
+const void* heldObject(const Value& field) {
+    if (auto list = field.asObjectOf<shared::qorxScripts::valueObjects::SharedList>()) return list->items().get();
+    return field.isObject() ? field.asObject().get() : nullptr;
+}
+
+TEST(ObjectUtil, EveryCopyByFieldSharesWhatTheFieldsHoldByReference) {
+    using shared::qorxScripts::valueObjects::SharedList;
+    auto h = host();
+    h->activeDirectoryDomains = std::make_shared<platform::runtime::ValueList>(platform::runtime::ValueList{"corp"});
+    h->setSelectedActiveDirUser(std::make_shared<shared::qorxScripts::valueObjects::ActiveDirectoryUser>());
+    auto plainList = std::make_shared<SharedList>(std::make_shared<platform::runtime::ValueList>());
+    const Value record = Value::map({{"a", 1}, {"b", plainList}, {"c", h->itemAdminMethodsArr}, {"d", h}});
+    const Value recordCopy = ObjectUtil::copy(record);
+    const Value hostFields = ObjectUtil::copy(Value(h));
+    const auto hostCopy = SharedQorxUtils::copyClass(Value(h)).asObjectOf<HostVO>();
+    ASSERT_TRUE(hostCopy);
+    Value applied(std::make_shared<HostVO>());
+    ObjectUtil::applyObject(&applied, Value(h));
+    const auto appliedHost = applied.asObjectOf<HostVO>();
+
+    struct Case {
+        const char* story;
+        Value source, copy;
+    };
+    const std::vector<Case> cases = {
+        {"a plain list in a plain record", record.get("b"), recordCopy.get("b")},
+        {"a collection in a plain record", record.get("c"), recordCopy.get("c")},
+        {"a class instance in a plain record", record.get("d"), recordCopy.get("d")},
+        {"an instance's plain list, copied into a plain record", *h->fieldByName("activeDirectoryDomains"),
+         hostFields.get("activeDirectoryDomains")},
+        {"an instance's collection, copied into a plain record", *h->fieldByName("itemAdminMethodsArr"),
+         hostFields.get("itemAdminMethodsArr")},
+        {"an instance's plain list, copied into a new instance", *h->fieldByName("activeDirectoryDomains"),
+         *hostCopy->fieldByName("activeDirectoryDomains")},
+        {"an instance's record, copied into a new instance", *h->fieldByName("selectedActiveDirUser"),
+         *hostCopy->fieldByName("selectedActiveDirUser")},
+        {"an instance's plain list, applied onto another instance", *h->fieldByName("activeDirectoryDomains"),
+         *appliedHost->fieldByName("activeDirectoryDomains")},
+    };
+    for (const auto& c : cases) {
+        ASSERT_NE(heldObject(c.source), nullptr) << c.story;
+        EXPECT_EQ(heldObject(c.copy), heldObject(c.source)) << c.story << ": one object, not a copy of it";
+    }
+
+    // A change through either side shows through the other.
+    hostCopy->activeDirectoryDomains->push_back("branch");
+    EXPECT_EQ(*h->activeDirectoryDomains, (platform::runtime::ValueList{"corp", "branch"}));
+    recordCopy.get("b").asObjectOf<SharedList>()->items()->push_back(2);
+    EXPECT_EQ(plainList->items()->size(), 1u);
+    EXPECT_EQ(recordCopy.get("a"), Value(1));
+
+    Value fromValues(std::make_shared<HostVO>());
+    ObjectUtil::applyObject(&fromValues, Value::map({{"activeDirectoryDomains", Value::list({"x"})}}));
+    EXPECT_EQ(*fromValues.asObjectOf<HostVO>()->activeDirectoryDomains, platform::runtime::ValueList{"x"})
+        << "a list of values still fills an instance's plain list";
 }
 
 class Base : public platform::runtime::Object, public shared::qorxScripts::valueObjects::FieldLookup {
