@@ -72,6 +72,8 @@ public:
     // list (a new list of its entries) or null.
     bool setFieldByName(std::string_view name, const platform::runtime::Value& value) override;
     std::shared_ptr<platform::runtime::Object> newOfSameClass() const override { return std::make_shared<HostVO>(); }
+    // The item kinds and clone.
+    std::vector<std::string_view> memberNames() const override;
 
     std::string className() const override { return "HostVO"; }
 };
