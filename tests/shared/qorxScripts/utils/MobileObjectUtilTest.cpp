@@ -61,6 +61,7 @@ TEST(ObjectUtil, CopiesAndAppliesFieldsByName) {
 #include "shared/qorxScripts/ui/navigator/interfaces/IViewDataTarget.hpp"
 #include "shared/qorxScripts/utils/SharedQorxUtils.hpp"
 #include "shared/qorxScripts/valueObjects/ConnectionVO.hpp"
+#include "shared/qorxScripts/valueObjects/ContactEmailVO.hpp"
 #include "shared/qorxScripts/valueObjects/HostVO.hpp"
 #include "shared/qorxScripts/valueObjects/SharedList.hpp"
 
@@ -252,7 +253,11 @@ TEST(SharedQorxUtils, EveryClassWithAFieldTableIsCopiedAsANewInstanceOfItsClass)
         const char* story;
         std::shared_ptr<platform::runtime::Object> source;
     };
-    const std::vector<Case> cases = {{"a host", h}, {"a directory user", user}};
+    auto email = std::make_shared<shared::qorxScripts::valueObjects::ContactEmailVO>();
+    email->setOrderID(2);
+    email->setEmail("ops@corp.example");
+    email->setPrimary(true);
+    const std::vector<Case> cases = {{"a host", h}, {"a directory user", user}, {"a contact's e-mail entry", email}};
     for (const auto& c : cases) {
         const Value copy = SharedQorxUtils::copyClass(Value(c.source));
         ASSERT_TRUE(copy.isObject()) << c.story;
