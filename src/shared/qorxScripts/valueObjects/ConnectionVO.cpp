@@ -66,6 +66,37 @@ std::string ConnectionVO::firewallStatus() const {
 
 void ConnectionVO::dispose() { pingStateBuffer_.reset(); }
 
+std::vector<std::string_view> ConnectionVO::fieldNames() const {
+    return {"authClass",
+            "bindedIP",
+            "description",
+            "hostIP",
+            "hostPort",
+            "id",
+            "ipPart1",
+            "ipPart2",
+            "ipPart3",
+            "ipPart4",
+            "pingPacketsLost",
+            "pingPercentageLost",
+            "pingTotalPackets",
+            "unid",
+            "userName",
+            "lastPingTime",
+            "hostId",
+            "room",
+            "rack",
+            "vm",
+            "isConnecting",
+            "isConnected",
+            "isDisconnectedManually",
+            "isDebug",
+            "isSelected",
+            "isCoundReconnects",
+            "timeReconnects",
+            "pingState"};
+}
+
 std::vector<std::string_view> ConnectionVO::memberNames() const {
     return {"EVENT_PROPERTY_UPDATED",
             "currentId",

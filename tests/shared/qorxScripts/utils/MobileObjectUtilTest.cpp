@@ -174,6 +174,35 @@ TEST(ObjectUtil, EveryCopyByFieldSharesWhatTheFieldsHoldByReference) {
         << "a list of values still fills an instance's plain list";
 }
 
+TEST(ObjectUtil, AConnectionGivesItsStoredFieldsAndKeepsItsOwnWhenWrittenTo) {
+    auto connection = std::make_shared<ConnectionVO>();
+    connection->hostIP = "198.51.100.4";
+    connection->hostPort = 4443;
+    connection->userPass = platform::runtime::Secret("not for copies");
+    connection->authClass = std::make_shared<platform::runtime::Object>();
+    connection->setIsConnected(true);
+    const Value fields = ObjectUtil::copy(Value(connection));
+    struct Case {
+        const char* name;
+        bool given;
+    };
+    const std::vector<Case> cases = {{"hostIP", true},    {"hostPort", true},  {"isConnected", true},
+                                     {"pingState", true}, {"authClass", true}, {"userPass", false},
+                                     {"fullLabel", false}};
+    for (const auto& c : cases) {
+        EXPECT_EQ(fields.has(c.name), c.given) << c.name;
+        if (c.given) {
+            EXPECT_EQ(fields.get(c.name), *connection->fieldByName(c.name)) << c.name;
+        }
+    }
+    EXPECT_EQ(fields.get("authClass").asObject(), connection->authClass) << "the socket is shared, not copied";
+
+    Value target(connection);
+    ObjectUtil::applyObject(&target, Value::map({{"hostIP", "203.0.113.9"}, {"isConnected", false}}));
+    EXPECT_EQ(connection->hostIP, std::optional<std::string>("198.51.100.4")) << "a connection takes nothing by name";
+    EXPECT_TRUE(connection->isConnected());
+}
+
 class Base : public platform::runtime::Object, public shared::qorxScripts::valueObjects::FieldLookup {
 public:
     std::optional<Value> fieldByName(std::string_view name) const override {
