@@ -268,7 +268,7 @@ void ConnectionsWatcher::storeUsedIP(const std::string& address) {
         usedIPWriteScheduled_ = true;
         std::weak_ptr<char> alive = life_;
         auto write = [this, alive] {
-            if (!alive.expired()) writeUsedIPs();
+            if (!alive.expired() && usedIPWriteScheduled_) writeUsedIPs();
         };
         // Each write serialises the whole store: a long one is written at most once in its spacing,
         // so that ten thousand authorisations over many frames do not serialise it in each.
@@ -315,7 +315,12 @@ void ConnectionsWatcher::writeUsedIPs() {
     });
 }
 
+void ConnectionsWatcher::writePendingUsedIPs() {
+    if (usedIPWriteScheduled_) writeUsedIPs();
+}
+
 void ConnectionsWatcher::dispose() {
+    writePendingUsedIPs();
     socketDict.clear();
     setUsedIPListsCollection(nullptr);
     setConnectedConnection(0);

@@ -74,6 +74,9 @@ public:
     void getUsedIPList();
     // Adds the address (once) and has the store written by the next frame.
     void storeUsedIP(const std::string& address);
+    // Hands a write that the spacing of a long store still holds back to the disk now: the
+    // program is ending or the store is let go of.
+    void writePendingUsedIPs();
     void onConnectionCloses(platform::runtime::Event& event);
     void resetProperties(platform::runtime::Event& event);
     void onUsedIPListsUpdated(platform::runtime::Event& event);

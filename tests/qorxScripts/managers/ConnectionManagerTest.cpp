@@ -319,6 +319,20 @@ TEST_F(ConnectionManagerTest, ALongUsedAddressStoreIsWrittenAtMostOnceInItsSpaci
     EXPECT_EQ(stored.back(), "10.9.0.2");
     advance(1000);
     EXPECT_EQ(manager->usedIPStoreWrites(), writes + 2) << "nothing new, nothing written";
+
+    // What the spacing holds back is written when the program ends or lets the store go.
+    for (const auto* last : {"10.9.0.3", "10.9.0.4"}) {
+        manager->storeUsedIP("10.9.0.1");
+        frame();
+        manager->storeUsedIP(last);
+        frame();
+        if (std::string_view(last) == "10.9.0.3") {
+            manager->writePendingUsedIPs();
+        } else {
+            manager->dispose();
+        }
+        EXPECT_EQ(storedIPs().back(), last);
+    }
 }
 
 TEST_F(ConnectionManagerTest, StoredAddressesAreOfferedAtTheNextStart) {
