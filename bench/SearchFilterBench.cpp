@@ -1,6 +1,8 @@
 // Filtering 100 000 list titles with the search filter, in regular-expression and plain mode,
 // against a baseline of one std::string::find per already lower-cased title. Prints the times
-// per item and the ratios to the baseline.
+// per item and the ratios to the baseline (aim: the regular expression within 5 times it). The
+// three take turns for seven rounds and each keeps its best, so that a busy machine disturbs
+// them alike.
 //
 //   ninja -C build bench_search_filter && build/bench_search_filter [items]
 
@@ -31,14 +33,15 @@ int main(int argc, char** argv) {
         std::string title = "Firewall List " + std::to_string(i) + (i % 7 == 0 ? " Office-Berlin" : " Remote-Site");
         items.push_back(Value::map({{"title", title}}));
         std::string low = title;
-        std::transform(low.begin(), low.end(), low.begin(), [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+        std::transform(low.begin(), low.end(), low.begin(),
+                       [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
         lowered.push_back(low);
     }
     auto titleOf = [](const Value& item) { return item.get("title").toOptionalString(); };
 
     double regexTime = 1e9, plainTime = 1e9, baseTime = 1e9;
     long regexHits = 0, plainHits = 0, baseHits = 0;
-    for (int round = 0; round < 3; ++round) {
+    for (int round = 0; round < 7; ++round) {
         auto t0 = Clock::now();
         auto regex = SearchFilter::search(titleOf, "office-b.r");
         regexHits = 0;
@@ -56,7 +59,7 @@ int main(int argc, char** argv) {
         baseTime = std::min(baseTime, seconds(t2, t3));
     }
     std::printf("items %d, matches regex %ld plain %ld baseline %ld\n", count, regexHits, plainHits, baseHits);
-    std::printf("regex    %8.1f ns/item  ratio %.1f\n", regexTime / count * 1e9, regexTime / baseTime);
+    std::printf("regex    %8.1f ns/item  ratio %.1f  (aim 5)\n", regexTime / count * 1e9, regexTime / baseTime);
     std::printf("plain    %8.1f ns/item  ratio %.1f\n", plainTime / count * 1e9, plainTime / baseTime);
     std::printf("baseline %8.1f ns/item\n", baseTime / count * 1e9);
     return regexHits == baseHits && plainHits == baseHits ? 0 : 1;

@@ -70,6 +70,28 @@ TEST(SearchFilter, PlainModeIgnoresCaseBeyondAscii) {
     EXPECT_TRUE(SearchFilter::buildMatcher("", false)("anything"));
 }
 
+// Plain ASCII items are compared as they are read; each answer must be the one lower-casing the
+// item would give.
+TEST(SearchFilter, PlainModeOnAsciiItemsAnswersAsLowerCasingThem) {
+    struct Case {
+        const char* story;
+        std::string typed, item;
+        bool shown;
+    };
+    const std::vector<Case> cases = {
+        {"case ignored both ways", "ofFICE", "Office-Berlin", true},
+        {"at the very end", "LIN", "Office-Berlin", true},
+        {"a near miss before the match", "aab", "AAAB", true},
+        {"longer than the item", "berlins", "Berlin", false},
+        {"a typed letter beyond ASCII is no ASCII letter", "\xC3\xA9", "e", false},
+        {"the Kelvin sign lowers to k", "\xE2\x84\xAA", "kelvin", true},
+        {"blanks and pattern characters are text", "a.(b", "A.(B", true},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(SearchFilter::buildMatcher(c.typed, false)(c.item), c.shown) << c.story;
+    }
+}
+
 TEST(SearchFilter, Exact) {
     EXPECT_EQ(SearchFilter::exact("a.b"), "^a\\.b$");
     EXPECT_EQ(SearchFilter::exact(""), "^$");
