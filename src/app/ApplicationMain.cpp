@@ -11,6 +11,7 @@
 #include "core/logging/Logger.hpp"
 #include "core/logging/LoggerImpl.hpp"
 #include "core/logging/targets/SysPrintTarget.hpp"
+#include "platform/fs/AtomicFile.hpp"
 #include "platform/fs/File.hpp"
 #include "platform/runtime/FrameLoop.hpp"
 #include "platform/sys/ApplicationInfo.hpp"
@@ -66,6 +67,11 @@ int ApplicationMain::run(const std::vector<std::string>& arguments, const Option
     // The console until the start-up checks install the three targets.
     Logger::init(5);
     Logger::addTarget(std::make_shared<::core::logging::targets::SysPrintTarget>(5));
+    // Holding the lock, no other run writes into the storage folder: what a write interrupted by
+    // a crash left there is left over.
+    if (const int leftovers =
+            platform::fs::AtomicFile::removeLeftovers(platform::fs::File::applicationStorageDirectory()->nativePath()))
+        Logger::info("Removed " + std::to_string(leftovers) + " temporary file(s) of writes a crash interrupted");
     if (const auto& error = shared::qorxScripts::valueObjects::URLDescriptorVO::baseUrlSettingError())
         Logger::warning(*error);
 

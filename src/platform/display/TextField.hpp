@@ -62,6 +62,10 @@ public:
     void setMaxChars(int v);
     bool embedFonts() const { return model_.embedFonts(); }
     void setEmbedFonts(bool v) { model_.setEmbedFonts(v); }
+    // Text that does not fit ends with "…" (see TextFieldModel::setEllipsize).
+    bool ellipsize() const { return model_.ellipsize(); }
+    void setEllipsize(bool v);
+    bool isTruncated() const { return model_.isTruncated(); }
     // Whether the wheel scrolls a multiline field.
     bool mouseWheelEnabled() const { return mouseWheelEnabled_; }
     void setMouseWheelEnabled(bool v) { mouseWheelEnabled_ = v; }
@@ -107,6 +111,10 @@ public:
     std::string autoCursor() const override;
     bool keyDownDefault(const KeyboardEvent& e) override;
     void textInputDefault(const std::string& text) override;
+    // An input field shows the composition at the caret, underlined, until it is committed,
+    // emptied, or the field loses the focus.
+    void textEditingDefault(const std::string& composition, int cursor) override;
+    std::string compositionText() const { return model_.composition(); }
     void editRequestDefault(const std::string& type) override;
 
     std::string className() const override { return "TextField"; }

@@ -5,10 +5,13 @@
 #include <unistd.h>
 
 #include <atomic>
+#include <cctype>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <string_view>
+#include <system_error>
 #include <vector>
 
 #include "platform/fs/IOError.hpp"
@@ -59,6 +62,30 @@ AtomicFile::AtomicFile(std::string targetPath, mode_t mode) : target_(std::move(
     if (fd_ < 0) throw IOError("Cannot write " + target_ + ": " + reason());
     temp_ = pattern;
     ::fchmod(fd_, mode);
+}
+
+bool AtomicFile::isTemporaryName(std::string_view name) {
+    static constexpr std::string_view marker = ".tmp-";
+    constexpr std::size_t suffix = 6;  // mkostemp's XXXXXX
+    if (name.size() < 1 + 1 + marker.size() + suffix || name.front() != '.') return false;
+    if (name.substr(name.size() - suffix - marker.size(), marker.size()) != marker) return false;
+    for (char c : name.substr(name.size() - suffix))
+        if (!std::isalnum(static_cast<unsigned char>(c))) return false;
+    return true;
+}
+
+int AtomicFile::removeLeftovers(const std::string& folder) {
+    namespace stdfs = std::filesystem;
+    int removed = 0;
+    std::error_code ec;
+    // Symbolic links to folders are not followed: nothing outside the folder is touched.
+    for (stdfs::recursive_directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
+        if (!isTemporaryName(it->path().filename().string())) continue;
+        struct stat st {};
+        if (::lstat(it->path().c_str(), &st) != 0 || !S_ISREG(st.st_mode) || st.st_uid != ::geteuid()) continue;
+        if (::unlink(it->path().c_str()) == 0) ++removed;
+    }
+    return removed;
 }
 
 AtomicFile::~AtomicFile() {

@@ -44,6 +44,14 @@ public:
     // The whole file replaced at once.
     static void replace(const std::string& targetPath, std::string_view content, mode_t mode = kPrivateFileMode);
 
+    // Removes the temporary files that writes interrupted by a crash left in the folder and the
+    // folders below it: only this user's plain files named as this class names them, never
+    // through a symbolic link. Only for a folder no other process writes into (the program holds
+    // its single-instance lock). Returns how many went.
+    static int removeLeftovers(const std::string& folder);
+    // Whether a file name is one of this class's temporary names (".NAME.tmp-XXXXXX").
+    static bool isTemporaryName(std::string_view name);
+
     // Test hook: the next commit() stops after the temporary file is complete on disk and before
     // the rename, as a crash at that point would (the temporary file stays behind), and throws
     // IOError.

@@ -5,6 +5,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <utility>
 
 #include <cairo.h>
 
@@ -97,6 +98,12 @@ public:
     // Most characters the user can bring the text to; 0 is no limit.
     int maxChars() const { return maxChars_; }
     void setMaxChars(int v);
+    // A text too wide for the field (or, wrapping without autoSize, too tall for it) ends with
+    // "…" where it is cut, and wraps between words only; for text that is read, not edited.
+    bool ellipsize() const { return ellipsize_; }
+    void setEllipsize(bool v);
+    // Whether the text shown now is cut short.
+    bool isTruncated() const { return layout().ellipsized(); }
     // Kept for the caller; device and embedded fonts are the same system fonts here.
     bool embedFonts() const { return embedFonts_; }
     void setEmbedFonts(bool v);
@@ -165,6 +172,15 @@ public:
     // A double click selects the word under the point (a password field: everything).
     void pointerDoubleClick(double x, double y);
 
+    // --- Input-method composition ---------------------------------------------------------------
+    // What an input method is composing: shown in an input field in place of the selection,
+    // underlined, with the caret `cursor` code points into it (clamped), but not part of the
+    // text; measures, hit tests and the text itself ignore it. Typed or committed text
+    // (inputText) and every change of the text end it; an empty composition ends it too.
+    void setComposition(const std::string& text, int cursor);
+    std::string composition() const;
+    bool composing() const { return !composition_.empty(); }
+
     // --- Drawing --------------------------------------------------------------------------------
     // Draws the field's text with its top-left corner at (x, y), clipped to its size.
     void draw(cairo_t* cr, double x, double y, const TextDrawOptions& options = {}) const;
@@ -201,6 +217,7 @@ private:
     std::optional<TextRestriction> restrict_;
     int maxChars_ = 0;
     bool embedFonts_ = false;
+    bool ellipsize_ = false;
     mutable double width_ = 100;
     mutable double height_ = 100;
     mutable double autoSizeShiftX_ = 0;
@@ -212,6 +229,13 @@ private:
     std::uint64_t revision_ = 0;
     mutable std::unique_ptr<TextLayout> layout_;
     mutable std::optional<int> maxScrollV_;
+    std::u32string composition_;
+    int compositionCursor_ = 0;
+    // The text as shown while composing: the composition in place of the selection.
+    mutable std::unique_ptr<TextLayout> compositionLayout_;
+    mutable std::pair<int, int> compositionPlace_{0, 0};
+    const TextLayout& compositionLayout() const;
+    TextLayoutInput layoutInput() const;
 };
 
 }  // namespace platform::text

@@ -98,15 +98,15 @@ void KorvelConnectionManager::loadAuthList() {
 void KorvelConnectionManager::onFileSelect(const platform::fs::File::Ptr& file) {
     isFilePathBrowsing = false;
     if (!file) return;
-    if (ConstantsCoreVO::IS_MACOS) {
-        std::string extension = file->extension().value_or("");
-        std::transform(extension.begin(), extension.end(), extension.begin(),
-                       [](unsigned char c) { return std::tolower(c); });
-        if (extension != "zelq") {
-            platform::sys::AlertService::current()->show(
-                {"Error!", "Unknown file. Please select .zelq file only.", {"OK"}, {}});
-            return;
-        }
+    // The dialog's filter only shows list files: a name typed into it can still be anything, and
+    // the user is told plainly instead of meeting a reading failure.
+    std::string extension = file->extension().value_or("");
+    std::transform(extension.begin(), extension.end(), extension.begin(),
+                   [](unsigned char c) { return std::tolower(c); });
+    if (extension != "zelq") {
+        platform::sys::AlertService::current()->show(
+            {"Error!", "Unknown file. Please select .zelq file only.", {"OK"}, {}});
+        return;
     }
     ZELQUpdater::getInstance()->clearPresentlySelectedZELQRef();
     readZELQFile(*file);

@@ -711,3 +711,39 @@ TEST(TrustStoreTest, AFileReplacedByOneOfTheSameSizeAndTimeIsReadAgain) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(HttpServiceTest, CredentialsGoOnlyOverHttpsAndOnlyToTheCallsOwnServer) {
+    const std::string basic = "Basic dXNlckBleGFtcGxlLm9yZzpww6RzcyB3b3Jk";  // "user@example.org:päss word"
+    struct Case {
+        const char* story;
+        std::function<std::string()> url;
+        std::string authorization;
+    };
+    const std::vector<Case> cases = {
+        {"to the server over https", [] { return https_->url("/header?name=Authorization"); }, basic},
+        {"over a redirect within the same server",
+         [] { return https_->url("/redirect?to=" + https_->url("/header%3Fname%3DAuthorization")); }, basic},
+        {"never in clear text", [] { return http_->url("/header?name=Authorization"); }, ""},
+        {"never to another server a redirect points at",
+         [] { return http_->url("/redirect?to=" + https_->url("/header%3Fname%3DAuthorization")); }, ""},
+    };
+    for (const auto& c : cases) {
+        HttpService service;
+        service.setCredentials("user@example.org", platform::runtime::Secret("päss word"));
+        auto out = call(service, c.url());
+        ASSERT_TRUE(out->result) << c.story << ": " << (out->fault ? out->fault->text() : "");
+        EXPECT_EQ(*out->result, c.authorization) << c.story;
+    }
+    HttpService service;
+    service.setCredentials("user@example.org", platform::runtime::Secret("päss word"));
+    service.setRemoteCredentials("remote", platform::runtime::Secret("x"));
+    service.setCredentials("", {});
+    EXPECT_FALSE(service.hasCredentials()) << "an empty user name removes them";
+    auto out = call(service, https_->url("/header?name=Authorization"));
+    ASSERT_TRUE(out->result);
+    EXPECT_EQ(*out->result, "") << "and remote credentials are sent nowhere";
+}
+
+}  // namespace

@@ -286,5 +286,25 @@ TEST_F(ListFileTest, TheOpenDialogOneAtATime) {
     platform::fs::FileDialogService::install(nullptr);
 }
 
+TEST_F(ListFileTest, AFileTypedIntoTheDialogThatIsNoListFileIsRefusedAndTheListStays) {
+    auto dialogs = std::make_shared<platform::fs::FakeFileDialogService>();
+    platform::fs::FileDialogService::install(dialogs);
+    const auto list = write("picked.ZELQ", document("\t\t<item host=\"127.0.0.5\" port=\"2\"/>\r\n"));
+    const auto other = write("notes.txt", document("\t\t<item host=\"127.0.0.6\" port=\"2\"/>\r\n"));
+    manager->loadAuthList();
+    dialogs->answer(list.string());
+    frame();
+    ASSERT_EQ(manager->connectionAC()->length(), 1u) << "the extension's letter case does not matter";
+    alerts.take();
+    manager->loadAuthList();
+    dialogs->answer(other.string());
+    frame();
+    EXPECT_EQ(alerts.take(), std::vector<std::string>{"Error!: Unknown file. Please select .zelq file only."});
+    ASSERT_EQ(manager->connectionAC()->length(), 1u);
+    EXPECT_EQ(manager->connectionAC()->get(0)->hostIP, std::optional<std::string>("127.0.0.5")) << "the list stays";
+    EXPECT_FALSE(manager->isFilePathBrowsing) << "and another dialog may be opened";
+    platform::fs::FileDialogService::install(nullptr);
+}
+
 }  // namespace
 }  // namespace korvel::testing

@@ -213,3 +213,92 @@ TEST_F(RenderersTest, TextCellsWrapAndTakeTheTabletSizesOnlyAsGridCells) {
 
 }  // namespace
 }  // namespace shared::views::renderers
+
+namespace shared::views::renderers {
+namespace {
+
+TEST_F(RenderersTest, ANarrowTextCellBreaksBetweenWordsAndEndsAWordTooLongWithAnEllipsis) {
+    // A grid column of 100 pixels: 84 for the text (paddings 8 and the field's gutter), eight
+    // characters a line.
+    struct Case {
+        const char* story;
+        const char* text;
+        bool truncated;
+    };
+    for (const Case& c : std::vector<Case>{
+             {"short words wrap whole", "edge nyc fw", false},
+             {"a word wider than the column is cut with an ellipsis", "fw-nyc-edge-0001", true},
+         }) {
+        SCOPED_TRACE(c.story);
+        auto cell = placed<GridViewColumnMultiline>();
+        cell->setWidth(100);
+        cell->label()->setText(c.text);
+        frame();
+        auto field = cell->label()->textField();
+        const std::string text = c.text;
+        for (int line = 0; line < field->numLines(); ++line) {
+            const int begin = field->getLineOffset(line);
+            EXPECT_TRUE(begin == 0 || text[std::size_t(begin) - 1] == ' ')
+                << "line " << line << " starts inside a word";
+            // The blank a line breaks after may stand past the edge; no character does.
+            std::string shown = field->getLineText(line);
+            while (!shown.empty() && shown.back() == ' ') shown.pop_back();
+            if (!field->isTruncated()) {
+                EXPECT_LE(shown.size() * 10, 80u) << "line " << line << " runs out of the cell";
+            }
+        }
+        if (field->isTruncated()) {
+            EXPECT_LE(field->textWidth(), 80) << "the cut text with its ellipsis fits";
+        }
+        EXPECT_EQ(cell->label()->isTruncated(), c.truncated);
+        EXPECT_EQ(cell->toolTip(), c.truncated ? std::optional<std::string>(text) : std::nullopt)
+            << "the whole text, over the whole cell";
+        app->removeChild(cell);
+    }
+}
+
+// The arrows of each row, from the first: up and down as two flags.
+std::vector<std::pair<bool, bool>> arrowsOf(GridView& grid, std::size_t rows) {
+    std::vector<std::pair<bool, bool>> out;
+    for (std::size_t i = 0; i < rows; ++i) {
+        auto c = std::dynamic_pointer_cast<GridRowOrderingRenderer>(grid.cellRendererAt(int(i), 0));
+        out.emplace_back(c && c->btnUp->visible(), c && c->btnDown->visible());
+    }
+    return out;
+}
+
+class Firewall : public platform::runtime::Object {};
+
+TEST_F(RenderersTest, ARecordCollectionIsReorderedAndTheArrowsFollowARowRemovedElsewhere) {
+    using Records = platform::collections::ArrayCollection<std::shared_ptr<Firewall>>;
+    auto a = std::make_shared<Firewall>(), b = std::make_shared<Firewall>(), c = std::make_shared<Firewall>();
+    auto records = std::make_shared<Records>(std::vector{a, b, c});
+    auto column = std::make_shared<GridViewColumn>("Order");
+    column->setCellRendererRecycler(GridView::CellRecycler::withClass<GridRowOrderingRenderer>());
+    auto grid = std::make_shared<GridView>(records, std::make_shared<GridView::Columns>(std::vector{column}));
+    grid->setWidth(200);
+    grid->setHeight(300);
+    app->addChild(grid);
+    frame();
+
+    platform::runtime::Event click(platform::display::MouseEvent::CLICK);
+    std::dynamic_pointer_cast<GridRowOrderingRenderer>(grid->cellRendererAt(0, 0))->onBtnDownClicked(click);
+    frame();
+    EXPECT_EQ(records->toArray(), (std::vector{b, a, c})) << "records move like plain values";
+
+    records->removeAt(2);
+    frame();
+    using Arrows = std::vector<std::pair<bool, bool>>;
+    EXPECT_EQ(arrowsOf(*grid, 2), (Arrows{{false, true}, {true, false}}))
+        << "the second row, its item and index unchanged, is the last now: no down arrow";
+    records->add(c);
+    frame();
+    EXPECT_EQ(arrowsOf(*grid, 3), (Arrows{{false, true}, {true, true}, {true, false}})) << "and it has one again";
+    records->removeAt(0);
+    records->removeAt(0);
+    frame();
+    EXPECT_EQ(arrowsOf(*grid, 1), (Arrows{{false, false}})) << "a row alone has none";
+}
+
+}  // namespace
+}  // namespace shared::views::renderers
