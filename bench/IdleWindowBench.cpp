@@ -2,8 +2,8 @@
 // korvel-sim, signed in with an account whose own list holds a thousand firewalls
 // (tests/support/window/ThousandFirewallsWindow.hpp). Measured from the process's own CPU
 // counters (every thread, user and system), not probed meanwhile (a probe is work of its own):
-//   floor  the start screen, idle, before the sign-in (the window, its frame loop and nothing
-//          else), measured in the same run;
+//   floor  the start screen of the program launched with no account, idle (the window, its frame
+//          loop and the caret blinking in the user field; nothing to connect), in the same run;
 //   idle   the firewall screen once every accepting firewall is connected and a few seconds have
 //          passed (keep-alives and pings go on, nothing visible changes).
 // Prints each as a share of one core, the main thread's part of it, the ratio of idle to floor
@@ -93,15 +93,19 @@ int main(int argc, char** argv) {
     driver.startSim(tw::scenario(kAt));
     const auto expected = tw::expected(driver.sim());
 
-    if (!driver.launch({std::string("-customer=") + tw::WEB_USER, std::string("-usepass=") + tw::WEB_PASSWORD}))
-        return fail("the program did not start: " + driver.run().output());
-    const auto login = driver.waitForControl({.className = "Button", .text = "Login"}, std::chrono::seconds(30));
-    if (!login) return fail("no Login button\n" + driver.lastScreenText());
-    // The start screen settles (its first frames, the update check) before it counts as idle.
+    // The floor: the program on its start screen with nothing to connect (no account given).
+    if (!driver.launch()) return fail("the program did not start: " + driver.run().output());
+    if (!driver.waitForControl({.className = "Button", .text = "Login"}, std::chrono::seconds(30)))
+        return fail("no Login button\n" + driver.lastScreenText());
+    // Its first frames and start-up checks die down before it counts as idle.
     std::this_thread::sleep_for(std::chrono::seconds(3));
+    std::printf("  measuring the start screen (program %d)\n", static_cast<int>(driver.programPid()));
+    std::fflush(stdout);
     const Share floor = cpuOver(driver.programPid(), seconds);
+    driver.signal(SIGTERM);
+    driver.waitForExit();
 
-    if (!driver.click(*login)) return fail("xdotool could not click Login");
+    if (auto why = tw::signIn(driver); !why.empty()) return fail(why);
     const auto pressed = Steady::now();
     if (!tw::waitForList(driver, expected)) return fail("the list never showed\n" + driver.lastScreenText());
     const std::string allConnected = expected.allConnected();
@@ -111,6 +115,8 @@ int main(int argc, char** argv) {
     const double connectedS = std::chrono::duration<double>(Steady::now() - pressed).count();
     // The last connections' follow-ups (first pings, counters, the address check) die down.
     std::this_thread::sleep_for(std::chrono::seconds(5));
+    std::printf("  measuring the connected list (program %d)\n", static_cast<int>(driver.programPid()));
+    std::fflush(stdout);
     const Share idle = cpuOver(driver.programPid(), seconds);
     driver.screenshot("idle-connected.png");
     driver.signal(SIGTERM);
