@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <exception>
 #include <memory>
+#include <string>
 
 #include "app/InstanceLock.hpp"
 #include "app/KorvelMaster.hpp"
@@ -67,13 +68,19 @@ int ApplicationMain::run(const std::vector<std::string>& arguments, const Option
     // The console until the start-up checks install the three targets.
     Logger::init(5);
     Logger::addTarget(std::make_shared<::core::logging::targets::SysPrintTarget>(5));
-    // Holding the lock, no other run writes into the storage folder: what a write interrupted by
-    // a crash left there is left over.
-    if (const int leftovers =
-            platform::fs::AtomicFile::removeLeftovers(platform::fs::File::applicationStorageDirectory()->nativePath()))
-        Logger::info("Removed " + std::to_string(leftovers) + " temporary file(s) of writes a crash interrupted");
     if (const auto& error = shared::qorxScripts::valueObjects::URLDescriptorVO::baseUrlSettingError())
         Logger::warning(*error);
+    // Copies of small files (a list's enciphered passwords among them) that a crash or a kill left
+    // in the middle of their write. Only while this run holds the lock: another run's write in
+    // progress looks the same.
+    if (lock->held()) {
+        const auto sweep = platform::fs::AtomicFile::removeStaleTemporaries(
+            platform::fs::File::applicationStorageDirectory()->nativePath());
+        if (sweep.removed > 0)
+            Logger::info("Removed " + std::to_string(sweep.removed) +
+                         " temporary file(s) that interrupted writes left");
+        for (const auto& problem : sweep.problems) Logger::warning(problem);
+    }
 
     auto& loop = platform::runtime::FrameLoop::instance();
     platform::window::WindowOptions windowOptions;
@@ -87,7 +94,7 @@ int ApplicationMain::run(const std::vector<std::string>& arguments, const Option
         try {
             window = platform::window::SdlWindow::create(windowOptions);
         } catch (const std::exception& e) {
-            Logger::warning(std::string("No window (") + e.what() + "); running without one");
+            Logger::warning(std::string("No window: ") + e.what() + ". Korvel runs on without one.");
         }
     }
     if (!window) window = platform::window::HeadlessWindow::create(windowOptions);

@@ -1,14 +1,18 @@
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <ctime>
 #include <filesystem>
 #include <fstream>
 
 #include "platform/display/Keyboard.hpp"
+#include "platform/fs/AtomicFile.hpp"
+#include "platform/sys/RecordingProcessLauncher.hpp"
 #include "platform/ui/core/ControlEvent.hpp"
 #include "qorxScripts/managers/ZELQUpdater.hpp"
 #include "qorxScripts/utils/StartAtLogin.hpp"
 #include "shared/views/korvel/LogWindow.hpp"
+#include "support/Observed.hpp"
 #include "views/ViewsFixture.hpp"
 #include "views/components/SettingsView.hpp"
 
@@ -141,6 +145,34 @@ TEST_F(SettingsViewTest, SavingWritesTheChosenOptionsAndKeepsWhatNoOptionShows) 
     EXPECT_FALSE(prefs().ipToBind) << "\"Select an IP to bind\" chosen: no bind address";
     EXPECT_TRUE(stdfs::exists(ZELQUpdater::userFolder()->resolvePath("preferences.zelu")->nativePath()))
         << "the preferences were stored";
+}
+
+TEST_F(SettingsViewTest, ASaveThatCannotBeWrittenKeepsTheWindowWithItsEditsAndSaysWhy) {
+    prefs().suggestedCleanOn = 60;
+    prefs().isShowDebug = false;
+    open();
+    window->ddlClean->setSelectedIndex(1);
+    window->cbDebugColumn->setSelected(true);
+    platform::fs::AtomicFile::failWritesForTests(ENOSPC);
+    save();
+    platform::fs::AtomicFile::failWritesForTests(0);
+    EXPECT_TRUE(isOpen()) << "the window stays for another try";
+    EXPECT_EQ(window->ddlClean->selectedIndex(), 1) << "with the edits";
+    EXPECT_EQ(prefs().suggestedCleanOn, 60) << "nothing not stored is in force";
+    EXPECT_FALSE(prefs().isShowDebug);
+    EXPECT_FALSE(qorxScripts::managers::KorvelConnectionManager::getInstance()->isDebugColumn);
+    const auto shown = alertTexts();
+    ASSERT_EQ(shown.size(), 1u);
+    EXPECT_EQ(shown[0].rfind("Error!: " + ZELQUpdater::PREFERENCES_NOT_SAVED_TEXT + "\n", 0), 0u) << shown[0];
+    EXPECT_NE(shown[0].find("No space left on device"), std::string::npos) << shown[0];
+    ASSERT_TRUE(answerAlert("OK"));
+    frame();
+
+    save();
+    EXPECT_FALSE(isOpen()) << "saved, the window closes";
+    EXPECT_EQ(prefs().suggestedCleanOn, 30);
+    EXPECT_TRUE(prefs().isShowDebug);
+    EXPECT_TRUE(alertTexts().empty());
 }
 
 TEST_F(SettingsViewTest, WithoutASavedLoginAnIntervalBlocksSaveButAPendingReadDoesNot) {
@@ -286,6 +318,47 @@ TEST_F(SettingsViewTest, RowsShowAndHideWithTheirSwitches) {
     EXPECT_FALSE(window->lblNoLogFileMessage->visible());
     window->btnOpenDebugFolder->dispatchEvent(platform::ui::ControlEvent::TRIGGER);
     EXPECT_TRUE(window->lblNoLogFileMessage->visible()) << "no per-user logs folder";
+}
+
+// Where no file manager can start, or xdg-open finds none, "Open" tells the user where the folder is.
+TEST_F(SettingsViewTest, AnOpenNoFileManagerCanShowNamesTheFolder) {
+    const auto debugLogs = stdfs::path(ZELQUpdater::userFolder()->nativePath()) / "logs";
+    const auto appLogs = storage.path() / "logs";
+    stdfs::create_directories(debugLogs);
+    stdfs::create_directories(appLogs);
+    auto launcher = std::make_shared<platform::sys::RecordingProcessLauncher>();
+    platform::sys::ProcessLauncher::install(launcher);
+    korvel::testing::Alerts alerts;
+    open();
+    struct Case {
+        const char* story;
+        platform::ui::ButtonPtr button;
+        stdfs::path folder;
+        std::optional<int> exitCode;  // absent: xdg-open cannot start
+        bool told;
+    };
+    const Case cases[] = {
+        {"the debug logs shown", window->btnOpenDebugFolder, debugLogs, 0, false},
+        {"no file manager for the debug logs", window->btnOpenDebugFolder, debugLogs, 3, true},
+        {"xdg-open missing for the application logs", window->btnOpenAppLogFolder, appLogs, std::nullopt, true},
+        {"no file manager for the application logs", window->btnOpenAppLogFolder, appLogs, 4, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.story);
+        if (!c.exitCode) launcher->failNextLaunch("xdg-open is not there");
+        c.button->dispatchEvent(platform::ui::ControlEvent::TRIGGER);
+        if (c.exitCode) {
+            ASSERT_FALSE(launcher->launched().empty());
+            EXPECT_EQ(launcher->launched().back().back(), c.folder.lexically_normal().string());
+            ASSERT_TRUE(launcher->finishRun({.exitCode = *c.exitCode, .output = {}, .timedOut = false}));
+        }
+        const auto shown = alerts.take();
+        ASSERT_EQ(shown.size(), c.told ? 1u : 0u);
+        if (c.told) {
+            EXPECT_NE(shown[0].find(c.folder.string()), std::string::npos) << "the alert names the folder";
+        }
+    }
+    platform::sys::ProcessLauncher::install(nullptr);
 }
 
 TEST_F(SettingsViewTest, TheUpdaterLogOpensOverTheWindowAndAShortScreenScrolls) {

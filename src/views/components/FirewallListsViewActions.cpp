@@ -4,6 +4,7 @@
 #include "core/logging/Logger.hpp"
 #include "platform/sys/Clipboard.hpp"
 #include "platform/ui/controls/Application.hpp"
+#include "platform/ui/focus/FocusManager.hpp"
 #include "platform/ui/popups/PopUpManager.hpp"
 #include "qorxScripts/implementation/SharedKorvelBridgeImp.hpp"
 #include "qorxScripts/managers/KorvelLoginManager.hpp"
@@ -364,6 +365,7 @@ void FirewallListsView::pushScreen(const char* title, platform::ui::UIControlPtr
     descriptor->viewListeners[eventType] = [this, life, handler](Event& e) {
         if (!life.expired() && !disposed_) (this->*handler)(e);
     };
+    if (auto manager = focusManager()) focusBeforePush_ = manager->focus();
     nav->push(descriptor);
 }
 
@@ -409,6 +411,17 @@ void FirewallListsView::onReturnToFirewallsList(Event*) {
     later(RETURN_DELAY_MS, [this] { refreshFirewallsList(); });
 }
 
+void FirewallListsView::focusAfterReturn() {
+    auto manager = focusManager();
+    if (!manager || !initialized_) return;
+    // The control the user left from, while it is still there (the section row is made anew for
+    // each screen); otherwise the screen's own first field.
+    auto before = focusBeforePush_.lock();
+    focusBeforePush_.reset();
+    if (before && before->stage() && before->canTakeFocus() && !before->isDisposed()) manager->setFocus(before);
+    else focusSearchField();
+}
+
 void FirewallListsView::onSaveList() {
     const auto& make = popUps().saveListDialog;
     auto dialog = make ? make() : nullptr;
@@ -420,19 +433,27 @@ void FirewallListsView::onSaveList() {
 
 void FirewallListsView::onSaveListSubmit(Event& e) {
     auto* event = dynamic_cast<sq::events::GeneralEvent*>(&e);
-    if (e.target()) stopListening(e.target());
-    if (!event || !event->data().isMap()) return;
+    if (!event || !event->data().isMap()) {
+        if (e.target()) stopListening(e.target());
+        return;
+    }
     const auto& data = event->data().asMap();
     auto field = [&](const char* name) -> const Value* {
         auto it = data.find(name);
         return it == data.end() ? nullptr : &it->second;
     };
     const Value* filename = field("filename");
-    if (!filename || !filename->isString()) return;
     const Value* maintained = field("isAppMaintained");
-    if (maintained && maintained->isBool() && maintained->asBool())
-        zelqUpdater->saveUrbitaryFileSys(filename->asString());
-    else KorvelConnectionManager::getInstance()->saveAuthList(false, filename->asString());
+    if (filename && filename->isString() && maintained && maintained->isBool() && maintained->asBool()) {
+        if (zelqUpdater->saveUrbitaryFileSys(filename->asString())) {
+            // Not saved (the updater has said why): the dialog stays open for another try.
+            e.preventDefault();
+            return;
+        }
+    } else if (filename && filename->isString()) {
+        KorvelConnectionManager::getInstance()->saveAuthList(false, filename->asString());
+    }
+    if (e.target()) stopListening(e.target());
 }
 
 void FirewallListsView::onSettingsRequest() {

@@ -223,8 +223,8 @@ TEST(AtomicFile, AWriteACrashInterruptedLeavesATemporaryFileThatTheNextStartRemo
     stdfs::create_directories(dir / ".d.tmp-ABCDEF");
     write(dir / "logs" / ".current.txt.tmp-Zz09aB", "partial");
 
-    EXPECT_EQ(AtomicFile::removeLeftovers(dir.path().string()), 2) << "the interrupted write's and the one in logs";
-    EXPECT_EQ(AtomicFile::removeLeftovers(dir.path().string()), 0);
+    EXPECT_EQ(AtomicFile::removeStaleTemporaries(dir.path().string()).removed, 2u) << "the interrupted write's and the one in logs";
+    EXPECT_EQ(AtomicFile::removeStaleTemporaries(dir.path().string()).removed, 0u);
     for (const auto& k : kept) EXPECT_TRUE(stdfs::exists(k.path)) << k.story;
     EXPECT_TRUE(stdfs::is_directory(dir / ".d.tmp-ABCDEF")) << "a folder is never removed";
     std::ifstream in(list);

@@ -14,6 +14,9 @@
 #include "platform/net/TrustStore.hpp"
 #include "platform/net/URLLoader.hpp"
 #include "platform/runtime/Diagnostics.hpp"
+#include "platform/runtime/Secret.hpp"
+#include "platform/runtime/SecretAllocator.hpp"
+#include "support/HeapSecret.hpp"
 #include "support/TempDir.hpp"
 #include "support/VirtualTime.hpp"
 #include "support/net/CertificateNameCases.hpp"
@@ -133,6 +136,27 @@ TEST_F(HttpServiceTest, FormFieldsKeepTheirOrderInPostBodyAndQuery) {
     ASSERT_TRUE(get->result);
     EXPECT_EQ(get->result->substr(0, get->result->find('\n')), "GET /echo?first=1&z=1&a=2");
     EXPECT_EQ(post->calls, 1);
+}
+
+TEST_F(HttpServiceTest, AFormPostLeavesNoCopyOfItsPasswordOnceItIsAnswered) {
+    if (!platform::runtime::wipesFreedMemory()) GTEST_SKIP() << "a sanitizer build's allocator does not wipe";
+    korvel::testing::HeapSecret password;
+    {
+        HttpService service;
+        std::string clear = password.clearText();
+        FormFields fields{{"username", "a@x.example"}, {"password", clear}};
+        platform::runtime::wipe(clear);
+        service.setUrl(https_->url("/slow"));
+        service.setMethod("POST");
+        auto out = watch(service.send(fields));
+        platform::runtime::wipe(fields[1].second);
+        // The form's field, the URL-encoded body and the library's request, built and sent on
+        // this thread, are all freed by now.
+        ASSERT_TRUE(answerSlowUntil([&] { return out->done(); }));
+        ASSERT_TRUE(out->result) << out->fault->text();
+    }
+    pumpFrames(3);
+    EXPECT_FALSE(password.inHeap());
 }
 
 TEST_F(HttpServiceTest, RawBodyHeadersAndBytes) {
