@@ -6,22 +6,26 @@
 //          loop and the caret blinking in the user field; nothing to connect), in the same run;
 //   idle   the firewall screen once every accepting firewall is connected and a few seconds have
 //          passed (keep-alives and pings go on, nothing visible changes).
-// Prints each as a share of one core, the main thread's part of it, the ratio of idle to floor
-// and to the aim (1 % of a core).
+// Prints each as a share of one core, the main thread's part of it, the busiest threads by name,
+// the ratio of idle to floor and to the aim (1 % of a core).
 //
 //   build/bench_idle_window [seconds]   (each measurement lasts `seconds`, 20 by default)
 
 #include <signal.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <sstream>
 #include <string>
 #include <thread>
+#include <utility>
+#include <vector>
 
 #include "sim/testing/SimProcess.hpp"
 #include "support/window/ThousandFirewallsWindow.hpp"
@@ -61,19 +65,50 @@ long long ticksOf(const std::filesystem::path& stat) {
 
 struct Share {
     double process = -1, mainThread = -1;
+    // Every thread's share by its name (threads of one name summed), largest first.
+    std::vector<std::pair<std::string, double>> threads;
 };
+
+std::string threadName(const std::filesystem::path& task) {
+    std::ifstream in(task / "comm");
+    std::string name;
+    std::getline(in, name);
+    return name;
+}
+
+// Each thread's ticks so far, by thread id.
+std::map<std::string, std::pair<std::string, long long>> threadTicks(const std::filesystem::path& dir) {
+    std::map<std::string, std::pair<std::string, long long>> out;
+    std::error_code ec;
+    for (const auto& task : std::filesystem::directory_iterator(dir / "task", ec))
+        out[task.path().filename().string()] = {threadName(task.path()), ticksOf(task.path() / "stat")};
+    return out;
+}
 
 // The process's CPU over `seconds` of wall time, as shares of one core.
 Share cpuOver(pid_t pid, int seconds) {
     const auto dir = std::filesystem::path("/proc") / std::to_string(pid);
     const long long p0 = ticksOf(dir / "stat"), m0 = ticksOf(dir / "task" / std::to_string(pid) / "stat");
+    const auto before = threadTicks(dir);
     const auto t0 = Steady::now();
     std::this_thread::sleep_for(std::chrono::seconds(seconds));
     const long long p1 = ticksOf(dir / "stat"), m1 = ticksOf(dir / "task" / std::to_string(pid) / "stat");
+    const auto after = threadTicks(dir);
     const double wall = std::chrono::duration<double>(Steady::now() - t0).count();
     const double hz = static_cast<double>(::sysconf(_SC_CLK_TCK));
     if (p0 < 0 || p1 < 0 || m0 < 0 || m1 < 0) return {};
-    return {static_cast<double>(p1 - p0) / hz / wall, static_cast<double>(m1 - m0) / hz / wall};
+    Share share{static_cast<double>(p1 - p0) / hz / wall, static_cast<double>(m1 - m0) / hz / wall, {}};
+    // A thread that started meanwhile counts from zero; one that ended is not seen.
+    std::map<std::string, double> byName;
+    for (const auto& [tid, end] : after) {
+        const auto start = before.find(tid);
+        const long long from = start == before.end() ? 0 : start->second.second;
+        if (end.second >= from) byName[end.first] += static_cast<double>(end.second - from) / hz / wall;
+    }
+    share.threads.assign(byName.begin(), byName.end());
+    std::sort(share.threads.begin(), share.threads.end(),
+              [](const auto& a, const auto& b) { return a.second > b.second; });
+    return share;
 }
 
 int fail(const std::string& why) {
@@ -128,6 +163,12 @@ int main(int argc, char** argv) {
                 100 * floor.process, 100 * floor.mainThread);
     std::printf("  1,000 firewalls connected, idle     %6.2f %% of a core  (main thread %5.2f %%)\n",
                 100 * idle.process, 100 * idle.mainThread);
+    for (const auto* share : {&floor, &idle}) {
+        std::printf("  threads of the %s:", share == &floor ? "start screen" : "connected list");
+        for (std::size_t i = 0; i < share->threads.size() && i < 6; ++i)
+            std::printf("  %s %.2f %%", share->threads[i].first.c_str(), 100 * share->threads[i].second);
+        std::printf("\n");
+    }
     std::printf("  ratio idle / floor %.2f   idle / aim (1 %% of a core) %.2f\n",
                 floor.process > 0 ? idle.process / floor.process : 0.0, idle.process / kAimShare);
     return 0;

@@ -15,7 +15,7 @@ public:
     // A copy is another object, with a life of its own.
     Object(const Object&) : std::enable_shared_from_this<Object>() {}
     Object& operator=(const Object&) { return *this; }
-    virtual ~Object() = default;
+    virtual ~Object();
 
     // A weak reference that expires when this object is destroyed. Made when first asked for:
     // most objects (a text's lines, a list's records) are never listened to, and the token would
@@ -38,7 +38,10 @@ public:
     }
 
 private:
-    mutable std::shared_ptr<char> lifeToken_;
+    struct LifeToken;
+    // Owned: the token holds the only strong reference to itself, so that an object keeps one
+    // pointer rather than a shared_ptr's two (a long text has a hundred thousand line objects).
+    mutable LifeToken* lifeToken_ = nullptr;
 };
 
 }  // namespace platform::runtime

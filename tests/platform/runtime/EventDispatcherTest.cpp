@@ -137,6 +137,14 @@ TEST(Object, LifeTokenIsOnePerObjectAndExpiresWithIt) {
         }
         EXPECT_TRUE(copied.expired()) << "the copy's token goes with the copy";
         EXPECT_FALSE(first.expired()) << "and not the original's";
+        {
+            Recorder other;
+            copied = other.lifeToken();
+            *original = other;
+        }
+        EXPECT_TRUE(copied.expired()) << "an assigned object keeps nothing of the other's life";
+        EXPECT_TRUE(same(original->lifeToken(), first)) << "and keeps its own token";
+        EXPECT_FALSE(first.expired());
     }
     EXPECT_TRUE(first.expired());
 }

@@ -17,16 +17,17 @@ class TextLineModel : public platform::runtime::EventDispatcher {
 public:
     TextLineModel(std::string text, int lineIndex) : lineIndex(lineIndex), text(std::move(text)) {}
 
+    // The fields are in the order that packs them: a long text holds a hundred thousand of these.
     // The line's position in the editor's lines, counted from 0.
     int lineIndex;
-    // A caret for owners of the model; -1 is none. The editor shows its own caret.
-    int caretIndex = -1;
     // The line's characters, without any line delimiter.
     std::string text;
     // The line's colouring from the line parser: pairs of a start character index and a style
     // context, optionally ending in a lone start index (the default context from there). Absent:
     // not coloured yet, the whole line in the default context.
     LineStyleRanges styleRanges;
+    // A caret for owners of the model; -1 is none. The editor shows its own caret.
+    int caretIndex = -1;
     // A debugger mark for owners of the model; the editor shows its own debugger line.
     bool debuggerStoppedAtLine = false;
 

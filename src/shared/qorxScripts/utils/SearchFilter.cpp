@@ -29,6 +29,15 @@ SearchFilter::ItemFilter SearchFilter::search(const ItemToText& itemToText, cons
     };
 }
 
+SearchFilter::ItemFilter SearchFilter::searchIn(const ItemTextIn& itemText, const Text& text, bool isRegex) {
+    if (!itemText || !text || isBlank(*text)) return {};
+    auto matcher = buildMatcher(*text, isRegex);
+    return [itemText, matcher](const platform::runtime::Value& item) {
+        const std::string* value = itemText(item);
+        return value != nullptr && matcher(*value);
+    };
+}
+
 SearchFilter::TextMatcher SearchFilter::buildMatcher(const std::string& text, bool isRegex) {
     if (isRegex) {
         try {

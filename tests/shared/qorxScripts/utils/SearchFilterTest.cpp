@@ -37,6 +37,29 @@ TEST(SearchFilter, RegexAndPlainModes) {
     EXPECT_EQ(shown(kTitles, " ab", false), (std::vector<std::string>{" ab"}));
 }
 
+// Reading the text in place must let through exactly what a copy of it would.
+TEST(SearchFilter, TextReadInPlaceFiltersAsItsCopy) {
+    const auto titleIn = [](const Value& item) -> const std::string* {
+        const Value& title = item.get("title");
+        return title.isString() ? &title.asString() : nullptr;
+    };
+    EXPECT_FALSE(SearchFilter::searchIn(titleIn, std::nullopt));
+    EXPECT_FALSE(SearchFilter::searchIn(titleIn, " \t"));
+    EXPECT_FALSE(SearchFilter::searchIn(nullptr, "abc"));
+    for (const Text typed : {"a.c", "AB", "^ab", " ab", "(", "*a", "(a+)+$", "l1\nab"}) {
+        for (const bool isRegex : {true, false}) {
+            auto copied = SearchFilter::search(titleOf, typed, isRegex);
+            auto inPlace = SearchFilter::searchIn(titleIn, typed, isRegex);
+            ASSERT_TRUE(copied && inPlace) << *typed;
+            for (const auto& t : kTitles) {
+                Value item = Value::map({{"title", t ? Value(*t) : Value()}});
+                EXPECT_EQ(inPlace(item), copied(item))
+                    << *typed << (isRegex ? " (pattern) " : " (plain) ") << t.value_or("<null>");
+            }
+        }
+    }
+}
+
 TEST(SearchFilter, InvalidPatternFallsBackToTheTypedCharacters) {
     EXPECT_EQ(shown(kTitles, "("), (std::vector<std::string>{"(draft)"}));
     EXPECT_EQ(shown(kTitles, "*a"), std::vector<std::string>{});
