@@ -79,29 +79,14 @@ bool isAscii(std::string_view text) {
     return (rest & kHighBits) == 0;
 }
 
+// The characters with a meaning of their own wherever they stand in a pattern.
+bool isPatternCharacter(char c) { return std::string_view("\\^$.|?*+()[]{}").find(c) != std::string_view::npos; }
+
 // The pattern as the text it matches, when no character in it has a meaning of its own.
 std::optional<std::string> literalOf(std::string_view pattern, bool caseless, bool extended) {
     if (extended) return std::nullopt;  // blanks and "#" mean something there
-    for (char c : pattern) {
-        if (static_cast<unsigned char>(c) >= 0x80) return std::nullopt;
-        switch (c) {
-            case '\\':
-            case '^':
-            case '$':
-            case '.':
-            case '|':
-            case '?':
-            case '*':
-            case '+':
-            case '(':
-            case ')':
-            case '[':
-            case ']':
-            case '{':
-            case '}': return std::nullopt;
-            default: break;
-        }
-    }
+    for (char c : pattern)
+        if (static_cast<unsigned char>(c) >= 0x80 || isPatternCharacter(c)) return std::nullopt;
     return caseless ? toLowerSimple(pattern) : std::string(pattern);
 }
 
@@ -323,26 +308,10 @@ std::string Regex::escape(std::string_view text) {
     std::string out;
     out.reserve(text.size() * 2);
     for (char c : text) {
-        switch (c) {
-            case '\\':
-            case '^':
-            case '$':
-            case '.':
-            case '|':
-            case '?':
-            case '*':
-            case '+':
-            case '(':
-            case ')':
-            case '[':
-            case ']':
-            case '{':
-            case '}':
-            case '-':
-            case '/':
-            case '#': out += '\\'; [[fallthrough]];
-            default: out += c;
-        }
+        // "-", "/" and "#" too: they mean something inside a class, to a caller's delimiters and
+        // in extended mode.
+        if (isPatternCharacter(c) || c == '-' || c == '/' || c == '#') out += '\\';
+        out += c;
     }
     return out;
 }

@@ -36,6 +36,13 @@ TEST(Regex, EscapedTextMatchesOnlyItself) {
     Regex re("^" + Regex::escape(stem) + "-\\d+\\.txt$");
     EXPECT_TRUE(re.test(stem + "-20261218.txt"));
     EXPECT_FALSE(re.test("current11xx-20261218.txt"));
+    // Every character that means something, on its own and inside a class.
+    const std::string every = "\\^$.|?*+()[]{}-/#";
+    EXPECT_TRUE(Regex("^" + Regex::escape(every) + "$").test(every));
+    EXPECT_FALSE(Regex("^" + Regex::escape(every) + "$").test("\\^$.|?*+()[]{}-/"));
+    EXPECT_TRUE(Regex("^[" + Regex::escape("a-]") + "]+$").test("-]a"));
+    EXPECT_FALSE(Regex("^[" + Regex::escape("a-c") + "]$").test("b"));
+    EXPECT_TRUE(Regex(Regex::escape("a#b"), "x").test("a#b"));
 }
 
 TEST(Regex, PathologicalPatternHitsTheLimitInsteadOfHanging) {
