@@ -1,8 +1,10 @@
 // The controls kit's lists on a full stage of 1128 by 768, with the real text engine and the
 // fallback theme:
-//  - a grid of 10,000 rows and 8 text columns scrolled by one page per frame: the time per frame,
-//    validation (binding the rows that came into view) and rendering included, the number of
-//    live row and cell renderers, and the peak memory of the process;
+//  - a grid of 10,000 rows and 8 text columns scrolled by one page per frame: the time per frame
+//    and the worst frame (aim: 5 ms), validation (binding the rows that came into view) and
+//    rendering included, beside the floor of the same page drawn whole without binding anything
+//    in the same run, the number of live row and cell renderers, and the peak memory of the
+//    process;
 //  - a refresh of the same 10,000 rows (a new filter and a new order) while the grid shows them,
 //    beside filtering and sorting the same records by the same keys with std::stable_sort in the
 //    same run;
@@ -126,7 +128,7 @@ StagedGrid stagedGridOf10000Rows() {
 
 void BM_GridOf10000RowsScrolledAPagePerFrame(benchmark::State& state) {
     auto [stage, data, grid] = stagedGridOf10000Rows();
-    double totalMs = 0, validateTotal = 0;
+    double totalMs = 0, validateTotal = 0, worstMs = 0;
     std::size_t maxRows = 0, maxCells = 0;
     for (auto _ : state) {
         const double next = grid->scrollY() + grid->getViewPortVisibleBounds().height;
@@ -135,12 +137,28 @@ void BM_GridOf10000RowsScrolledAPagePerFrame(benchmark::State& state) {
         stage->dispatchFrame();
         validateTotal += elapsedMs(t0);
         stage->renderIfNeeded();
-        totalMs += elapsedMs(t0);
+        const double ms = elapsedMs(t0);
+        totalMs += ms;
+        worstMs = std::max(worstMs, ms);
         maxRows = std::max(maxRows, grid->itemRendererCount());
         maxCells = std::max(maxCells, liveCells(*grid));
     }
+    // The floor: the same page drawn whole again, nothing bound or laid out anew, in this run.
+    const int floorFrames = 20;
+    double floorMs = 0;
+    for (int i = 0; i < floorFrames; ++i) {
+        stage->markDirty();
+        const auto t0 = std::chrono::steady_clock::now();
+        runFrame(*stage);
+        floorMs += elapsedMs(t0);
+    }
+    floorMs /= floorFrames;
     const double perFrame = state.iterations() ? totalMs / double(state.iterations()) : 0;
     state.counters["ms_per_frame"] = perFrame;
+    state.counters["worst_ms"] = worstMs;
+    state.counters["worst_over_5ms_aim"] = worstMs / 5;
+    state.counters["page_drawn_whole_ms"] = floorMs;
+    state.counters["frame_over_page_drawn_whole"] = floorMs > 0 ? perFrame / floorMs : 0;
     state.counters["share_of_33ms_frame"] = perFrame / kFrameMs;
     state.counters["validate_ms"] = validateTotal / double(state.iterations());
     state.counters["live_row_renderers"] = double(maxRows);

@@ -5,9 +5,9 @@
 //  - the ping second: every record changes its ping state at once and the ping counters are
 //    rewritten, as when every firewall's ping result arrives in the same frame.
 // Each frame is timed from its frame event (validation and layout) to the end of its render,
-// partial repaint included. Prints mean and worst per kind, the share of partial repaints and
-// the ratio of each kind to the idle frames. Aims: under 10 ms per frame, under 2 ms on frames
-// where only a few cells changed.
+// partial repaint included. Prints mean, 90th percentile and worst (with the frame it was) per
+// kind, the share of partial repaints and the ratio of each kind to the idle frames. Aims: under
+// 10 ms per frame, under 2 ms in the worst frame where only a few cells changed.
 #include <unistd.h>
 #include <algorithm>
 
@@ -51,6 +51,15 @@ struct Figures {
     int partial = 0;
     double mean() const { return ms.empty() ? 0 : std::accumulate(ms.begin(), ms.end(), 0.0) / double(ms.size()); }
     double worst() const { return ms.empty() ? 0 : *std::max_element(ms.begin(), ms.end()); }
+    std::size_t worstAt() const {
+        return ms.empty() ? 0 : std::size_t(std::max_element(ms.begin(), ms.end()) - ms.begin());
+    }
+    double percentile(double p) const {
+        if (ms.empty()) return 0;
+        std::vector<double> sorted = ms;
+        std::sort(sorted.begin(), sorted.end());
+        return sorted[std::min(sorted.size() - 1, std::size_t(p * double(sorted.size())))];
+    }
 };
 
 class Scene {
@@ -149,10 +158,10 @@ private:
 // Each kind beside the idle frames (which validate and draw nothing) and as a share of its aim.
 void print(const char* name, const Figures& f, const Figures& idle, double aimMs) {
     std::printf(
-        "%-32s frames %4zu  mean %7.3f ms  worst %7.3f ms  partial repaints %3d%%  idle mean %6.3f ms  "
-        "worst / aim %5.2f\n",
-        name, f.ms.size(), f.mean(), f.worst(), f.ms.empty() ? 0 : int(100 * f.partial / int(f.ms.size())), idle.mean(),
-        f.worst() / aimMs);
+        "%-32s frames %4zu  mean %7.3f ms  p90 %7.3f ms  worst %7.3f ms (frame %3zu)  partial repaints %3d%%  "
+        "idle mean %6.3f ms  worst / aim %5.2f\n",
+        name, f.ms.size(), f.mean(), f.percentile(0.9), f.worst(), f.worstAt(),
+        f.ms.empty() ? 0 : int(100 * f.partial / int(f.ms.size())), idle.mean(), f.worst() / aimMs);
 }
 
 }  // namespace
@@ -182,9 +191,13 @@ int main(int argc, char** argv) {
         seconds);
     print("nothing changed (baseline)", idle, idle, 2);
     print("three cells changed per frame", few, idle, 2);
+    // The first of them is the first frame that ever draws the other ping dots.
+    const double laterWorst = few.ms.size() > 1 ? *std::max_element(few.ms.begin() + 1, few.ms.end()) : 0;
+    std::printf("%-32s worst %7.3f ms  worst / aim %5.2f\n", "  the same after the first frame", laterWorst,
+                laterWorst / 2);
     print("every ping state changed", pingSecond, idle, 10);
     print("frames between ping seconds", between, idle, 2);
-    const bool met = pingSecond.worst() < 10 && few.mean() < 2;
+    const bool met = pingSecond.worst() < 10 && few.worst() < 2;
     std::printf("aims %s\n", met ? "met" : "NOT met");
     return 0;
 }

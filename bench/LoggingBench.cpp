@@ -1,5 +1,5 @@
 // One million DEBUG lines through the logger and its file target, against writing the same
-// preformatted bytes with one buffered stream. Prints both times and the ratio.
+// preformatted bytes with one buffered stream. Prints both times and the ratio (aim: 1.5).
 //
 //   ninja -C build bench_logging && build/bench_logging [lines]
 
@@ -90,7 +90,7 @@ int main(int argc, char** argv) {
                 static_cast<unsigned long long>(loggedBytes));
     std::printf("raw buffered ofstream:    %.3f s (%llu bytes)\n", raw, static_cast<unsigned long long>(rawBytes));
     std::printf("logger, no output:        %.3f s\n", dispatchOnly);
-    std::printf("ratio logger / raw:       %.2f\n", raw > 0 ? logged / raw : 0.0);
+    std::printf("ratio logger / raw:       %.2f  (aim 1.5)\n", raw > 0 ? logged / raw : 0.0);
     fs::remove_all(dir);
     return 0;
 }

@@ -152,7 +152,7 @@ int main() {
     report("scroll a page, worst frame", worst(scroll), "ms", 8);
     report("type at end, mean key", mean(typing), "ms", 2);
     report("type at end, worst key", worst(typing), "ms", 2);
-    report("peak memory", peakMb(), "MB", 60);
+    report("peak memory", peakMb(), "MB", 50);
     std::printf("%-28s %10.3f MB\n", "  of which before the text", baselineMb);
     const bool typed = editor->lines()->get(lineCount - 1)->text.size() == static_cast<std::size_t>(end + keys);
     if (!typed || !focus) {

@@ -21,4 +21,11 @@ if(TARGET korvel_test_window_support)
   if(TARGET bench_thousand_window)
     add_dependencies(bench_thousand_window korvel korvel-sim)
   endif()
+  # The window's CPU while nothing changes on screen, with a thousand firewalls connected.
+  korvel_bench(bench_idle_window
+    SOURCES ${PROJECT_SOURCE_DIR}/bench/IdleWindowBench.cpp
+    DEPS korvel_test_window_support)
+  if(TARGET bench_idle_window)
+    add_dependencies(bench_idle_window korvel korvel-sim)
+  endif()
 endif()

@@ -89,26 +89,26 @@ void Logger::disableAllTargets() {
     if (auto logger = global()) logger->disableAllTargets();
 }
 
-void Logger::logAt(std::int32_t level, const Value& message, const Value& custom, Position position) {
+void Logger::logAt(std::int32_t level, const LogMessage& message, const Value& custom, Position position) {
     if (auto logger = global()) logger->log(message, level, custom, position);
 }
 
-void Logger::fatal(const Value& message, const Value& custom, Position position) {
+void Logger::fatal(const LogMessage& message, const Value& custom, Position position) {
     logAt(LogLevel::FATAL, message, custom, position);
 }
-void Logger::error(const Value& message, const Value& custom, Position position) {
+void Logger::error(const LogMessage& message, const Value& custom, Position position) {
     logAt(LogLevel::ERROR, message, custom, position);
 }
-void Logger::warning(const Value& message, const Value& custom, Position position) {
+void Logger::warning(const LogMessage& message, const Value& custom, Position position) {
     logAt(LogLevel::WARNING, message, custom, position);
 }
-void Logger::info(const Value& message, const Value& custom, Position position) {
+void Logger::info(const LogMessage& message, const Value& custom, Position position) {
     logAt(LogLevel::INFO, message, custom, position);
 }
-void Logger::debug(const Value& message, const Value& custom, Position position) {
+void Logger::debug(const LogMessage& message, const Value& custom, Position position) {
     logAt(LogLevel::DEBUG, message, custom, position);
 }
-void Logger::verbose(const Value& message, const Value& custom, Position position) {
+void Logger::verbose(const LogMessage& message, const Value& custom, Position position) {
     logAt(LogLevel::VERBOSE, message, custom, position);
 }
 

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "core/logging/LogLevel.hpp"
+#include "core/logging/LogMessage.hpp"
 #include "core/logging/LoggerImpl.hpp"
 #include "platform/runtime/SourceLocation.hpp"
 #include "platform/runtime/Value.hpp"
@@ -49,12 +50,12 @@ public:
         return logger->getTargetsByClass<T>();
     }
 
-    static void fatal(const Value& message, const Value& custom = {}, Position position = Position::current());
-    static void error(const Value& message, const Value& custom = {}, Position position = Position::current());
-    static void warning(const Value& message, const Value& custom = {}, Position position = Position::current());
-    static void info(const Value& message, const Value& custom = {}, Position position = Position::current());
-    static void debug(const Value& message, const Value& custom = {}, Position position = Position::current());
-    static void verbose(const Value& message, const Value& custom = {}, Position position = Position::current());
+    static void fatal(const LogMessage& message, const Value& custom = {}, Position position = Position::current());
+    static void error(const LogMessage& message, const Value& custom = {}, Position position = Position::current());
+    static void warning(const LogMessage& message, const Value& custom = {}, Position position = Position::current());
+    static void info(const LogMessage& message, const Value& custom = {}, Position position = Position::current());
+    static void debug(const LogMessage& message, const Value& custom = {}, Position position = Position::current());
+    static void verbose(const LogMessage& message, const Value& custom = {}, Position position = Position::current());
 
     // 0 before init().
     static int count(const std::string& id = "default", Position position = Position::current());
@@ -74,7 +75,7 @@ public:
     static void resetForTests();
 
 private:
-    static void logAt(std::int32_t level, const Value& message, const Value& custom, Position position);
+    static void logAt(std::int32_t level, const LogMessage& message, const Value& custom, Position position);
 };
 
 }  // namespace core::logging

@@ -11,6 +11,11 @@
 
 namespace core::logging {
 
+namespace {
+// Dispatches running on this thread, nested when a target logs.
+thread_local int tDispatchDepth = 0;
+}  // namespace
+
 std::recursive_mutex& LoggerImpl::dispatchMutex() {
     static auto* mutex = new std::recursive_mutex;
     return *mutex;
@@ -23,12 +28,23 @@ void LoggerImpl::requireLive() const {
     if (!targets_) throw std::logic_error(DISPOSED_MESSAGE);
 }
 
+void LoggerImpl::replaceTargets(std::shared_ptr<const std::vector<TargetPtr>> next) {
+    // A dispatch of this thread may be walking the list (a target that changes the targets):
+    // it stays alive until a change made while no dispatch runs.
+    if (tDispatchDepth > 0) {
+        if (targets_) retiredTargets_.push_back(std::move(targets_));
+    } else {
+        retiredTargets_.clear();
+    }
+    targets_ = std::move(next);
+}
+
 int LoggerImpl::addTarget(TargetPtr target) {
     std::lock_guard lock(dispatchMutex());
     requireLive();
     auto list = std::make_shared<std::vector<TargetPtr>>(*targets_);
     list->push_back(std::move(target));
-    targets_ = list;
+    replaceTargets(list);
     return static_cast<int>(list->size());
 }
 
@@ -39,7 +55,7 @@ bool LoggerImpl::removeTarget(const TargetPtr& target) {
     auto it = std::find(list->begin(), list->end(), target);
     if (it == list->end()) return false;
     list->erase(it);
-    targets_ = list;
+    replaceTargets(std::move(list));
     return true;
 }
 
@@ -83,18 +99,20 @@ void LoggerImpl::dispose(bool disposeTargets) {
     if (disposeTargets) {
         for (auto& t : *targets_) t->dispose();
     }
-    targets_.reset();
+    replaceTargets(nullptr);
     disposed_ = true;
 }
 
-void LoggerImpl::log(const Value& message, std::int32_t level, const Value& custom, Position) {
+void LoggerImpl::log(const LogMessage& message, std::int32_t level, const Value& custom, Position) {
     if (disposed_.load(std::memory_order_relaxed)) throw std::logic_error(DISPOSED_MESSAGE);
     // A dropped message costs nothing more: no text, no entry, no clock reading.
     if (level > logLevel_ || level == LogLevel::NONE) return;
-    if (message.isString()) {
-        dispatch(message.asString(), level, custom);
+    if (const auto& text = message.text()) {
+        dispatch(*text, level, custom);
+    } else if (const Value& value = *message.value(); value.isString()) {
+        dispatch(value.asString(), level, custom);
     } else {
-        dispatch(message.toString(), level, custom);
+        dispatch(value.toString(), level, custom);
     }
 }
 
@@ -122,7 +140,6 @@ namespace {
 // The entry of the dispatch running on this thread, reused so that a burst of lines allocates
 // nothing for it; a target that logs while handling an entry gets a fresh one.
 thread_local LogEntry tReusedEntry;
-thread_local int tDispatchDepth = 0;
 
 struct DepthGuard {
     DepthGuard() { ++tDispatchDepth; }
@@ -145,7 +162,9 @@ void fillEntry(LogEntry& entry, std::string_view message, std::int32_t level, co
 void LoggerImpl::dispatch(std::string_view message, std::int32_t level, const Value& custom) {
     std::lock_guard lock(dispatchMutex());
     requireLive();
-    auto walk = targets_;
+    // Not copied: the lock keeps other threads' changes out, and this thread's own (a target
+    // that changes the targets) retire the list instead of freeing it.
+    const std::vector<TargetPtr>* walk = targets_.get();
     DepthGuard depth;
     if (tDispatchDepth == 1) {
         // Custom data is not kept alive past the dispatch.

@@ -1,7 +1,7 @@
 #pragma once
 
-#include <cstdint>
 #include <atomic>
+#include <cstdint>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -14,6 +14,7 @@
 #include "core/logging/CallerPosition.hpp"
 #include "core/logging/LogEntry.hpp"
 #include "core/logging/LogLevel.hpp"
+#include "core/logging/LogMessage.hpp"
 #include "core/logging/targets/AbstractLoggerTarget.hpp"
 #include "platform/runtime/SourceLocation.hpp"
 #include "platform/runtime/Value.hpp"
@@ -57,24 +58,24 @@ public:
     // DISPOSED_MESSAGE.
     void dispose(bool disposeTargets = false);
 
-    void log(const Value& message, std::int32_t level = LogLevel::INFO, const Value& custom = {},
+    void log(const LogMessage& message, std::int32_t level = LogLevel::INFO, const Value& custom = {},
              Position position = Position::current());
-    void fatal(const Value& message, const Value& custom = {}, Position position = Position::current()) {
+    void fatal(const LogMessage& message, const Value& custom = {}, Position position = Position::current()) {
         log(message, LogLevel::FATAL, custom, position);
     }
-    void error(const Value& message, const Value& custom = {}, Position position = Position::current()) {
+    void error(const LogMessage& message, const Value& custom = {}, Position position = Position::current()) {
         log(message, LogLevel::ERROR, custom, position);
     }
-    void warning(const Value& message, const Value& custom = {}, Position position = Position::current()) {
+    void warning(const LogMessage& message, const Value& custom = {}, Position position = Position::current()) {
         log(message, LogLevel::WARNING, custom, position);
     }
-    void info(const Value& message, const Value& custom = {}, Position position = Position::current()) {
+    void info(const LogMessage& message, const Value& custom = {}, Position position = Position::current()) {
         log(message, LogLevel::INFO, custom, position);
     }
-    void debug(const Value& message, const Value& custom = {}, Position position = Position::current()) {
+    void debug(const LogMessage& message, const Value& custom = {}, Position position = Position::current()) {
         log(message, LogLevel::DEBUG, custom, position);
     }
-    void verbose(const Value& message, const Value& custom = {}, Position position = Position::current()) {
+    void verbose(const LogMessage& message, const Value& custom = {}, Position position = Position::current()) {
         log(message, LogLevel::VERBOSE, custom, position);
     }
 
@@ -97,6 +98,7 @@ public:
 private:
     void dispatch(std::string_view message, std::int32_t level, const Value& custom);
     void requireLive() const;
+    void replaceTargets(std::shared_ptr<const std::vector<TargetPtr>> next);
     static double timerStamp();
     static std::string elapsedText(double startStamp);
 
@@ -105,6 +107,8 @@ private:
     // Copied on change, so that a dispatch walks a fixed list without copying it; null once
     // disposed.
     std::shared_ptr<const std::vector<TargetPtr>> targets_;
+    // Lists replaced while a dispatch of this logger's thread may still walk them.
+    std::vector<std::shared_ptr<const std::vector<TargetPtr>>> retiredTargets_;
     std::atomic<bool> disposed_{false};
     std::map<std::string, std::int32_t, std::less<>> counts_;
     std::map<std::string, double, std::less<>> timers_;

@@ -90,7 +90,7 @@ void EventDispatcher::reportEventOfOtherClass(const Event& event, const std::typ
 }
 
 bool EventDispatcher::hasEventListener(const std::string& type) const {
-    const std::uint64_t bits = typeBits(type);
+    const std::uint32_t bits = typeBits(type);
     if ((typeBits_ & bits) != bits || !listeners_) return false;
     auto it = listeners_->find(type);
     if (it == listeners_->end()) return false;

@@ -263,10 +263,12 @@ private:
     // Two bits per type that ever had a listener (from the type's hash), so that asking for a type
     // nobody listens to does not walk the map: the stage asks every display object each frame.
     // Bits are never cleared; a type whose bits are set without listeners only costs the lookup.
-    std::uint64_t typeBits_ = 0;
-    static std::uint64_t typeBits(const std::string& type) {
+    // Thirty-two of them leave a derived class the rest of the word: a text line's index fits
+    // there, and a hundred thousand lines weigh a malloc size class less each.
+    std::uint32_t typeBits_ = 0;
+    static std::uint32_t typeBits(const std::string& type) {
         const std::size_t h = std::hash<std::string>{}(type);
-        return (std::uint64_t(1) << (h & 63)) | (std::uint64_t(1) << ((h >> 6) & 63));
+        return (std::uint32_t(1) << (h & 31)) | (std::uint32_t(1) << ((h >> 5) & 31));
     }
     static std::uint64_t nextId_;
 };

@@ -11,13 +11,16 @@ namespace platform::runtime {
 // constructor.
 class Object : public std::enable_shared_from_this<Object> {
 public:
-    Object() : lifeToken_(std::make_shared<char>(0)) {}
-    Object(const Object&) : std::enable_shared_from_this<Object>(), lifeToken_(std::make_shared<char>(0)) {}
+    Object() = default;
+    // A copy is another object, with a life of its own.
+    Object(const Object&) : std::enable_shared_from_this<Object>() {}
     Object& operator=(const Object&) { return *this; }
-    virtual ~Object() = default;
+    virtual ~Object();
 
-    // A weak reference that expires when this object is destroyed.
-    std::weak_ptr<void> lifeToken() const { return lifeToken_; }
+    // A weak reference that expires when this object is destroyed. Made when first asked for:
+    // most objects (a text's lines, a list's records) are never listened to, and the token would
+    // be one more allocation each.
+    std::weak_ptr<void> lifeToken() const;
 
     // The class name used in text forms and logs; subclasses name themselves.
     virtual std::string className() const { return "Object"; }
@@ -35,7 +38,10 @@ public:
     }
 
 private:
-    std::shared_ptr<char> lifeToken_;
+    struct LifeToken;
+    // Owned: the token holds the only strong reference to itself, so that an object keeps one
+    // pointer rather than a shared_ptr's two (a long text has a hundred thousand line objects).
+    mutable LifeToken* lifeToken_ = nullptr;
 };
 
 }  // namespace platform::runtime

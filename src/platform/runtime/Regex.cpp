@@ -3,11 +3,21 @@
 
 #include <pcre2.h>
 
+#include <cstring>
+#include <new>
+
+#include "platform/runtime/TextCase.hpp"
+
 namespace platform::runtime {
 
 struct Regex::Impl {
     pcre2_code* code = nullptr;
     pcre2_match_context* context = nullptr;
+    // Offset pairs a whole match reports: the match and every capture group.
+    std::uint32_t pairs = 1;
+    // Also compiled to machine code (enableQuickRejection), which only tells that a subject holds
+    // no match; every answer that counts comes from the interpreter and its limits.
+    bool jit = false;
     ~Impl() {
         if (context) pcre2_match_context_free(context);
         if (code) pcre2_code_free(code);
@@ -21,13 +31,75 @@ std::string pcreMessage(int code) {
     return n < 0 ? "unknown error " + std::to_string(code)
                  : std::string(reinterpret_cast<char*>(buffer), static_cast<std::size_t>(n));
 }
+
+// The calling thread's match block, grown to the most offset pairs a pattern has asked of it.
+// Made once per thread, so that a match costs no allocation: PCRE2 also keeps the frames it
+// backtracks with in the block and reuses them. A plain pointer, so that a match run while the
+// thread's objects are being destroyed (a static destructor that logs) still finds a valid one.
+thread_local pcre2_match_data* tMatchData = nullptr;
+
+struct ReleaseMatchData {
+    ~ReleaseMatchData() {
+        if (tMatchData) pcre2_match_data_free(tMatchData);
+        tMatchData = nullptr;
+    }
+};
+thread_local ReleaseMatchData tReleaseMatchData;
+
+pcre2_match_data* matchDataOf(std::uint32_t pairs) {
+    if (!tMatchData || pcre2_get_ovector_count(tMatchData) < pairs) {
+        pcre2_match_data* grown = pcre2_match_data_create(pairs, nullptr);
+        if (!grown) throw std::bad_alloc();
+        if (tMatchData) pcre2_match_data_free(tMatchData);
+        tMatchData = grown;
+        (void)&tReleaseMatchData;  // made with the thread's first block, to free its last one
+    }
+    return tMatchData;
+}
+
+// Plain ASCII, which is valid UTF-8 whatever PCRE2 would check. Stops at the first block that
+// holds a byte above 0x7F.
+bool isAscii(std::string_view text) {
+    constexpr std::uint64_t kHighBits = 0x8080808080808080ULL;
+    const char* p = text.data();
+    std::size_t n = text.size();
+    std::size_t i = 0;
+    for (; i + 32 <= n; i += 32) {
+        std::uint64_t w[4];
+        std::memcpy(w, p + i, sizeof w);
+        if (((w[0] | w[1] | w[2] | w[3]) & kHighBits) != 0) return false;
+    }
+    std::uint64_t rest = 0;
+    for (; i + 8 <= n; i += 8) {
+        std::uint64_t w;
+        std::memcpy(&w, p + i, sizeof w);
+        rest |= w;
+    }
+    for (; i < n; ++i) rest |= static_cast<unsigned char>(p[i]);
+    return (rest & kHighBits) == 0;
+}
+
+// The characters with a meaning of their own wherever they stand in a pattern.
+bool isPatternCharacter(char c) { return std::string_view("\\^$.|?*+()[]{}").find(c) != std::string_view::npos; }
+
+// The pattern as the text it matches, when no character in it has a meaning of its own.
+std::optional<std::string> literalOf(std::string_view pattern, bool caseless, bool extended) {
+    if (extended) return std::nullopt;  // blanks and "#" mean something there
+    for (char c : pattern)
+        if (static_cast<unsigned char>(c) >= 0x80 || isPatternCharacter(c)) return std::nullopt;
+    return caseless ? toLowerSimple(pattern) : std::string(pattern);
+}
+
 }  // namespace
 
 Regex::Regex(std::string_view pattern, std::string_view flags) : impl_(std::make_unique<Impl>()), pattern_(pattern) {
     std::uint32_t options = PCRE2_UTF | PCRE2_UCP;
     for (char f : flags) {
         switch (f) {
-            case 'i': options |= PCRE2_CASELESS; break;
+            case 'i':
+                options |= PCRE2_CASELESS;
+                caseless_ = true;
+                break;
             case 'm': options |= PCRE2_MULTILINE; break;
             case 's': options |= PCRE2_DOTALL; break;
             case 'x': options |= PCRE2_EXTENDED; break;
@@ -42,8 +114,13 @@ Regex::Regex(std::string_view pattern, std::string_view flags) : impl_(std::make
         pcre2_compile(reinterpret_cast<PCRE2_SPTR>(pattern.data()), pattern.size(), options, &error, &offset, nullptr);
     if (!impl_->code)
         throw RegexError("Invalid regular expression at offset " + std::to_string(offset) + ": " + pcreMessage(error));
+    std::uint32_t captures = 0;
+    pcre2_pattern_info(impl_->code, PCRE2_INFO_CAPTURECOUNT, &captures);
+    impl_->pairs = captures + 1;
     impl_->context = pcre2_match_context_create(nullptr);
+    if (!impl_->context) throw std::bad_alloc();
     setLimits(kDefaultMatchLimit, kDefaultDepthLimit);
+    literal_ = literalOf(pattern, caseless_, (options & PCRE2_EXTENDED) != 0);
 }
 
 Regex::~Regex() = default;
@@ -56,29 +133,67 @@ void Regex::setLimits(std::uint32_t matchLimit, std::uint32_t depthLimit) {
 }
 
 namespace {
-// Runs one match: the match data (the caller frees it), null for no match, RegexMatchError for a
-// match that could not be decided.
-pcre2_match_data* runMatch(pcre2_code* code, pcre2_match_context* context, pcre2_match_data* data,
-                           std::string_view subject, std::size_t startByte, std::uint32_t options) {
+// Runs one match into the thread's block: the number of offset pairs set (0 and up), -1 for no
+// match, RegexMatchError for a match that could not be decided.
+int runMatch(pcre2_code* code, pcre2_match_context* context, bool jitCompiled, pcre2_match_data* data,
+             std::string_view subject, std::size_t startByte, bool subjectChecked) {
+    // PCRE2 checks the subject's UTF-8 unless told it need not; ASCII needs no check.
+    std::uint32_t options = subjectChecked || isAscii(subject) ? PCRE2_NO_UTF_CHECK : 0;
+    // The interpreter, whose match and depth limits are the ones this class promises.
+    if (jitCompiled) options |= PCRE2_NO_JIT;
     int rc = pcre2_match(code, reinterpret_cast<PCRE2_SPTR>(subject.data()), subject.size(), startByte, options, data,
                          context);
-    if (rc >= 0) return data;
-    pcre2_match_data_free(data);
-    if (rc == PCRE2_ERROR_NOMATCH) return nullptr;
+    if (rc >= 0) return rc;
+    if (rc == PCRE2_ERROR_NOMATCH) return -1;
     throw RegexMatchError("Regular expression match failed: " + pcreMessage(rc));
 }
 }  // namespace
 
+void Regex::enableQuickRejection() {
+    if (!impl_->jit) impl_->jit = pcre2_jit_compile(impl_->code, PCRE2_JIT_COMPLETE) == 0;
+}
+
+bool Regex::matchesWithinLimits(std::string_view subject) const {
+    const bool ascii = isAscii(subject);
+    if (literal_ && ascii) {
+        return caseless_ ? containsLowered(subject, *literal_) : subject.find(*literal_) != std::string_view::npos;
+    }
+    pcre2_match_data* data = matchDataOf(1);
+    if (impl_->jit && ascii) {
+        // Machine code and interpreter agree on what matches; they differ only in where they give
+        // up. "No match" from the machine code is therefore the interpreter's answer too (or it
+        // would have given up, which counts the same here). Anything else is left to it. The
+        // direct entry checks nothing of the subject, so it gets only ASCII, valid by nature.
+        const int rc = pcre2_jit_match(impl_->code, reinterpret_cast<PCRE2_SPTR>(subject.data()), subject.size(), 0,
+                                       PCRE2_NO_UTF_CHECK, data, impl_->context);
+        if (rc == PCRE2_ERROR_NOMATCH) return false;
+    }
+    try {
+        return runMatch(impl_->code, impl_->context, impl_->jit, data, subject, 0, ascii) >= 0;
+    } catch (const RegexMatchError&) {
+        return false;  // undecidable within the limits, or not UTF-8: no match
+    }
+}
+
+bool Regex::test(std::string_view subject) const {
+    if (literal_ && isAscii(subject)) {
+        return caseless_ ? containsLowered(subject, *literal_) : subject.find(*literal_) != std::string_view::npos;
+    }
+    return runMatch(impl_->code, impl_->context, impl_->jit, matchDataOf(1), subject, 0, false) >= 0;
+}
+
 std::optional<RegexMatch> Regex::exec(std::string_view subject, std::size_t startByte) const {
     if (startByte > subject.size()) return std::nullopt;
-    pcre2_match_data* data = runMatch(
-        impl_->code, impl_->context, pcre2_match_data_create_from_pattern(impl_->code, nullptr), subject, startByte, 0);
-    if (!data) return std::nullopt;
-    std::uint32_t count = pcre2_get_ovector_count(data);
-    PCRE2_SIZE* ov = pcre2_get_ovector_pointer(data);
+    pcre2_match_data* data = matchDataOf(impl_->pairs);
+    const int set = runMatch(impl_->code, impl_->context, impl_->jit, data, subject, startByte, false);
+    if (set < 0) return std::nullopt;
+    const PCRE2_SIZE* ov = pcre2_get_ovector_pointer(data);
     RegexMatch match;
-    match.groups.resize(count);
-    for (std::uint32_t i = 0; i < count; ++i) {
+    match.groups.resize(impl_->pairs);
+    // The block may be larger than this pattern needs: pairs past the ones the match set are
+    // groups that took no part in it.
+    const auto setPairs = set == 0 ? impl_->pairs : static_cast<std::uint32_t>(set);
+    for (std::uint32_t i = 0; i < impl_->pairs && i < setPairs; ++i) {
         auto& g = match.groups[i];
         if (ov[2 * i] == PCRE2_UNSET) continue;
         g.matched = true;
@@ -88,20 +203,17 @@ std::optional<RegexMatch> Regex::exec(std::string_view subject, std::size_t star
         g.end = g.start + codePointCount(subject.substr(g.byteStart, g.byteEnd - g.byteStart));
         g.text = std::string(subject.substr(g.byteStart, g.byteEnd - g.byteStart));
     }
-    pcre2_match_data_free(data);
     return match;
 }
 
 std::optional<std::pair<std::size_t, std::size_t>> Regex::searchBytes(std::string_view subject, std::size_t startByte,
                                                                       bool subjectChecked) const {
     if (startByte > subject.size()) return std::nullopt;
-    pcre2_match_data* data = runMatch(impl_->code, impl_->context, pcre2_match_data_create(1, nullptr), subject,
-                                      startByte, subjectChecked ? PCRE2_NO_UTF_CHECK : 0);
-    if (!data) return std::nullopt;
+    pcre2_match_data* data = matchDataOf(1);
+    if (runMatch(impl_->code, impl_->context, impl_->jit, data, subject, startByte, subjectChecked) < 0)
+        return std::nullopt;
     const PCRE2_SIZE* ov = pcre2_get_ovector_pointer(data);
-    std::pair<std::size_t, std::size_t> range{ov[0], ov[1]};
-    pcre2_match_data_free(data);
-    return range;
+    return std::pair<std::size_t, std::size_t>{ov[0], ov[1]};
 }
 
 std::vector<RegexMatch> Regex::matchAll(std::string_view subject) const {
@@ -196,26 +308,10 @@ std::string Regex::escape(std::string_view text) {
     std::string out;
     out.reserve(text.size() * 2);
     for (char c : text) {
-        switch (c) {
-            case '\\':
-            case '^':
-            case '$':
-            case '.':
-            case '|':
-            case '?':
-            case '*':
-            case '+':
-            case '(':
-            case ')':
-            case '[':
-            case ']':
-            case '{':
-            case '}':
-            case '-':
-            case '/':
-            case '#': out += '\\'; [[fallthrough]];
-            default: out += c;
-        }
+        // "-", "/" and "#" too: they mean something inside a class, to a caller's delimiters and
+        // in extended mode.
+        if (isPatternCharacter(c) || c == '-' || c == '/' || c == '#') out += '\\';
+        out += c;
     }
     return out;
 }

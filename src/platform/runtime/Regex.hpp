@@ -46,6 +46,14 @@ struct RegexMatch {
 // matches newline, "x" extended, "g" global (for replace and split). Every match runs with a
 // match and a depth limit, so a pathological pattern fails with RegexMatchError instead of
 // running away.
+//
+// Matching allocates nothing of its own beyond what a match returns: each thread keeps one
+// match block (PCRE2 keeps its backtracking frames in it as well, grown at most to what the
+// deepest match of that thread needed, which the depth limit bounds). A subject of plain ASCII is
+// valid UTF-8 by construction, so PCRE2 is not asked to check it again; any other subject is
+// checked. `test` of a pattern without any pattern character (a typed word) on an ASCII subject
+// is a plain search, caseless by ASCII rules under "i", which is what PCRE2's Unicode rules give
+// for ASCII text.
 class Regex {
 public:
     static constexpr std::uint32_t kDefaultMatchLimit = 1'000'000;
@@ -57,10 +65,17 @@ public:
     Regex& operator=(Regex&&) noexcept;
 
     void setLimits(std::uint32_t matchLimit, std::uint32_t depthLimit);
+    // For a pattern tried on many short subjects (a typed filter): compiles it to machine code as
+    // well, which `matchesWithinLimits` uses to tell a subject without a match quickly. Where the
+    // platform allows no machine code, nothing changes.
+    void enableQuickRejection();
 
     // The first match at or after the byte offset; absent when there is none.
     std::optional<RegexMatch> exec(std::string_view subject, std::size_t startByte = 0) const;
-    bool test(std::string_view subject) const { return exec(subject).has_value(); }
+    bool test(std::string_view subject) const;
+    // As `test`, with a subject that cannot be decided within the limits or is not valid UTF-8
+    // counting as no match instead of throwing.
+    bool matchesWithinLimits(std::string_view subject) const;
     // The byte range of the whole first match at or after `startByte`, for walking a long subject
     // match by match: nothing is copied and no code points are counted. `subjectChecked` skips the
     // check of the subject's UTF-8, for the later calls on a subject an earlier call accepted
@@ -84,6 +99,10 @@ private:
     std::unique_ptr<Impl> impl_;
     std::string pattern_;
     bool global_ = false;
+    bool caseless_ = false;
+    // The pattern itself, when it holds no character with a meaning (and no "x" flag), lower-cased
+    // under "i": what `test` searches for in an ASCII subject without PCRE2.
+    std::optional<std::string> literal_;
 };
 
 }  // namespace platform::runtime

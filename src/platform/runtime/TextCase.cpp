@@ -23,18 +23,35 @@ const std::ctype<wchar_t>* unicodeCtype() {
     return facet;
 }
 
+bool isAsciiText(std::string_view text) {
+    for (char c : text) {
+        if (static_cast<unsigned char>(c) >= 0x80) return false;
+    }
+    return true;
+}
+
+char lowerAscii(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c + 32) : c; }
+
 }  // namespace
+
+bool containsLowered(std::string_view text, std::string_view lowered) {
+    if (!isAsciiText(text)) return toLowerSimple(text).find(lowered) != std::string::npos;
+    // ASCII lowers to ASCII of the same length, byte for byte.
+    if (lowered.empty()) return true;
+    if (text.size() < lowered.size()) return false;
+    const std::size_t last = text.size() - lowered.size();
+    for (std::size_t i = 0; i <= last; ++i) {
+        if (lowerAscii(text[i]) != lowered[0]) continue;
+        std::size_t k = 1;
+        while (k < lowered.size() && lowerAscii(text[i + k]) == lowered[k]) ++k;
+        if (k == lowered.size()) return true;
+    }
+    return false;
+}
 
 std::string toLowerSimple(std::string_view text) {
     // Most texts are plain ASCII: lower-case a copy in place.
-    bool ascii = true;
-    for (char c : text) {
-        if (static_cast<unsigned char>(c) >= 0x80) {
-            ascii = false;
-            break;
-        }
-    }
-    if (ascii) {
+    if (isAsciiText(text)) {
         std::string out(text);
         for (char& c : out) {
             if (c >= 'A' && c <= 'Z') c = static_cast<char>(c + 32);

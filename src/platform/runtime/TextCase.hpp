@@ -9,4 +9,8 @@ namespace platform::runtime {
 // independent of the process's locale. Invalid bytes are copied unchanged.
 std::string toLowerSimple(std::string_view text);
 
+// Whether toLowerSimple(text) contains `lowered` (a text already lower-cased). Plain ASCII text is
+// lowered as it is read, without a copy.
+bool containsLowered(std::string_view text, std::string_view lowered);
+
 }  // namespace platform::runtime

@@ -416,10 +416,10 @@ void ZELQListView::onBookmarkFiltrationChange(Event&) {
 
 void ZELQListView::onSearchInputChange(Event&) {
     if (!_dataProvider) return;
-    auto filter = shared::qorxScripts::utils::SearchFilter::search(
-        [](const Value& item) -> std::optional<std::string> {
+    auto filter = shared::qorxScripts::utils::SearchFilter::searchIn(
+        [](const Value& item) -> const std::string* {
             auto record = recordOf(item);
-            return record ? record->title : std::nullopt;
+            return record && record->title ? &*record->title : nullptr;
         },
         zelqSearchBar->text());
     if (!filter) _dataProvider->setFilterFunction({});

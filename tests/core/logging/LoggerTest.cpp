@@ -1,7 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
+#include <optional>
 #include <string>
+#include <string_view>
 #include <thread>
 #include <vector>
 
@@ -334,4 +337,98 @@ TEST_F(LoggerTest, LevelComparisons) {
     logger->log("ten", 10);
     ASSERT_EQ(target->output.size(), 1u);
     EXPECT_EQ(target->output[0], " seven");
+}
+
+// Texts reach the targets without a copy, every other value by its text form: each kind of
+// message must read as it always has.
+TEST_F(LoggerTest, EveryKindOfMessageReadsAsItsText) {
+    auto logger = Logger::create(LogLevel::VERBOSE);
+    auto target = std::make_shared<RecordingTarget>(LogLevel::VERBOSE);
+    logger->addTarget(target);
+    const std::string kept = "kept text";
+    const std::string_view view = std::string_view("a view of more").substr(0, 6);
+    struct Case {
+        const char* story;
+        std::function<void()> log;
+        std::string message;
+    };
+    const std::vector<Case> cases = {
+        {"a text the caller keeps", [&] { logger->info(kept); }, "kept text"},
+        {"a text made for the call", [&] { logger->info(kept + " and more"); }, "kept text and more"},
+        {"a literal", [&] { logger->info("literal"); }, "literal"},
+        {"a part of a text", [&] { logger->info(view); }, "a view"},
+        {"a text value", [&] { logger->info(Value("in a value")); }, "in a value"},
+        {"a number", [&] { logger->info(42); }, "42"},
+        {"a fraction", [&] { logger->info(1.5); }, "1.5"},
+        {"a switch", [&] { logger->info(true); }, "true"},
+        {"nothing", [&] { logger->info(nullptr); }, "null"},
+        {"an absent text", [&] { logger->info(std::optional<std::string>()); }, "null"},
+        {"a present text", [&] { logger->info(std::optional<std::string>("there")); }, "there"},
+        {"a list",
+         [&] {
+             logger->info(Value::list({1, "b"}));
+         },
+         Value::list({1, "b"}).toString()},
+        {"through the facade",
+         [&] {
+             Logger::init(LogLevel::VERBOSE);
+             Logger::addTarget(target);
+             Logger::warning(kept);
+         },
+         "kept text"},
+    };
+    for (const auto& c : cases) {
+        c.log();
+        ASSERT_FALSE(target->received.empty()) << c.story;
+        EXPECT_EQ(target->received.back().message, c.message) << c.story;
+    }
+}
+
+// A target may change its logger's targets while it handles an entry: the list being walked
+// stays whole for the rest of that entry, and the change shows from the next one.
+TEST_F(LoggerTest, TargetThatChangesTheTargetsWhileHandlingAnEntry) {
+    auto logger = Logger::create(LogLevel::VERBOSE);
+    auto before = std::make_shared<RecordingTarget>(LogLevel::VERBOSE);
+    auto after = std::make_shared<RecordingTarget>(LogLevel::VERBOSE);
+    auto late = std::make_shared<RecordingTarget>(LogLevel::VERBOSE);
+    class Changing : public RecordingTarget {
+    public:
+        using RecordingTarget::RecordingTarget;
+        std::function<void()> change;
+        void loggerFunction(LogEntry& entry) override {
+            RecordingTarget::loggerFunction(entry);
+            if (auto run = std::exchange(change, {})) run();
+        }
+    };
+    auto changing = std::make_shared<Changing>(LogLevel::VERBOSE);
+    logger->addTarget(before);
+    logger->addTarget(changing);
+    logger->addTarget(after);
+    // Several changes inside one entry, the changing target itself taken out among them.
+    changing->change = [&] {
+        logger->removeTarget(changing);
+        logger->addTarget(late);
+        logger->removeTarget(before);
+        logger->info("logged by a target");
+    };
+    logger->info("first");
+    logger->info("second");
+    const auto messages = [](const RecordingTarget& t) {
+        std::vector<std::string> out;
+        for (const auto& e : t.received) out.push_back(e.message);
+        return out;
+    };
+    EXPECT_EQ(messages(*before), (std::vector<std::string>{"first"}));
+    EXPECT_EQ(messages(*changing), (std::vector<std::string>{"first"}));
+    EXPECT_EQ(messages(*after), (std::vector<std::string>{"logged by a target", "first", "second"}));
+    EXPECT_EQ(messages(*late), (std::vector<std::string>{"logged by a target", "second"}));
+
+    // Disposed from inside a dispatch: the entry still reaches the rest of the list.
+    auto fresh = Logger::create(LogLevel::VERBOSE);
+    fresh->addTarget(changing);
+    fresh->addTarget(after);
+    changing->change = [&] { fresh->dispose(); };
+    fresh->info("last");
+    EXPECT_EQ(messages(*after).back(), "last");
+    EXPECT_THROW(fresh->info("after"), std::logic_error);
 }

@@ -48,6 +48,45 @@ TEST(TextModelTest, PositionsAndLineModelsKeepWhatTheyAreGiven) {
     EXPECT_FALSE(model.styleRanges) << "a new line is not coloured yet";
 }
 
+// A line keeps up to three numbers of its colouring inside itself and longer lists apart; every
+// way of making, copying and moving one must keep the numbers and the difference between "not
+// coloured" and "coloured with an empty list".
+TEST(TextModelTest, LineStyleRangesKeepTheirNumbersInsideOrApart) {
+    using lines::LineStyleRanges;
+    const std::vector<std::optional<std::vector<int>>> lists{std::nullopt,
+                                                             std::vector<int>{},
+                                                             std::vector<int>{0},
+                                                             std::vector<int>{0, 0, 12},
+                                                             std::vector<int>{0, 1, 4, 2},
+                                                             std::vector<int>{0, 1, 4, 2, 9, 0, 11, 3, 20, 1, 30}};
+    for (const auto& list : lists) {
+        const std::string story = list ? std::to_string(list->size()) + " numbers" : "not coloured";
+        const LineStyleRanges ranges(list);
+        EXPECT_EQ(ranges.toOptional(), list) << story;
+        EXPECT_EQ(static_cast<bool>(ranges), list.has_value()) << story;
+        if (list) {
+            EXPECT_TRUE(ranges == *list) << story;
+        }
+        for (const auto& other : lists) {
+            // Assigned over every other kind, copied and moved.
+            LineStyleRanges target(other);
+            target = ranges;
+            EXPECT_EQ(target.toOptional(), list) << story << ", copied over another list";
+            LineStyleRanges moved(other);
+            LineStyleRanges source(list);
+            moved = std::move(source);
+            EXPECT_EQ(moved.toOptional(), list) << story << ", moved over another list";
+            EXPECT_FALSE(source) << story << ", a list moved away leaves nothing";
+            EXPECT_EQ(target == moved, true) << story;
+            EXPECT_EQ(LineStyleRanges(other) == ranges, other == list) << story;
+        }
+        LineStyleRanges self(list);
+        const LineStyleRanges& alias = self;
+        self = alias;
+        EXPECT_EQ(self.toOptional(), list) << story << ", assigned to itself";
+    }
+}
+
 TEST(TextModelTest, ChangeEventsShareTheirListWithClonesAndKeepTheirOrigin) {
     struct Case {
         const char* story;
@@ -68,7 +107,8 @@ TEST(TextModelTest, ChangeEventsShareTheirListWithClonesAndKeepTheirOrigin) {
         ASSERT_TRUE(clone) << c.story;
         EXPECT_EQ(clone->origin(), c.expected) << c.story;
         std::swap(clone->changes()[0], clone->changes()[1]);
-        EXPECT_EQ(event.changes()[0].startLine(), 2) << c.story << ": a reordering through the clone shows in the original";
+        EXPECT_EQ(event.changes()[0].startLine(), 2)
+            << c.story << ": a reordering through the clone shows in the original";
     }
     TextEditorChangeEvent noList(TextEditorChangeEvent::TEXT_CHANGE, nullptr);
     EXPECT_TRUE(noList.changes().empty()) << "an absent list is an empty one, never a null to trip over";
@@ -83,8 +123,9 @@ TEST(TextModelTest, ListenersOfOneDispatchSeeTheListAsEarlierListenersLeftIt) {
         TextEditorChangeEvent::TEXT_CHANGE,
         [](platform::runtime::Event& e) {
             auto& changes = dynamic_cast<TextEditorChangeEvent&>(e).changes();
-            std::sort(changes.begin(), changes.end(),
-                      [](const TextEditorChange& a, const TextEditorChange& b) { return a.startLine() > b.startLine(); });
+            std::sort(changes.begin(), changes.end(), [](const TextEditorChange& a, const TextEditorChange& b) {
+                return a.startLine() > b.startLine();
+            });
         },
         false, 100);
     editor.addEventListener(TextEditorChangeEvent::TEXT_CHANGE, [&](platform::runtime::Event& e) {
@@ -102,7 +143,8 @@ TEST(TextModelTest, EditorEventsNeitherBubbleNorCancelAndCloneWhatTheyCarry) {
     TextEditorChangeEvent change(TextEditorChangeEvent::TEXT_CHANGE, nullptr);
     TextEditorEvent selection(TextEditorEvent::SELECTION_CHANGE);
     TextEditorLineEvent line(TextEditorLineEvent::TOGGLE_BREAKPOINT, 7);
-    for (const platform::runtime::Event* e : std::initializer_list<const platform::runtime::Event*>{&change, &selection, &line}) {
+    for (const platform::runtime::Event* e :
+         std::initializer_list<const platform::runtime::Event*>{&change, &selection, &line}) {
         EXPECT_FALSE(e->bubbles()) << e->type() << ": a container of the editor must not receive it";
         EXPECT_FALSE(e->cancelable()) << e->type();
         auto clone = e->clone();
@@ -112,7 +154,8 @@ TEST(TextModelTest, EditorEventsNeitherBubbleNorCancelAndCloneWhatTheyCarry) {
     auto lineClone = std::dynamic_pointer_cast<TextEditorLineEvent>(line.clone());
     ASSERT_TRUE(lineClone);
     EXPECT_EQ(lineClone->lineIndex(), 7);
-    EXPECT_EQ(TextEditorLineEvent(TextEditorLineEvent::SELECT_LINE, -3).lineIndex(), -3) << "carried without a range check";
+    EXPECT_EQ(TextEditorLineEvent(TextEditorLineEvent::SELECT_LINE, -3).lineIndex(), -3)
+        << "carried without a range check";
 }
 
 TEST(TextModelTest, ANewSearchResultHasNoMatchChosen) {
@@ -206,5 +249,6 @@ TEST(TextModelTest, PlainBuilderMakesOneFormatFromItsSettings) {
     EXPECT_EQ(builder.setColorSettings(dark).build()->at(0).color, 0xBBBBBBu);
     dark->foregroundColor = 0x123456;
     EXPECT_EQ(builder.build()->at(0).color, 0x123456u) << "the builder reads the settings object it was given";
-    EXPECT_EQ(builder.setColorSettings(nullptr).build()->at(0).color, 0x131313u) << "absent settings are the defaults again";
+    EXPECT_EQ(builder.setColorSettings(nullptr).build()->at(0).color, 0x131313u)
+        << "absent settings are the defaults again";
 }

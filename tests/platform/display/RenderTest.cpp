@@ -1,14 +1,16 @@
+#include <cstring>
 #include <filesystem>
-#include <functional>
-#include <limits>
 #include <fstream>
+#include <functional>
 #include <iterator>
+#include <limits>
 
 #include <fmt/format.h>
 #include <gtest/gtest.h>
 
 #include "platform/display/Bitmap.hpp"
 #include "platform/display/BitmapData.hpp"
+#include "platform/display/GlowFilter.hpp"
 #include "platform/display/ImageCache.hpp"
 #include "platform/display/Shape.hpp"
 #include "platform/display/Sprite.hpp"
@@ -43,6 +45,62 @@ BitmapDataPtr renderToBitmap(Stage& stage, const std::filesystem::path& path) {
 }
 
 }  // namespace
+
+// A filter keeps its last halo for the next frame: it must make it again whenever the shape it
+// follows or one of its settings changes, and otherwise give what a fresh filter gives.
+TEST(GlowFilter, AKeptHaloIsMadeAgainWhenItsShapeOrSettingsChange) {
+    constexpr int w = 12, h = 9, stride = w * 4;
+    using Pixels = std::vector<unsigned char>;
+    const auto picture = [&](int right, std::uint32_t rgb) {
+        Pixels px(std::size_t(stride) * h, 0);
+        for (int y = 2; y < 7; ++y)
+            for (int x = 3; x < right; ++x) {
+                const std::uint32_t argb = 0xFF000000u | rgb;
+                std::memcpy(px.data() + y * stride + x * 4, &argb, 4);
+            }
+        return px;
+    };
+    const auto haloOf = [&](const GlowFilter& f, const Pixels& source) {
+        Pixels out(source.size(), 0xAB);
+        f.apply(source.data(), out.data(), w, h, stride);
+        return out;
+    };
+    // Each reference filter lives to the end, so that none is ever at an address a kept halo has.
+    std::vector<std::unique_ptr<GlowFilter>> references;
+    const auto fresh = [&](const GlowFilter& f, const Pixels& source) {
+        references.push_back(std::make_unique<GlowFilter>(f.color, f.alpha, f.blurX, f.blurY, f.strength, f.quality));
+        return haloOf(*references.back(), source);
+    };
+    struct Case {
+        const char* story;
+        Pixels source;
+        std::function<void(GlowFilter&)> change;
+    };
+    const std::vector<Case> cases = {
+        {"the first halo", picture(7, 0x000000), {}},
+        {"the same again", picture(7, 0x000000), {}},
+        {"other colours in the same shape", picture(7, 0xFFFFFF), {}},
+        {"a wider shape", picture(9, 0xFFFFFF), {}},
+        {"another colour of halo", picture(9, 0xFFFFFF), [](GlowFilter& f) { f.color = 0xFF0000; }},
+        {"a shorter blur across", picture(9, 0xFFFFFF), [](GlowFilter& f) { f.blurX = 2; }},
+        {"a shorter blur down", picture(9, 0xFFFFFF), [](GlowFilter& f) { f.blurY = 8; }},
+        {"a weaker halo", picture(9, 0xFFFFFF), [](GlowFilter& f) { f.strength = 1; }},
+        {"a fainter halo", picture(9, 0xFFFFFF), [](GlowFilter& f) { f.alpha = 0.5; }},
+        {"more passes", picture(9, 0xFFFFFF), [](GlowFilter& f) { f.quality = 3; }},
+    };
+    GlowFilter kept(0x27A5EC, 1, 4, 4, 2, 2);
+    for (const auto& c : cases) {
+        if (c.change) c.change(kept);
+        EXPECT_EQ(haloOf(kept, c.source), fresh(kept, c.source)) << c.story;
+    }
+    // A copy is another filter: each keeps a halo of its own.
+    GlowFilter copy = kept;
+    copy.color = 0x00FF00;
+    const Pixels last = cases.back().source;
+    EXPECT_EQ(haloOf(copy, last), fresh(copy, last)) << "a copy with another colour";
+    EXPECT_EQ(haloOf(kept, last), fresh(kept, last)) << "the original after its copy made its own";
+    EXPECT_NE(haloOf(kept, last), haloOf(copy, last));
+}
 
 class RenderTest : public korvel::testing::VirtualTimeTest {};
 

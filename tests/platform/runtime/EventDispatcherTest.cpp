@@ -114,6 +114,41 @@ TEST(EventDispatcher, ListenerOfDeadObjectIsSkippedAndStrongOneKeepsItAlive) {
     EXPECT_FALSE(d.hasEventListener("e"));
 }
 
+// The life token is made when first asked for: it must still be one token per object, the same
+// to every thread that asks, expiring with its object and never with a copy of it.
+TEST(Object, LifeTokenIsOnePerObjectAndExpiresWithIt) {
+    const auto same = [](const std::weak_ptr<void>& a, const std::weak_ptr<void>& b) {
+        return !a.owner_before(b) && !b.owner_before(a);
+    };
+    std::weak_ptr<void> first, copied;
+    {
+        auto original = std::make_unique<Recorder>();
+        std::vector<std::weak_ptr<void>> asked(8);
+        std::vector<std::thread> threads;
+        for (auto& slot : asked) threads.emplace_back([&] { slot = original->lifeToken(); });
+        for (auto& t : threads) t.join();
+        first = original->lifeToken();
+        for (const auto& token : asked) EXPECT_TRUE(same(token, first)) << "threads asking at once get one token";
+        EXPECT_FALSE(first.expired());
+        {
+            Recorder copy(*original);
+            copied = copy.lifeToken();
+            EXPECT_FALSE(same(copied, first)) << "a copy is another object";
+        }
+        EXPECT_TRUE(copied.expired()) << "the copy's token goes with the copy";
+        EXPECT_FALSE(first.expired()) << "and not the original's";
+        {
+            Recorder other;
+            copied = other.lifeToken();
+            *original = other;
+        }
+        EXPECT_TRUE(copied.expired()) << "an assigned object keeps nothing of the other's life";
+        EXPECT_TRUE(same(original->lifeToken(), first)) << "and keeps its own token";
+        EXPECT_FALSE(first.expired());
+    }
+    EXPECT_TRUE(first.expired());
+}
+
 TEST(EventDispatcher, PreventDefaultOnlyForCancelableEvents) {
     EventDispatcher d;
     d.addEventListener("e", [](Event& e) { e.preventDefault(); });

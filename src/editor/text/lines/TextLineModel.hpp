@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "editor/text/lines/LineStyleRanges.hpp"
 #include "platform/runtime/EventDispatcher.hpp"
 
 namespace editor::text::lines {
@@ -16,18 +17,19 @@ class TextLineModel : public platform::runtime::EventDispatcher {
 public:
     TextLineModel(std::string text, int lineIndex) : lineIndex(lineIndex), text(std::move(text)) {}
 
+    // The fields are in the order that packs them: a long text holds a hundred thousand of these.
     // The line's position in the editor's lines, counted from 0.
     int lineIndex;
-    // A caret for owners of the model; -1 is none. The editor shows its own caret.
-    int caretIndex = -1;
     // The line's characters, without any line delimiter.
     std::string text;
-    // A debugger mark for owners of the model; the editor shows its own debugger line.
-    bool debuggerStoppedAtLine = false;
     // The line's colouring from the line parser: pairs of a start character index and a style
     // context, optionally ending in a lone start index (the default context from there). Absent:
     // not coloured yet, the whole line in the default context.
-    std::optional<std::vector<int>> styleRanges;
+    LineStyleRanges styleRanges;
+    // A caret for owners of the model; -1 is none. The editor shows its own caret.
+    int caretIndex = -1;
+    // A debugger mark for owners of the model; the editor shows its own debugger line.
+    bool debuggerStoppedAtLine = false;
 
     std::string className() const override { return "TextLineModel"; }
 };

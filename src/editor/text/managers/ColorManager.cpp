@@ -54,16 +54,16 @@ void ColorManager::invalidate(int lineIndex, int addedLines, bool deferProcessin
     process();
 }
 
-int ColorManager::getStartContext(const std::optional<std::vector<int>>& styleRanges) const {
-    if (styleRanges && styleRanges->size() > 1) return (*styleRanges)[1];
+int ColorManager::getStartContext(const lines::LineStyleRanges& styleRanges) const {
+    if (styleRanges.size() > 1) return styleRanges[1];
     return parser_ ? parser_->defaultContext() : 0;
 }
 
-int ColorManager::getEndContext(const std::optional<std::vector<int>>& styleRanges) const {
+int ColorManager::getEndContext(const lines::LineStyleRanges& styleRanges) const {
     // A list that ends in a lone start index ends in the default context, as the line renderer
     // draws it; taking that start index for a context would carry every parse on to the end of
     // the text.
-    if (styleRanges && styleRanges->size() > 1 && styleRanges->size() % 2 == 0) return styleRanges->back();
+    if (styleRanges.size() > 1 && styleRanges.size() % 2 == 0) return styleRanges.back();
     return parser_ ? parser_->defaultContext() : 0;
 }
 
@@ -81,7 +81,7 @@ void ColorManager::process() {
         }
         int i = start;
         if (parser_) {
-            std::optional<std::vector<int>> above;
+            lines::LineStyleRanges above;
             if (i > 0) above = lines.get(static_cast<std::size_t>(i - 1))->styleRanges;
             parser_->setContext(getEndContext(above));
         }
@@ -93,8 +93,8 @@ void ColorManager::process() {
             } else {
                 std::vector<int> result =
                     parser_->parse(line->text + "\n", i, 0, i, utils::codePointLength(line->text));
-                if (!line->styleRanges || *line->styleRanges != result) {
-                    line->styleRanges = std::move(result);
+                if (!(line->styleRanges == result)) {
+                    line->styleRanges = result;
                     lines.updateAt(static_cast<std::size_t>(i));
                 }
             }

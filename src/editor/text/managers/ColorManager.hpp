@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "editor/text/changes/TextEditorChange.hpp"
+#include "editor/text/lines/LineStyleRanges.hpp"
 #include "editor/text/syntax/parser/ILineParser.hpp"
 #include "platform/runtime/Event.hpp"
 #include "platform/runtime/Object.hpp"
@@ -42,8 +43,8 @@ public:
     void process();
 
     // The context at the start and at the end of a line with these ranges.
-    int getStartContext(const std::optional<std::vector<int>>& styleRanges) const;
-    int getEndContext(const std::optional<std::vector<int>>& styleRanges) const;
+    int getStartContext(const lines::LineStyleRanges& styleRanges) const;
+    int getEndContext(const lines::LineStyleRanges& styleRanges) const;
 
     // For tests and benchmarks: whether lines wait for parsing.
     bool busy() const { return listening_; }

@@ -56,8 +56,9 @@ TextEditorSearchResultPtr FindReplaceManager::find(RegexPtr search, bool backwar
 TextEditorSearchResultPtr FindReplaceManager::search(RegexPtr pattern, bool lineLocal, bool backwards, bool allowWrap,
                                                      bool updateSelection) {
     lineLocal_ = lineLocal && pattern;
-    findInternal(pattern.get());
-    findResult_ = std::make_shared<TextEditorSearchResult>(std::move(pattern), backwards, allowWrap, scan_.matches);
+    auto matches = findInternal(pattern.get());
+    findResult_ =
+        std::make_shared<TextEditorSearchResult>(std::move(pattern), backwards, allowWrap, std::move(matches));
     if (findResult_->results.empty()) {
         if (updateSelection) textEditor_.removeSelection();
         return findResult_;
@@ -107,7 +108,13 @@ void FindReplaceManager::addChangesForReplace(changes::TextEditorChanges& list, 
     list.emplace_back(item.startLine(), item.startChar(), item.endLine(), item.endChar(), newText);
 }
 
-void FindReplaceManager::findInternal(const runtime::Regex* pattern) {
+std::vector<SearchResultItem> FindReplaceManager::findInternal(const runtime::Regex* pattern) {
+    std::vector<SearchResultItem> matches;
+    // The record keeps them as long as the search lasts: without the slack of their growth.
+    const auto fitted = [&matches] {
+        if (matches.capacity() - matches.size() > matches.size() / 8) matches.shrink_to_fit();
+        return std::move(matches);
+    };
     scan_ = Scan();
     const auto& lines = *textEditor_.lines();
     scan_.lines = &lines;
@@ -125,8 +132,8 @@ void FindReplaceManager::findInternal(const runtime::Regex* pattern) {
             scan_.lineStarts.push_back(offset);
             offset += codePointLength(lines.get(i)->text);
         }
-        for (std::size_t i = 0; i < n; ++i) scanLine(*pattern, static_cast<int>(i), scan_.matches);
-        return;
+        for (std::size_t i = 0; i < n; ++i) scanLine(*pattern, static_cast<int>(i), matches);
+        return fitted();
     }
     // Sized once: a long text grown by appending would hold up to twice its size at its peak.
     std::size_t bytes = n > 0 ? (n - 1) * delimiter.size() : 0;
@@ -148,7 +155,7 @@ void FindReplaceManager::findInternal(const runtime::Regex* pattern) {
         text += line;
         offset += codePointLength(line);
     }
-    if (!pattern) return;
+    if (!pattern) return matches;
 
     // The one place where the pattern's byte offsets become code points: a cursor that only moves
     // forwards, line by line, so the whole scan counts every byte once however many matches.
@@ -182,9 +189,9 @@ void FindReplaceManager::findInternal(const runtime::Regex* pattern) {
             advance(cursor, startByte);
             Cursor end = cursor;
             advance(end, std::max(startByte, endByte));
-            scan_.matches.emplace_back(cursor.offset, end.offset - cursor.offset, static_cast<int>(cursor.line),
-                                       cursor.offset - scan_.lineStarts[cursor.line], static_cast<int>(end.line),
-                                       end.offset - scan_.lineStarts[end.line]);
+            matches.emplace_back(cursor.offset, end.offset - cursor.offset, static_cast<int>(cursor.line),
+                                 cursor.offset - scan_.lineStarts[cursor.line], static_cast<int>(end.line),
+                                 end.offset - scan_.lineStarts[end.line]);
             if (endByte > startByte) {
                 from = endByte;
             } else if (startByte >= text.size()) {
@@ -201,6 +208,7 @@ void FindReplaceManager::findInternal(const runtime::Regex* pattern) {
         // A pattern that runs into the match limits keeps what it found before.
         runtime::diagnosticWarning(std::string("Search stopped early: ") + e.what());
     }
+    return fitted();
 }
 
 void FindReplaceManager::scanLine(const runtime::Regex& pattern, int line, std::vector<SearchResultItem>& out) const {
@@ -226,7 +234,7 @@ void FindReplaceManager::scanLine(const runtime::Regex& pattern, int line, std::
     }
 }
 
-bool FindReplaceManager::updateScan(const changes::TextEditorChanges& changes) {
+bool FindReplaceManager::updateScan(const changes::TextEditorChanges& changes, std::vector<SearchResultItem>& out) {
     const auto& lines = *textEditor_.lines();
     if (!scan_.lineLocal || scan_.lines != &lines || changes.size() != 1 || !findResult_ || !findResult_->search)
         return false;
@@ -257,7 +265,12 @@ bool FindReplaceManager::updateScan(const changes::TextEditorChanges& changes) {
     ls.insert(ls.begin() + at(s), starts.begin(), starts.end());
     for (auto it = ls.begin() + at(s + added); it != ls.end(); ++it) *it += shift;
 
-    auto& matches = scan_.matches;
+    // The matches before the edit stay, those of the rewritten lines are found again, those after
+    // it move. (A match a replace took out of the record lay on the lines the replace rewrote.)
+    // A record nobody else holds gives its matches up; one that an owner or the view still shows
+    // keeps them, and the new record gets a copy.
+    out = findResult_.use_count() == 1 ? std::move(findResult_->results) : findResult_->results;
+    auto& matches = out;
     const auto byLine = [](const SearchResultItem& m, int line) { return m.startLine() < line; };
     auto first = std::lower_bound(matches.begin(), matches.end(), s, byLine);
     auto last = std::lower_bound(first, matches.end(), e + 1, byLine);
@@ -331,16 +344,16 @@ void FindReplaceManager::applySearch(const TextEditorSearchResultPtr& result) {
 void FindReplaceManager::findReplaceManager_textEditor_textChangeHandler(runtime::Event& event) {
     if (!findResult_) return;
     auto* e = dynamic_cast<TextEditorChangeEvent*>(&event);
-    if (!e || !lineLocal_ || !updateScan(e->changes())) {
+    std::vector<SearchResultItem> matches;
+    if (!e || !lineLocal_ || !updateScan(e->changes(), matches)) {
         search(findResult_->search, lineLocal_, findResult_->backwards, findResult_->allowWrap, false);
         return;
     }
-    // The same as a new search over the changed text, without reading all of it. The previous
-    // record goes first, so that its copy of every match is freed before the new one is made.
+    // The same as a new search over the changed text, without reading all of it.
     auto search = findResult_->search;
     const bool backwards = findResult_->backwards, allowWrap = findResult_->allowWrap;
     findResult_.reset();
-    auto result = std::make_shared<TextEditorSearchResult>(std::move(search), backwards, allowWrap, scan_.matches);
+    auto result = std::make_shared<TextEditorSearchResult>(std::move(search), backwards, allowWrap, std::move(matches));
     findResult_ =
         result->results.empty() ? result : findNextInternal(result, result->backwards, true, result->allowWrap);
 }

@@ -52,12 +52,12 @@ public:
     std::string className() const override { return "FindReplaceManager"; }
 
 private:
-    // What the last scan found, kept to bring it up to date after an edit instead of scanning the
-    // whole text again. Only a search that cannot match a line break (a literal text without one)
-    // is brought up to date this way: each of its matches lies within a line and depends on that
-    // line alone, so only the lines an edit rewrote are scanned again.
+    // The table of the text the last scan read, kept to bring the current record's matches up to
+    // date after an edit instead of scanning the whole text again (the record holds the matches;
+    // they are not kept twice). Only a search that cannot match a line break (a literal text
+    // without one) is brought up to date this way: each of its matches lies within a line and
+    // depends on that line alone, so only the lines an edit rewrote are scanned again.
     struct Scan {
-        std::vector<SearchResultItem> matches;
         // Code-point offset of the start of every line in the joined text.
         std::vector<int> lineStarts;
         // The lines collection scanned; a text assigned anew is a new collection.
@@ -67,8 +67,10 @@ private:
 
     TextEditorSearchResultPtr search(RegexPtr pattern, bool lineLocal, bool backwards, bool allowWrap,
                                      bool updateSelection);
-    void findInternal(const platform::runtime::Regex* pattern);
-    bool updateScan(const changes::TextEditorChanges& changes);
+    std::vector<SearchResultItem> findInternal(const platform::runtime::Regex* pattern);
+    // The current record's matches after the edit, into `out`; false when the edit needs the whole
+    // text read again.
+    bool updateScan(const changes::TextEditorChanges& changes, std::vector<SearchResultItem>& out);
     void scanLine(const platform::runtime::Regex& pattern, int line, std::vector<SearchResultItem>& out) const;
     int referenceOffset() const;
     TextEditorSearchResultPtr findNextInternal(TextEditorSearchResultPtr result, bool backwards, bool includeStart,

@@ -29,18 +29,29 @@ SearchFilter::ItemFilter SearchFilter::search(const ItemToText& itemToText, cons
     };
 }
 
+SearchFilter::ItemFilter SearchFilter::searchIn(const ItemTextIn& itemText, const Text& text, bool isRegex) {
+    if (!itemText || !text || isBlank(*text)) return {};
+    auto matcher = buildMatcher(*text, isRegex);
+    return [itemText, matcher](const platform::runtime::Value& item) {
+        const std::string* value = itemText(item);
+        return value != nullptr && matcher(*value);
+    };
+}
+
 SearchFilter::TextMatcher SearchFilter::buildMatcher(const std::string& text, bool isRegex) {
     if (isRegex) {
         try {
             auto regex = std::make_shared<Regex>(text, "im");
             regex->setLimits(kMatchLimit, kDepthLimit);
             (void)regex->test("");
+            // Most items of a long list hold no match: those are told apart quickly.
+            regex->enableQuickRejection();
             return [regex](const std::string& value) {
                 try {
-                    return regex->test(value);
-                } catch (const std::exception&) {
                     // Undecidable within the limits, or not valid UTF-8: not a match.
-                    return false;
+                    return regex->matchesWithinLimits(value);
+                } catch (const std::exception&) {
+                    return false;  // no memory for the match block: not a match either
                 }
             };
         } catch (const std::exception&) {
@@ -48,7 +59,7 @@ SearchFilter::TextMatcher SearchFilter::buildMatcher(const std::string& text, bo
         }
     }
     const std::string lowered = toLowerSimple(text);
-    return [lowered](const std::string& value) { return toLowerSimple(value).find(lowered) != std::string::npos; };
+    return [lowered](const std::string& value) { return platform::runtime::containsLowered(value, lowered); };
 }
 
 std::string SearchFilter::exact(const std::string& text) {

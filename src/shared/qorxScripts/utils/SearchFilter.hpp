@@ -20,6 +20,8 @@ public:
     using TextMatcher = std::function<bool(const std::string& value)>;
     using ItemToText = std::function<Text(const platform::runtime::Value& item)>;
     using ItemFilter = std::function<bool(const platform::runtime::Value& item)>;
+    // The item's text where the item keeps it, or null when it has none.
+    using ItemTextIn = std::function<const std::string*(const platform::runtime::Value& item)>;
 
     // Limits for matching one item: far above what a typed search needs, low enough that a
     // pathological pattern gives up at once instead of stalling the refresh.
@@ -32,6 +34,9 @@ public:
     // itemToText. An item whose text is null is hidden; an item the matcher cannot decide
     // within its limits counts as not matching.
     static ItemFilter search(const ItemToText& itemToText, const Text& text, bool isRegex = true);
+    // The same filter for items that keep their text: it is read in place, so that narrowing a
+    // long list copies no title.
+    static ItemFilter searchIn(const ItemTextIn& itemText, const Text& text, bool isRegex = true);
     static TextMatcher buildMatcher(const std::string& text, bool isRegex);
     // "^" + the text with every pattern character escaped + "$".
     static std::string exact(const std::string& text);

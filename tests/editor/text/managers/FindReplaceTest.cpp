@@ -175,6 +175,19 @@ TEST_F(FindTest, ASearchKeptUpToDateAfterAnEditFindsWhatANewSearchWould) {
     }
 }
 
+// After an edit the current record's matches are taken over when nobody else holds it, and copied
+// when an owner (or the view) still does: what an owner holds never changes under it.
+TEST_F(FindTest, ARecordAnOwnerHoldsKeepsItsMatchesWhileEditsGoOn) {
+    auto editor = makeEditor("ab ab\nx ab");
+    auto held = editor->find(std::string("ab"));
+    const auto before = matchesOf(*held);
+    for (int i = 0; i < 3; ++i) dispatchChanges(*editor, {{1, 0, 1, 0, "ab "}});
+    EXPECT_EQ(matchesOf(*held), before) << "the record of the find, held by its owner";
+    auto fresh = makeEditor(editor->text());
+    EXPECT_EQ(matchesOf(*editor->findNext()), matchesOf(*fresh->find(std::string("ab"))))
+        << "three edits in a row, the later ones on a record only the manager held";
+}
+
 TEST_F(FindTest, ReplacingIsOneEditAndTheSearchGoesOnInTheNewText) {
     auto editor = makeEditor("cat, cat\nand cat");
     auto result = editor->find(std::string("cat"));

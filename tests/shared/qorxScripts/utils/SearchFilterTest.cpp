@@ -37,6 +37,29 @@ TEST(SearchFilter, RegexAndPlainModes) {
     EXPECT_EQ(shown(kTitles, " ab", false), (std::vector<std::string>{" ab"}));
 }
 
+// Reading the text in place must let through exactly what a copy of it would.
+TEST(SearchFilter, TextReadInPlaceFiltersAsItsCopy) {
+    const auto titleIn = [](const Value& item) -> const std::string* {
+        const Value& title = item.get("title");
+        return title.isString() ? &title.asString() : nullptr;
+    };
+    EXPECT_FALSE(SearchFilter::searchIn(titleIn, std::nullopt));
+    EXPECT_FALSE(SearchFilter::searchIn(titleIn, " \t"));
+    EXPECT_FALSE(SearchFilter::searchIn(nullptr, "abc"));
+    for (const Text typed : {"a.c", "AB", "^ab", " ab", "(", "*a", "(a+)+$", "l1\nab"}) {
+        for (const bool isRegex : {true, false}) {
+            auto copied = SearchFilter::search(titleOf, typed, isRegex);
+            auto inPlace = SearchFilter::searchIn(titleIn, typed, isRegex);
+            ASSERT_TRUE(copied && inPlace) << *typed;
+            for (const auto& t : kTitles) {
+                Value item = Value::map({{"title", t ? Value(*t) : Value()}});
+                EXPECT_EQ(inPlace(item), copied(item))
+                    << *typed << (isRegex ? " (pattern) " : " (plain) ") << t.value_or("<null>");
+            }
+        }
+    }
+}
+
 TEST(SearchFilter, InvalidPatternFallsBackToTheTypedCharacters) {
     EXPECT_EQ(shown(kTitles, "("), (std::vector<std::string>{"(draft)"}));
     EXPECT_EQ(shown(kTitles, "*a"), std::vector<std::string>{});
@@ -68,6 +91,28 @@ TEST(SearchFilter, PathologicalPatternCountsAsNoMatchInsteadOfThrowing) {
 TEST(SearchFilter, PlainModeIgnoresCaseBeyondAscii) {
     EXPECT_TRUE(SearchFilter::buildMatcher("\xC3\x89T\xC3\x89", false)("un \xC3\xA9t\xC3\xA9 chaud"));
     EXPECT_TRUE(SearchFilter::buildMatcher("", false)("anything"));
+}
+
+// Plain ASCII items are compared as they are read; each answer must be the one lower-casing the
+// item would give.
+TEST(SearchFilter, PlainModeOnAsciiItemsAnswersAsLowerCasingThem) {
+    struct Case {
+        const char* story;
+        std::string typed, item;
+        bool shown;
+    };
+    const std::vector<Case> cases = {
+        {"case ignored both ways", "ofFICE", "Office-Berlin", true},
+        {"at the very end", "LIN", "Office-Berlin", true},
+        {"a near miss before the match", "aab", "AAAB", true},
+        {"longer than the item", "berlins", "Berlin", false},
+        {"a typed letter beyond ASCII is no ASCII letter", "\xC3\xA9", "e", false},
+        {"the Kelvin sign lowers to k", "\xE2\x84\xAA", "kelvin", true},
+        {"blanks and pattern characters are text", "a.(b", "A.(B", true},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(SearchFilter::buildMatcher(c.typed, false)(c.item), c.shown) << c.story;
+    }
 }
 
 TEST(SearchFilter, Exact) {
