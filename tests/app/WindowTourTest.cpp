@@ -212,17 +212,21 @@ protected:
         ASSERT_TRUE(driver.launch(arguments, environment())) << driver.run().output();
     }
 
-    // Clicks the control once it is on the screen.
-    bool clickOn(const ControlQuery& query) {
-        const auto control = driver.waitForControl(query);
-        return control && driver.click(*control);
-    }
+    // Clicks the control once it is on the screen and stands still (sections and screens slide
+    // in: a click on a moving control lands beside it).
+    bool clickOn(const ControlQuery& query) { return clickOn(pick(korvel::testing::describeQuery(query), query)); }
     bool clickOn(const ControlPick& which) {
         std::optional<ProbedControl> found;
+        std::optional<korvel::testing::ProbedBounds> last;
         driver.waitFor([&](const ProbedScreen& s) {
             const auto* c = which.pick(s);
-            if (c) found = *c;
-            return c != nullptr;
+            if (!c) return false;
+            const auto& b = c->visibleBounds();
+            const bool still =
+                last && last->x == b.x && last->y == b.y && last->width == b.width && last->height == b.height;
+            last = b;
+            found = *c;
+            return still;
         });
         return found && driver.click(*found);
     }
@@ -344,8 +348,17 @@ TEST_F(WindowTourTest, FirewallListInEveryViewWithItsPopUpsAndSectionScreens) {
     const auto count = [&](const ControlQuery& q) {
         return std::count_if(stops.begin(), stops.end(), [&](const ProbedControl& c) { return q.matches(c); });
     };
-    EXPECT_LE(count({.className = "GridView"}) + count({.className = "GridViewRowRenderer"}), 1)
-        << "the grid is one Tab stop";
+    const auto rows = driver.probe();
+    ASSERT_TRUE(rows);
+    const auto inRows = std::count_if(stops.begin(), stops.end(), [&](const ProbedControl& c) {
+        for (const auto* row : rows->findAll({.className = "GridViewRowRenderer"}))
+            if (c.bounds.centreY() > row->bounds.y && c.bounds.centreY() < row->bounds.y + row->bounds.height &&
+                c.bounds.centreX() > row->bounds.x && c.bounds.centreX() < row->bounds.x + row->bounds.width)
+                return true;
+        return false;
+    });
+    EXPECT_EQ(count({.className = "GridView"}), 1) << "the grid is one Tab stop";
+    EXPECT_EQ(inRows, 0) << "no control inside a row is a Tab stop of its own: the arrow keys reach the rows";
     EXPECT_EQ(count({.className = "Button", .text = "Connect All"}), 1) << "Tab reaches Connect All";
     EXPECT_EQ(count({.className = "IPLabel"}), 1) << "Tab reaches the detected address";
 

@@ -378,6 +378,7 @@ TEST_F(ScreenProbeTest, TextsAreMeasuredBesideTheirRoomCellsNameTheirRecordAndPo
         for (const auto& c : r->gridRow->columns) values.push_back(c.value);
         rows.emplace_back(r->gridRow->row, values);
     }
+    EXPECT_EQ(screen.find({.className = "GridView"})->items, 2u) << "a grid says how many records it holds";
     using Row = std::pair<int, std::vector<std::optional<std::string>>>;
     EXPECT_EQ(rows, (std::vector<Row>{{0, {"alpha", std::nullopt}}, {1, {"beta", std::nullopt}}}))
         << "the row tells the record's values apart from its cells, so that a cell that is missing is seen too";

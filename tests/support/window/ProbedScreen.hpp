@@ -65,6 +65,8 @@ struct ProbedControl {
     bool modal = false;
     // Pop-ups: the share of their inner area they cover fully when drawn alone (1: opaque).
     std::optional<double> opaque;
+    // Lists, grids and trees: how many items their collection holds (a tree's top level).
+    std::optional<std::size_t> items;
     std::optional<ProbedGridCell> gridCell;
     std::optional<ProbedGridRow> gridRow;
     ProbedBounds bounds;
@@ -181,6 +183,7 @@ private:
         c.popUp = j.value("popUp", false);
         c.modal = j.value("modal", false);
         if (j.contains("opaque")) c.opaque = j["opaque"].get<double>();
+        if (j.contains("items")) c.items = j["items"].get<std::size_t>();
         if (j.contains("gridCell")) {
             const auto& g = j["gridCell"];
             c.gridCell = ProbedGridCell{g.value("row", -1), g.value("column", -1), optionalText(g, "header"),

@@ -203,6 +203,19 @@ std::vector<std::string> gridCellsWithoutTheirValue(const ProbedScreen& screen) 
     return found;
 }
 
+std::vector<std::string> emptyListsWithItems(const ProbedScreen& screen) {
+    std::vector<std::string> found;
+    visitAll(screen, [&](const ProbedControl& list, const ProbedControl*) {
+        if (!list.items || *list.items == 0 || list.visibleBounds().height < 2 * kSlack) return;
+        bool rows = false;
+        for (const auto& port : list.children)
+            if (port.className == "ListViewPort" && !port.children.empty()) rows = true;
+        if (!rows)
+            found.push_back(describeControl(list) + " holds " + std::to_string(*list.items) + " items and shows none");
+    });
+    return found;
+}
+
 std::vector<std::string> listRowsShortOfTheirList(const ProbedScreen& screen) {
     // A list's border: the rows may stop this far inside its edges.
     constexpr double kBorder = 2;
@@ -258,7 +271,11 @@ std::vector<std::string> calloutsOverInputs(const ProbedScreen& screen) {
         for (const auto& top : screen.controls()) {
             if (top.popUp) continue;
             visit(top, nullptr, [&](const ProbedControl& c, const ProbedControl*) {
-                if (c.className != "TextInput" && c.className != "TextArea") return;
+                // Whatever a user types into, ticks, picks from or presses.
+                static const std::vector<std::string> inputs{
+                    "TextInput",     "TextArea", "Check",          "Radio",  "ToggleSwitch",
+                    "PopUpListView", "ComboBox", "NumericStepper", "Button", "PopUpDatePicker"};
+                if (std::find(inputs.begin(), inputs.end(), c.className) == inputs.end()) return;
                 const auto& pb = p->visibleBounds();
                 const auto& cb = c.visibleBounds();
                 const double w = overlap(pb.x, pb.width, cb.x, cb.width);

@@ -28,6 +28,9 @@ std::vector<std::string> overlappingSiblings(const ProbedScreen& screen);
 // has a text for the row's record.
 std::vector<std::string> gridCellsWithoutTheirValue(const ProbedScreen& screen);
 
+// A list, grid or tree whose collection holds items shows rows for them.
+std::vector<std::string> emptyListsWithItems(const ProbedScreen& screen);
+
 // Every row of a list reaches across the list (less its border and a scroll bar that shows), so
 // that a row's highlight and separator span the list.
 std::vector<std::string> listRowsShortOfTheirList(const ProbedScreen& screen);
@@ -38,7 +41,8 @@ std::vector<std::string> popUpsOutsideTheWindow(const ProbedScreen& screen);
 // Every pop-up is drawn over a background of its own, not over whatever lies below it.
 std::vector<std::string> seeThroughPopUps(const ProbedScreen& screen);
 
-// A callout never lies over an input field: the field stays readable and takes its clicks.
+// A callout never lies over a control a user types into, ticks, picks from or presses: it stays
+// readable and takes its clicks.
 std::vector<std::string> calloutsOverInputs(const ProbedScreen& screen);
 
 // Exactly one visible control has the focus (a control and the inner part that takes the keys,

@@ -1,6 +1,7 @@
 #include "support/window/WindowTour.hpp"
 
 #include <cstdio>
+#include <fstream>
 #include <functional>
 
 #include <gtest/gtest.h>
@@ -184,7 +185,7 @@ std::vector<ProbedControl> WindowTour::tabWalk(const std::string& name, int pres
         return stops;
     }
     stops.push_back(*first);
-    int wraps = 0;
+    bool closed = false;
     for (int i = 0; i < presses; ++i) {
         const ProbedControl before = stops.back();
         if (!driver_.key("Tab")) break;
@@ -205,13 +206,28 @@ std::vector<ProbedControl> WindowTour::tabWalk(const std::string& name, int pres
             found.push_back("Tab " + std::to_string(i + 1) + " leaves the focus on " + describeControl(before));
             break;
         }
-        if (sameStop(*now, stops.front())) break;
-        if (!readsAfter(before, *now) && ++wraps > 1)
-            found.push_back("Tab goes back up from " + describeControl(before) + " to " + describeControl(*now));
+        if (sameStop(*now, stops.front())) {
+            closed = true;
+            break;
+        }
         stops.push_back(*now);
     }
+    // Read as a ring, the order goes back up exactly once: from the last control of the screen
+    // to its first. Every other step back up is a stop out of the reading order.
+    std::vector<std::string> ups;
+    for (std::size_t i = 0; i + 1 < stops.size() + (closed ? 1 : 0); ++i) {
+        const auto& from = stops[i];
+        const auto& to = stops[(i + 1) % stops.size()];
+        if (!readsAfter(from, to))
+            ups.push_back("from " + describeControl(from) + " back up to " + describeControl(to));
+    }
+    if (ups.size() > (closed ? 1u : 0u))
+        for (const auto& up : ups) found.push_back("Tab goes out of the reading order: " + up);
     driver_.screenshot(numbered(++steps_, name));
     lastPicture_ = driver_.outputDir() / numbered(steps_, name);
+    // The order for a person to read beside the pictures.
+    std::ofstream order(driver_.outputDir() / (numbered(steps_, name).substr(0, 3) + name + ".txt"));
+    for (const auto& stop : stops) order << describeControl(stop) << "\n";
     report(name, found);
     return stops;
 }

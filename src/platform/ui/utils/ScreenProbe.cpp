@@ -17,6 +17,8 @@
 #include "platform/fs/IOError.hpp"
 #include "platform/runtime/Diagnostics.hpp"
 #include "platform/sys/NativeApplication.hpp"
+#include "platform/ui/controls/BaseHierarchicalView.hpp"
+#include "platform/ui/controls/BaseListView.hpp"
 #include "platform/ui/controls/Button.hpp"
 #include "platform/ui/controls/FormItem.hpp"
 #include "platform/ui/controls/GridView.hpp"
@@ -193,6 +195,10 @@ private:
             entry["opaque"] = opaqueShare(control);
         }
         if (auto cell = cells_.find(&control); cell != cells_.end()) entry["gridCell"] = cell->second;
+        if (const auto* list = dynamic_cast<const BaseListView*>(&control))
+            entry["items"] = list->dataProvider() ? list->dataProvider()->length() : 0;
+        if (const auto* tree = dynamic_cast<const BaseHierarchicalView*>(&control))
+            entry["items"] = tree->dataProvider() ? tree->dataProvider()->length() : 0;
         entry["bounds"] = bounds(box);
         return entry;
     }

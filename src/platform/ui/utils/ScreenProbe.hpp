@@ -23,7 +23,8 @@ namespace platform::ui {
 // each control {"class", "variant" (null when none), "name" (when set), "text" (labels, buttons,
 // headers, form items' labels, inputs; a password input's as "***"), "toolTip" (when set), "error" (an input's error
 // text, when set), "enabled", "focused", "selected" (toggles only), "popUp", "modal" and "opaque" (pop-ups only: the
-// share of the inner area that the pop-up alone covers fully, 0 to 1), "gridRow" (a grid's rows only: {"row",
+// share of the inner area that the pop-up alone covers fully, 0 to 1), "items" (lists, grids and trees: how many items
+// their collection holds, the top level of a tree), "gridRow" (a grid's rows only: {"row",
 // "columns": [{"header", "value"}]}, per column of the grid its header and the column's text of
 // the row's record, where the column has one), "gridCell" (a grid's cells only: {"row",
 // "column", "header", "value"}), "bounds": {"x", "y", "width", "height"}, "shown" (the part of the bounds that the
