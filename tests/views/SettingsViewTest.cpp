@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <fstream>
 
+#include "platform/display/Keyboard.hpp"
 #include "platform/ui/core/ControlEvent.hpp"
 #include "qorxScripts/managers/ZELQUpdater.hpp"
 #include "qorxScripts/utils/StartAtLogin.hpp"
@@ -302,6 +303,61 @@ TEST_F(SettingsViewTest, TheUpdaterLogOpensOverTheWindowAndAShortScreenScrolls) 
     EXPECT_FALSE(log->stage());
 
     EXPECT_GT(window->maxScrollY(), 0) << "rows that do not fit scroll";
+}
+
+TEST_F(SettingsViewTest, EscapeInAnOpenListOrCalendarClosesOnlyThatAndKeepsTheEdits) {
+    prefs().suggestedCleanOn = 30;
+    open();
+    window->ddlClean->setSelectedIndex(3);  // "90 Days", not saved yet
+    window->cbNeedManualUpdate->setSelected(true);
+    frame();
+    auto escape = [this] {
+        stage->handleKeyDown(platform::display::Keyboard::ESCAPE, 27);
+        stage->handleKeyUp(platform::display::Keyboard::ESCAPE, 0);
+        frame();
+    };
+    for (const auto& list : {window->ddlCheckUpdateEvery, window->ddlPingFrequency, window->cmbIP2Bind}) {
+        stage->setFocus(list->button());
+        list->openListView();
+        frame();
+        ASSERT_TRUE(list->isOpen());
+        escape();
+        EXPECT_FALSE(list->isOpen());
+        EXPECT_TRUE(isOpen()) << "the open list took the Escape";
+    }
+    stage->setFocus(window->dfManualUpdate->button());
+    window->dfManualUpdate->openDatePicker();
+    frame();
+    escape();
+    EXPECT_FALSE(window->dfManualUpdate->isOpen());
+    ASSERT_TRUE(isOpen()) << "the open calendar took the Escape";
+    EXPECT_EQ(window->ddlClean->selectedIndex(), 3) << "the edit is still there";
+
+    escape();
+    EXPECT_FALSE(isOpen()) << "an Escape nobody took closes the window";
+    EXPECT_EQ(prefs().suggestedCleanOn, 30) << "closed without saving";
+}
+
+TEST_F(SettingsViewTest, TheDateRowLinesUpWithTheFieldsAndTheRedNoteWrapsInsideTheWindow) {
+    prefs().autoUpdateInEvery = 0;
+    settleFiles();
+    open();
+    window->cbNeedManualUpdate->setSelected(true);
+    window->ddlCheckUpdateEvery->setSelectedIndex(1);
+    frame();
+    ASSERT_TRUE(noteShown()) << "no list login is saved";
+    auto globalX = [](const platform::display::DisplayObjectPtr& o) { return o->localToGlobal({0, 0}).x; };
+    EXPECT_EQ(globalX(window->dfManualUpdate), globalX(window->cbNeedManualUpdate))
+        << "the date picker sits in the column of fields, not under the labels";
+
+    auto note = window->lblNoSavedAuthMessage;
+    EXPECT_GT(note->textField()->numLines(), 1) << "the note wraps";
+    const auto noteBox = note->getBounds(stage.get());
+    const auto windowBox = window->getBounds(stage.get());
+    EXPECT_LE(noteBox.x + noteBox.width, windowBox.x + windowBox.width) << "the note stays inside the window";
+    EXPECT_FALSE(note->isTruncated()) << "and shows whole";
+    const auto next = window->cbNeedManualUpdate->getBounds(stage.get());
+    EXPECT_LE(noteBox.y + noteBox.height, next.y) << "the note stays above the next row";
 }
 
 }  // namespace

@@ -106,6 +106,10 @@ void TextField::setWordWrap(bool v) {
     model_.setWordWrap(v);
     updated();
 }
+void TextField::setEllipsize(bool v) {
+    model_.setEllipsize(v);
+    updated();
+}
 void TextField::setMultiline(bool v) {
     model_.setMultiline(v);
     updated();

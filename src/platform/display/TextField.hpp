@@ -62,6 +62,10 @@ public:
     void setMaxChars(int v);
     bool embedFonts() const { return model_.embedFonts(); }
     void setEmbedFonts(bool v) { model_.setEmbedFonts(v); }
+    // Text that does not fit ends with "…" (see TextFieldModel::setEllipsize).
+    bool ellipsize() const { return model_.ellipsize(); }
+    void setEllipsize(bool v);
+    bool isTruncated() const { return model_.isTruncated(); }
     // Whether the wheel scrolls a multiline field.
     bool mouseWheelEnabled() const { return mouseWheelEnabled_; }
     void setMouseWheelEnabled(bool v) { mouseWheelEnabled_ = v; }

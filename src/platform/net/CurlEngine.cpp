@@ -1,9 +1,11 @@
 #include "platform/net/CurlEngine.hpp"
 
+#include <algorithm>
 #include <exception>
 #include <mutex>
 
 #include "platform/net/HttpTransfer.hpp"
+#include "platform/net/TrustStore.hpp"
 #include "platform/runtime/Diagnostics.hpp"
 #include "platform/runtime/FrameLoop.hpp"
 
@@ -26,8 +28,9 @@ CurlEngine::CurlEngine() : hook_([this] { pump(); }) {
 }
 
 CurlEngine::~CurlEngine() {
-    for (auto& [easy, t] : active_) curl_multi_remove_handle(multi_, easy);
+    for (auto& [easy, a] : active_) curl_multi_remove_handle(a.multi, easy);
     active_.clear();
+    for (CURLM* m : retired_) curl_multi_cleanup(m);
     curl_multi_cleanup(multi_);
 }
 
@@ -39,14 +42,36 @@ void CurlEngine::updateHook() {
     }
 }
 
+void CurlEngine::useRoots(const std::shared_ptr<TrustStore>& trust) {
+    if (trust == multiTrust_) return;
+    if (multiTrust_) {
+        retired_.push_back(multi_);
+        multi_ = curl_multi_init();
+        closeIdleRetired();
+    }
+    multiTrust_ = trust;
+}
+
+void CurlEngine::closeIdleRetired() {
+    std::erase_if(retired_, [this](CURLM* m) {
+        const bool busy =
+            std::any_of(active_.begin(), active_.end(), [m](const auto& a) { return a.second.multi == m; });
+        if (!busy) curl_multi_cleanup(m);
+        return !busy;
+    });
+}
+
 void CurlEngine::addEasy(CURL* easy, const std::shared_ptr<HttpTransfer>& transfer) {
+    useRoots(transfer->trust_);
     curl_multi_add_handle(multi_, easy);
-    active_[easy] = transfer;
+    active_[easy] = {transfer, multi_};
 }
 
 void CurlEngine::removeEasy(CURL* easy) {
-    curl_multi_remove_handle(multi_, easy);
-    active_.erase(easy);
+    auto it = active_.find(easy);
+    if (it == active_.end()) return;
+    curl_multi_remove_handle(it->second.multi, easy);
+    active_.erase(it);
 }
 
 void CurlEngine::settle(const std::shared_ptr<HttpTransfer>& transfer) { settled_.push_back(transfer); }
@@ -70,29 +95,33 @@ void CurlEngine::cancel(const std::shared_ptr<HttpTransfer>& transfer) {
     std::erase(settled_, transfer);
     transfer->finished_ = true;
     transfer->callbacks_ = {};
+    closeIdleRetired();
     updateHook();
 }
 
 void CurlEngine::pump() {
-    int running = 0;
-    curl_multi_perform(multi_, &running);
-
     std::vector<std::pair<CURL*, CURLcode>> done;
-    int left = 0;
-    while (CURLMsg* msg = curl_multi_info_read(multi_, &left)) {
-        if (msg->msg == CURLMSG_DONE) done.emplace_back(msg->easy_handle, msg->data.result);
+    std::vector<CURLM*> multis = retired_;
+    multis.push_back(multi_);
+    for (CURLM* m : multis) {
+        int running = 0;
+        curl_multi_perform(m, &running);
+        int left = 0;
+        while (CURLMsg* msg = curl_multi_info_read(m, &left)) {
+            if (msg->msg == CURLMSG_DONE) done.emplace_back(msg->easy_handle, msg->data.result);
+        }
     }
     for (auto [easy, code] : done) {
         auto it = active_.find(easy);
         if (it == active_.end()) continue;
-        auto transfer = it->second;
+        auto transfer = it->second.transfer;
         removeEasy(easy);
         transfer->hopDone(code);
     }
 
     const double now = runtime::FrameLoop::instance().nowMs();
     std::vector<std::shared_ptr<HttpTransfer>> live;
-    for (auto& [easy, t] : active_) live.push_back(t);
+    for (auto& [easy, a] : active_) live.push_back(a.transfer);
     for (auto& t : live) {
         if (now >= t->deadlineMs_) {
             removeEasy(t->easy_);
@@ -123,6 +152,7 @@ void CurlEngine::pump() {
             runtime::diagnosticError("HTTP result listener failed");
         }
     }
+    closeIdleRetired();
     updateHook();
 }
 

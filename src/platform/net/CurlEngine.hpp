@@ -11,10 +11,16 @@
 namespace platform::net {
 
 class HttpTransfer;
+class TrustStore;
 
 // The process's libcurl multi handle. It runs the pending transfers once per frame of the frame
 // loop (attached only while some are pending), checks their deadlines on the loop's clock, and
 // delivers outcomes after the transfer step, so that a listener may start or cancel calls.
+//
+// libcurl keeps finished connections open for reuse, and a reused connection is not verified
+// again. So the connections made under one set of trusted roots are never reused under another:
+// when TrustStore::current() changes, new hops go to a fresh multi handle, and the old one is
+// closed, with its kept connections, once its running transfers are done.
 class CurlEngine {
 public:
     static CurlEngine& instance();
@@ -37,9 +43,21 @@ private:
     void removeEasy(CURL* easy);
     void settle(const std::shared_ptr<HttpTransfer>& transfer);
     void updateHook();
+    // Makes `trust` the roots of the multi handle that new hops join.
+    void useRoots(const std::shared_ptr<TrustStore>& trust);
+    void closeIdleRetired();
+
+    struct Active {
+        std::shared_ptr<HttpTransfer> transfer;
+        CURLM* multi = nullptr;
+    };
 
     CURLM* multi_ = nullptr;
-    std::map<CURL*, std::shared_ptr<HttpTransfer>> active_;
+    // The roots under which multi_'s connections were verified.
+    std::shared_ptr<TrustStore> multiTrust_;
+    // Earlier multi handles, still running transfers begun under earlier roots.
+    std::vector<CURLM*> retired_;
+    std::map<CURL*, Active> active_;
     // Ended (or failed to start) and waiting to be delivered by the next pump.
     std::vector<std::shared_ptr<HttpTransfer>> settled_;
     FrameHook hook_;

@@ -27,12 +27,32 @@ Fault Fault::make(Kind kind, std::optional<std::string> detail) {
             f.faultCode = "Channel.Redirect.Refused";
             f.faultString = "Redirect refused";
             break;
+        case Kind::TooLarge:
+            f.faultCode = "Client.Error.ResponseTooLarge";
+            f.faultString = "Answer too large";
+            break;
+        case Kind::Storage:
+            f.faultCode = "Client.Error.Storage";
+            f.faultString = "Answer not stored";
+            break;
         case Kind::Cancelled:
             f.faultCode = "User cancelled";
             f.faultString = "Service cancelled.";
             break;
     }
     return f;
+}
+
+Fault Fault::tooLarge(std::uint64_t limitBytes) {
+    struct Unit {
+        std::uint64_t size;
+        const char* name;
+    };
+    for (const Unit unit : {Unit{1ull << 30, "GB"}, Unit{1ull << 20, "MB"}, Unit{1ull << 10, "KB"}}) {
+        if (limitBytes >= unit.size && limitBytes % unit.size == 0)
+            return make(Kind::TooLarge, "more than " + std::to_string(limitBytes / unit.size) + " " + unit.name);
+    }
+    return make(Kind::TooLarge, "more than " + std::to_string(limitBytes) + " bytes");
 }
 
 std::string Fault::text() const { return faultDetail ? faultString + ": " + *faultDetail : faultString; }

@@ -17,7 +17,8 @@ namespace platform::net {
 // result format are read when send() is called, so a call keeps its own settings when they change
 // later. Each call returns a token that hears its outcome, after the frames that carry it; several
 // calls may be pending. All calls of one service share one in-memory cookie jar (the server's
-// session), which clearCookies() empties. Faults are listed in Fault.hpp. Main thread only.
+// session), which clearCookies() empties. An answer longer than DEFAULT_MAX_BODY_BYTES ends its
+// call with a TooLarge fault. Faults are listed in Fault.hpp. Main thread only.
 class HttpService : public runtime::EventDispatcher {
 public:
     enum class ResultFormat { Text, Bytes };

@@ -5,6 +5,7 @@
 #include <charconv>
 
 #include "platform/net/CurlEngine.hpp"
+#include "platform/net/OpenSsl.hpp"
 #include "platform/net/TrustStore.hpp"
 #include "platform/runtime/Diagnostics.hpp"
 
@@ -21,6 +22,21 @@ std::string schemeOf(const std::string& url) {
     auto colon = url.find(':');
     if (colon == std::string::npos) return {};
     return lower(url.substr(0, colon));
+}
+
+// The host of the URL as libcurl reads it, without the brackets of an IPv6 address.
+std::string hostOf(const std::string& url) {
+    std::string host;
+    CURLU* parsed = curl_url();
+    char* part = nullptr;
+    if (parsed && curl_url_set(parsed, CURLUPART_URL, url.c_str(), 0) == CURLUE_OK &&
+        curl_url_get(parsed, CURLUPART_HOST, &part, 0) == CURLUE_OK && part) {
+        host = part;
+    }
+    curl_free(part);
+    curl_url_cleanup(parsed);
+    if (host.size() > 2 && host.front() == '[' && host.back() == ']') host = host.substr(1, host.size() - 2);
+    return host;
 }
 
 bool isTlsFailure(CURLcode code) {
@@ -101,10 +117,46 @@ void HttpTransfer::releaseEasy() {
     headerList_ = nullptr;
 }
 
+std::optional<Fault> HttpTransfer::takeBody(std::string_view bytes) {
+    if (bytes.empty()) return std::nullopt;
+    if (bytes.size() > request_.maxBodyBytes - response_.bodyBytes) return Fault::tooLarge(request_.maxBodyBytes);
+    if (!bodyToSink_) {
+        // Only the answer asked for goes to the sink; a redirect's or an error page's body would
+        // corrupt what it stores.
+        long status = 0;
+        curl_easy_getinfo(easy_, CURLINFO_RESPONSE_CODE, &status);
+        bodyToSink_ = request_.bodySink && status >= 200 && status < 300;
+    }
+    response_.bodyBytes += bytes.size();
+    if (*bodyToSink_) {
+        if (auto refused = request_.bodySink(bytes)) return Fault::make(Fault::Kind::Storage, std::move(*refused));
+    } else {
+        response_.body.append(bytes);
+    }
+    return std::nullopt;
+}
+
 std::size_t HttpTransfer::onBody(char* data, std::size_t size, std::size_t count, void* self) {
     auto* t = static_cast<HttpTransfer*>(self);
-    t->response_.body.append(data, size * count);
-    return size * count;
+    const std::size_t length = size * count;
+    // Nothing may be thrown through libcurl.
+    try {
+        t->bodyFault_ = t->takeBody({data, length});
+    } catch (const std::exception& e) {
+        t->bodyFault_ =
+            Fault::make(t->bodyToSink_.value_or(false) ? Fault::Kind::Storage : Fault::Kind::Transport, e.what());
+    } catch (...) {
+        t->bodyFault_ = Fault::make(Fault::Kind::Transport, "the answer could not be taken");
+    }
+    // A count short of the length makes libcurl end the transfer here, reading nothing more.
+    return t->bodyFault_ ? 0 : length;
+}
+
+CURLcode HttpTransfer::onTlsContext(CURL*, void* context, void* self) {
+    auto* t = static_cast<HttpTransfer*>(self);
+    if (t->trust_ && openssl::applyPeerRule(static_cast<SSL_CTX*>(context), *t->trust_, t->tlsHost_)) return CURLE_OK;
+    runtime::diagnosticWarning("The certificate rule could not be set up for " + urlForLog(t->currentUrl_));
+    return CURLE_SSL_CERTPROBLEM;
 }
 
 std::size_t HttpTransfer::onHeader(char* data, std::size_t size, std::size_t count, void* self) {
@@ -128,7 +180,15 @@ std::optional<Fault> HttpTransfer::startHop() {
     }
     releaseEasy();
     response_ = HttpResponse{};
+    bodyToSink_.reset();
+    bodyFault_.reset();
     lastProgress_ = UINT64_MAX;
+    try {
+        trust_ = TrustStore::current();
+    } catch (const std::exception& e) {
+        return Fault::make(Fault::Kind::Tls, e.what());
+    }
+    tlsHost_ = hostOf(currentUrl_);
     easy_ = curl_easy_init();
     if (!easy_) return Fault::make(Fault::Kind::Transport, "out of memory");
     errorBuffer_[0] = 0;
@@ -144,12 +204,22 @@ std::optional<Fault> HttpTransfer::startHop() {
     curl_easy_setopt(easy_, CURLOPT_HEADERDATA, this);
     curl_easy_setopt(easy_, CURLOPT_ACCEPT_ENCODING, "");
     curl_easy_setopt(easy_, CURLOPT_USERAGENT, "Korvel");
-    // Only the trusted roots of the program count, and verification is never switched off.
+    // An announced length past the limit ends the call before any body is read; the body
+    // callback holds the limit for answers that announce none.
+    curl_easy_setopt(easy_, CURLOPT_MAXFILESIZE_LARGE,
+                     static_cast<curl_off_t>(std::min<std::uint64_t>(request_.maxBodyBytes, INT64_MAX)));
+    // Only the trusted roots of the program count, and verification is never switched off. Each
+    // new connection is handed the trust store's roots and the secure sockets' name rule; libcurl's
+    // own host check stays on as well, and accepts nothing that rule refuses.
     const std::string roots = TrustStore::trustedRootsPath();
     curl_easy_setopt(easy_, CURLOPT_CAINFO, roots.c_str());
     curl_easy_setopt(easy_, CURLOPT_CAPATH, nullptr);
     curl_easy_setopt(easy_, CURLOPT_SSL_VERIFYPEER, 1L);
     curl_easy_setopt(easy_, CURLOPT_SSL_VERIFYHOST, 2L);
+    if (curl_easy_setopt(easy_, CURLOPT_SSL_CTX_FUNCTION, &HttpTransfer::onTlsContext) != CURLE_OK ||
+        curl_easy_setopt(easy_, CURLOPT_SSL_CTX_DATA, this) != CURLE_OK) {
+        return Fault::make(Fault::Kind::Tls, "this libcurl cannot take the program's certificate rule");
+    }
     if (jar_) {
         curl_easy_setopt(easy_, CURLOPT_SHARE, jar_->share());
         // An empty name turns the cookie engine on without reading any file; no jar file is set,
@@ -193,8 +263,13 @@ void HttpTransfer::hopDone(CURLcode code) {
     };
     if (code != CURLE_OK) {
         std::string detail = errorBuffer_[0] ? errorBuffer_ : curl_easy_strerror(code);
+        if (bodyFault_) detail = bodyFault_->text();
         runtime::diagnosticDebug("HTTP call to " + urlForLog(currentUrl_) + " failed: " + detail);
-        if (code == CURLE_OPERATION_TIMEDOUT) {
+        if (bodyFault_) {
+            settleWith(std::move(bodyFault_));
+        } else if (code == CURLE_FILESIZE_EXCEEDED) {
+            settleWith(Fault::tooLarge(request_.maxBodyBytes));
+        } else if (code == CURLE_OPERATION_TIMEDOUT) {
             settleWith(Fault::make(Fault::Kind::Timeout, detail));
         } else {
             settleWith(Fault::make(isTlsFailure(code) ? Fault::Kind::Tls : Fault::Kind::Transport, detail));
@@ -262,15 +337,15 @@ void HttpTransfer::deliver() {
         if (callbacks.onFault) callbacks.onFault(*fault_);
         return;
     }
-    if (callbacks.onProgress && response_.body.size() != lastProgress_ && !response_.body.empty()) {
-        std::uint64_t total = response_.body.size();
+    if (callbacks.onProgress && response_.bodyBytes != lastProgress_ && response_.bodyBytes > 0) {
+        std::uint64_t total = response_.bodyBytes;
         for (const auto& h : response_.headers) {
             if (lower(h.name) == "content-length") {
                 // A value that is no length leaves the total at what arrived.
                 if (auto length = parseContentLength(h.value)) total = *length;
             }
         }
-        callbacks.onProgress(response_.body.size(), total);
+        callbacks.onProgress(response_.bodyBytes, total);
     }
     if (callbacks.onResult) callbacks.onResult(response_);
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -30,6 +31,16 @@ std::string urlForLog(std::string_view url);
 // absent for anything else ("-1", "+5", "12abc", empty) and for a value beyond 64 bits.
 std::optional<std::uint64_t> parseContentLength(std::string_view value);
 
+// The most body bytes an answer may bring unless its call names another limit: room for the
+// service's largest XML answers (lists of thousands of firewalls), and a bound on what one call
+// can hold in memory.
+inline constexpr std::uint64_t DEFAULT_MAX_BODY_BYTES = 16ull << 20;
+
+// Takes the body of an answer piece by piece as it arrives, in place of HttpResponse::body.
+// Returns nothing when the bytes were kept, else why not (the call then fails with
+// Fault::Kind::Storage). Runs on the main thread, inside the frame that received the bytes.
+using BodySink = std::function<std::optional<std::string>(std::string_view bytes)>;
+
 // Everything one call needs; HttpService and URLLoader fill it in.
 struct HttpRequest {
     std::string url;
@@ -40,12 +51,21 @@ struct HttpRequest {
     std::optional<std::string> body;
     std::string contentType = "application/x-www-form-urlencoded";
     HttpHeaders headers;
+    // Bounds the whole call, redirects included, however steadily bytes arrive.
     double timeoutMs = 120000;
+    // The most bytes the body of an answer may have, as delivered (after content decoding): an
+    // announced length above it fails the call before any body is read, and the bytes received
+    // fail it as soon as they pass it (Fault::Kind::TooLarge).
+    std::uint64_t maxBodyBytes = DEFAULT_MAX_BODY_BYTES;
+    // When set, the body of a successful (2xx) final answer goes here instead of into
+    // HttpResponse::body; the bodies of redirects and of error statuses stay in memory.
+    BodySink bodySink;
 };
 
 struct HttpResponse {
     int status = 0;
-    std::string body;
+    std::string body;             // empty when the request had a body sink
+    std::uint64_t bodyBytes = 0;  // received, also those handed to a body sink
     HttpHeaders headers;  // of the final answer
     std::string url;      // after redirects
 };

@@ -8,6 +8,7 @@
 
 #include <openssl/bio.h>
 #include <openssl/ssl.h>
+#include <openssl/x509_vfy.h>
 
 namespace platform::net {
 
@@ -37,6 +38,18 @@ using SslCtxPtr = std::unique_ptr<SSL_CTX, SslCtxFree>;
 // of its subjectAltName, a host name through a dNSName entry, or through the subject's CN when
 // the certificate has no subjectAltName at all. The chain is the handshake's business.
 bool leafNamesHost(X509* leaf, const std::string& host);
+
+// Sets the name a peer must carry for `host` on a verify param, by the rule above: an address as
+// an IP address (iPAddress names only), a host name as a host without partial wildcards. The
+// CN-only-without-subjectAltName part is the verify callback's, which applyPeerRule and the
+// secure sockets' context install. False when the library refuses the host.
+bool expectPeerName(X509_VERIFY_PARAM* param, const std::string& host);
+
+// Makes a client context made by another library (libcurl makes one per connection) verify its
+// peer exactly as the secure sockets do: against the roots of `store` (shared, not read again),
+// with the same verify callback, expecting `host`. False when that cannot be set up; the
+// connection must then not go ahead.
+bool applyPeerRule(SSL_CTX* context, const TrustStore& store, const std::string& host);
 
 // The client context of a trust store: every secure socket's SSL is made from it.
 struct TrustStoreAccess {

@@ -109,13 +109,9 @@ Socket::StepResult SecureSocket::startHandshake() {
         SSL* ssl = tls_->ssl.get();
         SSL_set_bio(ssl, bio, bio);
         SSL_set_connect_state(ssl);
-        if (isAddress(host())) {
-            ready = X509_VERIFY_PARAM_set1_ip_asc(SSL_get0_param(ssl), host().c_str()) == 1;
-        } else {
-            SSL_set_hostflags(ssl, X509_CHECK_FLAG_NO_PARTIAL_WILDCARDS);
-            // The server name goes out for host names only; an address is never sent as one.
-            ready = SSL_set1_host(ssl, host().c_str()) == 1 && SSL_set_tlsext_host_name(ssl, host().c_str()) == 1;
-        }
+        ready = openssl::expectPeerName(SSL_get0_param(ssl), host());
+        // The server name goes out for host names only; an address is never sent as one.
+        if (ready && !isAddress(host())) ready = SSL_set_tlsext_host_name(ssl, host().c_str()) == 1;
     }
     if (!ready) {
         tls_->failed = true;

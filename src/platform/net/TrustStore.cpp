@@ -17,10 +17,15 @@ namespace platform::net {
 
 namespace {
 
+// A file put in place by rename keeps the time and size it was written with, which may equal the
+// old file's; its inode and change time differ.
 struct FileVersion {
     std::string path;
     long long mtime = 0;
+    long long ctime = 0;
     long long size = 0;
+    unsigned long long device = 0;
+    unsigned long long inode = 0;
     friend bool operator==(const FileVersion&, const FileVersion&) = default;
 };
 
@@ -29,9 +34,17 @@ FileVersion versionOf(const std::string& path) {
     FileVersion v{path};
     if (::stat(path.c_str(), &st) == 0) {
         v.mtime = static_cast<long long>(st.st_mtim.tv_sec) * 1000000000LL + st.st_mtim.tv_nsec;
+        v.ctime = static_cast<long long>(st.st_ctim.tv_sec) * 1000000000LL + st.st_ctim.tv_nsec;
         v.size = static_cast<long long>(st.st_size);
+        v.device = static_cast<unsigned long long>(st.st_dev);
+        v.inode = static_cast<unsigned long long>(st.st_ino);
     }
     return v;
+}
+
+bool isAddress(const std::string& host) {
+    unsigned char address[16];
+    return inet_pton(AF_INET, host.c_str(), address) == 1 || inet_pton(AF_INET6, host.c_str(), address) == 1;
 }
 
 // The library matches the host set on each connection (iPAddress names for an address, dNSName
@@ -53,12 +66,25 @@ int verifyPeer(int preverified, X509_STORE_CTX* store) {
 
 bool openssl::leafNamesHost(X509* leaf, const std::string& host) {
     if (!leaf) return false;
-    unsigned char address[16];
-    if (inet_pton(AF_INET, host.c_str(), address) == 1 || inet_pton(AF_INET6, host.c_str(), address) == 1)
-        return X509_check_ip_asc(leaf, host.c_str(), 0) == 1;
+    if (isAddress(host)) return X509_check_ip_asc(leaf, host.c_str(), 0) == 1;
     unsigned flags = X509_CHECK_FLAG_NO_PARTIAL_WILDCARDS;
     if (X509_get_ext_by_NID(leaf, NID_subject_alt_name, -1) >= 0) flags |= X509_CHECK_FLAG_NEVER_CHECK_SUBJECT;
     return X509_check_host(leaf, host.data(), host.size(), flags, nullptr) == 1;
+}
+
+bool openssl::expectPeerName(X509_VERIFY_PARAM* param, const std::string& host) {
+    if (!param || host.empty()) return false;
+    if (isAddress(host)) return X509_VERIFY_PARAM_set1_ip_asc(param, host.c_str()) == 1;
+    X509_VERIFY_PARAM_set_hostflags(param, X509_CHECK_FLAG_NO_PARTIAL_WILDCARDS);
+    return X509_VERIFY_PARAM_set1_host(param, host.data(), host.size()) == 1;
+}
+
+bool openssl::applyPeerRule(SSL_CTX* context, const TrustStore& store, const std::string& host) {
+    X509_STORE* roots = SSL_CTX_get_cert_store(TrustStoreAccess::clientContext(store));
+    if (!context || !roots) return false;
+    SSL_CTX_set1_cert_store(context, roots);
+    SSL_CTX_set_verify(context, SSL_VERIFY_PEER, verifyPeer);
+    return expectPeerName(SSL_CTX_get0_param(context), host);
 }
 
 struct TrustStore::Native {

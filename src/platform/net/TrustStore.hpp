@@ -11,6 +11,9 @@ struct TrustStoreAccess;
 
 // The trusted root certificates of the program and the one TLS client set-up built on them,
 // which every secure socket shares, so that the roots are read once and not once per firewall.
+// The HTTP layer verifies its peers against the same roots with the same rule (each of libcurl's
+// connections is given them as it starts), so that the web agents and the firewalls are trusted
+// alike.
 // The roots are the file named by SSL_CERT_FILE when it is set, otherwise the system bundle.
 // Verification is never switched off; a root file that cannot be read leaves the store empty, so
 // that every peer is refused.
@@ -26,9 +29,10 @@ public:
     // The path in force now (SSL_CERT_FILE or the system bundle).
     static std::string trustedRootsPath();
 
-    // The set-up for the roots in force now. It is made again only when the path or the file's
-    // size or modification time changed (so a test that points SSL_CERT_FILE elsewhere gets its
-    // own roots); otherwise every caller shares the same one. Safe from any thread.
+    // The set-up for the roots in force now. It is made again only when the path changed or the
+    // file was changed or replaced (size, times or inode), so that roots taken out of the file
+    // stop counting for the next connection; otherwise every caller shares the same one. Safe
+    // from any thread.
     static std::shared_ptr<TrustStore> current();
 
     ~TrustStore();

@@ -27,6 +27,8 @@ void URLLoader::load(const URLRequest& request) {
     r.method = request.method;
     r.contentType = request.contentType;
     r.timeoutMs = request.timeoutMs > 0 ? request.timeoutMs : 120000;
+    r.maxBodyBytes = request.maxBodyBytes;
+    r.bodySink = request.bodySink;
     for (const auto& h : request.requestHeaders) r.headers.push_back({h.name, h.value});
     if (auto* vars = std::get_if<URLVariables>(&request.data)) {
         r.fields = vars->fields();
@@ -59,7 +61,7 @@ void URLLoader::load(const URLRequest& request) {
         if (life.expired() || self->transfer_ != keep) return;
         self->transfer_.reset();
         self->data_ = std::move(response.body);
-        self->bytesLoaded_ = self->data_.size();
+        self->bytesLoaded_ = response.bodyBytes;
         if (self->bytesTotal_ < self->bytesLoaded_) self->bytesTotal_ = self->bytesLoaded_;
         self->dispatchEvent(COMPLETE);
     };

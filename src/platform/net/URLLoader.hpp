@@ -17,8 +17,9 @@ enum class URLLoaderDataFormat { TEXT, BINARY };
 
 // Loads one URL at a time over HTTP(S), with the rules of HttpTransfer. Events, each from a later
 // frame: "progress" (ProgressEvent), "httpStatus" (HTTPStatusEvent) before the outcome, then one of
-// "complete", "ioError" (IOErrorEvent: transport failure, time-out or HTTP status of 400 or more)
-// or "securityError" (SecurityErrorEvent: TLS failure or a refused redirect). The texts are those
+// "complete", "ioError" (IOErrorEvent: transport failure, time-out, HTTP status of 400 or more,
+// an answer past the request's size limit or one its body sink could not keep) or
+// "securityError" (SecurityErrorEvent: TLS failure or a refused redirect). The texts are those
 // of Fault::text(). close() abandons the load silently. A loader has its own in-memory cookie jar
 // unless given one.
 class URLLoader : public runtime::EventDispatcher {
@@ -40,7 +41,8 @@ public:
     void close();
     bool loading() const { return transfer_ != nullptr; }
 
-    // The received body: as text (TEXT), or as bytes (BINARY). Set when "complete" is raised.
+    // The received body: as text (TEXT), or as bytes (BINARY). Set when "complete" is raised;
+    // empty when the request gave the body to a sink.
     const std::string& data() const { return data_; }
     runtime::ByteArray bytes() const { return runtime::ByteArray(data_); }
     std::uint64_t bytesLoaded() const { return bytesLoaded_; }

@@ -41,6 +41,10 @@ struct URLRequest {
     // For text or byte data; form variables are always URL-encoded.
     std::string contentType = "application/x-www-form-urlencoded";
     double timeoutMs = 120000;
+    // The most bytes the answer's body may have (see HttpRequest::maxBodyBytes).
+    std::uint64_t maxBodyBytes = DEFAULT_MAX_BODY_BYTES;
+    // When set, the body goes here as it arrives and data() stays empty (see HttpRequest).
+    BodySink bodySink;
 };
 
 }  // namespace platform::net

@@ -18,6 +18,7 @@ public:
         const double leading = input.defaultFormat.leading.value_or(0);
         const double indent = input.defaultFormat.indent.value_or(0);
         const bool wrap = input.wordWrap && input.width;
+        const bool cut = input.ellipsize && input.width.has_value();
         const double available = wrap ? *input.width - input.defaultFormat.leftMargin.value_or(0) -
                                             input.defaultFormat.rightMargin.value_or(0)
                                       : 0;
@@ -47,11 +48,19 @@ public:
                 for (int k = p; k < q; ++k) {
                     if (s[k] != ' ' && k > lineStart && x + advance_ > available) {
                         int breakAt = k;
+                        bool atSpace = false;
                         for (int b = k - 1; b > lineStart; --b)
                             if (s[b] == ' ') {
                                 breakAt = b + 1;
+                                atSpace = true;
                                 break;
                             }
+                        // A text that may end in an ellipsis keeps a word too long for its line
+                        // whole, to be cut at its end below.
+                        if (!atSpace && cut) {
+                            x += advance_;
+                            continue;
+                        }
                         addLine(lineStart, breakAt, breakAt, first);
                         first = false;
                         lineStart = breakAt;
@@ -64,9 +73,51 @@ public:
             if (q >= length_) break;
             p = q + 1;
         }
+        if (cut) limitToFit(input);
         std::vector<int> begins;
         for (const Line& l : lines_) begins.push_back(l.begin);
         finishLines(input, paragraphAligns(input, begins));
+    }
+
+    // As the real engine does: each line is cut at the width (without wrap), the lines below
+    // the height or after a word too long for its line are left out, and a cut line ends with
+    // the ellipsis, which takes one advance.
+    void limitToFit(const TextLayoutInput& input) {
+        if (lines_.empty()) return;
+        const double available = std::max(0.0, *input.width - input.defaultFormat.leftMargin.value_or(0) -
+                                                   input.defaultFormat.rightMargin.value_or(0));
+        // A line's width without the blanks it ends in: a blank at a break never overflows.
+        std::vector<LineBottomAndWidth> sizes;
+        for (const Line& l : lines_) {
+            int end = l.visibleEnd;
+            while (end > l.begin && input_.text[end - 1] == ' ') --end;
+            sizes.push_back({l.top + l.height, l.naturalX + (end - l.begin) * advance_});
+        }
+        const std::size_t kept = linesKeptByEllipsis(
+            sizes, input.wordWrap ? std::optional<double>(available) : std::nullopt, input.maxHeight);
+        auto endWithEllipsis = [&](Line& l, int paragraphEnd) {
+            const int room = std::max(0, static_cast<int>(std::floor((available - l.naturalX) / advance_)) - 1);
+            int visible = std::min(paragraphEnd - l.begin, room);
+            while (visible > 0 && input_.text[l.begin + visible - 1] == ' ') --visible;
+            l.visibleEnd = l.begin + visible;
+            l.width = (visible + 1) * advance_;
+            ellipsisAfter_.push_back(l.visibleEnd);
+            ellipsized_ = true;
+        };
+        auto paragraphEndFrom = [&](int i) {
+            while (i < length_ && input_.text[i] != '\n') ++i;
+            return i;
+        };
+        if (!input.wordWrap)
+            for (std::size_t i = 0; i < kept; ++i)
+                if (sizes[i].width > available + 0.5) endWithEllipsis(lines_[i], lines_[i].visibleEnd);
+        const bool overlong = input.wordWrap && sizes[kept - 1].width > available + 0.5;
+        if (kept == lines_.size() && !overlong) return;
+        lines_.resize(kept);
+        Line& last = lines_.back();
+        last.end = length_;
+        if (std::find(ellipsisAfter_.begin(), ellipsisAfter_.end(), last.visibleEnd) == ellipsisAfter_.end())
+            endWithEllipsis(last, paragraphEndFrom(last.begin));
     }
 
     std::optional<TextRect> charBoundaries(int index) const override {
@@ -125,12 +176,21 @@ public:
                     cairo_fill(cr);
                 }
             }
+            // The ellipsis: three dots on the baseline.
+            if (std::find(ellipsisAfter_.begin(), ellipsisAfter_.end(), l.visibleEnd) != ellipsisAfter_.end() &&
+                l.width > (l.visibleEnd - l.begin) * advance_) {
+                const double x = ox + l.x + (l.visibleEnd - l.begin) * advance_;
+                for (int dot = 0; dot < 3; ++dot) cairo_rectangle(cr, x + 1 + dot * 3, oy + l.top + l.ascent - 2, 2, 2);
+                cairo_fill(cr);
+            }
         }
     }
 
 private:
     TextLayoutInput input_;
     double advance_;
+    // The visible ends of the lines cut short.
+    std::vector<int> ellipsisAfter_;
 };
 
 }  // namespace

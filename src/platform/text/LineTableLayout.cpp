@@ -75,6 +75,22 @@ void LineTableLayout::finishLines(const TextLayoutInput& input, const std::vecto
     textHeight_ = lines_.empty() ? 0 : lines_.back().top + lines_.back().height;
 }
 
+std::size_t linesKeptByEllipsis(const std::vector<LineBottomAndWidth>& lines, std::optional<double> available,
+                                std::optional<double> maxHeight) {
+    // Half a pixel of slack: measures come in Pango units and whole pixels.
+    constexpr double kSlack = 0.5;
+    std::size_t kept = lines.size();
+    if (maxHeight) {
+        kept = 0;
+        while (kept < lines.size() && lines[kept].bottom <= *maxHeight + kSlack) ++kept;
+        kept = std::max<std::size_t>(kept, 1);
+    }
+    if (available)
+        for (std::size_t i = 0; i < kept; ++i)
+            if (lines[i].width > *available + kSlack) return i + 1;
+    return std::min(kept, lines.size());
+}
+
 std::vector<TextFormatAlign> paragraphAligns(const TextLayoutInput& input, const std::vector<int>& lineBegins) {
     std::vector<TextFormatAlign> out;
     out.reserve(lineBegins.size());

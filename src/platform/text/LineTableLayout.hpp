@@ -14,6 +14,7 @@ public:
     int numLines() const override { return static_cast<int>(lines_.size()); }
     double textWidth() const override { return textWidth_; }
     double textHeight() const override { return textHeight_; }
+    bool ellipsized() const override { return ellipsized_; }
     int lineOffset(int line) const override;
     int lineLength(int line) const override;
     TextLineMetrics lineMetrics(int line) const override;
@@ -47,7 +48,21 @@ protected:
     std::vector<Line> lines_;
     double textWidth_ = 0;
     double textHeight_ = 0;
+    bool ellipsized_ = false;
 };
+
+// The ellipsis that ends a text cut short.
+inline constexpr char32_t ELLIPSIS = 0x2026;
+
+// How many lines of a layout an ellipsis leaves (all of them when nothing needs cutting): the
+// lines that fit `maxHeight` (at least one), and no line after the first that is wider than
+// `available` (a word too long for its line, which is then cut at its end).
+struct LineBottomAndWidth {
+    double bottom;
+    double width;
+};
+std::size_t linesKeptByEllipsis(const std::vector<LineBottomAndWidth>& lines, std::optional<double> available,
+                                std::optional<double> maxHeight);
 
 // The alignment of the paragraph that each line belongs to, taken from the paragraph's first
 // character.

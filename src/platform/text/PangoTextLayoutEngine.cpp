@@ -66,13 +66,22 @@ public:
         const double leading = d.leading.value_or(0);
         pango_layout_set_spacing(layout_, toPango(leading));
         pango_layout_set_indent(layout_, toPango(d.indent.value_or(0)));
+        const bool cut = input.ellipsize && input.width;
+        const double lineWidth =
+            input.width ? std::max(1.0, *input.width - d.leftMargin.value_or(0) - d.rightMargin.value_or(0)) : 0;
         if (input.wordWrap && input.width) {
-            const double wrapWidth = std::max(1.0, *input.width - d.leftMargin.value_or(0) - d.rightMargin.value_or(0));
-            pango_layout_set_width(layout_, toPango(wrapWidth));
-            pango_layout_set_wrap(layout_, PANGO_WRAP_WORD_CHAR);
+            pango_layout_set_width(layout_, toPango(lineWidth));
+            // A text that may end in an ellipsis breaks between words only: a word cut in two
+            // (with a hyphen Pango adds) reads as two words.
+            pango_layout_set_wrap(layout_, cut ? PANGO_WRAP_WORD : PANGO_WRAP_WORD_CHAR);
+        } else if (cut) {
+            // Each paragraph on one line, cut at the width.
+            pango_layout_set_width(layout_, toPango(lineWidth));
+            pango_layout_set_ellipsize(layout_, PANGO_ELLIPSIZE_END);
         } else {
             pango_layout_set_width(layout_, -1);
         }
+        if (cut) limitToFit(input, lineWidth);
 
         PangoLayoutIter* it = pango_layout_get_iter(layout_);
         do {
@@ -98,6 +107,7 @@ public:
             baseline_.push_back(fromPango(baseline));
         } while (pango_layout_iter_next_line(it));
         pango_layout_iter_free(it);
+        ellipsized_ = pango_layout_is_ellipsized(layout_);
         for (std::size_t i = 0; i < lines_.size(); ++i)
             lines_[i].end = i + 1 < lines_.size() ? lines_[i + 1].begin : length_;
         // Pango leaves no spacing below the last line.
@@ -110,6 +120,40 @@ public:
     }
 
     ~PangoTextLayout() override { g_object_unref(layout_); }
+
+    // Ends the text with an ellipsis on the last line that fits the height, or on a line whose
+    // word is wider than the line, whichever comes first.
+    void limitToFit(const TextLayoutInput& input, double lineWidth) {
+        std::vector<LineBottomAndWidth> lines;
+        const char* text = pango_layout_get_text(layout_);
+        PangoLayoutIter* it = pango_layout_get_iter(layout_);
+        do {
+            PangoRectangle logical;
+            pango_layout_iter_get_line_extents(it, nullptr, &logical);
+            // The width without the blanks the line ends in: a blank at a break never overflows.
+            PangoLayoutLine* line = pango_layout_iter_get_line_readonly(it);
+            int end = line->start_index + line->length;
+            while (end > line->start_index && (text[end - 1] == ' ' || text[end - 1] == '\n')) --end;
+            double width = 0;
+            if (end > line->start_index) {
+                int* ranges = nullptr;
+                int n = 0;
+                pango_layout_line_get_x_ranges(line, line->start_index, end, &ranges, &n);
+                for (int k = 0; k < n; ++k) width = std::max(width, fromPango(ranges[2 * k + 1] - logical.x));
+                g_free(ranges);
+            }
+            lines.push_back({fromPango(logical.y + logical.height), width});
+        } while (pango_layout_iter_next_line(it));
+        pango_layout_iter_free(it);
+        if (lines.empty()) return;
+        const std::size_t kept = linesKeptByEllipsis(
+            lines, input.wordWrap ? std::optional<double>(lineWidth) : std::nullopt, input.maxHeight);
+        const bool overlong = input.wordWrap && lines[kept - 1].width > lineWidth + 0.5;
+        if (kept == lines.size() && !overlong) return;
+        pango_layout_set_ellipsize(layout_, PANGO_ELLIPSIZE_END);
+        // A positive height keeps the lines that fit in it and ends the last with the ellipsis.
+        pango_layout_set_height(layout_, std::max(1, toPango(lines[kept - 1].bottom)));
+    }
 
     std::optional<TextRect> charBoundaries(int index) const override {
         if (index < 0 || index >= length_) return std::nullopt;

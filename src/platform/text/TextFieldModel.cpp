@@ -168,6 +168,7 @@ KORVEL_TEXT_SETTER(setMultiline, multiline_, false)
 KORVEL_TEXT_SETTER(setType, type_, false)
 KORVEL_TEXT_SETTER(setDisplayAsPassword, displayAsPassword_, true)
 KORVEL_TEXT_SETTER(setEmbedFonts, embedFonts_, false)
+KORVEL_TEXT_SETTER(setEllipsize, ellipsize_, true)
 #undef KORVEL_TEXT_SETTER
 
 void TextFieldModel::setSelectable(bool v) {
@@ -241,6 +242,11 @@ const TextLayout& TextFieldModel::layout() const {
     input.wordWrap = wordWrap_;
     const bool autoWidth = autoSize_ != TextFieldAutoSize::None && !wordWrap_;
     if (!autoWidth) input.width = std::max(0.0, width_ - 2 * GUTTER);
+    // Only a field of a given width can be too narrow, and only a wrapping one of a given height
+    // too low (one that does not wrap shows each paragraph on its line, cut at the width).
+    input.ellipsize = ellipsize_ && !autoWidth;
+    if (input.ellipsize && wordWrap_ && autoSize_ == TextFieldAutoSize::None)
+        input.maxHeight = std::max(0.0, height_ - 2 * GUTTER);
     layout_ = engine_->layout(input);
 
     if (autoSize_ != TextFieldAutoSize::None) {

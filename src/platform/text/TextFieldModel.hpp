@@ -97,6 +97,12 @@ public:
     // Most characters the user can bring the text to; 0 is no limit.
     int maxChars() const { return maxChars_; }
     void setMaxChars(int v);
+    // A text too wide for the field (or, wrapping without autoSize, too tall for it) ends with
+    // "…" where it is cut, and wraps between words only; for text that is read, not edited.
+    bool ellipsize() const { return ellipsize_; }
+    void setEllipsize(bool v);
+    // Whether the text shown now is cut short.
+    bool isTruncated() const { return layout().ellipsized(); }
     // Kept for the caller; device and embedded fonts are the same system fonts here.
     bool embedFonts() const { return embedFonts_; }
     void setEmbedFonts(bool v);
@@ -201,6 +207,7 @@ private:
     std::optional<TextRestriction> restrict_;
     int maxChars_ = 0;
     bool embedFonts_ = false;
+    bool ellipsize_ = false;
     mutable double width_ = 100;
     mutable double height_ = 100;
     mutable double autoSizeShiftX_ = 0;

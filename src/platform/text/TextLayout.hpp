@@ -43,6 +43,12 @@ struct TextLayoutInput {
     // the margins. Absent: as wide as the longest line (an auto-sized field without wrapping).
     std::optional<double> width;
     bool wordWrap = false;
+    // With a width: a text that does not fit ends with an ellipsis ("…") where it is cut,
+    // instead of running past the width or, with `maxHeight`, below it. Words are then never
+    // broken across lines: a word wider than its line is the last thing shown, cut. Without word
+    // wrap each paragraph is cut on its own line.
+    bool ellipsize = false;
+    std::optional<double> maxHeight;
 };
 
 // A laid-out text. Coordinates are relative to the top-left of the text area. Every text has at
@@ -56,6 +62,8 @@ public:
     // Width of the longest line and height of all lines (with the leading between them).
     virtual double textWidth() const = 0;
     virtual double textHeight() const = 0;
+    // Whether part of the text is left out behind an ellipsis.
+    virtual bool ellipsized() const = 0;
 
     // The first character of each line, and its length including its line break.
     virtual int lineOffset(int line) const = 0;

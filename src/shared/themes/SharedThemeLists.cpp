@@ -19,6 +19,9 @@ using namespace parts;
 
 namespace {
 
+constexpr std::uint32_t SELECTED_ROW_FILL = 0xA8C6EE;
+constexpr std::uint32_t FOCUS_RING_COLOR = 0xC165B8;
+
 // The colours of a row as it is hovered, pressed and selected; every row look presses to the
 // same blue border.
 struct RowColours {
@@ -64,19 +67,25 @@ void SharedTheme::setGridViewBorderlessNativeStyle(GridView& grid) const {
     grid.setBackgroundSkin(rectangle(solid(0xE0E0E0)));
     grid.setLayout(std::make_shared<VerticalListLayout>());
     grid.setFixedScrollBars(true);
+    // Without a border of its own the grid shows that it has the keyboard by a ring in the
+    // colour of the buttons' focus.
+    grid.setFocusRectSkin(rectangle(std::nullopt, line(2, FOCUS_RING_COLOR)));
 }
 
+// A selected grid row takes the list rows' selection blue: the near-white of the pressed row
+// could not be told from the grey rows around it.
 void SharedTheme::setGridViewRowNativeStyle(LayoutGroupItemRenderer& row) const {
-    dividedRow(row, {.fill = 0xE0E0E0, .selected = 0xF6F6F6, .pressed = 0xF6F6F6, .hovered = 0xCEDBEF}, 36);
+    dividedRow(row, {.fill = 0xE0E0E0, .selected = SELECTED_ROW_FILL, .pressed = 0xF6F6F6, .hovered = 0xCEDBEF}, 36);
 }
 
 void SharedTheme::setListViewRowNativeStyle(LayoutGroupItemRenderer& row) const {
-    dividedRow(row, {.fill = 0xFFFFFF, .selected = 0xA8C6EE, .pressed = 0xA8C6EE, .hovered = 0xCEDBEF}, 41);
+    dividedRow(
+        row, {.fill = 0xFFFFFF, .selected = SELECTED_ROW_FILL, .pressed = SELECTED_ROW_FILL, .hovered = 0xCEDBEF}, 41);
 }
 
 void SharedTheme::setGridViewColumnFirewallIconStyle(LayoutGroupItemRenderer& cell) const {
     rowLook(cell, std::make_shared<UnderlineSkin>(solid(0xD1D1D1), line(1, 0xF3F3F3)),
-            {.fill = 0xD1D1D1, .selected = 0xF6F6F6, .pressed = 0xF6F6F6, .hovered = 0xCEDBEF}, 36);
+            {.fill = 0xD1D1D1, .selected = SELECTED_ROW_FILL, .pressed = 0xF6F6F6, .hovered = 0xCEDBEF}, 36);
 }
 
 void SharedTheme::setBreadcrumbItemRendererStyles(LayoutGroupItemRenderer& item) const {

@@ -225,7 +225,11 @@ void SettingsView::initialize() {
     lblNoSavedAuthMessage->setLayoutData(VerticalLayoutData::fillHorizontal(90));
     setShown(lblNoSavedAuthMessage, false);
     intervalColumn->addChild(lblNoSavedAuthMessage);
-    item("Check For Update Every", intervalColumn);
+    // The row spans the form, so that the group under its text has a width and the note wraps
+    // within it instead of running out of the window.
+    auto intervalItem = item("Check For Update Every", intervalColumn);
+    intervalItem->setHorizontalAlign(HorizontalAlign::Justify);
+    intervalItem->setLayoutData(VerticalLayoutData::fillHorizontal());
     cbNeedManualUpdate = std::make_shared<Check>();
     cbNeedManualUpdate->addEventListener(Event::CHANGE, this, &SettingsView::onOnManualUpdateRequest);
     item("I Need an Update Check", cbNeedManualUpdate);

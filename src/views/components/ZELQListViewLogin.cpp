@@ -28,6 +28,9 @@ namespace {
 // Shows a validator's error messages on its field, a line each, and clears them when it passes.
 void showMessagesOn(const std::shared_ptr<Validator>& validator, const std::shared_ptr<TextInput>& field) {
     std::weak_ptr<TextInput> weak = field;
+    // The field is the validator's source only for the focus after a refused submit; the value
+    // is read through the function.
+    validator->setSource(field);
     validator->setValueFunction([weak] {
         auto f = weak.lock();
         return Value(f ? f->text() : std::string());
@@ -130,7 +133,8 @@ void ZELQListView::setupValidators() {
 }
 
 bool ZELQListView::isInvalidAuthentication() {
-    for (const auto& outcome : Validator::validateAll({emailValidator, passwordValidator}))
+    for (const auto& outcome :
+         Validator::validateAll({emailValidator, passwordValidator}, Validator::OnInvalid::FocusFirstInvalid))
         for (const auto& result : outcome->results)
             if (result.isError) return true;
     return false;

@@ -129,6 +129,10 @@ void ZELQTreeViewItemRenderer::update() {
         paintBackground(disconnectionBelow ? DISCONNECTED_FILL : DEFAULT_FILL);
     }
     LayoutGroupItemRenderer::update();
+    // The row takes the pointer, not its parts: an identifier cut short by its column is offered
+    // whole as the row's tool tip.
+    const bool cut = firewallLabel && leafGroup->visible() && firewallLabel->isTruncated();
+    setToolTip(cut ? firewallLabel->text() : std::nullopt);
 }
 
 void ZELQTreeViewItemRenderer::paintBackground(std::uint32_t colour) {

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -9,10 +11,12 @@
 #include "platform/net/HttpService.hpp"
 #include "platform/net/NetEvents.hpp"
 #include "platform/net/Responder.hpp"
+#include "platform/net/TrustStore.hpp"
 #include "platform/net/URLLoader.hpp"
 #include "platform/runtime/Diagnostics.hpp"
 #include "support/TempDir.hpp"
 #include "support/VirtualTime.hpp"
+#include "support/net/CertificateNameCases.hpp"
 #include "support/net/HttpsTestServer.hpp"
 #include "support/net/PumpUntil.hpp"
 #include "support/net/TestPki.hpp"
@@ -490,6 +494,220 @@ TEST_F(HttpServiceTest, UrlLoaderTextBinaryProgressAndErrors) {
     https_->releaseSlow();
     pumpFrames(10);
     EXPECT_TRUE(events.empty());
+}
+
+// A loader's load to its end: the events' order, the error text and what the body sink took.
+struct Load {
+    std::vector<std::string> events;
+    std::string errorText;
+    bool ended() const {
+        return !events.empty() &&
+               (events.back() == "complete" || events.back() == "ioError" || events.back() == "securityError");
+    }
+    void attach(URLLoader& loader) {
+        for (const auto& type : {URLLoader::COMPLETE, URLLoader::IO_ERROR, URLLoader::SECURITY_ERROR}) {
+            loader.addEventListener(type, [this](platform::runtime::Event& e) {
+                events.push_back(e.type());
+                if (auto* error = dynamic_cast<ErrorEvent*>(&e)) errorText = error->text();
+            });
+        }
+    }
+};
+
+TEST_F(HttpServiceTest, AnswersEndAtTheSizeLimitOfTheirKind) {
+    struct Case {
+        const char* story;
+        std::string path;
+        std::uint64_t limit;
+        std::optional<std::string> error;  // none: complete
+        std::size_t bytes = 0;
+    };
+    const Case cases[] = {
+        {"an answer exactly at the limit arrives whole", "/large", 200000, std::nullopt, 200000},
+        {"an announced length past the limit is refused before any body", "/large", 199999,
+         "Answer too large: more than 199999 bytes"},
+        {"an answer without a length is cut off as it passes the limit", "/endless", 100 * 1024,
+         "Answer too large: more than 100 KB"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.story);
+        URLLoader loader;
+        Load load;
+        load.attach(loader);
+        URLRequest request(https_->url(c.path));
+        request.maxBodyBytes = c.limit;
+        loader.load(request);
+        ASSERT_TRUE(pumpUntil([&] { return load.ended(); }));
+        if (c.error) {
+            EXPECT_EQ(load.events.back(), "ioError");
+            EXPECT_EQ(load.errorText, *c.error);
+            EXPECT_TRUE(loader.data().empty()) << "nothing of a refused answer is kept";
+        } else {
+            EXPECT_EQ(load.events.back(), "complete") << load.errorText;
+            EXPECT_EQ(loader.data().size(), c.bytes);
+        }
+    }
+
+    // The shared service's answers are XML: an endless one ends at the default limit instead of
+    // growing until memory runs out.
+    HttpService service;
+    auto endless = call(service, https_->url("/endless"));
+    ASSERT_TRUE(endless->fault) << "an endless answer must end";
+    EXPECT_EQ(endless->fault->kind, Fault::Kind::TooLarge);
+    EXPECT_EQ(endless->fault->faultCode, "Client.Error.ResponseTooLarge");
+    EXPECT_EQ(endless->fault->text(), "Answer too large: more than 16 MB");
+}
+
+TEST_F(HttpServiceTest, ADripOfBytesDoesNotKeepACallPastItsTimeOut) {
+    HttpService service;
+    service.setUrl(https_->url("/drip"));
+    service.setRequestTimeout(30);
+    auto token = service.send();
+    auto out = watch(token);
+    std::uint64_t loaded = 0;
+    token->addEventListener(ProgressEvent::PROGRESS, [&](platform::runtime::Event& e) {
+        loaded = static_cast<ProgressEvent&>(e).bytesLoaded();
+    });
+    // Every virtual second brings new bytes, as a server that drips forever would.
+    for (int second = 1; second < 30; ++second) {
+        const std::uint64_t before = loaded;
+        ASSERT_TRUE(pumpUntil([&] { return loaded > before; })) << "the drip goes on";
+        advance(1000);
+        ASSERT_FALSE(out->done()) << second << " s";
+    }
+    ASSERT_TRUE(pumpUntil([&] {
+        advance(100);
+        return out->done();
+    }));
+    ASSERT_TRUE(out->fault);
+    EXPECT_EQ(out->fault->faultCode, "Client.Error.RequestTimeout");
+    EXPECT_LE(now(), 30200) << "bytes arriving do not extend the time-out";
+}
+
+TEST_F(HttpServiceTest, ABodySinkTakesTheAnswerAskedForAsItArrives) {
+    struct Case {
+        const char* story;
+        std::string path;
+        std::optional<std::string> refuse;  // the sink's answer to every piece
+        std::string lastEvent;
+        std::size_t sunk;
+        std::string errorText = {};
+        std::string kept = {};  // data() afterwards
+    };
+    const Case cases[] = {
+        {"the body goes to the sink and not to memory", "/large", std::nullopt, "complete", 200000},
+        {"only the final answer of a redirect reaches it", "/redirect?code=302&to=" + https_->url("/large"),
+         std::nullopt, "complete", 200000},
+        {"an error page stays in memory, out of what the sink stores", "/status/404", std::nullopt, "ioError", 0,
+         "HTTP status error: HTTP status 404", "status 404"},
+        {"a sink that cannot keep the bytes ends the call", "/endless", "No space left on device", "ioError", 0,
+         "Answer not stored: No space left on device"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.story);
+        URLLoader loader;
+        loader.setDataFormat(URLLoaderDataFormat::BINARY);
+        Load load;
+        load.attach(loader);
+        std::string sunk;
+        URLRequest request(https_->url(c.path));
+        request.bodySink = [&sunk, refuse = c.refuse](std::string_view bytes) -> std::optional<std::string> {
+            if (refuse) return refuse;
+            sunk.append(bytes);
+            return std::nullopt;
+        };
+        loader.load(request);
+        ASSERT_TRUE(pumpUntil([&] { return load.ended(); }));
+        EXPECT_EQ(load.events.back(), c.lastEvent) << load.errorText;
+        EXPECT_EQ(load.errorText, c.errorText);
+        EXPECT_EQ(sunk.size(), c.sunk);
+        EXPECT_EQ(sunk.find_first_not_of('x'), std::string::npos) << "the answer's own bytes only";
+        EXPECT_EQ(loader.data(), c.kept);
+        if (c.lastEvent == "complete") {
+            EXPECT_EQ(loader.bytesLoaded(), c.sunk);
+        }
+    }
+}
+
+// The web agents are held to the firewall sockets' certificate rule, row for row.
+TEST_F(HttpServiceTest, CertificateMustChainToTheRootsAndNameTheHostAsForTheSockets) {
+    TempDir strangerDir;
+    TestPki stranger(strangerDir.path());
+    int n = 0;
+    for (const auto& c : korvel::testing::certificateNameCases()) {
+        SCOPED_TRACE(c.story);
+        auto cert = korvel::testing::certificateFor(c, *pki_, stranger, "http-case" + std::to_string(n++));
+        HttpsTestServer server({true, cert.certFile, cert.keyFile, korvel::testing::serverAddressFor(c)});
+        server.start();
+        HttpService service;
+        auto out = call(service, "https://" + c.host + ":" + std::to_string(server.port()) + "/echo");
+        if (c.accepted) {
+            EXPECT_TRUE(out->result) << out->fault->text();
+        } else {
+            ASSERT_TRUE(out->fault) << "accepted";
+            EXPECT_EQ(out->fault->kind, Fault::Kind::Tls) << out->fault->text();
+        }
+    }
+}
+
+TEST_F(HttpServiceTest, RootsTakenOutOfTheirFileStopCountingForTheNextCall) {
+    // The roots file is replaced in place, as an administrator would; a connection kept open from
+    // before must not carry the next call either.
+    TempDir rootsDir, strangerDir;
+    const auto roots = rootsDir.path() / "roots.pem";
+    TestPki stranger(strangerDir.path());
+    auto writeRoots = [&](const std::filesystem::path& from) {
+        const auto next = rootsDir.path() / "next.pem";
+        std::filesystem::copy_file(from, next, std::filesystem::copy_options::overwrite_existing);
+        std::filesystem::rename(next, roots);
+    };
+    writeRoots(pki_->ca().certFile);
+    korvel::testing::ScopedEnv trust("SSL_CERT_FILE", roots.string());
+    auto cert = pki_->issue("kept-alive", CertificateNames{"Korvel Test Web", {"127.0.0.1"}, {}});
+    HttpsTestServer server({true, cert.certFile, cert.keyFile, "127.0.0.1", true});
+    server.start();
+    HttpService service;
+
+    struct Step {
+        const char* story;
+        const std::filesystem::path* roots;  // written before the call; none: unchanged
+        bool trusted;
+    };
+    const Step steps[] = {
+        {"trusted", nullptr, true},
+        {"the same roots again, over the connection kept open", nullptr, true},
+        {"the authority taken out", &stranger.ca().certFile, false},
+        {"and put back", &pki_->ca().certFile, true},
+    };
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.story);
+        if (step.roots) writeRoots(*step.roots);
+        auto out = call(service, server.url("/echo"));
+        if (step.trusted) {
+            EXPECT_TRUE(out->result) << out->fault->text();
+        } else {
+            ASSERT_TRUE(out->fault) << "went to a server the roots no longer trust";
+            EXPECT_EQ(out->fault->kind, Fault::Kind::Tls) << out->fault->text();
+        }
+    }
+    EXPECT_EQ(server.requestCount(), 3);
+    EXPECT_EQ(server.connectionCount(), 2) << "the fixture keeps connections open, so reuse is seen";
+}
+
+TEST(TrustStoreTest, AFileReplacedByOneOfTheSameSizeAndTimeIsReadAgain) {
+    TempDir dir, pkiDir;
+    TestPki pki(pkiDir.path());
+    const auto roots = dir.path() / "roots.pem";
+    std::filesystem::copy_file(pki.ca().certFile, roots);
+    korvel::testing::ScopedEnv trust("SSL_CERT_FILE", roots.string());
+    auto first = TrustStore::current();
+    EXPECT_EQ(TrustStore::current(), first);
+
+    const auto next = dir.path() / "next.pem";
+    std::filesystem::copy_file(roots, next);
+    std::filesystem::last_write_time(next, std::filesystem::last_write_time(roots));
+    std::filesystem::rename(next, roots);
+    EXPECT_NE(TrustStore::current(), first) << "same size, same time, but another file";
 }
 
 }  // namespace

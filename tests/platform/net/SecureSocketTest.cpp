@@ -14,15 +14,17 @@
 #include "platform/net/Socket.hpp"
 #include "platform/net/TrustStore.hpp"
 #include "platform/runtime/ByteArray.hpp"
-#include "support/net/PumpUntil.hpp"
 #include "support/TempDir.hpp"
 #include "support/VirtualTime.hpp"
+#include "support/net/CertificateNameCases.hpp"
+#include "support/net/PumpUntil.hpp"
 #include "support/net/TestPki.hpp"
 #include "support/net/TlsTestServer.hpp"
 
 namespace {
 
 using namespace platform::net;
+using korvel::testing::CertCase;
 using korvel::testing::CertificateNames;
 using korvel::testing::pumpFrames;
 using korvel::testing::pumpUntil;
@@ -130,52 +132,16 @@ TEST_F(SecureSocketTest, IpAddressNameIsTrustedAndEchoReadsAreBigEndianAndSigned
     EXPECT_THROW(socket->close(), IOError);
 }
 
-enum class Issuer { TrustedCa, Expired, SelfSigned, UntrustedCa };
-
-struct CertCase {
-    const char* story;
-    std::string host;  // what the socket connects to
-    Issuer issuer;
-    CertificateNames names;
-    bool accepted;
-};
-
 TEST_F(SecureSocketTest, CertificateMustChainToTheRootsAndNameTheHost) {
     TempDir strangerDir;
     TestPki stranger(strangerDir.path());
-    const std::vector<CertCase> cases = {
-        {"iPAddress of another address", "127.0.0.1", Issuer::TrustedCa, {"Korvel Test Server", {"127.0.0.2"}, {}}, false},
-        {"iPAddress on another loopback address", "127.0.0.2", Issuer::TrustedCa, {"Korvel Test Server", {"127.0.0.2"}, {}},
-         true},
-        {"SANs name another address, only the CN is the host", "127.0.0.1", Issuer::TrustedCa,
-         {"127.0.0.1", {"127.0.0.2"}, {}}, false},
-        {"an address is never matched against the CN", "127.0.0.1", Issuer::TrustedCa, {"127.0.0.1", {}, {}}, false},
-        {"an address is never matched against a dNSName", "127.0.0.1", Issuer::TrustedCa,
-         {"Korvel Test Server", {}, {"127.0.0.1"}}, false},
-        {"dNSName of a name only", "127.0.0.1", Issuer::TrustedCa, {"Korvel Test Server", {}, {"firewall.example"}}, false},
-        {"self-signed for the right address", "127.0.0.1", Issuer::SelfSigned, {"Korvel Test Server", {"127.0.0.1"}, {}},
-         false},
-        {"expired, for the right address", "127.0.0.1", Issuer::Expired, {"Korvel Test Server", {"127.0.0.1"}, {}}, false},
-        {"issued by an authority that is not trusted", "127.0.0.1", Issuer::UntrustedCa,
-         {"Korvel Test Server", {"127.0.0.1"}, {}}, false},
-        {"a host name matches its dNSName", "localhost", Issuer::TrustedCa, {"Korvel Test Server", {}, {"localhost"}}, true},
-        {"a host name matches the CN when there is no subjectAltName", "localhost", Issuer::TrustedCa,
-         {"localhost", {}, {}}, true},
-        {"a host name ignores the CN beside a subjectAltName without dNSName", "localhost", Issuer::TrustedCa,
-         {"localhost", {"127.0.0.1"}, {}}, false},
-        {"a host name ignores the CN beside other dNSNames", "localhost", Issuer::TrustedCa,
-         {"localhost", {}, {"firewall.example"}}, false},
-    };
+    const std::vector<CertCase> cases = korvel::testing::certificateNameCases();
     int n = 0;
     for (const auto& c : cases) {
         SCOPED_TRACE(c.story);
         const std::string name = "case" + std::to_string(n++);
-        TestCertificate cert = c.issuer == Issuer::SelfSigned    ? pki_->selfSigned(name, c.names)
-                               : c.issuer == Issuer::Expired     ? pki_->issue(name, c.names, TestPki::Validity::Expired)
-                               : c.issuer == Issuer::UntrustedCa ? stranger.issue(name, c.names)
-                                                                 : pki_->issue(name, c.names);
-        const std::string address = c.host == "localhost" ? "127.0.0.1" : c.host;
-        auto srv = server(cert, TlsTestServer::Mode::Echo, address);
+        TestCertificate cert = korvel::testing::certificateFor(c, *pki_, stranger, name);
+        auto srv = server(cert, TlsTestServer::Mode::Echo, korvel::testing::serverAddressFor(c));
         SecureSocket socket;
         Recorder rec;
         rec.attach(socket);

@@ -4,8 +4,10 @@
 
 #include <cairo.h>
 
+#include <algorithm>
 #include <cmath>
 #include <string>
+#include <vector>
 
 #include "platform/text/TextFieldModel.hpp"
 
@@ -202,4 +204,38 @@ TEST(PangoText, NonsenseSizesAndMarginsFromCodeStillLayOut) {
     f.setTextFormat(bad);
     EXPECT_GT(f.textHeight(), 0);
     EXPECT_LT(f.textHeight(), 2000);
+}
+
+TEST(PangoText, TextCutShortBreaksBetweenWordsAndStaysInsideItsBox) {
+    // A column a little wider than its widest word, as the grid's narrow text columns are.
+    const double column = std::ceil(widthOf("Connecting")) + 6 + 2 * TextFieldModel::GUTTER;
+    struct Case {
+        const char* story;
+        const char* text;
+        bool wrap;
+        double height;
+        bool truncated;
+    };
+    for (const Case& c : std::vector<Case>{
+             {"short words wrap whole, none cut with a hyphen", "Connecting firewall in site", true, 400, false},
+             {"a word wider than the column ends with an ellipsis", "Reconnecting firewall", true, 400, true},
+             {"lines below the box give way to an ellipsis", "Connecting firewall in site north", true, 30, true},
+             {"one line too long is cut at the width", "Connecting firewall", false, 30, true},
+         }) {
+        SCOPED_TRACE(c.story);
+        TextFieldModel f;
+        f.setEllipsize(true);
+        f.setWordWrap(c.wrap);
+        f.setWidth(column);
+        f.setHeight(c.height);
+        f.setText(c.text);
+        EXPECT_EQ(f.isTruncated(), c.truncated);
+        const std::string text = c.text;
+        for (int line = 0; line < f.numLines(); ++line) {
+            const int begin = f.getLineOffset(line);
+            EXPECT_TRUE(begin == 0 || text[begin - 1] == ' ') << "line " << line << " starts inside a word";
+            EXPECT_LE(f.getLineMetrics(line).width, column - 2 * TextFieldModel::GUTTER + 0.5) << "line " << line;
+        }
+        EXPECT_LE(f.textHeight(), std::max(c.height - 2 * TextFieldModel::GUTTER, f.getLineMetrics(0).height) + 0.5);
+    }
 }

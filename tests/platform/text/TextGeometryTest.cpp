@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <stdexcept>
+#include <string>
+#include <vector>
 
 #include "platform/text/FixedAdvanceTextLayoutEngine.hpp"
 #include "platform/text/TextFieldModel.hpp"
@@ -191,4 +193,70 @@ TEST_F(TextGeometry, PasswordFieldsKeepTheirTextAndItsGeometry) {
     EXPECT_EQ(field.length(), 6);
     EXPECT_EQ(field.textWidth(), 60);
     expectRect(5, 52, 2, 10, 16);
+}
+
+TEST_F(TextGeometry, TextThatDoesNotFitEndsWithAnEllipsisAndWrapsOnlyBetweenWords) {
+    // Ten characters to a line (100 of the 104 pixels are the text's); the ellipsis takes one.
+    struct Case {
+        const char* story;
+        const char* text;
+        bool wrap;
+        double height;  // of the field; the lines that fit it are kept when it wraps
+        bool truncated;
+        std::vector<std::string> lines;  // each line's characters as laid out
+        double textWidth;
+    };
+    for (const Case& c : std::vector<Case>{
+             {"a line that fits is left whole", "short", false, 20, false, {"short"}, 50},
+             {"a line too long is cut to leave room for the ellipsis",
+              "abcdefghijklmno",
+              false,
+              20,
+              true,
+              {"abcdefghijklmno"},
+              100},
+             {"each paragraph is cut on its own line",
+              "abcdefghijklmno\nxy",
+              false,
+              40,
+              true,
+              {"abcdefghijklmno\n", "xy"},
+              100},
+             {"short words wrap whole", "hello world", true, 100, false, {"hello ", "world"}, 60},
+             {"a word too long for its line ends the text, never split in two",
+              "abcdefghijklm more",
+              true,
+              100,
+              true,
+              {"abcdefghijklm more"},
+              100},
+             {"lines below the field's height give way to an ellipsis",
+              "hello world again",
+              true,
+              38,
+              true,
+              {"hello ", "world again"},
+              100},
+             {"a field lower than one line still shows one", "hello world", true, 5, true, {"hello world"}, 100},
+         }) {
+        SCOPED_TRACE(c.story);
+        TextFieldModel f{std::make_shared<FixedAdvanceTextLayoutEngine>(10, 12, 4)};
+        f.setEllipsize(true);
+        f.setWordWrap(c.wrap);
+        f.setWidth(104);
+        f.setHeight(c.height);
+        f.setText(c.text);
+        EXPECT_EQ(f.isTruncated(), c.truncated);
+        std::vector<std::string> lines;
+        for (int i = 0; i < f.numLines(); ++i) lines.push_back(f.getLineText(i));
+        EXPECT_EQ(lines, c.lines);
+        EXPECT_EQ(f.textWidth(), c.textWidth) << "never wider than the field";
+    }
+
+    // Without the ellipsis a word too long for its line is cut across lines, as before.
+    field.setWidth(104);
+    field.setWordWrap(true);
+    field.setText("abcdefghijklm");
+    EXPECT_EQ(field.numLines(), 2);
+    EXPECT_FALSE(field.isTruncated());
 }

@@ -173,3 +173,34 @@ TEST_F(ButtonTest, ToggleSwitchFlipsAndMovesItsThumb) {
     EXPECT_EQ(thumb->x(), sw->width() - thumb->width()) << "on: the thumb sits at the right end";
     EXPECT_EQ(changes, 1);
 }
+
+TEST_F(ButtonTest, AButtonNarrowerThanItsTextEndsItWithAnEllipsisAndOffersItWhole) {
+    // Ten pixels a character; the text field's gutter takes four.
+    struct Case {
+        const char* story;
+        double width;
+        bool cut;
+    };
+    auto header = std::make_shared<Button>("Firewall");
+    stage->addChild(header);
+    frame();
+    const double whole = 84 + header->paddingLeft() + header->paddingRight();
+    for (const Case& c : std::vector<Case>{
+             {"a column as wide as its header's text and paddings", whole, false},
+             {"a text a little too wide takes some of the paddings", 84, false},
+             {"a column dragged narrower than its header's text", 60, true},
+             {"wide again", whole + 100, false},
+         }) {
+        SCOPED_TRACE(c.story);
+        header->setWidth(c.width);
+        frame();
+        EXPECT_EQ(header->textField()->isTruncated(), c.cut);
+        EXPECT_GE(header->textField()->x(), 0);
+        EXPECT_LE(header->textField()->x() + header->textField()->width(), c.width) << "the text stays inside";
+        EXPECT_EQ(header->toolTip(), c.cut ? std::optional<std::string>("Firewall") : std::nullopt);
+    }
+    header->setToolTip("Sort by firewall");
+    header->setWidth(40);
+    frame();
+    EXPECT_EQ(header->toolTip(), "Sort by firewall") << "the owner's tool tip stays";
+}

@@ -5,11 +5,15 @@
 #include "platform/collections/ArrayCollection.hpp"
 #include "platform/display/Keyboard.hpp"
 #include "platform/ui/controls/ComboBox.hpp"
+#include "platform/ui/controls/LayoutGroup.hpp"
 #include "platform/ui/controls/NumericStepper.hpp"
 #include "platform/ui/controls/PopUpDatePicker.hpp"
 #include "platform/ui/controls/PopUpListView.hpp"
+#include "platform/ui/controls/TextInput.hpp"
 #include "platform/ui/dragdrop/DragDrop.hpp"
+#include "platform/ui/popups/Callout.hpp"
 #include "platform/ui/popups/PopUpManager.hpp"
+#include "platform/ui/skins/Skins.hpp"
 
 using namespace platform::ui;
 using korvel::testing::Block;
@@ -165,7 +169,8 @@ TEST_F(DropDownTest, APopUpDatePickerTakesTheDayChosenInItsCalendar) {
     frame();
     EXPECT_EQ(calendar->monthTitle()->text(), std::optional<std::string>("March 2024"));
     EXPECT_TRUE(calendar->dayButton(15)->selected());
-    EXPECT_EQ(calendar->dayButton(1)->x(), 5 * calendar->dayButton(1)->width()) << "March 2024 begins on a Friday";
+    EXPECT_EQ(calendar->dayButton(1)->x() - calendar->dayButton(3)->x(), 5 * calendar->dayButton(1)->width())
+        << "March 2024 begins on a Friday (the 3rd is its first Sunday)";
     click(calendar->dayButton(20));
     EXPECT_EQ(changes, 1);
     EXPECT_FALSE(picker->isOpen()) << "the owner closed it in its change listener";
@@ -183,6 +188,163 @@ TEST_F(DropDownTest, APopUpDatePickerTakesTheDayChosenInItsCalendar) {
     EXPECT_EQ(month->displayedMonth(), 1);
     EXPECT_EQ(CalendarDate::daysInMonth(2024, 2), 29);
     EXPECT_EQ(CalendarDate::daysInMonth(2023, 2), 28);
+}
+
+TEST_F(DropDownTest, AnOpenPopUpTakesEscapeAndWhatHoldsItHearsOnlyAnEscapeNobodyTook) {
+    // The holder stands for a window that closes on Escape: it counts the Escapes left to it.
+    auto holder = std::make_shared<LayoutGroup>();
+    stage->addChild(holder);
+    int leftToHolder = 0;
+    holder->addEventListener(platform::display::KeyboardEvent::KEY_DOWN, [&](Event& e) {
+        auto* key = dynamic_cast<platform::display::KeyboardEvent*>(&e);
+        if (key && key->keyCode == Keyboard::ESCAPE && !key->isDefaultPrevented()) ++leftToHolder;
+    });
+    auto list = std::make_shared<PopUpListView>(states);
+    auto picker = std::make_shared<PopUpDatePicker>();
+    picker->setY(40);
+    auto combo = std::make_shared<ComboBox>(states);
+    combo->setY(80);
+    auto field = std::make_shared<TextInput>();
+    field->setY(120);
+    for (const auto& c : std::vector<platform::display::DisplayObjectPtr>{list, picker, combo, field})
+        holder->addChild(c);
+    frame();
+    CalloutPtr callout;
+    struct Case {
+        const char* story;
+        std::function<void()> open;
+        std::function<bool()> isOpen;
+        bool taken;
+    };
+    for (const Case& c : std::vector<Case>{
+             {"an open drop-down list",
+              [&] {
+                  stage->setFocus(list->button());
+                  list->openListView();
+              },
+              [&] { return list->isOpen(); }, true},
+             {"an open calendar",
+              [&] {
+                  stage->setFocus(picker->button());
+                  picker->openDatePicker();
+              },
+              [&] { return picker->isOpen(); }, true},
+             {"a combo box's open list",
+              [&] {
+                  stage->setFocus(combo->textInput()->stageFocusTarget());
+                  combo->openListView();
+              },
+              [&] { return combo->isOpen(); }, true},
+             {"a callout that a press outside dismisses",
+              [&] {
+                  stage->setFocus(list->button());
+                  callout = Callout::show(std::make_shared<Block>(80, 40), list, RelativePosition::Right, false);
+              },
+              [&] { return callout->isOpen(); }, true},
+             {"a field's error, which stays while the field has the focus",
+              [&] {
+                  field->setErrorString("This field is required.");
+                  stage->setFocus(field->stageFocusTarget());
+                  frame();
+              },
+              [&] { return PopUpManager::popUpCount() > 0; }, false},
+         }) {
+        SCOPED_TRACE(c.story);
+        leftToHolder = 0;
+        c.open();
+        frame();
+        ASSERT_TRUE(c.isOpen());
+        stage->handleKeyDown(Keyboard::ESCAPE, 27);
+        EXPECT_EQ(c.isOpen(), !c.taken);
+        EXPECT_EQ(leftToHolder, c.taken ? 0 : 1) << "only an Escape nobody took reaches the window";
+        if (c.taken) {
+            stage->handleKeyDown(Keyboard::ESCAPE, 27);
+            EXPECT_EQ(leftToHolder, 1) << "with the pop-up gone, the next Escape is the window's";
+        }
+    }
+    field->setErrorString(std::nullopt);
+    frame();
+
+    // Pop-ups over pop-ups: the one opened last takes the first Escape.
+    auto inner = std::make_shared<PopUpListView>(states);
+    callout = Callout::show(inner, field, RelativePosition::Bottom, false);
+    frame();
+    stage->setFocus(inner->button());
+    inner->openListView();
+    leftToHolder = 0;
+    stage->handleKeyDown(Keyboard::ESCAPE, 27);
+    EXPECT_FALSE(inner->isOpen());
+    EXPECT_TRUE(callout->isOpen()) << "the list inside the callout closes first";
+    stage->handleKeyDown(Keyboard::ESCAPE, 27);
+    EXPECT_FALSE(callout->isOpen());
+    EXPECT_EQ(leftToHolder, 0);
+}
+
+TEST_F(DropDownTest, AnOpenListsRowsFillItsWidthAndTheButtonShowsAnArrowAtItsEdge) {
+    auto list = std::make_shared<PopUpListView>(states);
+    list->setMinWidth(300);
+    stage->addChild(list);
+    frame();
+    auto button = list->button();
+    auto arrow = button->currentIcon();
+    ASSERT_TRUE(arrow) << "a drop-down reads as a list to open, not as a field";
+    EXPECT_NEAR(arrow->x() + arrow->width(), button->width() - button->paddingRight(), 1)
+        << "the arrow stands at the button's right edge";
+    EXPECT_NEAR(button->textField()->x(), button->paddingLeft(), 1) << "the text starts at the left";
+    list->setSelectedIndex(-1);
+    frame();
+    EXPECT_NEAR(arrow->x() + arrow->width(), button->width() - button->paddingRight(), 1) << "also with no text";
+
+    list->openListView();
+    frame();
+    auto view = list->listView();
+    ASSERT_TRUE(view);
+    EXPECT_GE(view->width(), 300);
+    for (int i = 0; i < 4; ++i) {
+        auto row = view->indexToItemRenderer(i);
+        ASSERT_TRUE(row) << i;
+        EXPECT_NEAR(row->width(), view->width() - view->paddingLeft() - view->paddingRight(), 0.5)
+            << "row " << i << "'s highlight and separator span the list, not its text";
+    }
+}
+
+TEST_F(DropDownTest, TheCalendarIsAnOpaqueBoxWithRoomForEveryMonthsTitle) {
+    // Something under the calendar, as the form's labels are under it in the window.
+    auto under = std::make_shared<Block>(400, 400);
+    stage->addChild(under);
+    auto picker = std::make_shared<PopUpDatePicker>();
+    picker->setSelectedDate(CalendarDate{2026, 12, 27}.toDate());
+    // A face without a width of its own, as the product's theme gives text inputs: the input is
+    // as wide as its text needs.
+    picker->textInput()->setBackgroundSkin(std::make_shared<RectangleSkin>(FillStyle::solidColor(0xFFFFFF)));
+    stage->addChild(picker);
+    frame();
+    auto input = picker->textInput();
+    EXPECT_GE(input->textField()->width(), input->textField()->textWidth() + 2 * platform::text::TextFieldModel::GUTTER)
+        << "the date shows whole: " << input->text();
+
+    picker->openDatePicker();
+    frame();
+    auto calendar = picker->datePicker();
+    ASSERT_TRUE(calendar);
+    const double width = calendar->width();
+    for (int month : {12, 5, 9}) {
+        SCOPED_TRACE(month);
+        calendar->showMonth(2026, month);
+        frame();
+        auto title = calendar->monthTitle();
+        EXPECT_GE(title->x(),
+                  calendar->previousMonthButton()->x() + calendar->previousMonthButton()->width() + calendar->gap());
+        EXPECT_LE(title->x() + title->width(), calendar->nextMonthButton()->x() - calendar->gap())
+            << "the title keeps clear of the next-month button";
+        EXPECT_EQ(calendar->width(), width) << "the buttons stay under the pointer from month to month";
+    }
+    stage->renderNow();
+    // A point in the calendar's padding, where no day button lies.
+    const auto corner = calendar->localToGlobal({2, calendar->height() / 2});
+    const std::uint32_t shown = korvel::testing::pixel32(stage, int(corner.x), int(corner.y));
+    EXPECT_EQ(shown >> 24, 0xFFu) << "opaque";
+    EXPECT_NE(shown & 0xFFFFFF, 0xCCCCCCu) << "the control under the calendar does not show through";
 }
 
 namespace {

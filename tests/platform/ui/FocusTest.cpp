@@ -101,6 +101,34 @@ TEST_F(FocusTest, RingShowsForKeyboardFocusOnly) {
     EXPECT_FALSE(stops[2]->focusShown()) << "code after a press shows no ring either";
 }
 
+TEST_F(FocusTest, AKeyThatMovesWithinAPressedControlShowsItsRing) {
+    struct Case {
+        const char* story;
+        std::uint32_t key;
+        bool ring;
+    };
+    for (const Case& c : std::vector<Case>{
+             {"an arrow key, as in a grid's rows", Keyboard::DOWN, true},
+             {"Page Down", Keyboard::PAGE_DOWN, true},
+             {"End", Keyboard::END, true},
+             {"a letter", Keyboard::A, false},
+         }) {
+        auto p = stops[1]->localToGlobal({5, 5});
+        stage->handleMouseDown(p.x, p.y);
+        stage->handleMouseUp(p.x, p.y);
+        frame();
+        ASSERT_FALSE(stops[1]->focusShown()) << c.story;
+        stage->handleKeyDown(c.key, 0);
+        EXPECT_EQ(stops[1]->focusShown(), c.ring) << c.story;
+        manager->setFocus(nullptr);
+        // The next press starts without a ring again.
+        p = stops[0]->localToGlobal({5, 5});
+        stage->handleMouseDown(p.x, p.y);
+        stage->handleMouseUp(p.x, p.y);
+        EXPECT_FALSE(stops[0]->focusShown()) << c.story;
+    }
+}
+
 TEST_F(FocusTest, ModalPopUpKeepsTheFocusAndGivesItBack) {
     tab();
     tab();

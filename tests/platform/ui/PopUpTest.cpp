@@ -225,3 +225,73 @@ TEST_F(PopUpTest, ErrorStringShowsBesideTheFocusedInput) {
     focus()->setFocus(nullptr);
     EXPECT_FALSE(callout->isOpen()) << "gone with the focus";
 }
+
+TEST_F(PopUpTest, AFieldsErrorCoversNoOtherInputAndAPressOnItReachesWhatLiesUnder) {
+    // Fields side by side, as in a sign-in strip: the error beside the first would cover the next.
+    app->setLayout(nullptr);
+    auto input = [this](const display::Rectangle& r) {
+        auto other = std::make_shared<TextInput>();
+        other->setX(r.x);
+        other->setY(r.y);
+        other->setSize(r.width, r.height);
+        app->addChild(other);
+        return other;
+    };
+    auto showError = [this] {
+        frame();
+        field->setErrorString("This field is required.");
+        focus()->setFocus(field);
+        frame();
+        return field->errorCallout();
+    };
+    struct Case {
+        const char* story;
+        double fieldY;
+        std::vector<display::Rectangle> others;  // the other inputs near the field
+        RelativePosition side;
+    };
+    // The field is 160 x 30 at (100, fieldY); its error text is about 230 wide.
+    for (const Case& c : std::vector<Case>{
+             {"beside it, where it is asked for, when that side is free",
+              100,
+              {{100, 200, 160, 30}},
+              RelativePosition::Right},
+             {"below it when the next field is beside it", 100, {{266, 100, 160, 30}}, RelativePosition::Bottom},
+             {"above it when fields lie beside and below it",
+              300,
+              {{266, 300, 160, 30}, {100, 336, 160, 30}},
+              RelativePosition::Top},
+         }) {
+        SCOPED_TRACE(c.story);
+        field->setX(100);
+        field->setY(c.fieldY);
+        std::vector<TextInputPtr> others;
+        for (const auto& r : c.others) others.push_back(input(r));
+        auto callout = showError();
+        ASSERT_TRUE(callout);
+        EXPECT_EQ(callout->placedSide(), c.side);
+        const auto box = callout->getBounds(stage.get());
+        for (const auto& other : others) {
+            const auto r = other->getBounds(stage.get());
+            EXPECT_FALSE(box.x < r.x + r.width && r.x < box.x + box.width && box.y < r.y + r.height &&
+                         r.y < box.y + box.height)
+                << "the error covers another field";
+        }
+        field->setErrorString(std::nullopt);
+        focus()->setFocus(nullptr);
+        for (const auto& other : others) app->removeChild(other);
+    }
+
+    // With every side taken the error may lie over a field, but a press there still focuses it.
+    field->setX(0);
+    field->setY(0);
+    auto under = input({166, 0, 634, 600});
+    auto below = input({0, 36, 160, 564});
+    auto callout = showError();
+    ASSERT_TRUE(callout);
+    const auto centre = callout->localToGlobal({callout->width() / 2, callout->height() / 2});
+    stage->handleMouseDown(centre.x, centre.y);
+    stage->handleMouseUp(centre.x, centre.y);
+    const auto pressed = focus()->focus();
+    EXPECT_TRUE(pressed == under || pressed == below) << "the press went to the field under the error";
+}

@@ -90,7 +90,9 @@ TEST_F(ScreenProbeTest, EachVisibleControlIsWrittenWithItsClassVariantTextStateA
     auto panel = std::make_shared<display::Sprite>();
     panel->setX(100), panel->setY(50);
     stage->addChild(panel);
-    auto heading = place(panel, std::make_shared<Label>("Site: Berlin"), 10, 0);
+    // Wide enough for its text, which a narrower label would end with an ellipsis (and offer whole
+    // as its tool tip).
+    auto heading = place(panel, std::make_shared<Label>("Site: Berlin"), 10, 0, 130);
     heading->setVariant("heading");
     auto connect = place(panel, std::make_shared<Button>("Connect"), 10, 40);
     connect->setEnabled(false);
@@ -136,7 +138,7 @@ TEST_F(ScreenProbeTest, EachVisibleControlIsWrittenWithItsClassVariantTextStateA
          true,
          false,
          std::nullopt,
-         {110, 50, 120, 30},
+         {110, 50, 130, 30},
          "tests find a control by variant; bounds are in window pixels, the panel's offset added"},
         {"a disabled button",
          {.className = "Button", .text = "Connect"},

@@ -224,3 +224,65 @@ TEST_F(TextInputTest, TextAreaScrollsToKeepTheCaretInView) {
     frame();
     EXPECT_EQ(area->scrollY(), 0) << "the caret at the start brings the start back";
 }
+
+TEST_F(TextInputTest, ALabelTooSmallForItsTextEndsItWithAnEllipsisAndOffersItWholeAsToolTip) {
+    // Ten pixels a character; the text field's gutter takes four of the width.
+    struct Case {
+        const char* story;
+        std::string text;
+        bool wrap;
+        double width;
+        std::optional<double> maxHeight;
+        bool truncated;
+        double height;
+    };
+    for (const Case& c : std::vector<Case>{
+             {"an identifier that fits its column", "fw-01", false, 104, std::nullopt, false, 20},
+             {"an identifier wider than its column", "fw-nyc-edge-0001", false, 104, std::nullopt, true, 20},
+             {"wrapped words that fit, however many lines", "aaaa bbbb cccc", true, 64, std::nullopt, false, 52},
+             {"a word wider than the wrapped column", "aaaaaaaaaa b", true, 64, std::nullopt, true, 20},
+             {"wrapped lines below the label's maximum height", "aaaa bbbb cccc", true, 64, 40, true, 40},
+         }) {
+        SCOPED_TRACE(c.story);
+        auto label = std::make_shared<Label>(c.text);
+        label->setWordWrap(c.wrap);
+        label->setWidth(c.width);
+        if (c.maxHeight) label->setMaxHeight(*c.maxHeight);
+        stage->addChild(label);
+        frame();
+        EXPECT_EQ(label->isTruncated(), c.truncated);
+        EXPECT_EQ(label->height(), c.height);
+        EXPECT_LE(label->textField()->textWidth(), c.width - 4) << "nothing runs out of the label";
+        EXPECT_EQ(label->toolTip(), c.truncated ? std::optional<std::string>(c.text) : std::nullopt);
+        // Wide enough again: whole, and the tool tip it gave itself is gone.
+        label->setWidth(400);
+        frame();
+        EXPECT_FALSE(label->isTruncated());
+        EXPECT_EQ(label->toolTip(), std::nullopt);
+        stage->removeChild(label);
+    }
+    auto own = std::make_shared<Label>("fw-nyc-edge-0001");
+    own->setToolTip("Firewall at the NYC edge");
+    own->setWidth(64);
+    stage->addChild(own);
+    frame();
+    EXPECT_TRUE(own->isTruncated());
+    EXPECT_EQ(own->toolTip(), "Firewall at the NYC edge") << "the owner's tool tip stays";
+}
+
+TEST_F(TextInputTest, AFormItemWithoutTextPutsItsFieldInTheColumnOfFields) {
+    auto form = std::make_shared<Form>();
+    auto named = std::make_shared<TextInput>();
+    auto unnamed = std::make_shared<TextInput>();
+    auto first = std::make_shared<FormItem>("Check For Update Every", named, false);
+    auto second = std::make_shared<FormItem>("", unnamed, false);
+    for (const auto& item : {first, second}) {
+        item->setTextPosition(RelativePosition::Left);
+        item->setGap(8);
+        form->addChild(item);
+    }
+    stage->addChild(form);
+    frame();
+    EXPECT_GT(named->x(), 0);
+    EXPECT_EQ(unnamed->x(), named->x()) << "a row with an empty label lines up with the others, not under the labels";
+}

@@ -1,8 +1,12 @@
 #include <gtest/gtest.h>
 
-#include "platform/ui/controls/TextInput.hpp"
-#include "platform/ui/validators/Validator.hpp"
 #include "UiTestSupport.hpp"
+#include "platform/ui/controls/Application.hpp"
+#include "platform/ui/controls/Button.hpp"
+#include "platform/ui/controls/TextInput.hpp"
+#include "platform/ui/focus/FocusManager.hpp"
+#include "platform/ui/layout/LinearLayout.hpp"
+#include "platform/ui/validators/Validator.hpp"
 
 using namespace platform::ui;
 using platform::runtime::Event;
@@ -109,4 +113,45 @@ TEST_F(ValidatorTest, TriggerEventRunsTheValidatorByItself) {
     auto quiet = v.validate(std::nullopt, true);
     EXPECT_EQ(runs, 1) << "a quiet run raises nothing";
     EXPECT_EQ(quiet->type(), ValidationResultEvent::VALID);
+}
+
+TEST_F(ValidatorTest, ARefusedSubmitPutsTheFocusInTheFirstFieldThatFailed) {
+    auto app = std::make_shared<Application>();
+    app->setLayout(std::make_shared<VerticalLayout>());
+    auto email = std::make_shared<TextInput>();
+    auto password = std::make_shared<TextInput>();
+    auto submit = std::make_shared<Button>("Submit");
+    for (const auto& c : std::vector<platform::display::DisplayObjectPtr>{email, password, submit}) app->addChild(c);
+    stage->addChild(app);
+    frame();
+    auto emailValidator = std::make_shared<EmailValidator>();
+    emailValidator->setSource(email);
+    emailValidator->setProperty("text");
+    auto passwordValidator = std::make_shared<StringValidator>();
+    passwordValidator->setSource(password);
+    passwordValidator->setProperty("text");
+    auto manager = FocusManager::forStage(*stage);
+    ASSERT_TRUE(manager);
+    struct Case {
+        const char* story;
+        std::string email, password;
+        Validator::OnInvalid onInvalid;
+        std::shared_ptr<UIControl> focused;
+    };
+    for (const Case& c : std::vector<Case>{
+             {"both empty: the first field", "", "", Validator::OnInvalid::FocusFirstInvalid, email},
+             {"only the second fails: the second field", "jane@example.org", "",
+              Validator::OnInvalid::FocusFirstInvalid, password},
+             {"nothing fails: the focus stays where it was", "jane@example.org", "secret",
+              Validator::OnInvalid::FocusFirstInvalid, submit},
+             {"asked to keep the focus", "", "", Validator::OnInvalid::KeepFocus, submit},
+         }) {
+        email->setText(c.email);
+        password->setText(c.password);
+        manager->setFocus(submit);
+        Validator::validateAll({emailValidator, passwordValidator}, c.onInvalid);
+        EXPECT_EQ(manager->focus(), c.focused) << c.story;
+        EXPECT_EQ(stage->focus(), c.focused->stageFocusTarget()) << c.story << ": typing reaches it";
+    }
+    stage->removeChild(app);
 }

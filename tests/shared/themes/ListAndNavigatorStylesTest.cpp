@@ -40,12 +40,12 @@ TEST_F(StyledThemeTest, RowsShowTheirStatesAndEndInTheirDivider) {
         double minHeight;
     };
     const std::vector<Case> cases{
-        {"a grid row", SharedTheme::THEME_VARIANT_NATIVE_GRIDVIEW_ROW, 0xE0E0E0, 0xF6F6F6, 0xF6F6F6, 0xCEDBEF, true,
-         36},
+        {"a grid row: selected in the list's blue, so that it stands out from the grey rows",
+         SharedTheme::THEME_VARIANT_NATIVE_GRIDVIEW_ROW, 0xE0E0E0, 0xA8C6EE, 0xF6F6F6, 0xCEDBEF, true, 36},
         {"a list row: selected and pressed rows are blue, not grey", SharedTheme::THEME_VARIANT_NATIVE_LISTVIEW_ROW,
          0xFFFFFF, 0xA8C6EE, 0xA8C6EE, 0xCEDBEF, true, 41},
         {"the firewall grid's state cell: the row look over a plain light line",
-         SharedTheme::THEME_VARIANT_KORVEL_FIREWALL_ICON_COL, 0xD1D1D1, 0xF6F6F6, 0xF6F6F6, 0xCEDBEF, false, 36},
+         SharedTheme::THEME_VARIANT_KORVEL_FIREWALL_ICON_COL, 0xD1D1D1, 0xA8C6EE, 0xF6F6F6, 0xCEDBEF, false, 36},
     };
     for (const auto& c : cases) {
         auto row = styled<LayoutGroupItemRenderer>(c.variant);
@@ -55,6 +55,8 @@ TEST_F(StyledThemeTest, RowsShowTheirStatesAndEndInTheirDivider) {
         EXPECT_EQ(skin->selectedFill(), solid(c.selected)) << c.story;
         EXPECT_EQ(skin->getFillForState(ToggleButtonState::down(false)), solid(c.pressed)) << c.story;
         EXPECT_EQ(skin->getFillForState(ToggleButtonState::hover(false)), solid(c.hovered)) << c.story;
+        EXPECT_TRUE(c.selected != c.fill && c.selected != c.hovered)
+            << c.story << ": a selected row can be told from a plain and a hovered one";
         EXPECT_EQ(skin->getBorderForState(ToggleButtonState::down(false)), line(1, 0x0016FF))
             << c.story << ": a pressed row is underlined in blue";
         ASSERT_TRUE(skin->border()) << c.story;
@@ -127,6 +129,10 @@ TEST_F(StyledThemeTest, GridsGroupHeadersAndTheBreadcrumb) {
     EXPECT_FALSE(ground->border()) << "borderless";
     EXPECT_TRUE(std::dynamic_pointer_cast<VerticalListLayout>(grid->layout()));
     EXPECT_TRUE(grid->fixedScrollBars());
+    auto ring = as<RectangleSkin>(grid->focusRectSkin());
+    ASSERT_TRUE(ring) << "a borderless grid still shows that it has the keyboard";
+    EXPECT_FALSE(ring->fill());
+    EXPECT_EQ(ring->border(), line(2, 0xC165B8)) << "in the colour of the buttons' focus";
 
     auto group = styled<ItemRenderer>(GroupListView::CHILD_VARIANT_HEADER_RENDERER);
     auto band = as<RectangleSkin>(group->backgroundSkin());

@@ -213,3 +213,49 @@ TEST_F(RenderersTest, TextCellsWrapAndTakeTheTabletSizesOnlyAsGridCells) {
 
 }  // namespace
 }  // namespace shared::views::renderers
+
+namespace shared::views::renderers {
+namespace {
+
+TEST_F(RenderersTest, ANarrowTextCellBreaksBetweenWordsAndEndsAWordTooLongWithAnEllipsis) {
+    // A grid column of 100 pixels: 84 for the text (paddings 8 and the field's gutter), eight
+    // characters a line.
+    struct Case {
+        const char* story;
+        const char* text;
+        bool truncated;
+    };
+    for (const Case& c : std::vector<Case>{
+             {"short words wrap whole", "edge nyc fw", false},
+             {"a word wider than the column is cut with an ellipsis", "fw-nyc-edge-0001", true},
+         }) {
+        SCOPED_TRACE(c.story);
+        auto cell = placed<GridViewColumnMultiline>();
+        cell->setWidth(100);
+        cell->label()->setText(c.text);
+        frame();
+        auto field = cell->label()->textField();
+        const std::string text = c.text;
+        for (int line = 0; line < field->numLines(); ++line) {
+            const int begin = field->getLineOffset(line);
+            EXPECT_TRUE(begin == 0 || text[std::size_t(begin) - 1] == ' ')
+                << "line " << line << " starts inside a word";
+            // The blank a line breaks after may stand past the edge; no character does.
+            std::string shown = field->getLineText(line);
+            while (!shown.empty() && shown.back() == ' ') shown.pop_back();
+            if (!field->isTruncated()) {
+                EXPECT_LE(shown.size() * 10, 80u) << "line " << line << " runs out of the cell";
+            }
+        }
+        if (field->isTruncated()) {
+            EXPECT_LE(field->textWidth(), 80) << "the cut text with its ellipsis fits";
+        }
+        EXPECT_EQ(cell->label()->isTruncated(), c.truncated);
+        EXPECT_EQ(cell->toolTip(), c.truncated ? std::optional<std::string>(text) : std::nullopt)
+            << "the whole text, over the whole cell";
+        app->removeChild(cell);
+    }
+}
+
+}  // namespace
+}  // namespace shared::views::renderers

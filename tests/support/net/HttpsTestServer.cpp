@@ -42,6 +42,11 @@ std::string HttpsTestServer::url(const std::string& path) const {
     return std::string(options_.tls ? "https://" : "http://") + options_.address + ":" + std::to_string(port_) + path;
 }
 
+int HttpsTestServer::connectionCount() {
+    std::lock_guard lock(slowMutex_);
+    return static_cast<int>(clientPorts_.size());
+}
+
 void HttpsTestServer::releaseSlow() {
     {
         std::lock_guard lock(slowMutex_);
@@ -52,9 +57,18 @@ void HttpsTestServer::releaseSlow() {
 
 void HttpsTestServer::installRoutes() {
     auto& s = *server_;
-    // One request per connection: a kept-alive connection would hold stop() for its idle time.
-    s.set_keep_alive_max_count(1);
-    s.set_logger([this](const httplib::Request&, const httplib::Response&) { ++requests_; });
+    // One request per connection unless asked: a kept-alive connection holds stop() for up to its
+    // idle time, which is kept short for that reason.
+    if (options_.keepAlive) {
+        s.set_keep_alive_timeout(1);
+    } else {
+        s.set_keep_alive_max_count(1);
+    }
+    s.set_logger([this](const httplib::Request& req, const httplib::Response&) {
+        ++requests_;
+        std::lock_guard lock(slowMutex_);
+        clientPorts_.insert(req.remote_port);
+    });
     auto echo = [](const httplib::Request& req, httplib::Response& res) {
         res.set_content(req.method + " " + req.target + "\n" + req.get_header_value("Content-Type") + "\n" + req.body,
                         "text/plain");
@@ -101,6 +115,26 @@ void HttpsTestServer::installRoutes() {
     };
     s.Get("/slow", slow);
     s.Post("/slow", slow);
+    // Both stop at the server's stop or when the client has gone (the write fails).
+    s.Get("/endless", [this](const httplib::Request&, httplib::Response& res) {
+        res.set_chunked_content_provider("application/octet-stream", [this](std::size_t, httplib::DataSink& sink) {
+            static const std::string block(16384, 'e');
+            {
+                std::lock_guard lock(slowMutex_);
+                if (stopping_) return false;
+            }
+            return sink.write(block.data(), block.size());
+        });
+    });
+    s.Get("/drip", [this](const httplib::Request&, httplib::Response& res) {
+        res.set_chunked_content_provider("application/octet-stream", [this](std::size_t, httplib::DataSink& sink) {
+            {
+                std::unique_lock lock(slowMutex_);
+                if (slowCv_.wait_for(lock, std::chrono::milliseconds(10), [this] { return stopping_; })) return false;
+            }
+            return sink.write("d", 1);
+        });
+    });
 }
 
 }  // namespace korvel::testing

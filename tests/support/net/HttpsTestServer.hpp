@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <memory>
 #include <mutex>
+#include <set>
 #include <string>
 #include <thread>
 
@@ -23,6 +24,8 @@ namespace korvel::testing {
 //   /bytes           256 bytes 0..255 (application/octet-stream)
 //   /large           200000 bytes of 'x' with a Content-Length
 //   /slow            answers "slow" only after releaseSlow() (or when the server stops)
+//   /endless         200, no length: blocks of 16 KB of 'e' without end (until the client goes)
+//   /drip            200, no length: one byte 'd' about every 10 ms without end
 // Add routes through server() before start().
 class HttpsTestServer {
 public:
@@ -31,6 +34,8 @@ public:
         std::filesystem::path certFile;
         std::filesystem::path keyFile;
         std::string address = "127.0.0.1";
+        // Keeps connections open for further requests (a client that reuses them is seen).
+        bool keepAlive = false;
     };
 
     explicit HttpsTestServer(Options options);
@@ -50,6 +55,8 @@ public:
     void releaseSlow();
     int slowWaiting() const { return slowWaiting_.load(); }
     int requestCount() const { return requests_.load(); }
+    // Connections that carried the requests answered so far (one per request unless kept alive).
+    int connectionCount();
 
 private:
     void installRoutes();
@@ -64,6 +71,7 @@ private:
     bool stopping_ = false;
     std::atomic<int> slowWaiting_{0};
     std::atomic<int> requests_{0};
+    std::set<int> clientPorts_;
 };
 
 }  // namespace korvel::testing

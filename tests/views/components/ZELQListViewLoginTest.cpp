@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include "platform/display/Keyboard.hpp"
+#include "platform/ui/focus/FocusManager.hpp"
+#include "platform/ui/popups/Callout.hpp"
 #include "shared/qorxScripts/events/GeneralEvent.hpp"
 #include "shared/qorxScripts/events/ZELQUpdateLoginEvent.hpp"
 #include "views/LibraryTest.hpp"
@@ -135,6 +137,63 @@ TEST_F(ListLoginStrip, InvalidInputShowsTheValidatorsMessagesAndSendsNothing) {
         EXPECT_TRUE(loginStripShown()) << c.story;
     }
     EXPECT_FALSE(updater->userLoginClass && updater->userLoginClass->isRunning()) << "nothing was sent";
+}
+
+TEST_F(ListLoginStrip, ARefusedSubmitLeavesTheFocusInTheFirstFieldToMendAndItsErrorBlocksNoOtherField) {
+    start();
+    settle();
+    showScreen();
+    click(screen->btnCheckForUpdate);
+    frame();
+    auto focused = [this] {
+        auto manager = platform::ui::FocusManager::forStage(*stage);
+        return manager ? manager->focus() : nullptr;
+    };
+    auto overlaps = [](const platform::display::Rectangle& a, const platform::display::Rectangle& b) {
+        return a.x < b.x + b.width && b.x < a.x + a.width && a.y < b.y + b.height && b.y < a.y + a.height;
+    };
+    struct Case {
+        const char* story;
+        std::string user, password;
+        std::shared_ptr<platform::ui::TextInput> ZELQListView::*field;
+    };
+    for (const Case& c : std::vector<Case>{
+             {"nothing typed: the user name", "", "", &ZELQListView::txtLoginUsername},
+             {"a user name without an at sign: the user name", "lists.example.com", "pw",
+              &ZELQListView::txtLoginUsername},
+             {"only the password missing: the password", LIST_USER, "", &ZELQListView::txtLoginPassword},
+         }) {
+        SCOPED_TRACE(c.story);
+        screen->txtLoginUsername->setText(c.user);
+        screen->txtLoginPassword->setText(c.password);
+        click(screen->btnLoginSubmit);
+        frame();
+        const auto& field = (*screen).*c.field;
+        EXPECT_EQ(focused(), field) << "not on Submit, where Tab and Enter would press Cancel";
+        auto callout = field->errorCallout();
+        ASSERT_TRUE(callout) << "the field shows why at once";
+        const auto box = callout->getBounds(stage.get());
+        for (const platform::display::DisplayObjectPtr& other : std::vector<platform::display::DisplayObjectPtr>{
+                 screen->txtLoginUsername, screen->txtLoginPassword, screen->cbLoginRememberPassword,
+                 screen->btnLoginSubmit, screen->btnLoginCancel}) {
+            if (other == field) continue;
+            EXPECT_FALSE(overlaps(box, other->getBounds(stage.get()))) << "the error lies over " << other->className();
+        }
+    }
+
+    // The password typed next reaches the password field.
+    screen->txtLoginUsername->setText("");
+    click(screen->btnLoginSubmit);
+    frame();
+    ASSERT_EQ(focused(), screen->txtLoginUsername);
+    stage->setFocus(screen->txtLoginUsername->stageFocusTarget());
+    for (char ch : std::string(LIST_USER)) stage->handleTextInput(std::string(1, ch));
+    click(screen->txtLoginPassword);
+    frame();
+    EXPECT_EQ(focused(), screen->txtLoginPassword);
+    for (char ch : std::string("list-pw")) stage->handleTextInput(std::string(1, ch));
+    EXPECT_EQ(screen->txtLoginPassword->text(), "list-pw");
+    EXPECT_EQ(screen->txtLoginUsername->text(), LIST_USER);
 }
 
 TEST_F(ListLoginStrip, EnterInThePasswordSubmitsAndOtherKeysDoNot) {

@@ -159,6 +159,24 @@ TEST_F(ZELQTreeListViewTest, AFirewallRowShowsItsStateItsPingAndItsRoundTrip) {
     }
 }
 
+TEST_F(ZELQTreeListViewTest, AnIdentifierWiderThanItsColumnEndsWithAnEllipsisAndTheRowOffersItWhole) {
+    add({.unid = "FW-1", .room = "1", .state = connected});
+    add({.unid = "NYC-EDGE-FIREWALL-0001", .room = "1", .state = connected});
+    showTree();
+    tree->expandAllTreeZELQ();
+    frame();
+    std::shared_ptr<ZELQTreeViewItemRenderer> shortRow, longRow;
+    for (std::size_t i = 0; i < tree->treeZELQ->rowCount(); ++i)
+        if (auto row = rowAt(i); row && row->leafGroup->visible())
+            (row->firewallLabel->text() == std::optional<std::string>("FW-1") ? shortRow : longRow) = row;
+    ASSERT_TRUE(shortRow && longRow);
+    EXPECT_FALSE(shortRow->firewallLabel->isTruncated());
+    EXPECT_EQ(shortRow->toolTip(), std::nullopt);
+    EXPECT_TRUE(longRow->firewallLabel->isTruncated()) << "cut at its 100 pixels";
+    EXPECT_LE(longRow->firewallLabel->textField()->textWidth(), 100);
+    EXPECT_EQ(longRow->toolTip(), "NYC-EDGE-FIREWALL-0001") << "the row takes the pointer: it offers the identifier";
+}
+
 TEST_F(ZELQTreeListViewTest, ListFileTextsInABranchLabelStayText) {
     add({.unid = "<b>X&Y</b>-1", .room = "<font color=\"#FF0000\">9</font>"});
     showTree();

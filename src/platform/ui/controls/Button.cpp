@@ -199,8 +199,13 @@ void Button::update() {
     if (isInvalid(InvalidationFlag::Data) || isInvalid(InvalidationFlag::Styles) || isInvalid(InvalidationFlag::State) ||
         isInvalid(InvalidationFlag::Selection)) {
         textField_->setEmbedFonts(embedFonts_);
+        // Measured whole; layoutContent cuts it when the button is narrower.
+        textField_->setEllipsize(false);
+        textField_->setAutoSize(text::TextFieldAutoSize::Left);
         setFieldText(*textField_, text_.value_or(""), false, textFormatForCurrentState());
         textField_->setVisible(text_ && !text_->empty());
+        naturalTextWidth_ = textField_->width();
+        naturalTextHeight_ = textField_->height();
     }
     layoutContent();
 }
@@ -209,18 +214,49 @@ void Button::layoutContent() {
     const bool hasText = text_ && !text_->empty();
     const auto& icon = iconHolder_.current();
     if (auto c = std::dynamic_pointer_cast<UIControl>(icon)) c->validateNow();
-    const double tw = hasText ? textField_->width() : 0, th = hasText ? textField_->height() : 0;
+    double tw = hasText ? naturalTextWidth_ : 0;
+    const double th = hasText ? naturalTextHeight_ : 0;
     const double iw = icon ? icon->width() : 0, ih = icon ? icon->height() : 0;
     const bool sideways = iconPosition_ == RelativePosition::Left || iconPosition_ == RelativePosition::Right;
-    const double gap = hasText && icon ? gap_ : 0;
-    const double cw = sideways ? tw + gap + iw : std::max(tw, iw);
+    const bool spread = std::isinf(gap_) && gap_ > 0;
+    double gap = hasText && icon ? (spread ? minGap_ : gap_) : 0;
+    double cw = sideways ? tw + gap + iw : std::max(tw, iw);
     const double ch = sideways ? std::max(th, ih) : th + gap + ih;
     const SkinMeasure skin = background_.measure();
     const double padW = paddingLeft_ + paddingRight_, padH = paddingTop_ + paddingBottom_;
     saveMeasurements(std::max(cw + padW, skin.width), std::max(ch + padH, skin.height), skin.minWidth, skin.minHeight);
 
     const double innerW = actualWidth() - padW, innerH = actualHeight() - padH;
+    // A text a little wider than the room inside the paddings takes some of them (a small
+    // stepper button's sign); a button narrower than its text (a grid's header dragged narrow)
+    // ends the text with an ellipsis inside its paddings and offers it whole as its tool tip,
+    // unless the owner gave one.
+    const double iconRoom = sideways && icon ? iw + gap : 0;
+    const double room = std::max(0.0, innerW - iconRoom);
+    const bool cut = hasText && tw > actualWidth() - iconRoom + 0.5;
+    if (cut) {
+        textField_->setEllipsize(true);
+        textField_->setAutoSize(text::TextFieldAutoSize::None);
+        textField_->setWidth(room);
+        textField_->setHeight(th);
+        cw -= tw - room;
+        tw = room;
+    } else if (textField_->ellipsize()) {
+        textField_->setEllipsize(false);
+        textField_->setAutoSize(text::TextFieldAutoSize::Left);
+    }
+    if (toolTip() == ownToolTip_) {
+        ownToolTip_ = cut ? text_ : std::nullopt;
+        setToolTip(ownToolTip_);
+    }
+    if (spread && sideways && hasText && icon && innerW > cw) {
+        gap += innerW - cw;
+        cw = innerW;
+    }
     double x = paddingLeft_, y = paddingTop_;
+    // Content wider than the room takes from both paddings in their proportion.
+    if (cw > innerW && paddingLeft_ + paddingRight_ > 0)
+        x -= (cw - innerW) * paddingLeft_ / (paddingLeft_ + paddingRight_);
     if (horizontalAlign_ == HorizontalAlign::Center) x += std::max(0.0, (innerW - cw) / 2);
     else if (horizontalAlign_ == HorizontalAlign::Right) x += std::max(0.0, innerW - cw);
     if (verticalAlign_ == VerticalAlign::Middle) y += std::max(0.0, (innerH - ch) / 2);
@@ -239,6 +275,9 @@ void Button::layoutContent() {
             break;
         default: textX = x + iw + gap; break;
     }
+    // Without a text the icon still keeps to its edge.
+    if (spread && !hasText && iconPosition_ == RelativePosition::Right)
+        iconX = paddingLeft_ + std::max(0.0, innerW - iw);
     textField_->setX(std::round(textX));
     textField_->setY(std::round(textY));
     if (icon) {

@@ -42,8 +42,12 @@ public:
     display::DisplayObjectPtr getIconForState(StateKey state) const;
     void setTextFormatForState(StateKey state, std::optional<text::TextFormat> format);
     std::optional<text::TextFormat> getTextFormatForState(StateKey state) const;
+    // Room between icon and text. Infinite beside the text: the two stand at the far ends of the
+    // button (a drop-down's arrow at its right edge), at least `minGap` apart.
     double gap() const { return gap_; }
     void setGap(double v) { setStyleValue("gap", gap_, v); }
+    double minGap() const { return minGap_; }
+    void setMinGap(double v) { setStyleValue("minGap", minGap_, v); }
     HorizontalAlign horizontalAlign() const { return horizontalAlign_; }
     void setHorizontalAlign(HorizontalAlign v) { setStyleValue("horizontalAlign", horizontalAlign_, v, HorizontalAlign::Center); }
     VerticalAlign verticalAlign() const { return verticalAlign_; }
@@ -107,12 +111,16 @@ private:
     std::weak_ptr<display::Stage> watchedStage_;
     display::DisplayObjectPtr backgroundSkin_, icon_;
     double gap_ = 0;
+    double minGap_ = 0;
     HorizontalAlign horizontalAlign_ = HorizontalAlign::Center;
     VerticalAlign verticalAlign_ = VerticalAlign::Middle;
     RelativePosition iconPosition_ = RelativePosition::Left;
     bool embedFonts_ = false;
     display::TextFieldPtr textField_;
     SkinHolder background_, iconHolder_;
+    double naturalTextWidth_ = 0, naturalTextHeight_ = 0;
+    // The tool tip the button gave itself for a text cut short.
+    std::optional<std::string> ownToolTip_;
 };
 
 using ButtonPtr = std::shared_ptr<Button>;

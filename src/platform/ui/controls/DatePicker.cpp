@@ -1,6 +1,7 @@
 #include "platform/ui/controls/DatePicker.hpp"
 
 #include <algorithm>
+#include <cmath>
 #include <ctime>
 
 namespace platform::ui {
@@ -122,7 +123,20 @@ void DatePicker::initialize() {
 }
 
 void DatePicker::update() {
-    title_->setText(std::string(kMonths[std::size_t(month_ - 1)]) + " " + std::to_string(year_));
+    if (isInvalid(InvalidationFlag::Styles)) background_.show(*this, backgroundSkin_, 0);
+    auto titleOf = [this](std::size_t month) { return std::string(kMonths[month]) + " " + std::to_string(year_); };
+    // Room for the widest month of the year, so that the calendar keeps its size (and its
+    // buttons their place under the pointer) from month to month.
+    if (isInvalid(InvalidationFlag::Styles) || widestTitleYear_ != year_) {
+        widestTitle_ = 0;
+        for (std::size_t m = 0; m < kMonths.size(); ++m) {
+            title_->setText(titleOf(m));
+            title_->validateNow();
+            widestTitle_ = std::max(widestTitle_, title_->width());
+        }
+        widestTitleYear_ = year_;
+    }
+    title_->setText(titleOf(std::size_t(month_ - 1)));
     const int first = CalendarDate::weekday(year_, month_, 1);
     const int count = CalendarDate::daysInMonth(year_, month_);
     std::optional<CalendarDate> chosen;
@@ -152,24 +166,35 @@ void DatePicker::update() {
     title_->validateNow();
     const double headerH = std::max({previous_->height(), next_->height(), title_->height()});
     const double weekdayH = weekdays_[0]->height();
-    saveMeasurements(cell * 7, headerH + weekdayH + cellH * 6);
-    cell = std::floor(actualWidth() / 7);
-    previous_->setX(0);
-    previous_->setY(0);
-    next_->setX(actualWidth() - next_->width());
-    next_->setY(0);
-    title_->setX(std::round((actualWidth() - title_->width()) / 2));
-    title_->setY(std::round((headerH - title_->height()) / 2));
+    // The header needs room for the longest month's title between its buttons.
+    const double headerW = previous_->width() + gap_ + std::max(widestTitle_, title_->width()) + gap_ + next_->width();
+    const SkinMeasure skin = background_.measure();
+    saveMeasurements(std::max(std::ceil(std::max(cell * 7, headerW)) + paddingWidth(), skin.width),
+                     std::max(headerH + weekdayH + cellH * 6 + paddingHeight(), skin.height));
+    const double innerW = std::max(0.0, actualWidth() - paddingWidth());
+    const double left = paddingLeft_, top = paddingTop_;
+    cell = std::floor(innerW / 7);
+    previous_->setX(left);
+    previous_->setY(top + std::round((headerH - previous_->height()) / 2));
+    next_->setX(left + innerW - next_->width());
+    next_->setY(top + std::round((headerH - next_->height()) / 2));
+    const double titleMin = previous_->x() + previous_->width() + gap_;
+    const double titleMax = next_->x() - gap_ - title_->width();
+    title_->setX(std::round(std::clamp(left + (innerW - title_->width()) / 2, titleMin, std::max(titleMin, titleMax))));
+    title_->setY(top + std::round((headerH - title_->height()) / 2));
+    // The grid is centred when the header made the calendar wider than seven cells.
+    const double gridX = left + std::floor((innerW - cell * 7) / 2);
     for (std::size_t i = 0; i < weekdays_.size(); ++i) {
-        weekdays_[i]->setX(double(i) * cell + std::round((cell - weekdays_[i]->width()) / 2));
-        weekdays_[i]->setY(headerH);
+        weekdays_[i]->setX(gridX + double(i) * cell + std::round((cell - weekdays_[i]->width()) / 2));
+        weekdays_[i]->setY(top + headerH);
     }
     for (std::size_t i = 0; i < days_.size(); ++i) {
-        days_[i]->setX(double(i % 7) * cell);
-        days_[i]->setY(headerH + weekdayH + double(i / 7) * cellH);
+        days_[i]->setX(gridX + double(i % 7) * cell);
+        days_[i]->setY(top + headerH + weekdayH + double(i / 7) * cellH);
         days_[i]->setSize(cell, cellH);
         days_[i]->validateNow();
     }
+    background_.layout(0, 0, actualWidth(), actualHeight());
 }
 
 }  // namespace platform::ui

@@ -37,13 +37,15 @@ void Form::onKeyDown(runtime::Event& e) {
 }
 
 void Form::update() {
-    // Items with their text beside the field share the widest text column.
+    // Items with their text beside the field share the widest text column; one with no text
+    // there still puts its field in the column of fields.
     double column = 0;
     std::vector<std::shared_ptr<FormItem>> beside;
     for (const auto& c : items())
         if (auto item = std::dynamic_pointer_cast<FormItem>(c)) {
             item->validateNow();
-            if (item->naturalTextWidth() > 0) {
+            const auto side = item->textPosition();
+            if (side == RelativePosition::Left || side == RelativePosition::Right) {
                 beside.push_back(item);
                 column = std::max(column, item->naturalTextWidth());
             }

@@ -11,6 +11,16 @@ namespace platform::ui {
 FormItem::FormItem(std::optional<std::string> text, display::DisplayObjectPtr content, bool required)
     : text_(std::move(text)), content_(std::move(content)), required_(required) {
     setFocusEnabled(false);
+    if (content_) content_->addEventListener(runtime::Event::RESIZE, this, &FormItem::onContentResize);
+}
+
+FormItem::~FormItem() {
+    if (content_) content_->removeEventListener(runtime::Event::RESIZE, this, &FormItem::onContentResize);
+}
+
+// A field that grows (a note shown under a list) makes the item, and so its form, grow with it.
+void FormItem::onContentResize(runtime::Event&) {
+    if (!isValidatingNow()) setInvalid(InvalidationFlag::Layout);
 }
 
 void FormItem::setText(std::optional<std::string> v) {
@@ -21,8 +31,10 @@ void FormItem::setText(std::optional<std::string> v) {
 
 void FormItem::setContent(display::DisplayObjectPtr v) {
     if (v == content_) return;
+    if (content_) content_->removeEventListener(runtime::Event::RESIZE, this, &FormItem::onContentResize);
     removePart(content_);
     content_ = std::move(v);
+    if (content_) content_->addEventListener(runtime::Event::RESIZE, this, &FormItem::onContentResize);
     setInvalid(InvalidationFlag::Layout);
 }
 
@@ -78,7 +90,8 @@ void FormItem::update() {
     // Whole pixels, so that the field beside the text starts and ends on the pixel grid.
     const double column = std::ceil(beside ? std::max(textW, textColumnWidth_.value_or(0)) : textW);
     const double padW = paddingLeft_ + paddingRight_, padH = paddingTop_ + paddingBottom_;
-    const double gap = (hasText || marker) && content_ ? gap_ : 0;
+    // A field under a text column of its form keeps the gap even with no text of its own.
+    const double gap = (hasText || marker || (beside && column > 0)) && content_ ? gap_ : 0;
 
     // The field's room: what the text leaves, when the item's width is known.
     if (control && explicitWidth() && horizontalAlign_ == HorizontalAlign::Justify)

@@ -18,6 +18,7 @@ class FormItem : public WithTextFormats<Padded<UIControl>> {
 public:
     FormItem(std::optional<std::string> text = std::nullopt, display::DisplayObjectPtr content = nullptr,
              bool required = false);
+    ~FormItem() override;
 
     const std::optional<std::string>& text() const { return text_; }
     void setText(std::optional<std::string> v);
@@ -59,6 +60,8 @@ protected:
     bool isSkinPart(const display::DisplayObject* o) const override;
 
 private:
+    void onContentResize(runtime::Event& e);
+
     std::optional<std::string> text_;
     display::DisplayObjectPtr content_;
     bool required_;

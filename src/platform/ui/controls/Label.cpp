@@ -72,14 +72,28 @@ void Label::update() {
     }
     const double padW = paddingLeft_ + paddingRight_, padH = paddingTop_ + paddingBottom_;
     if (explicitWidth()) {
-        // A label of a given width wraps in it, or aligns its one line in it.
+        // A label of a given width wraps in it, or aligns its one line in it; what does not fit
+        // (a line too long, a word too long for its line, lines below a given height) ends with
+        // an ellipsis instead of running out of the label.
+        textField_->setEllipsize(true);
         textField_->setWordWrap(wordWrap_);
         textField_->setAutoSize(wordWrap_ ? text::TextFieldAutoSize::Left : text::TextFieldAutoSize::None);
         textField_->setWidth(std::max(0.0, *explicitWidth() - padW));
         if (!wordWrap_) textField_->setHeight(textField_->textHeight() + 2 * text::TextFieldModel::GUTTER);
+        const std::optional<double> tallest = explicitHeight() ? explicitHeight() : explicitMaxHeight();
+        if (wordWrap_ && tallest && textField_->height() > *tallest - padH) {
+            textField_->setAutoSize(text::TextFieldAutoSize::None);
+            textField_->setHeight(std::max(0.0, *tallest - padH));
+        }
     } else {
+        textField_->setEllipsize(false);
         textField_->setWordWrap(false);
         textField_->setAutoSize(text::TextFieldAutoSize::Left);
+    }
+    // A text cut short offers itself whole as the tool tip, unless the owner gave one.
+    if (toolTip() == ownToolTip_) {
+        ownToolTip_ = textField_->isTruncated() ? std::optional<std::string>(textField_->text()) : std::nullopt;
+        setToolTip(ownToolTip_);
     }
     const SkinMeasure skin = background_.measure();
     saveMeasurements(std::max(textField_->width() + padW, skin.width),

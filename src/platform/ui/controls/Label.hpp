@@ -14,7 +14,10 @@ namespace platform::ui {
 // Text on the screen: plain, or the small HTML subset of the text engine (bold, italic,
 // underline, font colour and size, line breaks, links). Setting the text only marks the label
 // invalid; the text is laid out once, at the next validation, however often it was set. With
-// word wrap on and a width from its owner or layout, the label wraps and grows downwards.
+// word wrap on and a width from its owner or layout, the label wraps between words and grows
+// downwards, up to its height or maximum height when it has one. A text that does not fit its
+// width (or that height) ends with an ellipsis, and the whole text becomes the label's tool tip
+// unless the owner set one.
 class Label : public WithTextFormats<Padded<UIControl>> {
 public:
     Label();
@@ -41,6 +44,8 @@ public:
 
     // The text field inside (null before the first validation).
     const display::TextFieldPtr& textField() const { return textField_; }
+    // Whether the text shown is cut short (as of the last validation).
+    bool isTruncated() const { return textField_ && textField_->isTruncated(); }
 
     std::optional<runtime::Value> propertyValue(const std::string& name) const override;
     std::optional<StyleContext> styleContext() const override { return StyleContext(typeid(Label)); }
@@ -63,6 +68,8 @@ private:
     display::DisplayObjectPtr backgroundSkin_;
     display::TextFieldPtr textField_;
     SkinHolder background_;
+    // The tool tip the label gave itself for a text cut short.
+    std::optional<std::string> ownToolTip_;
 };
 
 using LabelPtr = std::shared_ptr<Label>;

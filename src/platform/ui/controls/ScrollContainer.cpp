@@ -215,6 +215,14 @@ void ScrollContainer::update() {
     visibleW_ = std::max(0.0, actualWidth() - padW - (showV ? barW : 0));
     visibleH_ = std::max(0.0, actualHeight() - padH - top - bottom - (showH ? barH : 0));
     showH_ = showH, showV_ = showV;
+    // Made wider than its content by a minimum width (a drop-down's list as wide as its button):
+    // the content is laid out again at the width it shows, so that rows fill it.
+    if (!knownW && visibleW_ > visW + 0.5) {
+        std::optional<double> vh;
+        if (knownH) vh = visibleH_;
+        viewPort_->setVisibleSize(visibleW_, vh);
+        viewPort_->validateNow();
+    }
     background_.layout(0, 0, actualWidth(), actualHeight());
     layoutChrome();
 

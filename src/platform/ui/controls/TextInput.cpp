@@ -184,6 +184,9 @@ void TextInput::refreshErrorCallout() {
         callout = TextCallout::show(*errorString_, sharedAs<TextInput>(), RelativePosition::Right, false);
         callout->setVariant(ERROR_CALLOUT_VARIANT);
         callout->setCloseOnPointerOutside(false);
+        // Only a message: a press on it reaches whatever lies under it.
+        callout->setMouseEnabled(false);
+        callout->setMouseChildren(false);
         errorCallout_ = callout;
     } else if (want) {
         callout->setText(*errorString_);
@@ -224,7 +227,9 @@ void TextInput::update() {
     const double padW = paddingLeft_ + paddingRight_, padH = paddingTop_ + paddingBottom_;
     const double lineH = textField_->textHeight() + 2 * text::TextFieldModel::GUTTER;
     const SkinMeasure skin = background_.measure();
-    const double contentW = std::max({textField_->textWidth(), promptField_->visible() ? promptField_->width() : 0.0, 20.0});
+    // The field keeps the engine's gutter on both sides of the text, as the prompt's does.
+    const double contentW = std::max({std::ceil(textField_->textWidth() + 2 * text::TextFieldModel::GUTTER),
+                                      promptField_->visible() ? promptField_->width() : 0.0, 20.0});
     saveMeasurements(std::max(contentW + padW, skin.width), std::max(lineH + padH, skin.height), skin.minWidth, skin.minHeight);
     const double innerW = std::max(0.0, actualWidth() - padW), innerH = actualHeight() - padH;
     double y = paddingTop_;

@@ -5,6 +5,8 @@
 
 #include "platform/display/FocusEvent.hpp"
 #include "platform/display/FocusManager.hpp"
+#include "platform/display/Keyboard.hpp"
+#include "platform/display/KeyboardEvent.hpp"
 #include "platform/ui/core/UIControl.hpp"
 
 namespace platform::ui {
@@ -59,6 +61,7 @@ void FocusManager::attach(const std::shared_ptr<display::Stage>& stage) {
     stage->addEventListener(FocusEvent::MOUSE_FOCUS_CHANGE, this, &FocusManager::onMouseFocusChange);
     stage->addEventListener(FocusEvent::FOCUS_IN, this, &FocusManager::onStageFocusIn, true);
     stage->addEventListener(FocusEvent::FOCUS_OUT, this, &FocusManager::onStageFocusOut, true);
+    stage->addEventListener(display::KeyboardEvent::KEY_DOWN, this, &FocusManager::onStageKeyDown, true);
 }
 
 void FocusManager::dispose() {
@@ -67,6 +70,7 @@ void FocusManager::dispose() {
         s->removeEventListener(FocusEvent::MOUSE_FOCUS_CHANGE, this, &FocusManager::onMouseFocusChange);
         s->removeEventListener(FocusEvent::FOCUS_IN, this, &FocusManager::onStageFocusIn, true);
         s->removeEventListener(FocusEvent::FOCUS_OUT, this, &FocusManager::onStageFocusOut, true);
+        s->removeEventListener(display::KeyboardEvent::KEY_DOWN, this, &FocusManager::onStageKeyDown, true);
     }
     std::erase_if(managers(), [this](const auto& kv) { return kv.second.expired() || kv.second.lock().get() == this; });
     stage_.reset();
@@ -171,6 +175,29 @@ void FocusManager::onStageFocusOut(runtime::Event& e) {
     if (settingStageFocus_ || !fe || fe->relatedObject.lock()) return;
     if (auto old = focus_.lock()) old->showFocus(false);
     focus_.reset();
+}
+
+void FocusManager::onStageKeyDown(runtime::Event& e) {
+    auto* ke = dynamic_cast<display::KeyboardEvent*>(&e);
+    auto control = focus_.lock();
+    if (!ke || !control || byKeyboard_) return;
+    using display::Keyboard;
+    switch (ke->keyCode) {
+        case Keyboard::LEFT:
+        case Keyboard::UP:
+        case Keyboard::RIGHT:
+        case Keyboard::DOWN:
+        case Keyboard::PAGE_UP:
+        case Keyboard::PAGE_DOWN:
+        case Keyboard::HOME:
+        case Keyboard::END:
+            // The keyboard works in the control a press focused (rows chosen by the arrow
+            // keys): it shows now which control that is.
+            byKeyboard_ = true;
+            control->showFocus(true);
+            break;
+        default: break;
+    }
 }
 
 void FocusManager::pushModal(const std::shared_ptr<display::DisplayObjectContainer>& popUp) {

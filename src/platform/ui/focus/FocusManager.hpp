@@ -14,7 +14,8 @@ class UIControl;
 // over it. It keeps the focused control (the stage's focus may sit on a part of it, as the text
 // field inside a text input), takes Tab and Shift+Tab over from the stage and moves through the
 // controls that can take the focus, in tab-index order and then in display order, wrapping
-// around. The focus ring shows only while the focus came by keyboard. While a modal pop-up is
+// around. The focus ring shows only while the focus came by keyboard, or since an arrow, page
+// or Home/End key moved within the control that a press focused. While a modal pop-up is
 // open, focus stays inside the top one; when it closes, the focus goes back where it was.
 class FocusManager : public runtime::EventDispatcher {
 public:
@@ -57,6 +58,7 @@ private:
     void onMouseFocusChange(runtime::Event& e);
     void onStageFocusIn(runtime::Event& e);
     void onStageFocusOut(runtime::Event& e);
+    void onStageKeyDown(runtime::Event& e);
     void changeFocus(const std::shared_ptr<UIControl>& control, bool byKeyboard);
     void setStageFocus(const display::InteractiveObjectPtr& target);
     bool inScope(const display::DisplayObject* object) const;

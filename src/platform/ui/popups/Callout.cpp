@@ -1,8 +1,11 @@
 #include "platform/ui/popups/Callout.hpp"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 
+#include "platform/display/Keyboard.hpp"
+#include "platform/display/KeyboardEvent.hpp"
 #include "platform/display/MouseEvent.hpp"
 #include "platform/display/Stage.hpp"
 
@@ -86,6 +89,8 @@ void Callout::onAddedToStage(Event&) {
         // and at the stage itself for a press on nothing.
         s->addEventListener(display::MouseEvent::MOUSE_DOWN, this, &Callout::onStageMouseDown, true);
         s->addEventListener(display::MouseEvent::MOUSE_DOWN, this, &Callout::onStageMouseDown);
+        s->addEventListener(display::KeyboardEvent::KEY_DOWN, this, &Callout::onStageKeyDown, true,
+                            PopUpManager::escapeKeyPriority());
     }
 }
 
@@ -98,6 +103,7 @@ void Callout::stopWatchingStage() {
     if (auto s = watchedStage_.lock()) {
         s->removeEventListener(display::MouseEvent::MOUSE_DOWN, this, &Callout::onStageMouseDown, true);
         s->removeEventListener(display::MouseEvent::MOUSE_DOWN, this, &Callout::onStageMouseDown);
+        s->removeEventListener(display::KeyboardEvent::KEY_DOWN, this, &Callout::onStageKeyDown, true);
     }
     watchedStage_.reset();
 }
@@ -106,6 +112,17 @@ void Callout::onStageMouseDown(Event& e) {
     if (!closeOnPointerOutside_ || !open_) return;
     auto* target = dynamic_cast<display::DisplayObject*>(e.target());
     if (target && contains(target)) return;
+    close();
+}
+
+void Callout::onStageKeyDown(Event& e) {
+    auto* ke = dynamic_cast<display::KeyboardEvent*>(&e);
+    // A callout that a press outside dismisses is dismissed by Escape too, and takes the key; one
+    // that stays (a field's error) leaves it to the controls.
+    if (!ke || ke->keyCode != display::Keyboard::ESCAPE || !closeOnPointerOutside_ || !open_ ||
+        ke->isDefaultPrevented())
+        return;
+    ke->preventDefault();
     close();
 }
 
@@ -139,6 +156,28 @@ void Callout::update() {
     place();
 }
 
+namespace {
+
+// The tab stops on the stage other than `origin` (and what holds it or lies in it) and the
+// callout: the controls a callout must leave free.
+void collectInputs(const display::DisplayObject& o, const display::DisplayObject* origin,
+                   const display::DisplayObject* self, const display::Stage& stage,
+                   std::vector<display::Rectangle>& out) {
+    if (!o.visible() || &o == self || &o == origin) return;
+    if (auto* c = dynamic_cast<const UIControl*>(&o); c && c->tabEnabled() && c->canTakeFocus() && !c->contains(origin))
+        out.push_back(c->getBounds(&stage));
+    if (auto* container = dynamic_cast<const display::DisplayObjectContainer*>(&o))
+        for (const auto& child : container->children())
+            if (child) collectInputs(*child, origin, self, stage, out);
+}
+
+bool overlaps(const display::Rectangle& a, const display::Rectangle& b) {
+    return a.width > 0 && a.height > 0 && b.width > 0 && b.height > 0 && a.x < b.x + b.width && b.x < a.x + a.width &&
+           a.y < b.y + b.height && b.y < a.y + a.height;
+}
+
+}  // namespace
+
 void Callout::place() {
     auto stage = this->stage();
     auto origin = origin_.lock();
@@ -160,41 +199,56 @@ void Callout::place() {
             default: return sh - o.bottom() - originGap_ - ah - h;
         }
     };
-    RelativePosition side = position_;
-    // A side given that has no room gives way to the automatic choice.
-    if (side != RelativePosition::Auto && room(side) < 0) side = RelativePosition::Auto;
-    if (side == RelativePosition::Auto) {
-        side = RelativePosition::Bottom;
+    auto boxAt = [&](RelativePosition side) {
+        auto [aw, ah] = arrowOf(side);
+        const bool vertical = side == RelativePosition::Top || side == RelativePosition::Bottom;
+        double x = vertical ? std::clamp(o.x + o.width / 2 - w / 2, 0.0, std::max(0.0, sw - w)) : 0;
+        double y = vertical ? 0 : std::clamp(o.y + o.height / 2 - h / 2, 0.0, std::max(0.0, sh - h));
+        if (side == RelativePosition::Bottom) y = o.bottom() + originGap_ + ah;
+        if (side == RelativePosition::Top) y = o.top() - originGap_ - ah - h;
+        if (side == RelativePosition::Right) x = o.right() + originGap_ + aw;
+        if (side == RelativePosition::Left) x = o.left() - originGap_ - aw - w;
+        return display::Rectangle(std::round(x), std::round(y), w, h);
+    };
+    std::vector<display::Rectangle> inputs;
+    collectInputs(*stage, origin.get(), this, *stage, inputs);
+    auto coversAnInput = [&](RelativePosition side) {
+        const display::Rectangle box = boxAt(side);
+        return std::any_of(inputs.begin(), inputs.end(), [&](const display::Rectangle& r) { return overlaps(box, r); });
+    };
+    const std::array<RelativePosition, 4> automatic{RelativePosition::Bottom, RelativePosition::Top,
+                                                    RelativePosition::Right, RelativePosition::Left};
+    // First a side with room that leaves every other input free (the side given first), so that
+    // a callout never hides a field the user goes to next; then one with room; then the roomiest.
+    std::optional<RelativePosition> side;
+    auto firstWhere = [&](auto&& wanted) -> std::optional<RelativePosition> {
+        if (position_ != RelativePosition::Auto && wanted(position_)) return position_;
+        for (auto s : automatic)
+            if (wanted(s)) return s;
+        return std::nullopt;
+    };
+    side = firstWhere([&](RelativePosition s) { return room(s) >= 0 && !coversAnInput(s); });
+    if (!side) side = firstWhere([&](RelativePosition s) { return room(s) >= 0; });
+    if (!side) {
         double best = -1e300;
-        for (auto s : {RelativePosition::Bottom, RelativePosition::Top, RelativePosition::Right, RelativePosition::Left}) {
-            const double r = room(s);
-            if (r >= 0) {
-                side = s;
-                break;
-            }
-            if (r > best) best = r, side = s;
-        }
+        for (auto s : automatic)
+            if (const double r = room(s); r > best) best = r, side = s;
     }
-    placedSide_ = side;
-    auto [aw, ah] = arrowOf(side);
-    const bool vertical = side == RelativePosition::Top || side == RelativePosition::Bottom;
-    double x = vertical ? std::clamp(o.x + o.width / 2 - w / 2, 0.0, std::max(0.0, sw - w)) : 0;
-    double y = vertical ? 0 : std::clamp(o.y + o.height / 2 - h / 2, 0.0, std::max(0.0, sh - h));
-    if (side == RelativePosition::Bottom) y = o.bottom() + originGap_ + ah;
-    if (side == RelativePosition::Top) y = o.top() - originGap_ - ah - h;
-    if (side == RelativePosition::Right) x = o.right() + originGap_ + aw;
-    if (side == RelativePosition::Left) x = o.left() - originGap_ - aw - w;
-    setX(std::round(x));
-    setY(std::round(y));
-    arrow_.show(*this, arrowSkin(arrowPointing(side)), int(children().size()));
+    placedSide_ = *side;
+    auto [aw, ah] = arrowOf(placedSide_);
+    const display::Rectangle box = boxAt(placedSide_);
+    const double x = box.x, y = box.y;
+    setX(x);
+    setY(y);
+    arrow_.show(*this, arrowSkin(arrowPointing(placedSide_)), int(children().size()));
     if (auto a = arrow_.current()) {
         // The arrow overlaps the box by a pixel, so that the box's border seems to open for it.
         const double ax = std::clamp(o.x + o.width / 2 - x - aw / 2, 0.0, std::max(0.0, w - aw));
         const double ay = std::clamp(o.y + o.height / 2 - y - ah / 2, 0.0, std::max(0.0, h - ah));
-        if (side == RelativePosition::Bottom) arrow_.layout(std::round(ax), 1 - ah, aw, ah);
-        if (side == RelativePosition::Top) arrow_.layout(std::round(ax), h - 1, aw, ah);
-        if (side == RelativePosition::Right) arrow_.layout(1 - aw, std::round(ay), aw, ah);
-        if (side == RelativePosition::Left) arrow_.layout(w - 1, std::round(ay), aw, ah);
+        if (placedSide_ == RelativePosition::Bottom) arrow_.layout(std::round(ax), 1 - ah, aw, ah);
+        if (placedSide_ == RelativePosition::Top) arrow_.layout(std::round(ax), h - 1, aw, ah);
+        if (placedSide_ == RelativePosition::Right) arrow_.layout(1 - aw, std::round(ay), aw, ah);
+        if (placedSide_ == RelativePosition::Left) arrow_.layout(w - 1, std::round(ay), aw, ah);
     }
 }
 

@@ -15,8 +15,8 @@ namespace platform::ui {
 
 // A pop-up box next to the object it is about (its origin), with an arrow pointing at it. It
 // takes the side given, or (Auto) the first of below, above, right and left where it fits.
-// It closes on a press outside it (unless told not to) and when its origin leaves the stage,
-// raising "close" once.
+// It closes on a press outside it and on Escape, which it takes (unless told not to close on a
+// press outside), and when its origin leaves the stage, raising "close" once.
 class Callout : public Padded<UIControl> {
 public:
     Callout();
@@ -62,6 +62,7 @@ protected:
 
 private:
     void onStageMouseDown(runtime::Event& e);
+    void onStageKeyDown(runtime::Event& e);
     void stopWatchingStage();
     void onOriginRemoved(runtime::Event& e);
     void onAddedToStage(runtime::Event& e);

@@ -28,7 +28,8 @@ void DropDownPopUpAdapter::open(const display::DisplayObjectPtr& content, const 
     // stage itself, which has no capture phase.
     stage->addEventListener(MouseEvent::MOUSE_DOWN, this, &DropDownPopUpAdapter::onStageMouseDown, true);
     stage->addEventListener(MouseEvent::MOUSE_DOWN, this, &DropDownPopUpAdapter::onStageMouseDown);
-    stage->addEventListener(display::KeyboardEvent::KEY_DOWN, this, &DropDownPopUpAdapter::onStageKeyDown, true);
+    stage->addEventListener(display::KeyboardEvent::KEY_DOWN, this, &DropDownPopUpAdapter::onStageKeyDown, true,
+                            PopUpManager::escapeKeyPriority());
     content->addEventListener(Event::RESIZE, this, &DropDownPopUpAdapter::onContentResize);
     content->addEventListener(Event::REMOVED_FROM_STAGE, this, &DropDownPopUpAdapter::onContentRemoved);
     origin->addEventListener(Event::REMOVED_FROM_STAGE, this, &DropDownPopUpAdapter::onOriginRemoved);
@@ -92,8 +93,9 @@ void DropDownPopUpAdapter::onStageMouseDown(Event& e) {
 
 void DropDownPopUpAdapter::onStageKeyDown(Event& e) {
     auto* ke = dynamic_cast<display::KeyboardEvent*>(&e);
-    if (!ke || ke->keyCode != display::Keyboard::ESCAPE || !content_) return;
-    // Marked as handled; the control that opened the drop-down still hears the key.
+    if (!ke || ke->keyCode != display::Keyboard::ESCAPE || !content_ || ke->isDefaultPrevented()) return;
+    // Taken: the control that opened the drop-down still hears the key, and whatever holds it
+    // (a window that closes on Escape) leaves it alone.
     ke->preventDefault();
     close();
 }

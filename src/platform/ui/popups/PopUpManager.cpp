@@ -46,6 +46,8 @@ struct State {
     std::vector<PopUpEntry> entries;
     std::shared_ptr<Watcher> watcher = std::make_shared<Watcher>();
     PopUpManager::OverlayFactory factory;
+    // Above the default priority, so that pop-ups hear Escape before the rest of the stage.
+    int escapePriority = 1000;
 };
 
 State& state() {
@@ -197,6 +199,8 @@ display::DisplayObjectPtr PopUpManager::defaultOverlay() {
     auto theme = Theme::fallbackTheme();
     return std::make_shared<RectangleSkin>(FillStyle::solidColor(theme->overlayColor(), theme->overlayAlpha()));
 }
+
+int PopUpManager::escapeKeyPriority() { return ++state().escapePriority; }
 
 void PopUpManager::resetForTests() {
     removeAllPopUps();

@@ -30,6 +30,11 @@ public:
     // Whether no modal pop-up lies above it.
     static bool isTopLevelPopUp(const display::DisplayObject* object);
     static int popUpCount();
+    // The priority of a pop-up's Escape listener on the stage: higher at every call, so that of
+    // the pop-ups open together the one opened last hears the key first. An open pop-up takes
+    // Escape (prevents its default action); whatever lies under it acts only on an Escape that
+    // nobody took.
+    static int escapeKeyPriority();
 
     // The overlay of modal pop-ups without a factory of their own (the fallback theme's colour
     // by default).

@@ -1,5 +1,7 @@
 #include "platform/ui/style/FallbackStyles.hpp"
 
+#include <limits>
+
 #include "platform/display/Shape.hpp"
 #include "platform/ui/controls/ButtonBar.hpp"
 #include "platform/ui/controls/ComboBox.hpp"
@@ -63,6 +65,20 @@ std::shared_ptr<RectangleSkin> focusRing(Theme t, double radius) {
     return rect(std::nullopt, line(t->themeColor(), 2), radius);
 }
 
+std::shared_ptr<TriangleSkin> arrow(FillStyle fill, RelativePosition point,
+                                    std::optional<LineStyle> border = std::nullopt) {
+    auto a = std::make_shared<TriangleSkin>(fill, border);
+    a->setPointPosition(point);
+    const bool upright = point == RelativePosition::Top || point == RelativePosition::Bottom;
+    a->setSize(upright ? 14 : 8, upright ? 8 : 14);
+    return a;
+}
+
+// The arrow of every control that opens a list or a calendar.
+std::shared_ptr<UIControl> dropDownArrow(Theme t) {
+    return sized(arrow(solid(t->secondaryTextColor()), RelativePosition::Bottom), 10, 6);
+}
+
 // The button face shared by buttons and toggles: one skin whose fill and border follow the state.
 std::shared_ptr<RectangleSkin> buttonFace(Theme t) {
     auto s = rect(solid(t->controlFillColor()), line(t->borderColor()), 4);
@@ -99,11 +115,17 @@ void buttons(Theme t, ClassVariantStyleProvider& p) {
         b.setBackgroundSkin(face);
         buttonText(t, b);
     });
-    // The face of a pop-up list's button: a button whose text starts at the left.
+    // The face of a pop-up list's button: its text starts at the left and an arrow pointing down
+    // stands at its right edge, so that it reads as a list to open, not as a field.
     p.setStyleFunction<Button>(FallbackTheme::POP_UP_LIST_BUTTON_VARIANT, [t](Button& b) {
         b.setBackgroundSkin(buttonFace(t));
         buttonText(t, b);
         b.setHorizontalAlign(HorizontalAlign::Left);
+        b.setIcon(dropDownArrow(t));
+        b.setIconPosition(RelativePosition::Right);
+        b.setGap(std::numeric_limits<double>::infinity());
+        b.setMinGap(t->largePadding());
+        b.setPaddingRight(t->mediumPadding() + 2);
     });
     p.setStyleFunction<ToggleButton>(std::nullopt, [t](ToggleButton& b) {
         auto face = buttonFace(t);
@@ -281,14 +303,6 @@ void scrolling(Theme t, ClassVariantStyleProvider& p) {
     p.setStyleFunction<VScrollBar>(std::nullopt, bar);
 }
 
-std::shared_ptr<TriangleSkin> arrow(FillStyle fill, RelativePosition point, std::optional<LineStyle> border = std::nullopt) {
-    auto a = std::make_shared<TriangleSkin>(fill, border);
-    a->setPointPosition(point);
-    const bool upright = point == RelativePosition::Top || point == RelativePosition::Bottom;
-    a->setSize(upright ? 14 : 8, upright ? 8 : 14);
-    return a;
-}
-
 void calloutLook(Callout& c, FillStyle fill, std::optional<LineStyle> border, double padding) {
     c.setBackgroundSkin(rect(fill, border, 5));
     for (auto side : {RelativePosition::Top, RelativePosition::Right, RelativePosition::Bottom, RelativePosition::Left})
@@ -382,9 +396,11 @@ void listFrame(Theme t, ClassVariantStyleProvider& p) {
         v.setLayout(std::make_shared<VerticalListLayout>());
         v.setFocusRectSkin(focusRing(t, 0));
     });
+    // Without a border it still shows that it has the keyboard.
     p.setStyleFunction<View>(View::VARIANT_BORDERLESS, [t](View& v) {
         v.setBackgroundSkin(rect(solid(t->containerFillColor())));
         v.setLayout(std::make_shared<VerticalListLayout>());
+        v.setFocusRectSkin(focusRing(t, 0));
     });
 }
 
@@ -448,11 +464,17 @@ void pickers(Theme t, ClassVariantStyleProvider& p) {
     // The button beside a combo box's or a date picker's input: an arrow pointing down.
     auto opener = [t](Button& b) {
         b.setBackgroundSkin(buttonFace(t));
-        b.setIcon(sized(arrow(solid(t->secondaryTextColor()), RelativePosition::Bottom), 10, 6));
+        b.setIcon(dropDownArrow(t));
         b.setPadding(t->mediumPadding());
     };
     p.setStyleFunction<Button>(ComboBox::CHILD_VARIANT_BUTTON, opener);
     p.setStyleFunction<Button>(PopUpDatePicker::CHILD_VARIANT_BUTTON, opener);
+    // The calendar is a pop-up over other controls: an opaque box of its own.
+    p.setStyleFunction<DatePicker>(std::nullopt, [t](DatePicker& d) {
+        d.setBackgroundSkin(rect(solid(t->containerFillColor()), line(t->borderColor()), 4));
+        d.setPadding(t->mediumPadding());
+        d.setGap(t->mediumPadding());
+    });
     p.setStyleFunction<ToggleButton>(DatePicker::CHILD_VARIANT_DAY_BUTTON, [t](ToggleButton& b) {
         auto face = rect(solid(t->containerFillColor()), std::nullopt, 3);
         face->setFillForState(ToggleButtonState::hover(false), solid(t->controlHoverFillColor()));

@@ -3,8 +3,10 @@
 #include <algorithm>
 #include <cctype>
 
+#include "platform/display/Stage.hpp"
 #include "platform/runtime/Utf8.hpp"
 #include "platform/ui/core/UIControl.hpp"
+#include "platform/ui/focus/FocusManager.hpp"
 
 namespace platform::ui {
 
@@ -119,12 +121,21 @@ ValidationResultEventPtr Validator::validate(std::optional<runtime::Value> value
     return event;
 }
 
-std::vector<ValidationResultEventPtr> Validator::validateAll(const std::vector<std::shared_ptr<Validator>>& validators) {
+std::vector<ValidationResultEventPtr> Validator::validateAll(const std::vector<std::shared_ptr<Validator>>& validators,
+                                                             OnInvalid onInvalid) {
     std::vector<ValidationResultEventPtr> invalid;
+    std::shared_ptr<UIControl> firstInvalid;
     for (const auto& v : validators) {
         if (!v) continue;
         auto e = v->validate();
-        if (e->type() == ValidationResultEvent::INVALID) invalid.push_back(e);
+        if (e->type() != ValidationResultEvent::INVALID) continue;
+        invalid.push_back(e);
+        if (!firstInvalid) firstInvalid = v->source();
+    }
+    // After every validator has raised its events, so that each field shows its messages first.
+    if (onInvalid == OnInvalid::FocusFirstInvalid && firstInvalid && firstInvalid->stage()) {
+        if (auto manager = FocusManager::forObject(*firstInvalid)) manager->setFocus(firstInvalid);
+        else firstInvalid->stage()->setFocus(firstInvalid->stageFocusTarget());
     }
     return invalid;
 }

@@ -72,8 +72,16 @@ public:
 
     // Validates the given value, or the source's or value function's when none is given.
     ValidationResultEventPtr validate(std::optional<runtime::Value> value = std::nullopt, bool suppressEvents = false);
+    // What validateAll does with the keyboard focus when a value fails.
+    enum class OnInvalid {
+        KeepFocus,
+        // The source of the first validator that fails takes the focus: a refused submit leaves
+        // the user in the field to mend, where its error shows, not on the button pressed.
+        FocusFirstInvalid,
+    };
     // Runs each validator in order (each raises its events); returns the "invalid" ones.
-    static std::vector<ValidationResultEventPtr> validateAll(const std::vector<std::shared_ptr<Validator>>& validators);
+    static std::vector<ValidationResultEventPtr> validateAll(const std::vector<std::shared_ptr<Validator>>& validators,
+                                                             OnInvalid onInvalid = OnInvalid::KeepFocus);
 
     std::string className() const override { return "Validator"; }
 

@@ -121,7 +121,8 @@ void TitleWindow::closeButton_triggerHandler(Event&) { dispatchEvent(Event::CLOS
 
 void TitleWindow::titleWindow_keyDownHandler(Event& e) {
     auto* key = dynamic_cast<KeyboardEvent*>(&e);
-    if (!key) return;
+    // An Escape that an open drop-down, calendar or callout took closes only that.
+    if (!key || key->isDefaultPrevented()) return;
     if (key->keyCode == Keyboard::ESCAPE || key->keyCode == Keyboard::BACK) dispatchEvent(Event::CLOSE);
 }
 

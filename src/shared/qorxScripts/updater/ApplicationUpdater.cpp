@@ -7,7 +7,7 @@
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
-#include <limits>
+#include <stdexcept>
 #include <system_error>
 
 #include <pugixml.hpp>
@@ -134,7 +134,9 @@ void ApplicationUpdater::check() {
     updateCheckFileLoader->addEventListener(URLLoader::COMPLETE, this, &ApplicationUpdater::onUpdaterFileDownloaded);
     updateCheckFileLoader->addEventListener(URLLoader::IO_ERROR, this, &ApplicationUpdater::onUpdaterFileError);
     updateCheckFileLoader->addEventListener(URLLoader::SECURITY_ERROR, this, &ApplicationUpdater::onUpdaterFileError);
-    updateCheckFileLoader->load(platform::net::URLRequest(*updateCheckURL));
+    platform::net::URLRequest request(*updateCheckURL);
+    request.maxBodyBytes = MAX_DESCRIPTOR_BYTES;
+    updateCheckFileLoader->load(request);
 }
 
 void ApplicationUpdater::closeUpdateCheckFileLoader() {
@@ -188,6 +190,11 @@ void ApplicationUpdater::downloadUpdate() {
     if (!::mkdtemp(folder.data())) return downloadError(std::string("cannot create a folder: ") + std::strerror(errno));
     downloadedFile.reset();
     pendingFile_ = (stdfs::path(folder) / *name).string();
+    try {
+        packageFile_ = std::make_shared<platform::fs::AtomicFile>(pendingFile_);
+    } catch (const std::exception& e) {
+        return downloadError(std::string("cannot store the package: ") + e.what());
+    }
 
     downloadFileLoader = std::make_shared<URLLoader>();
     downloadFileLoader->setDataFormat(platform::net::URLLoaderDataFormat::BINARY);
@@ -197,8 +204,16 @@ void ApplicationUpdater::downloadUpdate() {
     downloadFileLoader->addEventListener(URLLoader::SECURITY_ERROR, this,
                                          &ApplicationUpdater::downloadFileErrorHandler);
     platform::net::URLRequest request(updateInfo->url);
-    // A large package on a slow line must still arrive: only a stall ends the download.
-    request.timeoutMs = std::numeric_limits<double>::infinity();
+    request.timeoutMs = static_cast<double>(downloadTimeout.count());
+    request.maxBodyBytes = maxPackageBytes;
+    request.bodySink = [file = packageFile_](std::string_view bytes) -> std::optional<std::string> {
+        try {
+            file->write(bytes);
+            return std::nullopt;
+        } catch (const std::exception& e) {
+            return std::string(e.what());
+        }
+    };
     lastLoaded_ = 0;
     armStallWatch();
     try {
@@ -231,6 +246,8 @@ void ApplicationUpdater::cancelUpdate() { releaseDownloadFileLoader(); }
 void ApplicationUpdater::releaseDownloadFileLoader() {
     platform::runtime::clearTimeout(stallTask_);
     stallTask_ = 0;
+    // What was written of a download that did not complete goes with its temporary file.
+    packageFile_.reset();
     if (!downloadFileLoader) return;
     downloadFileLoader->removeEventListener(URLLoader::PROGRESS, this,
                                             &ApplicationUpdater::downloadFileProgressHandler);
@@ -257,10 +274,11 @@ void ApplicationUpdater::downloadFileProgressHandler(platform::runtime::Event& e
 
 void ApplicationUpdater::downloadFileCompleteHandler(platform::runtime::Event&) {
     Logger::debug("Downloading update complete");
-    const std::string body = downloadFileLoader ? downloadFileLoader->data() : std::string();
+    const auto file = std::move(packageFile_);
     releaseDownloadFileLoader();
     try {
-        platform::fs::AtomicFile::replace(pendingFile_, body);
+        if (!file) throw std::runtime_error("the download has no file");
+        file->commit();
     } catch (const std::exception& e) {
         return downloadError(std::string("cannot store the package: ") + e.what());
     }

@@ -12,6 +12,10 @@
 #include "platform/runtime/EventDispatcher.hpp"
 #include "platform/runtime/FrameLoop.hpp"
 
+namespace platform::fs {
+class AtomicFile;
+}
+
 namespace shared::qorxScripts::updater {
 
 // The package an update descriptor offers.
@@ -27,12 +31,19 @@ struct UpdateInfo {
 // and shows that folder to the user. It never opens, runs or installs what it downloaded, and
 // the program keeps running. Every outcome is an ApplicationUpdateEvent to its owner.
 //
-// Both addresses must be https. A download fails when no data has arrived for stallTimeout, never
-// because the whole transfer takes long. The folders of earlier runs' downloads are removed at
-// the next start (removeOldDownloadFolders).
+// Both addresses must be https. The descriptor may be MAX_DESCRIPTOR_BYTES long. The package is
+// written to its file as it arrives (a temporary file in the new folder, put in place when the
+// download is complete), and the download fails when it grows past maxPackageBytes, when no data
+// has arrived for stallTimeout, or when it has taken downloadTimeout in all, however steadily a
+// slow server drips. The folders of earlier runs' downloads are removed at the next start
+// (removeOldDownloadFolders).
 class ApplicationUpdater : public platform::runtime::EventDispatcher {
 public:
     static constexpr std::chrono::milliseconds DEFAULT_STALL_TIMEOUT{60000};
+    // A package of a few hundred MB on a line of a few Mbit/s.
+    static constexpr std::chrono::milliseconds DEFAULT_DOWNLOAD_TIMEOUT{30 * 60 * 1000};
+    static constexpr std::uint64_t DEFAULT_MAX_PACKAGE_BYTES = 512ull << 20;
+    static constexpr std::uint64_t MAX_DESCRIPTOR_BYTES = 1ull << 20;
     static inline const std::string DOWNLOAD_FOLDER_PREFIX = "korvel-update-";
     static inline const std::string DOWNLOAD_ERROR_PREFIX = "Error downloading update file: ";
 
@@ -46,6 +57,8 @@ public:
     // startInstall.
     bool installOnceDownload = false;
     std::chrono::milliseconds stallTimeout = DEFAULT_STALL_TIMEOUT;
+    std::chrono::milliseconds downloadTimeout = DEFAULT_DOWNLOAD_TIMEOUT;
+    std::uint64_t maxPackageBytes = DEFAULT_MAX_PACKAGE_BYTES;
 
     std::shared_ptr<platform::net::URLLoader> updateCheckFileLoader;
     std::shared_ptr<platform::net::URLLoader> downloadFileLoader;
@@ -91,8 +104,10 @@ private:
 
     platform::runtime::TimeoutId stallTask_ = 0;
     std::uint64_t lastLoaded_ = 0;
-    // Where the running download is stored once complete.
+    // Where the running download is stored once complete, and the file it is written to as it
+    // arrives (shared with the loader's body sink, which may outlive a cancelled download).
     std::string pendingFile_;
+    std::shared_ptr<platform::fs::AtomicFile> packageFile_;
 };
 
 using ApplicationUpdaterPtr = std::shared_ptr<ApplicationUpdater>;

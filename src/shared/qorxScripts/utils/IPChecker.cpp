@@ -70,6 +70,7 @@ void IPChecker::check() {
     platform::net::URLRequest request(buildRequestUrl());
     runIdleTimeoutTimer();
     request.method = "GET";
+    request.maxBodyBytes = MAX_ANSWER_BYTES;
     request.requestHeaders = {{"Cache-Control", "no-cache, no-store, must-revalidate"},
                               {"Pragma", "no-cache"},
                               {"If-Modified-Since", "Thu, 01 Jan 1970 00:00:00 GMT"}};

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <memory>
 #include <string>
 
@@ -21,6 +22,8 @@ public:
     static inline const std::string EVENT_IP_CHECK_IP_RECEIVED = "event-ip-check-ip-received";
     static inline const std::string EVENT_IP_CHECK_FAILED = "event-ip-check-failed";
     static constexpr double IDLE_TIMEOUT_MS = 30000;
+    // The answer is one address in a few lines of XML; anything much longer is no answer.
+    static constexpr std::uint64_t MAX_ANSWER_BYTES = 64 * 1024;
 
     IPChecker();
     ~IPChecker() override;

@@ -190,6 +190,8 @@ void AuthenticationWindow::setupValidators() {
             return Value(f ? f->text() : std::string());
         });
         std::weak_ptr<TextInput> weak = field;
+        // The source only takes the focus after a refused submit; the value is read above.
+        validator->setSource(field);
         validator->addEventListener(ValidationResultEvent::VALID, [weak](Event&) {
             if (auto f = weak.lock()) f->setErrorString(std::nullopt);
         });
@@ -236,7 +238,8 @@ void AuthenticationWindow::update() {
 
 void AuthenticationWindow::onSubmitAutRequested() {
     if (!emailValidator || !passwordValidator) return;
-    const auto results = Validator::validateAll({emailValidator, passwordValidator});
+    const auto results =
+        Validator::validateAll({emailValidator, passwordValidator}, Validator::OnInvalid::FocusFirstInvalid);
     for (const auto& result : results)
         for (const auto& r : result->results)
             if (r.isError) return;

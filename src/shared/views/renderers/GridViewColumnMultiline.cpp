@@ -22,6 +22,10 @@ LabelPtr wrappedLabel() {
     return label;
 }
 
+// The whole text of a label cut short, offered by the whole cell (the pointer over its padding
+// too), not by the label alone.
+void offerCutText(LayoutGroupItemRenderer& cell, const Label& label) { cell.setToolTip(label.toolTip()); }
+
 void layOutCell(LayoutGroupItemRenderer& cell, const LabelPtr& label, const CellSizes& s) {
     auto layout = std::make_shared<HorizontalLayout>();
     layout->setGap(s.gap);
@@ -45,12 +49,22 @@ void GridViewColumnMultiline::initialize() {
     LayoutGroupItemRenderer::initialize();
 }
 
+void GridViewColumnMultiline::update() {
+    LayoutGroupItemRenderer::update();
+    offerCutText(*this, *_label);
+}
+
 ListViewColumnMultiline::ListViewColumnMultiline() : _label(wrappedLabel()) {}
 
 void ListViewColumnMultiline::initialize() {
     setVariant(themes::SharedTheme::THEME_VARIANT_NATIVE_LISTVIEW_ROW);
     layOutCell(*this, _label, CellSizes{6, 2, 4, 8});
     LayoutGroupItemRenderer::initialize();
+}
+
+void ListViewColumnMultiline::update() {
+    LayoutGroupItemRenderer::update();
+    offerCutText(*this, *_label);
 }
 
 }  // namespace shared::views::renderers

@@ -7,9 +7,10 @@
 
 namespace shared::views::renderers {
 
-// A grid cell whose text wraps over several lines instead of being cut off. The column's recycler
-// sets `label()`'s text; the cell never reads its row itself. The label exists from construction:
-// a grid binds a new cell's row before the cell reaches the stage and is initialised.
+// A grid cell whose text wraps over several lines (between words) instead of being cut off; a word
+// too long for the column ends the text with an ellipsis, and the whole text is the cell's tool
+// tip then. The column's recycler sets `label()`'s text; the cell never reads its row itself. The label exists from
+// construction: a grid binds a new cell's row before the cell reaches the stage and is initialised.
 class GridViewColumnMultiline : public platform::ui::LayoutGroupItemRenderer {
 public:
     GridViewColumnMultiline();
@@ -18,6 +19,7 @@ public:
 
 protected:
     void initialize() override;
+    void update() override;
     platform::ui::LabelPtr _label;
 };
 
@@ -30,6 +32,7 @@ public:
 
 protected:
     void initialize() override;
+    void update() override;
     platform::ui::LabelPtr _label;
 };
 

@@ -1,10 +1,14 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <functional>
 #include <iostream>
 
+#include "platform/collections/ArrayCollection.hpp"
 #include "platform/display/Keyboard.hpp"
 #include "platform/ui/controls/Application.hpp"
+#include "platform/ui/controls/PopUpDatePicker.hpp"
+#include "platform/ui/controls/PopUpListView.hpp"
 #include "platform/ui/controls/TextInput.hpp"
 #include "platform/ui/focus/FocusManager.hpp"
 #include "platform/ui/layout/LinearLayout.hpp"
@@ -50,19 +54,38 @@ std::shared_ptr<ClassVariantTheme> titleWindowTheme() {
     return theme;
 }
 
-// A dialog with a field, as the program's dialogs are built.
-class FieldDialog : public TitleWindow {
-public:
-    TextInputPtr field = std::make_shared<TextInput>();
-
+// A dialog with controls in a column, as the program's dialogs are built.
+class ColumnDialog : public TitleWindow {
 protected:
+    virtual std::vector<display::DisplayObjectPtr> contents() const = 0;
     void initialize() override {
         TitleWindow::initialize();
         auto layout = std::make_shared<VerticalLayout>();
         layout->setPadding(12);
         setLayout(layout);
-        addChild(field);
+        for (const auto& c : contents()) addChild(c);
     }
+};
+
+// A dialog with a field.
+class FieldDialog : public ColumnDialog {
+public:
+    TextInputPtr field = std::make_shared<TextInput>();
+
+protected:
+    std::vector<display::DisplayObjectPtr> contents() const override { return {field}; }
+};
+
+// A dialog with a drop-down list and a date picker, as the preferences are built.
+class ChoiceDialog : public ColumnDialog {
+public:
+    PopUpListViewPtr list =
+        std::make_shared<PopUpListView>(std::make_shared<platform::collections::ArrayCollection<std::string>>(
+            std::vector<std::string>{"1 Day", "30 Days"}));
+    std::shared_ptr<PopUpDatePicker> date = std::make_shared<PopUpDatePicker>();
+
+protected:
+    std::vector<display::DisplayObjectPtr> contents() const override { return {list, date}; }
 };
 
 }  // namespace
@@ -161,6 +184,39 @@ TEST_F(TitleWindowTest, EscapeAndTheBackKeyAskToCloseWhereverTheFocusIsInside) {
         key(c.key);
         EXPECT_EQ(closes, c.closes) << c.story;
         PopUpManager::removePopUp(w);
+    }
+}
+
+TEST_F(TitleWindowTest, AnEscapeThatAnOpenListOrCalendarTookLeavesTheWindowOpen) {
+    auto w = open<ChoiceDialog>();
+    struct Case {
+        const char* story;
+        std::function<void()> open;
+        std::function<bool()> isOpen;
+    };
+    for (const Case& c : std::vector<Case>{
+             {"a drop-down list",
+              [&] {
+                  stage->setFocus(w->list->button());
+                  w->list->openListView();
+              },
+              [&] { return w->list->isOpen(); }},
+             {"the calendar of a date picker",
+              [&] {
+                  stage->setFocus(w->date->button());
+                  w->date->openDatePicker();
+              },
+              [&] { return w->date->isOpen(); }},
+         }) {
+        closes = 0;
+        c.open();
+        frame();
+        ASSERT_TRUE(c.isOpen()) << c.story;
+        key(Keyboard::ESCAPE);
+        EXPECT_FALSE(c.isOpen()) << c.story;
+        EXPECT_EQ(closes, 0) << c.story << ": the open pop-up took the key, the window and its edits stay";
+        key(Keyboard::ESCAPE);
+        EXPECT_EQ(closes, 1) << c.story << ": the next Escape closes the window";
     }
 }
 

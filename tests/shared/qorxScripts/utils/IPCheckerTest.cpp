@@ -139,5 +139,22 @@ TEST_F(IPCheckerTest, AnUnansweredCheckIsAbandonedAfterThirtySecondsAndSentAgain
     EXPECT_EQ(journal.size(), 1u) << "disabled, nothing runs";
 }
 
+TEST_F(IPCheckerTest, AnAnswerFarLongerThanAnAddressIsAFailedCheck) {
+    // A valid address buried in an answer that no echo of one needs: it is not read into memory.
+    const std::string padded =
+        "<root><caller_address>203.0.113.9</caller_address><pad>" + std::string(70000, 'p') + "</pad></root>";
+    start({{"faults", {{{"path", "servlet/GetIPAddress"}, {"kind", "answer"}, {"count", 1}, {"body", padded}}}}});
+    checker->check();
+    settle();
+    EXPECT_EQ(journal, (std::vector<std::string>{"requested", "failed:Network error!"}));
+    EXPECT_NE(ErrorConsole::log().find("IP check attempt failed on I/O error: Answer too large: more than 64 KB"),
+              std::string::npos)
+        << ErrorConsole::log();
+    journal.clear();
+    checker->check();
+    settle();
+    EXPECT_EQ(journal.back(), "ip-received:127.0.0.1") << "an answer of the usual size is read again";
+}
+
 }  // namespace
 }  // namespace shared::qorxScripts::utils
