@@ -277,8 +277,10 @@ TEST_F(ScreenProbeTest, TextsAreMeasuredBesideTheirRoomCellsNameTheirRecordAndPo
     // both reach its entry, however the entry grows while they are gathered.
     auto captioned = place(stage, std::make_shared<LayoutGroup>(), 10, 240, 200, 100);
     captioned->setName("captioned");
-    auto caption = std::make_shared<display::TextField>();
+    auto caption =
+        std::make_shared<display::TextField>(std::make_shared<platform::text::FixedAdvanceTextLayoutEngine>());
     caption->setText("caption");
+    caption->setWidth(30);
     captioned->addChild(caption);
     for (const char* text : {"first", "second", "third"}) captioned->addChild(std::make_shared<Button>(text));
     auto refused = place(stage, std::make_shared<TextInput>(""), 10, 200, 100, 30);
@@ -320,6 +322,7 @@ TEST_F(ScreenProbeTest, TextsAreMeasuredBesideTheirRoomCellsNameTheirRecordAndPo
         double width, height;
         korvel::testing::ProbedBounds box;
         std::vector<std::string> lines;
+        bool truncated;
         const char* why;
     };
     const TextRow texts[] = {
@@ -329,20 +332,23 @@ TEST_F(ScreenProbeTest, TextsAreMeasuredBesideTheirRoomCellsNameTheirRecordAndPo
          16,
          {12, 12, 196, 16},
          {},
+         false,
          "the box is the field's inner area in window pixels, the gutter left out"},
-        {"a text wider than its label",
+        {"a label's text cut short",
          "runs out of its label",
-         210,
+         50,
          16,
          {12, 52, 56, 16},
          {},
-         "a clipped text shows as a measured width beyond its box"},
+         true,
+         "a label cuts a text too wide for it behind an ellipsis: what shows is measured, and said to be cut"},
         {"a wrapped text",
          "one two three",
          50,
          48,
          {12, 92, 56, 48},
          {"one ", "two ", "three"},
+         false,
          "the lines as laid out tell a break inside a word from one between words"},
     };
     for (const auto& row : texts) {
@@ -359,6 +365,7 @@ TEST_F(ScreenProbeTest, TextsAreMeasuredBesideTheirRoomCellsNameTheirRecordAndPo
         EXPECT_EQ(t.box.width, row.box.width) << row.why;
         EXPECT_EQ(t.box.height, row.box.height) << row.why;
         EXPECT_EQ(t.lines, row.lines) << row.why;
+        EXPECT_EQ(t.truncated, row.truncated) << row.why;
         EXPECT_FALSE(t.input);
     }
 
@@ -397,12 +404,15 @@ TEST_F(ScreenProbeTest, TextsAreMeasuredBesideTheirRoomCellsNameTheirRecordAndPo
     ASSERT_NE(group, nullptr);
     ASSERT_EQ(group->texts.size(), 1u);
     EXPECT_EQ(group->texts[0].text, "caption");
+    EXPECT_EQ(group->texts[0].width, 70) << "a field that does not cut its text: the whole text is measured";
+    EXPECT_EQ(group->texts[0].box.width, 26) << "beside the room it has, which shows it runs out";
     EXPECT_EQ(group->children.size(), 3u) << "the children after the group's own text";
     EXPECT_EQ(screen.find({.name = "refused"})->error, "This field is required.")
         << "an input's error is written whether or not its callout shows";
 
     ASSERT_TRUE(screen.focus().has_value()) << "the stage's focus is written even when no visible control holds it";
     EXPECT_EQ(screen.focus()->className, "TextField");
+    EXPECT_FALSE(screen.focus()->shown) << "its input is hidden";
     for (const auto* c : screen.findAll({})) EXPECT_FALSE(c->focused) << c->className << " claims a hidden focus";
 }
 
@@ -415,7 +425,9 @@ TEST_F(ScreenProbeTest, AControlPartlyScrolledOutSaysWhatOfItShows) {
     stage->addChild(area);
     place(area, std::make_shared<Button>("Half out"), 10, 30, 120, 40);
     place(area, std::make_shared<Button>("Whole"), 150, 5, 120, 40);
+    auto away = place(area, std::make_shared<Button>("Scrolled away"), 10, 300, 120, 40);
     frame();
+    stage->setFocus(away->stageFocusTarget());
 
     const auto screen = probed();
     const auto* half = screen.find({.text = "Half out"});
@@ -426,6 +438,9 @@ TEST_F(ScreenProbeTest, AControlPartlyScrolledOutSaysWhatOfItShows) {
     EXPECT_EQ(half->shown->height, 20) << "the 20 pixels above the area's edge";
     EXPECT_EQ(half->bounds.height, 40) << "its bounds stay its own";
     EXPECT_FALSE(whole->shown.has_value()) << "nothing is written for a control that shows whole";
+    ASSERT_TRUE(screen.focus().has_value());
+    EXPECT_TRUE(screen.focus()->shown && !screen.focus()->inView)
+        << "a focus scrolled out of view tells itself apart from one on a hidden object";
 }
 
 TEST_F(ScreenProbeTest, WithoutTheVariableNothingIsInstalled) {

@@ -25,6 +25,8 @@ struct ProbedText {
     ProbedBounds box;
     bool wordWrap = false;
     bool input = false;
+    // Shown cut short behind an ellipsis.
+    bool truncated = false;
     // The lines as laid out, for a text of several lines.
     std::vector<std::string> lines;
 };
@@ -83,6 +85,10 @@ struct ProbedControl {
 struct ProbedFocus {
     std::string className;
     bool onStage = false;
+    // It and everything around it visible (it may be scrolled out of view).
+    bool shown = false;
+    // Inside what the scroll areas around it and the window let through.
+    bool inView = false;
     ProbedBounds bounds;
 };
 
@@ -124,7 +130,8 @@ public:
             for (const auto& c : doc["controls"]) screen.controls_.push_back(control(c));
             if (doc.contains("focus") && doc["focus"].is_object())
                 screen.focus_ = ProbedFocus{doc["focus"].at("class").get<std::string>(),
-                                            doc["focus"].value("onStage", false), boundsOf(doc["focus"].at("bounds"))};
+                                            doc["focus"].value("onStage", false), doc["focus"].value("shown", false),
+                                            doc["focus"].value("inView", false), boundsOf(doc["focus"].at("bounds"))};
         } catch (const nlohmann::json::exception&) {
             return std::nullopt;
         }
@@ -200,13 +207,10 @@ private:
         if (j.contains("shown")) c.shown = boundsOf(j["shown"]);
         for (const auto& child : j.value("children", nlohmann::json::array())) c.children.push_back(control(child));
         for (const auto& t : j.value("texts", nlohmann::json::array())) {
-            ProbedText text{t.at("text").get<std::string>(),
-                            t.at("width").get<double>(),
-                            t.at("height").get<double>(),
-                            boundsOf(t.at("box")),
-                            t.value("wordWrap", false),
-                            t.value("input", false),
-                            {}};
+            ProbedText text{t.at("text").get<std::string>(), t.at("width").get<double>(),
+                            t.at("height").get<double>(),    boundsOf(t.at("box")),
+                            t.value("wordWrap", false),      t.value("input", false),
+                            t.value("truncated", false),     {}};
             for (const auto& line : t.value("lines", nlohmann::json::array()))
                 text.lines.push_back(line.get<std::string>());
             c.texts.push_back(std::move(text));

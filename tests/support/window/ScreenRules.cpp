@@ -97,6 +97,9 @@ std::vector<std::string> textsThatDoNotFit(const ProbedScreen& screen) {
             else if (c.shown &&
                      (t.box.x < c.shown->x - kSlack || t.box.x + t.box.width > c.shown->x + c.shown->width + kSlack))
                 found.push_back(who + " runs out of the side of what shows of it (" + place(*c.shown) + ")");
+            // A text cut short says what it holds where the pointer rests on it.
+            if (t.truncated && (!c.toolTip || c.toolTip->find(t.text) == std::string::npos))
+                found.push_back(who + " is cut short without its whole text in a tool tip");
             for (std::size_t i = 0; i + 1 < t.lines.size(); ++i) {
                 const std::string& line = t.lines[i];
                 const std::string& next = t.lines[i + 1];
@@ -316,6 +319,8 @@ std::vector<std::string> focusFindings(const ProbedScreen& screen) {
     if (chains.empty()) {
         const auto& focus = screen.focus();
         if (!focus) return {"no control has the focus"};
+        // Scrolled out of its area with the rest of the form: it keeps the focus, as it should.
+        if (focus->onStage && focus->shown && !focus->inView) return {};
         return {"no visible control has the focus: it is on a " + focus->className +
                 (focus->onStage ? " " + place(focus->bounds) : " that is not on the window")};
     }

@@ -17,7 +17,8 @@ std::string describeControl(const ProbedControl& control);
 std::string describeQuery(const ControlQuery& query);
 
 // Every text of a visible control fits the room its field gives it (a wrapped text its height, a
-// one-line text its width), its field lies inside the control, and a wrapped text breaks between
+// one-line text its width), its field lies inside the control, a text cut short behind an
+// ellipsis offers its whole text as the control's tool tip, and a wrapped text breaks between
 // words, never inside one. Input fields scroll their text and are left out; their prompts are not.
 std::vector<std::string> textsThatDoNotFit(const ProbedScreen& screen);
 

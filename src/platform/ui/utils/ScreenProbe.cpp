@@ -107,6 +107,7 @@ Json describeText(const display::TextField& field) {
     entry["box"] = bounds(toStage(field, own));
     entry["wordWrap"] = field.wordWrap();
     entry["input"] = field.type() == display::TextFieldType::Input;
+    if (field.isTruncated()) entry["truncated"] = true;
     if (!masked && field.numLines() > 1) {
         Json lines = Json::array();
         for (int i = 0; i < field.numLines(); ++i) lines.push_back(field.getLineText(i));
@@ -234,13 +235,25 @@ private:
     std::map<const display::DisplayObject*, Json> cells_;
 };
 
-// What holds the stage's focus: its class, whether it is on the stage and its box, so that a
-// test can tell a focus on a hidden or removed object from no focus at all.
+// What holds the stage's focus: its class, whether it is on the stage and shown (itself and
+// everything around it visible: it may still be scrolled out of view), and its box, so that a
+// test can tell a focus on a hidden or removed object from one scrolled away, and from none.
 Json describeFocus(const display::StagePtr& stage) {
     const auto focus = stage->focus();
     if (!focus) return Json(nullptr);
-    Json entry{{"class", focus->className()}, {"onStage", focus->stage() == stage}};
-    entry["bounds"] = bounds(focus->getBounds(stage.get()));
+    const Rectangle box = focus->getBounds(stage.get());
+    bool shown = focus->stage() == stage;
+    Rectangle clip{0, 0, static_cast<double>(stage->stageWidth()), static_cast<double>(stage->stageHeight())};
+    for (const DisplayObject* o = focus.get(); o && shown; o = o->parent().get()) {
+        shown = o->visible() && o->alpha() > 0;
+        if (const auto& scroll = o->scrollRect(); scroll && o != focus.get())
+            clip = intersection(clip, toStage(*o, *scroll));
+    }
+    Json entry{{"class", focus->className()},
+               {"onStage", focus->stage() == stage},
+               {"shown", shown},
+               {"inView", shown && showsThrough(box, clip)}};
+    entry["bounds"] = bounds(box);
     return entry;
 }
 

@@ -30,11 +30,11 @@ namespace platform::ui {
 // "column", "header", "value"}), "bounds": {"x", "y", "width", "height"}, "shown" (the part of the bounds that the
 // scroll areas around it, its own, and the window let through, when that is less), "children": [control...], "texts"
 // (when it shows text in fields of its own: [{"text", "width", "height" (the text's measured
-// size), "box" (the field's inner area in window pixels), "wordWrap", "input", "lines" (a text of
-// several lines, as laid out)}])}. "focus" is what holds the stage's focus ({"class", "onStage",
-// "bounds"}), null when nothing does.
-// Left out: controls that are hidden or fully transparent (with everything inside them), those
-// wholly outside the window or the scroll area that clips them, and the skins that draw controls.
+// size), "box" (the field's inner area in window pixels), "wordWrap", "input", "truncated" (true when
+// the text shows cut short behind an ellipsis), "lines" (a text of several lines, as laid out)}])}. "focus" is what
+// holds the stage's focus ({"class", "onStage", "bounds"}), null when nothing does. Left out: controls that are hidden
+// or fully transparent (with everything inside them), those wholly outside the window or the scroll area that clips
+// them, and the skins that draw controls.
 class ScreenProbe {
 public:
     // The text a password input's content is written as, whatever it holds.
