@@ -275,6 +275,14 @@ TEST_F(WindowTourTest, StartScreenSectionsSignInAndTheExitQuestion) {
     tour.step("start-manual-connection", has({.className = "ManualConnectionView"}),
               {.focus = pickIn("the host field", {.className = "ManualConnectionView"}, kTextInput, 0)});
 
+    // Connect with nothing filled in: the alert says what is missing.
+    ASSERT_TRUE(clickOn({.className = "Button", .text = "Connect"}));
+    tour.step("manual-connection-refused", has({.className = "Alert"}),
+              {.focus = pickIn("the alert's button", {.className = "Alert"}, {.className = "Button"}, 0)});
+    ASSERT_TRUE(driver.key("Return"));
+    tour.step("manual-connection-alert-closed",
+              [](const ProbedScreen& s) { return noPopUps(s) && s.find({.className = "ManualConnectionView"}); });
+
     ASSERT_TRUE(clickOn({.className = "ToggleButton", .text = "Load List"}));
     tour.step("start-load-list", has({.className = "Button", .text = "Check for Update"}));
     ASSERT_TRUE(clickOn({.className = "Button", .text = "Check for Update"}));
@@ -324,7 +332,6 @@ TEST_F(WindowTourTest, FirewallListInEveryViewWithItsPopUpsAndSectionScreens) {
     // "Enable Firewall Debugging" stored, so that the grid has its Log column; a stored list far
     // older than the clean-up age.
     storePreferences(R"(isShowDebug="true")");
-    storeList("Archive-01-15-2020.zelq");
     launch();
     ASSERT_TRUE(driver.waitFor(onTheSignInForm));
     // Remembered, so that the sign-in pushed from the list later opens on the password.
@@ -446,6 +453,14 @@ TEST_F(WindowTourTest, FirewallListInEveryViewWithItsPopUpsAndSectionScreens) {
         "list-by-location",
         [](const ProbedScreen& s) { return noPopUps(s) && s.find({.className = "Button", .text = "Adjust View"}); },
         {.focus = viewPick});
+    ASSERT_TRUE(typeInto(search, "R1"));
+    tour.step("list-by-location-searched",
+              [](const ProbedScreen& s) {
+                  return s.find({.className = "Label", .text = "Room R1, Rack A1, Host null", .textContains = true}) &&
+                         !s.find({.className = "Label", .text = "Room R2", .textContains = true});
+              },
+              {.focus = search});
+    ASSERT_TRUE(clickOn({.className = "Button", .variant = "image-icon-cross-blue"}));
     ASSERT_TRUE(clickOn({.className = "Button", .text = "Adjust View"}));
     const ControlQuery adjustView{.className = "PopupZELQFilterOptions"};
     tour.step("adjust-view", has(adjustView));
@@ -487,7 +502,13 @@ TEST_F(WindowTourTest, FirewallListInEveryViewWithItsPopUpsAndSectionScreens) {
     ASSERT_TRUE(clickOn({.className = "Label", .text = "Firewalls /Home"}));
     tour.step("list-back-from-manual-connection", settledList);
 
-    // The library signed in: the stored list older than the clean-up age offers its clean-up.
+    // The library signed in, empty at first; then, listed again, a stored list older than the
+    // clean-up age offers its clean-up (at every listing, not only the run's first).
+    ASSERT_TRUE(clickOn({.className = "Button", .text = "Load List", .variant = "native-section-button"}));
+    tour.step("library-signed-in-empty", has({.className = "Button", .text = "Check for Update"}));
+    ASSERT_TRUE(clickOn({.className = "Label", .text = "Firewalls /Home"}));
+    tour.step("list-back-from-library", settledList);
+    storeList("Archive-01-15-2020.zelq");
     ASSERT_TRUE(clickOn({.className = "Button", .text = "Load List", .variant = "native-section-button"}));
     const auto archiveRow = [](const ProbedScreen& s) -> const ProbedControl* {
         for (const auto* row : s.findAll({.className = "GridViewRowRenderer"}))

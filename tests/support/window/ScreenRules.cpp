@@ -315,7 +315,22 @@ std::vector<std::string> focusFindings(const ProbedScreen& screen) {
         path.pop_back();
     };
     for (const auto& c : screen.controls()) walk(c);
-    if (chains.size() == 1) return {};
+    if (chains.size() == 1) {
+        // Under a modal pop-up the keys belong to it (or to what opened above it, a drop-down's list).
+        const auto& top = screen.controls();
+        std::size_t modal = top.size();
+        for (std::size_t i = 0; i < top.size(); ++i)
+            if (top[i].popUp && top[i].modal) modal = i;
+        if (modal == top.size()) return {};
+        for (std::size_t i = modal; i < top.size(); ++i) {
+            bool inside = false;
+            visit(top[i], nullptr,
+                  [&](const ProbedControl& c, const ProbedControl*) { inside = inside || &c == chains[0].back(); });
+            if (inside) return {};
+        }
+        return {"the focus is on " + describeControl(*chains[0].back()) + ", under the modal " +
+                describeControl(top[modal]) + ": the keys go where the user cannot see"};
+    }
     if (chains.empty()) {
         const auto& focus = screen.focus();
         if (!focus) return {"no control has the focus"};
@@ -344,24 +359,34 @@ std::vector<std::string> outputFindings(const std::string& output, const std::st
     // The console colours each line by its level.
     static const std::regex colour("\x1b\\[[0-9;]*m");
     static const std::regex severe(R"(\b(ERROR|FATAL)\b)");
+    // A trace names its source file from the project's folder ("src/..."), not by where the
+    // build machine keeps it, nor from the build folder ("../src/...").
+    static const std::regex outsidePath(R"((^|[\s(\[])(\.\./|/[^\s]*/)src/[A-Za-z])");
     const std::string plain = std::regex_replace(output, colour, "");
     std::vector<std::string> found;
     std::istringstream lines(plain);
     std::string previous;
+    // Counted, not listed: every trace line would say the same.
+    int outsidePaths = 0;
+    std::string firstOutsidePath;
     for (std::string line; std::getline(lines, line);) {
         if (line.empty()) continue;
         const bool isSevere = std::regex_search(line, severe);
         if (isSevere && line == previous) found.push_back("printed twice: " + line);
         previous = line;
+        if ((!projectDir.empty() && line.find(projectDir + "/src/") != std::string::npos) ||
+            std::regex_search(line, outsidePath))
+            if (++outsidePaths == 1) firstOutsidePath = line;
         if (std::any_of(allowed.begin(), allowed.end(),
                         [&](const std::string& text) { return line.find(text) != std::string::npos; }))
             continue;
-        if (isSevere) found.push_back("logged: " + line);
-        else if (line.find("failed to validate") != std::string::npos) found.push_back("logged: " + line);
-        else if (line.find("BAD state!") != std::string::npos) found.push_back("logged: " + line);
-        if (!projectDir.empty() && line.find(projectDir + "/src/") != std::string::npos)
-            found.push_back("names a source file by the build machine's path: " + line);
+        if (isSevere || line.find("failed to validate") != std::string::npos ||
+            line.find("BAD state!") != std::string::npos)
+            found.push_back("logged: " + line);
     }
+    if (outsidePaths > 0)
+        found.push_back(std::to_string(outsidePaths) +
+                        " lines name a source file by a path outside the project, the first: " + firstOutsidePath);
     return found;
 }
 

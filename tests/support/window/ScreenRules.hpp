@@ -47,7 +47,8 @@ std::vector<std::string> seeThroughPopUps(const ProbedScreen& screen);
 std::vector<std::string> calloutsOverInputs(const ProbedScreen& screen);
 
 // Exactly one visible control has the focus (a control and the inner part that takes the keys,
-// such as a combo box and its input, count as one).
+// such as a combo box and its input, count as one; a control scrolled out of view keeps it), and
+// while a modal pop-up is open it is inside that pop-up or above it.
 std::vector<std::string> focusFindings(const ProbedScreen& screen);
 // The innermost control that has the focus, or null.
 const ProbedControl* focusedControl(const ProbedScreen& screen);
@@ -56,8 +57,9 @@ const ProbedControl* focusedControl(const ProbedScreen& screen);
 std::vector<std::string> screenFindings(const ProbedScreen& screen);
 
 // What the program printed that a clean run never prints: a line at ERROR or FATAL level, a
-// platform diagnostic of a control that failed to validate, a source file named by its absolute
-// path on the build machine, a socket's "BAD state!", an ERROR line printed twice.
+// platform diagnostic of a control that failed to validate, a source file named other than from
+// the project's folder (by its absolute path, or from the build folder), a socket's "BAD state!",
+// an ERROR line printed twice.
 // `allowed`: texts of lines that are no finding (faults a test provokes), unless printed twice.
 std::vector<std::string> outputFindings(const std::string& output, const std::string& projectDir,
                                         const std::vector<std::string>& allowed = {});
