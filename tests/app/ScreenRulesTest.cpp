@@ -22,8 +22,13 @@ using Rule = std::function<std::vector<std::string>(const ProbedScreen&)>;
 
 json box(double x, double y, double w, double h) { return {{"x", x}, {"y", y}, {"width", w}, {"height", h}}; }
 
-json control(const std::string& cls, json bounds, json children = json::array(), json extra = json::object()) {
-    json c{{"class", cls}, {"bounds", std::move(bounds)}, {"children", std::move(children)}};
+// Lists are vectors here: a braced list of one element would be that element, not an array, for
+// some compilers.
+json control(const std::string& cls, json bounds, std::vector<json> children = {}, json extra = json::object()) {
+    json c = json::object();
+    c["class"] = cls;
+    c["bounds"] = std::move(bounds);
+    c["children"] = json(std::move(children));
     for (auto& [k, v] : extra.items()) c[k] = v;
     return c;
 }
@@ -35,15 +40,21 @@ json text(const std::string& shown, double w, double h, json field, json extra =
     return t;
 }
 
-ProbedScreen screenOf(json controls, json focus = nullptr) {
-    const json doc{{"stage", {{"width", 800}, {"height", 600}, {"scale", 1}}},
-                   {"controls", std::move(controls)},
-                   {"focus", std::move(focus)}};
-    return ProbedScreen::parse(doc.dump()).value();
+ProbedScreen screenOf(std::vector<json> controls, json focus = nullptr) {
+    json doc = json::object();
+    doc["stage"] = json{{"width", 800}, {"height", 600}, {"scale", 1}};
+    doc["controls"] = json(std::move(controls));
+    doc["focus"] = std::move(focus);
+    auto screen = ProbedScreen::parse(doc.dump());
+    if (!screen) ADD_FAILURE() << "not a screen description: " << doc.dump();
+    return screen.value_or(ProbedScreen{});
 }
 
-json label(const std::string& shown, json bounds, json texts) {
-    return control("Label", std::move(bounds), json::array(), {{"text", shown}, {"texts", std::move(texts)}});
+json label(const std::string& shown, json bounds, std::vector<json> texts) {
+    json extra = json::object();
+    extra["text"] = shown;
+    extra["texts"] = json(std::move(texts));
+    return control("Label", std::move(bounds), {}, std::move(extra));
 }
 
 TEST(ScreenRulesTest, EachRuleFindsItsFaultAndLetsTheRightScreenPass) {
@@ -76,24 +87,24 @@ TEST(ScreenRulesTest, EachRuleFindsItsFaultAndLetsTheRightScreenPass) {
                          {text("Datacenter core", 50, 16, box(2, 2, 56, 16), {{"truncated", true}})})}),
          true},
         {"a text cut short offering its whole text as the tip", textsThatDoNotFit,
-         screenOf({control("Label", box(0, 0, 60, 20), json::array(),
+         screenOf({control("Label", box(0, 0, 60, 20), {},
                            {{"toolTip", "Datacenter core"},
                             {"texts", {text("Datacenter core", 50, 16, box(2, 2, 56, 16), {{"truncated", true}})}}})}),
          false},
         {"a wrapped text broken inside a word", textsThatDoNotFit,
          screenOf({label("25FBE9C8786C51", box(0, 0, 60, 40),
                          {text("25FBE9C8786C51", 50, 32, box(2, 2, 56, 36),
-                               {{"wordWrap", true}, {"lines", {"25FBE9C", "8786C51"}}})})}),
+                               {{"wordWrap", true}, {"lines", json::array({"25FBE9C", "8786C51"})}})})}),
          true},
         {"a wrapped text broken between words", textsThatDoNotFit,
          screenOf({label("Office gateway", box(0, 0, 60, 40),
                          {text("Office gateway", 50, 32, box(2, 2, 56, 36),
-                               {{"wordWrap", true}, {"lines", {"Office ", "gateway"}}})})}),
+                               {{"wordWrap", true}, {"lines", json::array({"Office ", "gateway"})}})})}),
          false},
         {"a text cut at the side of what shows of it", textsThatDoNotFit,
-         screenOf({control(
-             "Label", box(0, 0, 900, 20), json::array(),
-             {{"shown", box(0, 0, 500, 20)}, {"texts", {text("No saved password.", 700, 16, box(2, 2, 896, 16))}}})}),
+         screenOf({control("Label", box(0, 0, 900, 20), {},
+                           {{"shown", box(0, 0, 500, 20)},
+                            {"texts", json::array({text("No saved password.", 700, 16, box(2, 2, 896, 16))})}})}),
          true},
         {"two buttons side by side", overlappingSiblings,
          screenOf({control("LayoutGroup", box(0, 0, 300, 40),
@@ -105,7 +116,7 @@ TEST(ScreenRulesTest, EachRuleFindsItsFaultAndLetsTheRightScreenPass) {
          true},
         {"a pop-up over the application", overlappingSiblings,
          screenOf({control("KorvelMaster", box(0, 0, 800, 600)),
-                   control("Alert", box(200, 200, 300, 150), json::array(), {{"popUp", true}, {"modal", true}})}),
+                   control("Alert", box(200, 200, 300, 150), {}, {{"popUp", true}, {"modal", true}})}),
          false},
         {"the search chips over the left end of the search input", overlappingSiblings,
          screenOf({control("LayoutGroup", box(0, 0, 400, 33),
@@ -117,11 +128,14 @@ TEST(ScreenRulesTest, EachRuleFindsItsFaultAndLetsTheRightScreenPass) {
              {control("GridViewColumnMultiline", box(0, 0, 150, 30),
                       {label("127.0.0.61", box(4, 4, 140, 20), {text("127.0.0.61", 68, 16, box(6, 6, 136, 16))})},
                       {{"gridCell", {{"row", 0}, {"column", 0}, {"header", "Host"}, {"value", "127.0.0.61"}}}})},
-             {{"gridRow", {{"row", 0}, {"columns", {{{"header", "Host"}, {"value", "127.0.0.61"}}}}}}})}),
+             {{"gridRow",
+               {{"row", 0}, {"columns", json::array({json{{"header", "Host"}, {"value", "127.0.0.61"}}})}}}})}),
          false},
         {"a row with no cell for its record's text", gridCellsWithoutTheirValue,
-         screenOf({control("GridViewRowRenderer", box(0, 0, 300, 30), json::array(),
-                           {{"gridRow", {{"row", 0}, {"columns", {{{"header", "Host"}, {"value", "127.0.0.61"}}}}}}})}),
+         screenOf({control(
+             "GridViewRowRenderer", box(0, 0, 300, 30), {},
+             {{"gridRow",
+               {{"row", 0}, {"columns", json::array({json{{"header", "Host"}, {"value", "127.0.0.61"}}})}}}})}),
          true},
         {"a list of items showing none", emptyListsWithItems,
          screenOf({control("TreeView", box(0, 0, 300, 300), {control("ListViewPort", box(0, 0, 300, 300))},
@@ -142,26 +156,25 @@ TEST(ScreenRulesTest, EachRuleFindsItsFaultAndLetsTheRightScreenPass) {
              {{"popUp", true}, {"modal", false}})}),
          false},
         {"a pop-up running out of the window", popUpsOutsideTheWindow,
-         screenOf({control("Callout", box(700, 100, 200, 100), json::array(), {{"popUp", true}, {"modal", false}})}),
-         true},
+         screenOf({control("Callout", box(700, 100, 200, 100), {}, {{"popUp", true}, {"modal", false}})}), true},
         {"a pop-up drawn over nothing", seeThroughPopUps,
-         screenOf({control("DatePicker", box(0, 0, 200, 200), json::array(),
-                           {{"popUp", true}, {"modal", false}, {"opaque", 0.64}})}),
+         screenOf(
+             {control("DatePicker", box(0, 0, 200, 200), {}, {{"popUp", true}, {"modal", false}, {"opaque", 0.64}})}),
          true},
         {"a pop-up with its background", seeThroughPopUps,
-         screenOf({control("DatePicker", box(0, 0, 200, 200), json::array(),
-                           {{"popUp", true}, {"modal", false}, {"opaque", 1.0}})}),
+         screenOf(
+             {control("DatePicker", box(0, 0, 200, 200), {}, {{"popUp", true}, {"modal", false}, {"opaque", 1.0}})}),
          false},
         {"a callout over a check box", calloutsOverInputs,
          screenOf({control("LayoutGroup", box(0, 0, 800, 40), {control("Check", box(500, 5, 120, 20))}),
-                   control("TextCallout", box(480, 0, 150, 30), json::array(), {{"popUp", true}, {"modal", false}})}),
+                   control("TextCallout", box(480, 0, 150, 30), {}, {{"popUp", true}, {"modal", false}})}),
          true},
         {"one focused control", focusFindings,
-         screenOf({control("TextInput", box(0, 0, 100, 30), json::array(), focused)}, stageFocus), false},
+         screenOf({control("TextInput", box(0, 0, 100, 30), {}, focused)}, stageFocus), false},
         {"a combo box and its input both focused", focusFindings,
-         screenOf({control("ComboBox", box(0, 0, 100, 30),
-                           {control("TextInput", box(0, 0, 80, 30), json::array(), focused)}, focused)},
-                  stageFocus),
+         screenOf(
+             {control("ComboBox", box(0, 0, 100, 30), {control("TextInput", box(0, 0, 80, 30), {}, focused)}, focused)},
+             stageFocus),
          false},
         {"no control focused", focusFindings, screenOf({control("TextInput", box(0, 0, 100, 30))}), true},
         {"a focus on a control scrolled out of view", focusFindings,
@@ -174,20 +187,19 @@ TEST(ScreenRulesTest, EachRuleFindsItsFaultAndLetsTheRightScreenPass) {
         {"a focus on a visible object no control claims", focusFindings,
          screenOf({control("TextInput", box(0, 0, 100, 30))}, stageFocus), true},
         {"two controls focused", focusFindings,
-         screenOf({control("TextInput", box(0, 0, 100, 30), json::array(), focused),
-                   control("Button", box(0, 40, 100, 30), json::array(), focused)},
+         screenOf({control("TextInput", box(0, 0, 100, 30), {}, focused),
+                   control("Button", box(0, 40, 100, 30), {}, focused)},
                   stageFocus),
          true},
         {"the focus under a modal pop-up", focusFindings,
-         screenOf({control("TextInput", box(0, 0, 100, 30), json::array(), focused),
+         screenOf({control("TextInput", box(0, 0, 100, 30), {}, focused),
                    control("CrashNotification", box(100, 100, 400, 200), {control("Button", box(120, 250, 80, 30))},
                            {{"popUp", true}, {"modal", true}})},
                   stageFocus),
          true},
         {"the focus inside the modal pop-up", focusFindings,
          screenOf({control("TextInput", box(0, 0, 100, 30)),
-                   control("Alert", box(100, 100, 400, 200),
-                           {control("Button", box(120, 250, 80, 30), json::array(), focused)},
+                   control("Alert", box(100, 100, 400, 200), {control("Button", box(120, 250, 80, 30), {}, focused)},
                            {{"popUp", true}, {"modal", true}})},
                   stageFocus),
          false},
