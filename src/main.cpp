@@ -3,9 +3,13 @@
 
 #include "app/ApplicationMain.hpp"
 #include "platform/runtime/MainThread.hpp"
+#include "platform/sys/CoreDumps.hpp"
 #include "views/ProductViews.hpp"
 
 int main(int argc, char** argv) {
+    // Before anything holds a password: no core dump may carry one.
+    if (const auto failed = platform::sys::disableCoreDumps())
+        std::fprintf(stderr, "Core dumps could not be switched off (%s)\n", failed->c_str());
     platform::runtime::setMainThread();
     try {
         views::installProductViews();

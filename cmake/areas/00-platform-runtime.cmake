@@ -1,6 +1,6 @@
 korvel_library(korvel_platform_runtime
   DIRS platform/runtime
-  DEPS korvel_resources PkgConfig::PCRE2 pugixml::pugixml nlohmann_json::nlohmann_json fmt::fmt Threads::Threads)
+  DEPS korvel_resources PkgConfig::PCRE2 PkgConfig::LIBDW pugixml::pugixml nlohmann_json::nlohmann_json fmt::fmt Threads::Threads)
 target_compile_definitions(korvel_platform_runtime PRIVATE KORVEL_THREAD_CHECKS=$<BOOL:${KORVEL_THREAD_CHECKS}>)
 
 if(KORVEL_TESTS)

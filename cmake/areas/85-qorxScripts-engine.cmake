@@ -4,7 +4,7 @@
 # collection, the product's constants and the settings records (valueObjects).
 korvel_library(korvel_qorxScripts_engine
   DIRS qorxScripts/socket qorxScripts/managers qorxScripts/valueObjects
-  DEPS korvel_qorxScripts_utils korvel_shared_framework korvel_shared_utils korvel_shared_events
+  DEPS korvel_qorxScripts_utils korvel_shared_framework korvel_shared_appshell korvel_shared_utils korvel_shared_events
        korvel_shared_errorConsole korvel_shared_valueObjects korvel_system korvel_platform_collections
        korvel_platform_net korvel_platform_fs korvel_platform_sys korvel_platform_runtime korvel_core fmt::fmt)
 

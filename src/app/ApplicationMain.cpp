@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <exception>
 #include <memory>
+#include <string>
 
 #include "app/InstanceLock.hpp"
 #include "app/KorvelMaster.hpp"
@@ -11,6 +12,7 @@
 #include "core/logging/Logger.hpp"
 #include "core/logging/LoggerImpl.hpp"
 #include "core/logging/targets/SysPrintTarget.hpp"
+#include "platform/fs/AtomicFile.hpp"
 #include "platform/fs/File.hpp"
 #include "platform/runtime/FrameLoop.hpp"
 #include "platform/sys/ApplicationInfo.hpp"
@@ -68,6 +70,17 @@ int ApplicationMain::run(const std::vector<std::string>& arguments, const Option
     Logger::addTarget(std::make_shared<::core::logging::targets::SysPrintTarget>(5));
     if (const auto& error = shared::qorxScripts::valueObjects::URLDescriptorVO::baseUrlSettingError())
         Logger::warning(*error);
+    // Copies of small files (a list's enciphered passwords among them) that a crash or a kill left
+    // in the middle of their write. Only while this run holds the lock: another run's write in
+    // progress looks the same.
+    if (lock->held()) {
+        const auto sweep = platform::fs::AtomicFile::removeStaleTemporaries(
+            platform::fs::File::applicationStorageDirectory()->nativePath());
+        if (sweep.removed > 0)
+            Logger::info("Removed " + std::to_string(sweep.removed) +
+                         " temporary file(s) that interrupted writes left");
+        for (const auto& problem : sweep.problems) Logger::warning(problem);
+    }
 
     auto& loop = platform::runtime::FrameLoop::instance();
     platform::window::WindowOptions windowOptions;

@@ -13,7 +13,6 @@
 #include "platform/display/Stage.hpp"
 #include "platform/fs/File.hpp"
 #include "platform/fs/FileWorker.hpp"
-#include "platform/sys/ApplicationInfo.hpp"
 #include "platform/sys/InvokeEvent.hpp"
 #include "platform/sys/NativeApplication.hpp"
 #include "platform/sys/SystemInfo.hpp"
@@ -53,7 +52,6 @@ namespace app {
 
 using ::core::logging::Logger;
 using platform::runtime::Event;
-using platform::sys::ApplicationInfo;
 using platform::sys::NativeApplication;
 using platform::ui::VerticalLayoutData;
 using qorxScripts::valueObjects::ConstantsKorvelVO;
@@ -72,15 +70,6 @@ std::string meta(const std::string& key) {
     if (!all) return "null";
     const auto it = all->find(key);
     return it == all->end() ? "null" : it->second;
-}
-
-std::map<std::string, std::string> metadataMap() {
-    std::map<std::string, std::string> out;
-    const auto& value = ApplicationInfo::metadata();
-    for (const char* key : {"build", "company", "file", "name", "packageName", "version"}) {
-        if (auto text = value.get(key).toOptionalString()) out[key] = *text;
-    }
-    return out;
 }
 
 // "Korvel 3" → "Korvel": a name with a version number in it loses its last word.
@@ -120,7 +109,7 @@ FrameworkWiring::~FrameworkWiring() = default;
 
 KorvelMaster::KorvelMaster(const std::shared_ptr<platform::window::NativeWindow>& window) {
     applyStemDarkening();
-    ConstantsCoreVO::APPLICATION_META = metadataMap();
+    ConstantsCoreVO::APPLICATION_META = ConstantsCoreVO::runningApplicationMeta();
     ConstantsCoreVO::IS_DEVELOPMENT_MODE = meta("packageName") != ConstantsKorvelVO::KORVEL_PROD_ID;
     setApplicationWindow(window);
     if (window) {

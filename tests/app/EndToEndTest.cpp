@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <signal.h>
+#include <sys/mount.h>
 
 #include <algorithm>
 #include <filesystem>
@@ -16,6 +17,9 @@
 #include <vector>
 
 #include "app/TestFatalSwitch.hpp"
+#include "platform/runtime/Secret.hpp"
+#include "qorxScripts/managers/ZELQFileFormat.hpp"
+#include "shared/qorxScripts/valueObjects/ConnectionVO.hpp"
 #include "sim/testing/SimProcess.hpp"
 #include "support/window/SimRecords.hpp"
 #include "support/window/WindowDriver.hpp"
@@ -95,6 +99,38 @@ std::string headerTitle(const ProbedScreen& s) {
 
 int seqOf(const nlohmann::json& r) { return r.value("seq", -1); }
 int lastSeq(const Records& records) { return records.empty() ? -1 : seqOf(records.back()); }
+
+// A folder of the program's on a file system of its own that is full: writes there fail as on a
+// full disk. Mounting needs the right to (root, as where these tests run); without it the tests
+// that need one say so and skip.
+class FullFolder {
+public:
+    explicit FullFolder(std::filesystem::path folder) : folder_(std::move(folder)) {
+        std::filesystem::create_directories(folder_);
+        mounted_ = ::mount("tmpfs", folder_.c_str(), "tmpfs", MS_NOSUID | MS_NODEV, "size=64k,mode=0700") == 0;
+    }
+    ~FullFolder() {
+        if (mounted_) ::umount2(folder_.c_str(), MNT_DETACH);
+    }
+    FullFolder(const FullFolder&) = delete;
+    FullFolder& operator=(const FullFolder&) = delete;
+
+    bool mounted() const { return mounted_; }
+    void plant(const std::string& name, const std::string& text) const {
+        std::ofstream(folder_ / name, std::ios::binary) << text;
+    }
+    // Takes what room is left.
+    void fill() const {
+        std::ofstream filler(folder_ / ".filler", std::ios::binary);
+        const std::string block(1024, 'f');
+        while (filler.write(block.data(), static_cast<std::streamsize>(block.size())) && filler.flush()) {
+        }
+    }
+
+private:
+    std::filesystem::path folder_;
+    bool mounted_ = false;
+};
 
 class EndToEndTest : public ::testing::Test {
 protected:
@@ -491,6 +527,117 @@ TEST_F(EndToEndTest, AfterAFatalErrorTheNextStartSendsTheReportWithoutThePasswor
     EXPECT_NE((*log)[1].get<std::string>().find(app::TestFatalSwitch::MESSAGE), std::string::npos)
         << "the crash log goes with the report";
     driver.screenshot("2-report-sent.png");
+}
+
+// A label that says what a save did not do, on an alert.
+ControlQuery told(const std::string& text) { return {.className = "Label", .text = text, .textContains = true}; }
+
+// On a full disk Save Preferences says the preferences were not saved and why, and the window
+// stays with the edit for another try.
+TEST_F(EndToEndTest, OnAFullDiskThePreferencesWindowStaysAndSaysTheyWereNotSaved) {
+    FullFolder user(driver.dataDir() / "korvel" / "korvelUser");
+    if (!user.mounted()) GTEST_SKIP() << "a full file system of its own needs the right to mount one";
+    user.fill();
+    launchAndWait();
+    ASSERT_TRUE(clickWhenShown({.className = "Button", .variant = "native-header-settings-button"}));
+    const auto shown = waitForSettled({.className = "SettingsView"});
+    ASSERT_TRUE(shown) << driver.lastScreenText();
+    const auto* box = findIn(*shown->find({.className = "SettingsView"}), {.className = "Check"});
+    ASSERT_TRUE(box);
+    ASSERT_TRUE(driver.click(*box));
+    ASSERT_TRUE(clickWhenShown({.className = "Button", .text = "Save Preferences"}));
+    ASSERT_TRUE(driver.waitForControl(told("The preferences were not saved."))) << driver.lastScreenText();
+    ASSERT_TRUE(driver.waitForControl(told("No space left on device"))) << "and why\n" << driver.lastScreenText();
+    driver.screenshot("1-preferences-not-saved.png");
+    ASSERT_TRUE(clickWhenShown({.className = "Button", .text = "OK"}));
+    ASSERT_TRUE(driver.waitForNoControl(told("The preferences were not saved."))) << driver.lastScreenText();
+    const auto after = driver.probe();
+    ASSERT_TRUE(after);
+    const auto* window = after->find({.className = "SettingsView"});
+    ASSERT_TRUE(window) << "the window stays\n" << driver.lastScreenText();
+    EXPECT_EQ(findIn(*window, {.className = "Check"})->selected, true) << "with the edit";
+    driver.screenshot("2-preferences-window-kept.png");
+}
+
+// On a full disk the library takes a favourite back and says so, an empty list says it holds
+// nothing, and the Save List dialog stays with its name when the list cannot be written.
+TEST_F(EndToEndTest, OnAFullDiskTheLibraryAndTheSaveListDialogSayWhatWasNotSaved) {
+    const auto storage = driver.dataDir() / "korvel";
+    FullFolder user(storage / "korvelUser");
+    FullFolder objects(storage / "sharedObjects");
+    if (!user.mounted() || !objects.mounted())
+        GTEST_SKIP() << "a full file system of its own needs the right to mount one";
+    auto office = std::make_shared<shared::qorxScripts::valueObjects::ConnectionVO>();
+    office->hostIP = "127.0.0.21";
+    office->hostPort = 4443;
+    office->userName = "demo";
+    office->userPass = platform::runtime::Secret("office-pass");
+    office->description = "Office gateway";
+    user.plant("Office.zelq", qorxScripts::managers::ZELQFileFormat::write({office}, "Office.zelq"));
+    user.plant(
+        "Empty.zelq",
+        "<?xml version=\"1.0\" encoding=\"utf-8\"?>\r\n<root>\r\n\t<connections>\r\n\t</connections>\r\n</root>");
+    user.fill();
+    objects.fill();
+    launchAndWait();
+    ASSERT_TRUE(clickWhenShown({.className = "ToggleButton", .text = "Load List"}));
+    ASSERT_TRUE(waitForSettled({.className = "ZELQListView"})) << driver.lastScreenText();
+
+    // The row of a title, with its star and its Load button.
+    struct Row {
+        const ProbedControl* star = nullptr;
+        const ProbedControl* load = nullptr;
+    };
+    auto rowOf = [](const ProbedScreen& s, const std::string& title) {
+        Row row;
+        for (const auto* r : s.findAll({.className = "GridViewRowRenderer"})) {
+            if (!findIn(*r, {.className = "Label", .text = title})) continue;
+            row.star = findIn(*r, {.className = "ToggleButton", .variant = "native-toggle-button-bookmark"});
+            row.load = findIn(*r, {.className = "Button", .text = "Load"});
+        }
+        return row;
+    };
+    auto listed = driver.waitFor(
+        [&](const ProbedScreen& s) { return rowOf(s, "Office.zelq").star && rowOf(s, "Empty.zelq").load; });
+    ASSERT_TRUE(listed) << driver.lastScreenText();
+    driver.screenshot("1-library.png");
+
+    ASSERT_TRUE(driver.click(*rowOf(*listed, "Office.zelq").star));
+    ASSERT_TRUE(driver.waitForControl(told("The favorite was not saved."))) << driver.lastScreenText();
+    const auto starred = driver.probe();
+    ASSERT_TRUE(starred);
+    EXPECT_EQ(rowOf(*starred, "Office.zelq").star->selected, false) << "the star shows what is stored";
+    driver.screenshot("2-favourite-not-saved.png");
+    ASSERT_TRUE(clickWhenShown({.className = "Button", .text = "OK"}));
+    ASSERT_TRUE(driver.waitForNoControl(told("The favorite was not saved.")));
+
+    listed = driver.waitFor([&](const ProbedScreen& s) { return rowOf(s, "Empty.zelq").load != nullptr; });
+    ASSERT_TRUE(listed);
+    ASSERT_TRUE(driver.click(*rowOf(*listed, "Empty.zelq").load));
+    ASSERT_TRUE(driver.waitForControl(told("The list file Empty.zelq holds no firewall that can be loaded.")))
+        << driver.lastScreenText();
+    driver.screenshot("3-empty-list.png");
+    ASSERT_TRUE(clickWhenShown({.className = "Button", .text = "OK"}));
+    ASSERT_TRUE(driver.waitForNoControl(told("holds no firewall")));
+
+    listed = driver.waitFor([&](const ProbedScreen& s) { return rowOf(s, "Office.zelq").load != nullptr; });
+    ASSERT_TRUE(listed);
+    ASSERT_TRUE(driver.click(*rowOf(*listed, "Office.zelq").load));
+    ASSERT_TRUE(clickWhenShown({.className = "Button", .text = "Save List"})) << driver.lastScreenText();
+    const auto dialog = waitForSettled({.className = "PopupSaveListTarget"});
+    ASSERT_TRUE(dialog) << driver.lastScreenText();
+    const ProbedControl name = *findIn(*dialog->find({.className = "PopupSaveListTarget"}), {.className = "TextInput"});
+    ASSERT_TRUE(driver.click(name));
+    ASSERT_TRUE(typeInto(name, "Office copy")) << driver.lastScreenText();
+    ASSERT_TRUE(clickWhenShown({.className = "Button", .text = "Submit"}));
+    ASSERT_TRUE(driver.waitForControl(told("The list was not saved."))) << driver.lastScreenText();
+    driver.screenshot("4-list-not-saved.png");
+    ASSERT_TRUE(clickWhenShown({.className = "Button", .text = "OK"}));
+    ASSERT_TRUE(driver.waitForNoControl(told("The list was not saved.")));
+    const auto kept = driver.waitForControl({.className = "PopupSaveListTarget"});
+    ASSERT_TRUE(kept) << "the dialog stays\n" << driver.lastScreenText();
+    EXPECT_TRUE(findIn(*kept, {.className = "TextInput", .text = "Office copy"})) << "with the name typed";
+    driver.screenshot("5-save-list-dialog-kept.png");
 }
 
 }  // namespace

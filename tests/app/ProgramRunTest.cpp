@@ -1,5 +1,5 @@
-// The whole program as a process, headless: one instance per user, the clean end on SIGTERM and
-// what a killed run leaves for the next start.
+// The whole program as a process, headless: one instance per user, the clean end on SIGTERM,
+// what a killed run leaves for the next start and what every start does first.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -99,6 +99,37 @@ TEST_F(ProgramRunTest, TheNextStartKnowsWhetherThePreviousRunEndedCleanly) {
         next->signal(SIGTERM);
         EXPECT_EQ(next->waitForExit(), 0);
     }
+}
+
+TEST_F(ProgramRunTest, EveryStartSwitchesCoreDumpsOffAndRemovesWhatInterruptedWritesLeft) {
+    const auto user = storage() / "korvelUser";
+    stdfs::create_directories(user);
+    stdfs::create_directories(storage() / "sharedObjects");
+    std::ofstream(user / ".Main-03-15-2024.zelq.tmp-K1lled", std::ios::binary) << "<root>enciphered passwords</root>";
+    std::ofstream(storage() / "sharedObjects" / ".korvelSO.json.tmp-Abc123", std::ios::binary) << "{}";
+    std::ofstream(work.path() / "elsewhere.txt") << "another program's";
+    stdfs::create_symlink(work.path() / "elsewhere.txt", user / ".link.zelq.tmp-L1nked");
+
+    auto run = launch("start");
+    ASSERT_TRUE(run->waitForOutput("Start-up checks (")) << run->output();
+    EXPECT_NE(run->output().find("Removed 2 temporary file(s) that interrupted writes left"), std::string::npos)
+        << run->output();
+    EXPECT_FALSE(stdfs::exists(user / ".Main-03-15-2024.zelq.tmp-K1lled"));
+    EXPECT_FALSE(stdfs::exists(storage() / "sharedObjects" / ".korvelSO.json.tmp-Abc123"));
+    EXPECT_TRUE(stdfs::is_symlink(user / ".link.zelq.tmp-L1nked")) << "a link is neither followed nor removed";
+    EXPECT_TRUE(stdfs::exists(work.path() / "elsewhere.txt"));
+
+    std::string coreLimit;
+    std::ifstream limits("/proc/" + std::to_string(run->pid()) + "/limits");
+    for (std::string line; std::getline(limits, line);)
+        if (line.rfind("Max core file size", 0) == 0) coreLimit = line;
+    std::istringstream fields(coreLimit.substr(std::string("Max core file size").size()));
+    std::string soft, hard;
+    fields >> soft >> hard;
+    EXPECT_EQ(soft + "/" + hard, "0/0") << "no core file, whatever the shell allowed: " << coreLimit;
+
+    run->signal(SIGTERM);
+    EXPECT_EQ(run->waitForExit(), 0) << run->output();
 }
 
 }  // namespace

@@ -1,10 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <ctime>
 #include <filesystem>
 #include <fstream>
 
 #include "platform/display/Keyboard.hpp"
+#include "platform/fs/AtomicFile.hpp"
 #include "platform/ui/core/ControlEvent.hpp"
 #include "qorxScripts/managers/ZELQUpdater.hpp"
 #include "qorxScripts/utils/StartAtLogin.hpp"
@@ -141,6 +143,34 @@ TEST_F(SettingsViewTest, SavingWritesTheChosenOptionsAndKeepsWhatNoOptionShows) 
     EXPECT_FALSE(prefs().ipToBind) << "\"Select an IP to bind\" chosen: no bind address";
     EXPECT_TRUE(stdfs::exists(ZELQUpdater::userFolder()->resolvePath("preferences.zelu")->nativePath()))
         << "the preferences were stored";
+}
+
+TEST_F(SettingsViewTest, ASaveThatCannotBeWrittenKeepsTheWindowWithItsEditsAndSaysWhy) {
+    prefs().suggestedCleanOn = 60;
+    prefs().isShowDebug = false;
+    open();
+    window->ddlClean->setSelectedIndex(1);
+    window->cbDebugColumn->setSelected(true);
+    platform::fs::AtomicFile::failWritesForTests(ENOSPC);
+    save();
+    platform::fs::AtomicFile::failWritesForTests(0);
+    EXPECT_TRUE(isOpen()) << "the window stays for another try";
+    EXPECT_EQ(window->ddlClean->selectedIndex(), 1) << "with the edits";
+    EXPECT_EQ(prefs().suggestedCleanOn, 60) << "nothing not stored is in force";
+    EXPECT_FALSE(prefs().isShowDebug);
+    EXPECT_FALSE(qorxScripts::managers::KorvelConnectionManager::getInstance()->isDebugColumn);
+    const auto shown = alertTexts();
+    ASSERT_EQ(shown.size(), 1u);
+    EXPECT_EQ(shown[0].rfind("Error!: " + ZELQUpdater::PREFERENCES_NOT_SAVED_TEXT + "\n", 0), 0u) << shown[0];
+    EXPECT_NE(shown[0].find("No space left on device"), std::string::npos) << shown[0];
+    ASSERT_TRUE(answerAlert("OK"));
+    frame();
+
+    save();
+    EXPECT_FALSE(isOpen()) << "saved, the window closes";
+    EXPECT_EQ(prefs().suggestedCleanOn, 30);
+    EXPECT_TRUE(prefs().isShowDebug);
+    EXPECT_TRUE(alertTexts().empty());
 }
 
 TEST_F(SettingsViewTest, WithoutASavedLoginAnIntervalBlocksSaveButAPendingReadDoesNot) {

@@ -225,14 +225,30 @@ void LoggerImpl::clear() {
     for (auto& t : *targets_) t->clear();
 }
 
+namespace {
+// Where a demangled name's parameter list begins: the first "(" that does not open
+// "(anonymous namespace)", which names a function of internal linkage.
+std::size_t parameterListStart(const std::string& name) {
+    static const std::string anonymous = "(anonymous namespace)";
+    std::size_t at = 0;
+    while ((at = name.find('(', at)) != std::string::npos) {
+        if (name.compare(at, anonymous.size(), anonymous) != 0) return at;
+        at += anonymous.size();
+    }
+    return std::string::npos;
+}
+}  // namespace
+
 std::string callStackText() {
     std::string text = "--- CallStack ---\n";
     for (const auto& frame : platform::runtime::captureStack()) {
-        // Only frames whose function is known are listed.
+        // The logger's own frames are left out, by their source file or their name.
         const std::string& name = frame.function;
-        if (name.empty() || name.find("core::logging::") != std::string::npos) continue;
-        auto paren = name.find('(');
-        std::string qualified = name.substr(0, paren);
+        if (frame.file.find("src/core/logging/") != std::string::npos) continue;
+        if (name.find("core::logging::") != std::string::npos) continue;
+        if (!frame.file.empty()) text += "\t" + frame.file + ":" + std::to_string(frame.line) + "\n";
+        if (name.empty()) continue;
+        std::string qualified = name.substr(0, parameterListStart(name));
         auto sep = qualified.rfind("::");
         std::string className = sep == std::string::npos ? "" : qualified.substr(0, sep);
         std::string method = sep == std::string::npos ? qualified : qualified.substr(sep + 2);

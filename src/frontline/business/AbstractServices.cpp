@@ -1,26 +1,31 @@
 #include "frontline/business/AbstractServices.hpp"
 
 #include "frontline/FrontlineError.hpp"
-#include "platform/net/HttpService.hpp"
 
 namespace frontline::business {
 
 using platform::runtime::Value;
 
-void AbstractServices::registerServices(ServiceLocator&) {
-    throw FrontlineError(FrontlineMessageCodes::ABSTRACT_METHOD_CALLED, {Value("register")});
+namespace {
+[[noreturn]] void abstractCalled(const char* name) {
+    throw FrontlineError(FrontlineMessageCodes::ABSTRACT_METHOD_CALLED, {Value(name)});
 }
-std::shared_ptr<platform::net::HttpService> AbstractServices::getService(const std::string&) {
-    throw FrontlineError(FrontlineMessageCodes::ABSTRACT_METHOD_CALLED, {Value("getService")});
+}  // namespace
+
+void AbstractServices::registerServices(ServiceLocator&) { abstractCalled("register"); }
+std::shared_ptr<platform::runtime::Object> AbstractServices::getService(const std::string&) {
+    abstractCalled("getService");
 }
-void AbstractServices::release() {
-    throw FrontlineError(FrontlineMessageCodes::ABSTRACT_METHOD_CALLED, {Value("release")});
+void AbstractServices::setCredentials(const std::string&, const platform::runtime::Secret&) {
+    abstractCalled("setCredentials");
 }
-void AbstractServices::logout() {
-    throw FrontlineError(FrontlineMessageCodes::ABSTRACT_METHOD_CALLED, {Value("logout")});
+void AbstractServices::setRemoteCredentials(const std::string&, const platform::runtime::Secret&) {
+    abstractCalled("setRemoteCredentials");
 }
-void AbstractServices::serviceLogout(const std::shared_ptr<platform::net::HttpService>&) {
-    throw FrontlineError(FrontlineMessageCodes::ABSTRACT_METHOD_CALLED, {Value("serviceLogout")});
+void AbstractServices::release() { abstractCalled("release"); }
+void AbstractServices::logout() { abstractCalled("logout"); }
+void AbstractServices::serviceLogout(const std::shared_ptr<platform::runtime::Object>&) {
+    abstractCalled("serviceLogout");
 }
 
 }  // namespace frontline::business

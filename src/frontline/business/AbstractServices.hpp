@@ -19,10 +19,12 @@ public:
     void setTimeout(int seconds) override { timeout_ = seconds; }
 
     void registerServices(ServiceLocator& locator) override;
-    std::shared_ptr<platform::net::HttpService> getService(const std::string& name) override;
+    std::shared_ptr<platform::runtime::Object> getService(const std::string& name) override;
+    void setCredentials(const std::string& userName, const platform::runtime::Secret& password) override;
+    void setRemoteCredentials(const std::string& userName, const platform::runtime::Secret& password) override;
     void release() override;
     void logout() override;
-    virtual void serviceLogout(const std::shared_ptr<platform::net::HttpService>& service);
+    virtual void serviceLogout(const std::shared_ptr<platform::runtime::Object>& service);
 
 private:
     int timeout_ = 0;

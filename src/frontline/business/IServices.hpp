@@ -3,6 +3,9 @@
 #include <memory>
 #include <string>
 
+#include "platform/runtime/Object.hpp"
+#include "platform/runtime/Secret.hpp"
+
 namespace platform::net {
 class HttpService;
 }
@@ -10,6 +13,7 @@ class HttpService;
 namespace frontline::business {
 
 class ServiceLocator;
+class RemoteObject;
 
 // A group of services of one kind, filled once from a locator's declared services.
 class IServices {
@@ -18,7 +22,10 @@ public:
     virtual int timeout() const = 0;
     virtual void setTimeout(int seconds) = 0;
     virtual void registerServices(ServiceLocator& locator) = 0;
-    virtual std::shared_ptr<platform::net::HttpService> getService(const std::string& name) = 0;
+    // The service kept under the name, of the group's kind.
+    virtual std::shared_ptr<platform::runtime::Object> getService(const std::string& name) = 0;
+    virtual void setCredentials(const std::string& userName, const platform::runtime::Secret& password) = 0;
+    virtual void setRemoteCredentials(const std::string& userName, const platform::runtime::Secret& password) = 0;
     virtual void release() = 0;
     virtual void logout() = 0;
 };
@@ -30,6 +37,9 @@ public:
     virtual int timeout() const = 0;
     virtual void setTimeout(int seconds) = 0;
     virtual std::shared_ptr<platform::net::HttpService> getHTTPService(const std::string& name) = 0;
+    virtual std::shared_ptr<RemoteObject> getRemoteObject(const std::string& name) = 0;
+    virtual void setCredentials(const std::string& userName, const platform::runtime::Secret& password) = 0;
+    virtual void setRemoteCredentials(const std::string& userName, const platform::runtime::Secret& password) = 0;
     virtual void logout() = 0;
 };
 

@@ -27,17 +27,38 @@ std::shared_ptr<ServiceLocator> ServiceLocator::getInstance() {
 
 void ServiceLocator::releaseInstance() { instance().reset(); }
 
-const std::shared_ptr<HTTPServices>& ServiceLocator::httpServices() {
-    if (!httpServices_) {
-        httpServices_ = std::make_shared<HTTPServices>();
-        httpServices_->setTimeout(timeout_);
-        httpServices_->registerServices(*this);
+namespace {
+// A group is made, given the locator's time-out and filled from its members the first time it is
+// asked for; later changes to either do not reach it.
+template <class Group>
+const std::shared_ptr<Group>& madeOnFirstUse(std::shared_ptr<Group>& group, ServiceLocator& locator) {
+    if (!group) {
+        group = std::make_shared<Group>();
+        group->setTimeout(locator.timeout());
+        group->registerServices(locator);
     }
-    return httpServices_;
+    return group;
 }
+}  // namespace
+
+const std::shared_ptr<HTTPServices>& ServiceLocator::httpServices() { return madeOnFirstUse(httpServices_, *this); }
+
+const std::shared_ptr<RemoteObjects>& ServiceLocator::remoteObjects() { return madeOnFirstUse(remoteObjects_, *this); }
 
 std::shared_ptr<platform::net::HttpService> ServiceLocator::getHTTPService(const std::string& name) {
-    return httpServices()->getService(name);
+    return httpServices()->getHTTPService(name);
+}
+
+std::shared_ptr<RemoteObject> ServiceLocator::getRemoteObject(const std::string& name) {
+    return remoteObjects()->getRemoteObject(name);
+}
+
+void ServiceLocator::setCredentials(const std::string& userName, const platform::runtime::Secret& password) {
+    httpServices()->setCredentials(userName, password);
+}
+
+void ServiceLocator::setRemoteCredentials(const std::string& userName, const platform::runtime::Secret& password) {
+    httpServices()->setRemoteCredentials(userName, password);
 }
 
 std::shared_ptr<platform::runtime::Object> ServiceLocator::getServiceForId(const std::string& id) const {
@@ -50,6 +71,10 @@ std::shared_ptr<platform::runtime::Object> ServiceLocator::getServiceForId(const
 }
 
 std::shared_ptr<platform::net::HttpService> ServiceLocator::getService(const std::string& id) const {
+    return std::dynamic_pointer_cast<platform::net::HttpService>(getServiceForId(id));
+}
+
+std::shared_ptr<platform::net::HttpService> ServiceLocator::getInvokerService(const std::string& id) const {
     return std::dynamic_pointer_cast<platform::net::HttpService>(getServiceForId(id));
 }
 

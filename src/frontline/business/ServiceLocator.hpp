@@ -7,13 +7,14 @@
 #include <vector>
 
 #include "frontline/business/HTTPServices.hpp"
+#include "frontline/business/RemoteObjects.hpp"
 #include "platform/runtime/Object.hpp"
 
 namespace frontline::business {
 
 // The framework's single registry of the services through which requests leave the client. An
 // application derives its own locator and declares each service as a named member; the HTTP
-// group, made on first use, finds them by those names. Main thread only.
+// and remote-object groups, each made on first use, find them by those names. Main thread only.
 //
 //   auto locator = ServiceLocator::create<FrontlineServicesWithQorxHTTPService>();
 //   auto service = ServiceLocator::getInstance()->getHTTPService("httpService");
@@ -43,12 +44,23 @@ public:
 
     // The HTTP group, made and filled on first use.
     const std::shared_ptr<HTTPServices>& httpServices();
+    // The remote-object group, made and filled on first use (reading the HTTP group does not
+    // make it).
+    const std::shared_ptr<RemoteObjects>& remoteObjects();
     // Throws FrontlineError C0008E for a name the group does not keep.
     std::shared_ptr<platform::net::HttpService> getHTTPService(const std::string& name) override;
+    // Throws FrontlineError C0007E for a name the group does not keep.
+    std::shared_ptr<RemoteObject> getRemoteObject(const std::string& name) override;
     // The value of the declared member; throws FrontlineError C0002E when it is null or unknown.
     std::shared_ptr<platform::runtime::Object> getServiceForId(const std::string& id) const;
     // The member as an HTTP service; null when it holds something else.
     std::shared_ptr<platform::net::HttpService> getService(const std::string& id) const;
+    // The member as something that sends calls to the server: the HTTP service is this
+    // platform's one kind of invoker. Null when it holds something else.
+    std::shared_ptr<platform::net::HttpService> getInvokerService(const std::string& id) const;
+    // Told to the HTTP group only (the remote-object group is not told).
+    void setCredentials(const std::string& userName, const platform::runtime::Secret& password) override;
+    void setRemoteCredentials(const std::string& userName, const platform::runtime::Secret& password) override;
     // The HTTP group's release, then its logout.
     void logout() override;
 
@@ -70,6 +82,7 @@ private:
 
     int timeout_ = 0;
     std::shared_ptr<HTTPServices> httpServices_;
+    std::shared_ptr<RemoteObjects> remoteObjects_;
     std::vector<Member> members_;
 };
 

@@ -108,6 +108,12 @@ public:
         raise(CollectionEvent::REMOVE_ITEM, index);
         return removed;
     }
+    void moveItem(std::size_t from, std::size_t to) override {
+        if (from >= length()) throwIndexOutOfRange(from, length());
+        if (to >= length()) throwIndexOutOfRange(to, length());
+        T item = removeAt(from);
+        addAt(std::move(item), to);
+    }
     // Puts the item in place of the one at the index and returns that one. Throws
     // std::out_of_range past the end.
     virtual T replace(std::size_t index, T item) {

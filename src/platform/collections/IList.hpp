@@ -40,6 +40,11 @@ public:
         return -1;
     }
 
+    // Moves the item shown at `from` to the place `to` among the items shown, `to` counted once
+    // the item has left: it leaves with "removeItem" and comes back with "addItem", as through
+    // the typed collection's removeAt and addAt. Throws std::out_of_range for a place outside.
+    virtual void moveItem(std::size_t from, std::size_t to) = 0;
+
     // The collection has one sort: a view's order replaces the typed sort function, and a typed
     // sort function set later replaces the view's order. Applied at once, like every sort, through
     // a refresh ("reset"); clearing an order that is not set changes nothing and raises nothing.

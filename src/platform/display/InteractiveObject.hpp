@@ -38,6 +38,10 @@ public:
     // no edit request follow it.
     virtual bool keyDownDefault(const KeyboardEvent&) { return false; }
     virtual void textInputDefault(const std::string&) {}
+    // What an input method is composing while the object has the focus (an empty text: nothing
+    // any more), with the caret `cursor` code points into it. Shown, never part of the text: the
+    // committed text arrives as text input.
+    virtual void textEditingDefault(const std::string&, int) {}
     // "copy", "cut", "paste" or "selectAll".
     virtual void editRequestDefault(const std::string&) {}
 

@@ -298,6 +298,10 @@ void Stage::handleTextInput(const std::string& text) {
     if (target->dispatchEvent(std::make_shared<TextEvent>(TextEvent::TEXT_INPUT, text))) target->textInputDefault(text);
 }
 
+void Stage::handleTextEditing(const std::string& composition, int cursor) {
+    keyTarget()->textEditingDefault(composition, cursor);
+}
+
 std::string Stage::currentCursor() const {
     if (runtime::BusyCursor::shown()) return MouseCursor::BUSY;
     if (Mouse::cursor() != MouseCursor::AUTO) return Mouse::cursor();

@@ -80,6 +80,8 @@ public:
     void handleKeyUp(std::uint32_t keyCode, std::uint32_t charCode, const InputModifiers& mods = {},
                      std::uint32_t location = 0);
     void handleTextInput(const std::string& text);
+    // An input method's composition of the moment, for the focus to show (empty: it ended).
+    void handleTextEditing(const std::string& composition, int cursor);
 
     // The object that receives the pointer at a stage point (the stage when nothing else).
     InteractiveObjectPtr hitTestStage(double x, double y);

@@ -214,6 +214,13 @@ void TextField::textInputDefault(const std::string& text) {
     userChanged(model_.inputText(text));
 }
 
+void TextField::textEditingDefault(const std::string& composition, int cursor) {
+    if (model_.type() != TextFieldType::Input) return;
+    model_.setComposition(composition, cursor);
+    if (caretOn_ == false && blinkTask_) caretOn_ = true;
+    updated();
+}
+
 void TextField::editRequestDefault(const std::string& type) {
     auto clipboard = Clipboard::generalClipboard();
     if (type == Event::SELECT_ALL) {
@@ -288,6 +295,9 @@ void TextField::onFocusIn(Event& e) {
 
 void TextField::onFocusOut(Event& e) {
     if (e.eventPhase() != runtime::EventPhase::AtTarget) return;
+    // What the input method was composing stays with it; the field shows its own text again.
+    model_.setComposition({}, 0);
+    updated();
     stopBlink();
     invalidateLook();
 }

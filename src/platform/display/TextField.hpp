@@ -111,6 +111,10 @@ public:
     std::string autoCursor() const override;
     bool keyDownDefault(const KeyboardEvent& e) override;
     void textInputDefault(const std::string& text) override;
+    // An input field shows the composition at the caret, underlined, until it is committed,
+    // emptied, or the field loses the focus.
+    void textEditingDefault(const std::string& composition, int cursor) override;
+    std::string compositionText() const { return model_.composition(); }
     void editRequestDefault(const std::string& type) override;
 
     std::string className() const override { return "TextField"; }

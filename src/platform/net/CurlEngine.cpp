@@ -1,6 +1,9 @@
 #include "platform/net/CurlEngine.hpp"
 
+#include <string.h>
+
 #include <algorithm>
+#include <cstdlib>
 #include <exception>
 #include <mutex>
 
@@ -8,12 +11,18 @@
 #include "platform/net/TrustStore.hpp"
 #include "platform/runtime/Diagnostics.hpp"
 #include "platform/runtime/FrameLoop.hpp"
+#include "platform/runtime/SecretAllocator.hpp"
 
 namespace platform::net {
 
 void CurlEngine::globalInit() {
     static std::once_flag once;
-    std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
+    // The library builds each request, form body and password included, in blocks of its own:
+    // they are wiped when it frees them, as the program's own are.
+    std::call_once(once, [] {
+        curl_global_init_mem(CURL_GLOBAL_DEFAULT, std::malloc, platform::runtime::wipingFree,
+                             platform::runtime::wipingRealloc, ::strdup, std::calloc);
+    });
 }
 
 CurlEngine& CurlEngine::instance() {

@@ -33,12 +33,23 @@ std::shared_ptr<AsyncToken> HttpService::sendBody(std::string body) {
     return start(std::move(request));
 }
 
+void HttpService::setCredentials(std::string userName, runtime::Secret password) {
+    if (userName.empty()) {
+        credentials_.reset();
+        return;
+    }
+    credentials_ = HttpCredentials{std::move(userName), std::move(password)};
+}
+
+void HttpService::setRemoteCredentials(const std::string&, const runtime::Secret&) {}
+
 std::shared_ptr<AsyncToken> HttpService::start(HttpRequest request) {
     request.url = url_;
     request.method = method_;
     request.contentType = contentType_;
     request.headers = headers_;
     request.timeoutMs = 1000.0 * (requestTimeout_ > 0 ? requestTimeout_ : DEFAULT_REQUEST_TIMEOUT_S);
+    request.credentials = credentials_;
 
     const std::uint64_t id = nextId_++;
     auto token = std::make_shared<AsyncToken>(std::to_string(id));

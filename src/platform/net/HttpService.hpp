@@ -58,6 +58,17 @@ public:
     void cancelAll();
     std::size_t pendingCalls() const { return pending_.size(); }
 
+    // HTTP authentication (Basic, UTF-8) with the server for every later call: sent only over
+    // https and only to the origin of the call's own URL, never to another server a redirect
+    // points at, never in clear text. An empty user name removes them.
+    void setCredentials(std::string userName, runtime::Secret password);
+    // Credentials for an endpoint behind an intermediary service that would pass them on. This
+    // client talks to the server directly, so there is nobody to hand them to: the call changes
+    // nothing and keeps nothing.
+    void setRemoteCredentials(const std::string& userName, const runtime::Secret& password);
+    bool hasCredentials() const { return credentials_.has_value(); }
+    void clearCredentials() { credentials_.reset(); }
+
     // Logout: forgets the server's session cookies.
     void clearCookies() { jar_->clear(); }
     const std::shared_ptr<CookieJar>& cookieJar() const { return jar_; }
@@ -77,6 +88,7 @@ private:
     std::string contentType_ = "application/x-www-form-urlencoded";
     HttpHeaders headers_;
     bool showBusyCursor_ = false;
+    std::optional<HttpCredentials> credentials_;
     std::shared_ptr<CookieJar> jar_;
     std::uint64_t nextId_ = 1;
     // Pending calls in the order they were sent (ids grow).

@@ -39,6 +39,27 @@ std::string hostOf(const std::string& url) {
     return host;
 }
 
+// "scheme://host:port" with the scheme and host in lower case and the default port filled in;
+// empty for a URL that does not parse.
+std::string originOf(const std::string& url) {
+    CURLU* parsed = curl_url();
+    if (!parsed) return {};
+    std::string origin;
+    if (curl_url_set(parsed, CURLUPART_URL, url.c_str(), 0) == CURLUE_OK) {
+        char *scheme = nullptr, *host = nullptr, *port = nullptr;
+        if (curl_url_get(parsed, CURLUPART_SCHEME, &scheme, 0) == CURLUE_OK &&
+            curl_url_get(parsed, CURLUPART_HOST, &host, 0) == CURLUE_OK &&
+            curl_url_get(parsed, CURLUPART_PORT, &port, CURLU_DEFAULT_PORT) == CURLUE_OK) {
+            origin = lower(scheme) + "://" + lower(host) + ":" + port;
+        }
+        curl_free(scheme);
+        curl_free(host);
+        curl_free(port);
+    }
+    curl_url_cleanup(parsed);
+    return origin;
+}
+
 bool isTlsFailure(CURLcode code) {
     switch (code) {
         case CURLE_SSL_CONNECT_ERROR:
@@ -219,6 +240,21 @@ std::optional<Fault> HttpTransfer::startHop() {
     if (curl_easy_setopt(easy_, CURLOPT_SSL_CTX_FUNCTION, &HttpTransfer::onTlsContext) != CURLE_OK ||
         curl_easy_setopt(easy_, CURLOPT_SSL_CTX_DATA, this) != CURLE_OK) {
         return Fault::make(Fault::Kind::Tls, "this libcurl cannot take the program's certificate rule");
+    }
+    if (request_.credentials) {
+        const std::string origin = originOf(currentUrl_);
+        if (scheme == "https" && !origin.empty() && origin == originOf(request_.url)) {
+            // libcurl copies both for the handle; the clear copy made here is wiped at once.
+            const std::string_view password = request_.credentials->password.reveal();
+            curl_easy_setopt(easy_, CURLOPT_HTTPAUTH, static_cast<long>(CURLAUTH_BASIC));
+            curl_easy_setopt(easy_, CURLOPT_USERNAME, request_.credentials->userName.c_str());
+            std::string clear(password);
+            curl_easy_setopt(easy_, CURLOPT_PASSWORD, clear.c_str());
+            runtime::wipe(clear);
+        } else {
+            runtime::diagnosticDebug("HTTP call to " + urlForLog(currentUrl_) +
+                                     ": the credentials stay back (only https, only to the origin of the call)");
+        }
     }
     if (jar_) {
         curl_easy_setopt(easy_, CURLOPT_SHARE, jar_->share());

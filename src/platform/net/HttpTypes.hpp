@@ -8,6 +8,8 @@
 #include <utility>
 #include <vector>
 
+#include "platform/runtime/Secret.hpp"
+
 namespace platform::net {
 
 // One request header or answer header, in the order given or received.
@@ -40,6 +42,11 @@ inline constexpr std::uint64_t DEFAULT_MAX_BODY_BYTES = 16ull << 20;
 // Returns nothing when the bytes were kept, else why not (the call then fails with
 // Fault::Kind::Storage). Runs on the main thread, inside the frame that received the bytes.
 using BodySink = std::function<std::optional<std::string>(std::string_view bytes)>;
+// A user name and password for the server's HTTP authentication (Basic, UTF-8).
+struct HttpCredentials {
+    std::string userName;
+    runtime::Secret password;
+};
 
 // Everything one call needs; HttpService and URLLoader fill it in.
 struct HttpRequest {
@@ -60,6 +67,9 @@ struct HttpRequest {
     // When set, the body of a successful (2xx) final answer goes here instead of into
     // HttpResponse::body; the bodies of redirects and of error statuses stay in memory.
     BodySink bodySink;
+    // Sent only over https and only to the origin (scheme, host and port) of url: never in clear
+    // text, and never to another server a redirect points at.
+    std::optional<HttpCredentials> credentials;
 };
 
 struct HttpResponse {

@@ -17,6 +17,7 @@
 #include "platform/net/NetEvents.hpp"
 #include "platform/runtime/Diagnostics.hpp"
 #include "platform/runtime/FrameLoop.hpp"
+#include "platform/runtime/Secret.hpp"
 
 namespace platform::net {
 
@@ -170,6 +171,9 @@ bool Socket::sendPending(std::string& error) {
         return false;
     }
     bytes.erase(bytes.begin(), bytes.begin() + static_cast<std::ptrdiff_t>(sent));
+    // The buffer is kept for the next request; the bytes moved out of its end (a firewall
+    // request holds a password) do not stay in it.
+    runtime::wipe(bytes.data() + bytes.size(), sent);
     output_.setPosition(bytes.size());
     return true;
 }

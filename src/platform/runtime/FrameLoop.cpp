@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <exception>
 #include <stdexcept>
+#include <utility>
 
 #include "platform/runtime/MainThread.hpp"
 
@@ -24,7 +25,9 @@ UncaughtHandler& uncaughtHandler() {
 }
 }  // namespace
 
-void setUncaughtHandler(UncaughtHandler handler) { uncaughtHandler() = std::move(handler); }
+UncaughtHandler setUncaughtHandler(UncaughtHandler handler) {
+    return std::exchange(uncaughtHandler(), std::move(handler));
+}
 
 FrameLoop& FrameLoop::instance() {
     auto& loop = current();

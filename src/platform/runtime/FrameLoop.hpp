@@ -102,8 +102,9 @@ TimeoutId setTimeout(std::function<void()> task, double delayMs);
 void clearTimeout(TimeoutId id);
 
 // Where the loop reports exceptions that reached one of its boundaries. The logging subsystem
-// installs its own handler; until then the text goes to standard error.
+// installs its own handler; until then the text goes to standard error. Returns the handler it
+// replaces, for an owner that puts it back when it goes.
 using UncaughtHandler = std::function<void(const std::string& where, const std::string& what)>;
-void setUncaughtHandler(UncaughtHandler handler);
+UncaughtHandler setUncaughtHandler(UncaughtHandler handler);
 
 }  // namespace platform::runtime

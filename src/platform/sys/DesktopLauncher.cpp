@@ -64,11 +64,57 @@ void DesktopLauncher::openPath(const std::string& path) {
 }
 
 void DesktopLauncher::openPath(const std::string& path, Failure onFailed) {
+    openPathWatched(path, [onFailed = std::move(onFailed)](const std::optional<std::string>& failure) {
+        if (failure && onFailed) onFailed(*failure);
+    });
+}
+
+void DesktopLauncher::openPathWatched(const std::string& path, Outcome onEnd) {
     ProcessLauncher::current()->run(
-        {kOpener, openableAbsolutePath(path)}, [onFailed = std::move(onFailed)](const ProcessResult& result) {
-            if (result.exitCode == 0 || !onFailed) return;
-            onFailed(std::string(kOpener) + " ended with status " + std::to_string(result.exitCode));
+        {kOpener, openableAbsolutePath(path)}, [onEnd = std::move(onEnd)](const ProcessResult& result) {
+            if (!onEnd) return;
+            if (result.exitCode == 0) return onEnd(std::nullopt);
+            onEnd(std::string(kOpener) + " ended with status " + std::to_string(result.exitCode));
         });
+}
+
+namespace {
+
+// xdg-mime's one-line answer without the white space around it; absent after an error or for an
+// empty answer.
+void askXdgMime(ProcessLauncher::Arguments argv, DesktopLauncher::Answer onAnswer) {
+    ProcessLauncher::current()->run(std::move(argv), [onAnswer = std::move(onAnswer)](const ProcessResult& result) {
+        if (!onAnswer) return;
+        std::string line = result.output.substr(0, result.output.find('\n'));
+        const auto first = line.find_first_not_of(" \t\r");
+        const auto last = line.find_last_not_of(" \t\r");
+        if (result.exitCode != 0 || first == std::string::npos) return onAnswer(std::nullopt);
+        onAnswer(line.substr(first, last - first + 1));
+    });
+}
+
+}  // namespace
+
+void DesktopLauncher::queryFileType(const std::string& path, Answer onAnswer) {
+    askXdgMime({"xdg-mime", "query", "filetype", openableAbsolutePath(path)}, std::move(onAnswer));
+}
+
+void DesktopLauncher::queryDefaultApplication(const std::string& mimeType, Answer onAnswer) {
+    // xdg-mime is a shell script: only a well-formed type (type "/" subtype of the token
+    // characters) reaches it.
+    static const auto token = [](char c) {
+        return std::isalnum(static_cast<unsigned char>(c)) ||
+               std::string_view("!#$&^_.+-").find(c) != std::string_view::npos;
+    };
+    const auto slash = mimeType.find('/');
+    const bool wellFormed =
+        slash != std::string::npos && slash > 0 && slash + 1 < mimeType.size() &&
+        std::isalnum(static_cast<unsigned char>(mimeType[0])) &&
+        std::isalnum(static_cast<unsigned char>(mimeType[slash + 1])) &&
+        std::all_of(mimeType.begin(), mimeType.end(), [&](char c) { return c == '/' || token(c); }) &&
+        mimeType.find('/', slash + 1) == std::string::npos;
+    if (!wellFormed) throw std::invalid_argument("Not a MIME type: " + mimeType);
+    askXdgMime({"xdg-mime", "query", "default", mimeType}, std::move(onAnswer));
 }
 
 }  // namespace platform::sys

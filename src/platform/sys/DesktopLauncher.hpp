@@ -1,6 +1,7 @@
 #pragma once
 
 #include <functional>
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -24,6 +25,21 @@ public:
     // throws as openPath.
     using Failure = std::function<void(const std::string& reason)>;
     static void openPath(const std::string& path, Failure onFailed);
+
+    // openPath, and xdg-open's end is reported either way on the main thread: onEnd gets no
+    // reason when xdg-open handed the path on, the reason when it ended with an error. The same
+    // throws as openPath.
+    using Outcome = std::function<void(const std::optional<std::string>& failure)>;
+    static void openPathWatched(const std::string& path, Outcome onEnd);
+
+    // What the desktop's database (xdg-mime) says, on the main thread; absent when it cannot
+    // tell. Throws ProcessError when xdg-mime cannot be started.
+    using Answer = std::function<void(const std::optional<std::string>& answer)>;
+    // The MIME type of the file at the path (xdg-mime query filetype). The same throw as
+    // openPath for a path where nothing is.
+    static void queryFileType(const std::string& path, Answer onAnswer);
+    // The desktop entry ("name.desktop") that opens files of the type (xdg-mime query default).
+    static void queryDefaultApplication(const std::string& mimeType, Answer onAnswer);
 
     // Whether openURL accepts the URL.
     static bool isOpenableURL(std::string_view url);

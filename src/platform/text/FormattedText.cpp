@@ -2,11 +2,47 @@
 
 #include <algorithm>
 
+#include "platform/runtime/Secret.hpp"
+
 namespace platform::text {
+
+namespace {
+
+// The characters past the end, up to the buffer's capacity (the terminator stays).
+void wipeSpare(std::u32string& text) {
+    runtime::wipe(text.data() + text.size() + 1, (text.capacity() - text.size()) * sizeof(char32_t));
+}
+
+void wipeAll(std::u32string& text) {
+    runtime::wipe(text.data(), text.capacity() * sizeof(char32_t));
+    text.clear();
+}
+
+}  // namespace
 
 FormattedText::FormattedText(std::u32string text, const TextFormat& format) { assign(std::move(text), format); }
 
+FormattedText& FormattedText::operator=(const FormattedText& other) {
+    if (this != &other) {
+        wipeAll(text_);
+        text_ = other.text_;
+        runs_ = other.runs_;
+    }
+    return *this;
+}
+
+FormattedText& FormattedText::operator=(FormattedText&& other) noexcept {
+    if (this != &other) {
+        // A short text moves by copying into this buffer, which keeps its capacity.
+        wipeAll(text_);
+        text_ = std::move(other.text_);
+        runs_ = std::move(other.runs_);
+    }
+    return *this;
+}
+
 void FormattedText::assign(std::u32string text, const TextFormat& format) {
+    wipeAll(text_);
     text_ = std::move(text);
     runs_.clear();
     if (!text_.empty()) runs_.push_back({0, length(), format});
@@ -46,6 +82,7 @@ void FormattedText::replace(int begin, int end, std::u32string_view text, const 
     }
     if (inserted > 0) runs_.insert(runs_.begin() + static_cast<std::ptrdiff_t>(first), FormatRun{begin, begin + inserted, format});
     text_.replace(static_cast<std::size_t>(begin), static_cast<std::size_t>(end - begin), text);
+    if (delta < 0) wipeSpare(text_);
     mergeNeighbours();
 }
 

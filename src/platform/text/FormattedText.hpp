@@ -19,10 +19,18 @@ struct FormatRun {
 
 // A text and the format of each of its characters, kept as contiguous runs that cover the text
 // exactly, neighbours with equal formats merged.
+//
+// A field's text may be a password: what a change leaves behind in the text's buffer (the end of
+// a longer text, the whole of one replaced in place) is wiped, not only what is freed.
 class FormattedText {
 public:
     FormattedText() = default;
     FormattedText(std::u32string text, const TextFormat& format);
+    FormattedText(const FormattedText&) = default;
+    FormattedText(FormattedText&&) noexcept = default;
+    FormattedText& operator=(const FormattedText& other);
+    FormattedText& operator=(FormattedText&& other) noexcept;
+    ~FormattedText() = default;
 
     const std::u32string& text() const { return text_; }
     int length() const { return static_cast<int>(text_.size()); }

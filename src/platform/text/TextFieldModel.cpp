@@ -141,6 +141,9 @@ TextFormat TextFieldModel::getTextFormat(int beginIndex, int endIndex) const {
 }
 
 void TextFieldModel::contentChanged() {
+    // A composition belongs to the text it was begun in.
+    composition_.clear();
+    compositionCursor_ = 0;
     caret_ = std::clamp(caret_, 0, length());
     anchor_ = std::clamp(anchor_, 0, length());
     invalidateLayout();
@@ -148,6 +151,7 @@ void TextFieldModel::contentChanged() {
 
 void TextFieldModel::invalidateLayout() {
     layout_.reset();
+    compositionLayout_.reset();
     maxScrollV_.reset();
     touch();
 }
@@ -223,8 +227,7 @@ double TextFieldModel::consumeAutoSizeShiftX() {
 
 // --- Layout and measures -------------------------------------------------------------------
 
-const TextLayout& TextFieldModel::layout() const {
-    if (layout_) return *layout_;
+TextLayoutInput TextFieldModel::layoutInput() const {
     TextLayoutInput input;
     input.text = displayAsPassword_ ? std::u32string(content_.text().size(), PASSWORD_CHARACTER) : content_.text();
     input.runs = content_.runs();
@@ -247,6 +250,13 @@ const TextLayout& TextFieldModel::layout() const {
     input.ellipsize = ellipsize_ && !autoWidth;
     if (input.ellipsize && wordWrap_ && autoSize_ == TextFieldAutoSize::None)
         input.maxHeight = std::max(0.0, height_ - 2 * GUTTER);
+    return input;
+}
+
+const TextLayout& TextFieldModel::layout() const {
+    if (layout_) return *layout_;
+    const TextLayoutInput input = layoutInput();
+    const bool autoWidth = autoSize_ != TextFieldAutoSize::None && !wordWrap_;
     layout_ = engine_->layout(input);
 
     if (autoSize_ != TextFieldAutoSize::None) {
@@ -261,6 +271,42 @@ const TextLayout& TextFieldModel::layout() const {
     }
     return *layout_;
 }
+
+const TextLayout& TextFieldModel::compositionLayout() const {
+    const int begin = selectionBeginIndex(), end = selectionEndIndex();
+    // The composition stands where the selection is: a moved selection moves it.
+    if (compositionLayout_ && compositionPlace_ == std::pair(begin, end)) return *compositionLayout_;
+    compositionPlace_ = {begin, end};
+    layout();  // the field's size first, as an auto-sized field has it
+    TextLayoutInput input = layoutInput();
+    const std::u32string shown =
+        displayAsPassword_ ? std::u32string(composition_.size(), PASSWORD_CHARACTER) : composition_;
+    // The characters as the field shows them (a password field's masks), in their formats.
+    FormattedText text(input.text, resolvedDefault());
+    for (const auto& run : content_.runs()) text.applyFormat(run.format, run.begin, run.end);
+    TextFormat format = formatForInsertion(begin, end);
+    format.underline = true;
+    text.replace(begin, end, shown, format);
+    input.text = text.text();
+    input.runs = text.runs();
+    if (input.text.size() == shown.size()) input.defaultFormat = format.resolved();
+    compositionLayout_ = engine_->layout(input);
+    return *compositionLayout_;
+}
+
+void TextFieldModel::setComposition(const std::string& text, int cursor) {
+    std::u32string next = runtime::decodeUtf8(text);
+    // Line breaks and control characters never show: the commit will drop them too.
+    std::erase_if(next, [](char32_t c) { return c < 0x20 || c == 0x7F; });
+    const int clamped = std::clamp(cursor, 0, static_cast<int>(next.size()));
+    if (next == composition_ && clamped == compositionCursor_) return;
+    composition_ = std::move(next);
+    compositionCursor_ = clamped;
+    compositionLayout_.reset();
+    touch();
+}
+
+std::string TextFieldModel::composition() const { return runtime::encodeUtf8(composition_); }
 
 double TextFieldModel::textWidth() const { return layout().textWidth(); }
 double TextFieldModel::textHeight() const { return layout().textHeight(); }
@@ -448,7 +494,11 @@ bool TextFieldModel::insertUserText(std::u32string t, bool applyRestriction) {
     return true;
 }
 
-bool TextFieldModel::inputText(const std::string& text) { return insertUserText(runtime::decodeUtf8(text), true); }
+bool TextFieldModel::inputText(const std::string& text) {
+    // The committed text takes the composition's place.
+    setComposition({}, 0);
+    return insertUserText(runtime::decodeUtf8(text), true);
+}
 
 std::optional<std::string> TextFieldModel::cutSelection() {
     if (!canCopy() || selectionBeginIndex() == selectionEndIndex()) return std::nullopt;
@@ -581,6 +631,19 @@ void TextFieldModel::draw(cairo_t* cr, double x, double y, const TextDrawOptions
     }
     const double ox = GUTTER - scrollH();
     const double oy = GUTTER - scrollTop();
+    if (composing() && type_ == TextFieldType::Input) {
+        // The composition stands in the selection's place, so no selection shows.
+        const TextLayout& shown = compositionLayout();
+        shown.draw(cr, ox, oy);
+        if (options.focused && options.caretVisible) {
+            const TextRect r = shown.caretRect(selectionBeginIndex() + compositionCursor_);
+            setSource(cr, formatForInsertion(selectionBeginIndex(), selectionEndIndex()).resolved().color.value_or(0));
+            cairo_rectangle(cr, std::floor(ox + r.x), oy + r.y, 1, r.height);
+            cairo_fill(cr);
+        }
+        cairo_restore(cr);
+        return;
+    }
     const bool hasSelection = selectionBeginIndex() != selectionEndIndex();
     if (options.focused && hasSelection && selectable_) {
         setSource(cr, options.selectionColor, options.selectionAlpha);

@@ -5,6 +5,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <utility>
 
 #include <cairo.h>
 
@@ -171,6 +172,15 @@ public:
     // A double click selects the word under the point (a password field: everything).
     void pointerDoubleClick(double x, double y);
 
+    // --- Input-method composition ---------------------------------------------------------------
+    // What an input method is composing: shown in an input field in place of the selection,
+    // underlined, with the caret `cursor` code points into it (clamped), but not part of the
+    // text; measures, hit tests and the text itself ignore it. Typed or committed text
+    // (inputText) and every change of the text end it; an empty composition ends it too.
+    void setComposition(const std::string& text, int cursor);
+    std::string composition() const;
+    bool composing() const { return !composition_.empty(); }
+
     // --- Drawing --------------------------------------------------------------------------------
     // Draws the field's text with its top-left corner at (x, y), clipped to its size.
     void draw(cairo_t* cr, double x, double y, const TextDrawOptions& options = {}) const;
@@ -219,6 +229,13 @@ private:
     std::uint64_t revision_ = 0;
     mutable std::unique_ptr<TextLayout> layout_;
     mutable std::optional<int> maxScrollV_;
+    std::u32string composition_;
+    int compositionCursor_ = 0;
+    // The text as shown while composing: the composition in place of the selection.
+    mutable std::unique_ptr<TextLayout> compositionLayout_;
+    mutable std::pair<int, int> compositionPlace_{0, 0};
+    const TextLayout& compositionLayout() const;
+    TextLayoutInput layoutInput() const;
 };
 
 }  // namespace platform::text

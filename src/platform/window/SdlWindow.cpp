@@ -11,6 +11,7 @@
 #include "platform/display/Clipboard.hpp"
 #include "platform/display/Mouse.hpp"
 #include "platform/runtime/Diagnostics.hpp"
+#include "platform/sys/MainScreen.hpp"
 #include "platform/window/SdlKeyMap.hpp"
 
 namespace platform::window {
@@ -86,6 +87,16 @@ void SdlWindow::open(const WindowOptions& options) {
                                         return out;
                                     },
                                     [](const std::string& text) { SDL_SetClipboardText(text.c_str()); }});
+    // The screen the window is on, in its current mode: a move to another display or a rotation
+    // shows at the next read.
+    SDL_Window* shown = window_;
+    sys::MainScreen::setProvider([shown]() -> std::optional<sys::ScreenSize> {
+        int index = SDL_GetWindowDisplayIndex(shown);
+        if (index < 0) index = 0;
+        SDL_DisplayMode mode{};
+        if (SDL_GetCurrentDisplayMode(index, &mode) != 0 || mode.w <= 0 || mode.h <= 0) return std::nullopt;
+        return sys::ScreenSize{mode.w, mode.h};
+    });
     exposed_ = true;
 }
 
@@ -93,6 +104,7 @@ SdlWindow::~SdlWindow() { release(); }
 
 void SdlWindow::release() {
     if (!window_) return;
+    sys::MainScreen::setProvider({});
     display::Clipboard::generalClipboard()->setBackend(std::nullopt);
     if (cursor_) SDL_FreeCursor(cursor_);
     cursor_ = nullptr;
@@ -168,6 +180,8 @@ void SdlWindow::pumpEvents() {
                     break;
                 }
                 case SDL_TEXTINPUT: stage_->handleTextInput(ev.text.text); break;
+                // ev.edit.start is the caret within the composition, in characters.
+                case SDL_TEXTEDITING: stage_->handleTextEditing(ev.edit.text, ev.edit.start); break;
                 default: break;
             }
         } catch (...) {

@@ -8,8 +8,10 @@
 #include "platform/sys/NativeApplication.hpp"
 #include "qorxScripts/valueObjects/ConstantsKorvelVO.hpp"
 #include "shared/omniTracer/OmniTracer.hpp"
+#include "shared/qorxScripts/crashreport/ExceptionListener.hpp"
 #include "shared/qorxScripts/utils/FileUtil.hpp"
 #include "shared/qorxScripts/utils/SharedQorxUtils.hpp"
+#include "shared/qorxScripts/valueObjects/ConstantsCoreVO.hpp"
 
 namespace qorxScripts::managers {
 
@@ -18,8 +20,18 @@ using platform::fs::File;
 using valueObjects::ConstantsKorvelVO;
 
 ApplicationStateWatcher::ApplicationStateWatcher(Config config) : config_(std::move(config)) {
+    shared::qorxScripts::valueObjects::ConstantsCoreVO::APPLICATION_META =
+        shared::qorxScripts::valueObjects::ConstantsCoreVO::runningApplicationMeta();
     isCrashLogExistsFromPreviousSession = crashLogExists();
     std::weak_ptr<char> alive = life_;
+    previousUncaughtHandler_ =
+        platform::runtime::setUncaughtHandler([this, alive](const std::string& where, const std::string& what) {
+            if (!alive.expired()) onUncaughtError(what + " (in " + where + ")");
+        });
+    shared::qorxScripts::crashreport::ExceptionListener::onException.push_back(
+        [this, alive](const std::exception_ptr& error) {
+            if (!alive.expired()) onQorxException(error);
+        });
     if (auto& window = config_.window) {
         minimizeToken_ =
             window->addEventListener(IWatchedWindow::EVENT_MINIMIZE, [this, alive](platform::runtime::Event&) {
@@ -43,6 +55,7 @@ ApplicationStateWatcher::ApplicationStateWatcher(Config config) : config_(std::m
 }
 
 ApplicationStateWatcher::~ApplicationStateWatcher() {
+    platform::runtime::setUncaughtHandler(std::move(previousUncaughtHandler_));
     if (config_.window) {
         config_.window->removeEventListener(minimizeToken_);
         config_.window->removeEventListener(showToken_);
@@ -109,6 +122,10 @@ void ApplicationStateWatcher::onUncaughtError(const std::string& text) {
 }
 
 void ApplicationStateWatcher::onQorxException(const std::exception& error) {
+    shared::qorxScripts::utils::SharedQorxUtils::logException(error, std::nullopt);
+}
+
+void ApplicationStateWatcher::onQorxException(const std::exception_ptr& error) {
     shared::qorxScripts::utils::SharedQorxUtils::logException(error, std::nullopt);
 }
 

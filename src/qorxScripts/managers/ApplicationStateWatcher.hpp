@@ -1,10 +1,12 @@
 #pragma once
 
+#include <exception>
 #include <functional>
 #include <memory>
 #include <string>
 
 #include "platform/runtime/EventDispatcher.hpp"
+#include "platform/runtime/FrameLoop.hpp"
 
 namespace qorxScripts::managers {
 
@@ -27,7 +29,10 @@ public:
 // crash log ("logs/crash.txt") waits; uncaught errors to the log; an update check when the
 // window is shown again after a minimise; the exit confirmation; and, when the application
 // exits, the start marker and a crash log that was there at start removed (one written during
-// this run survives for the next start). Everything happens from the constructor. Main thread
+// this run survives for the next start). Everything happens from the constructor: it stores the
+// running application's metadata in ConstantsCoreVO::APPLICATION_META, becomes the frame loop's
+// uncaught-error handler (the one it replaced is put back when the watcher goes) and joins
+// ExceptionListener's callbacks (its entry does nothing once the watcher is gone). Main thread
 // only.
 class ApplicationStateWatcher {
 public:
@@ -56,6 +61,8 @@ public:
     void onApplicationCloseRequest(platform::runtime::Event& event);
     void onUncaughtError(const std::string& text);
     void onQorxException(const std::exception& error);
+    // An exception that escaped the event loop, as ExceptionListener hands it on.
+    void onQorxException(const std::exception_ptr& error);
     void onApplicationResized(int width, int height);
     void onApplicationExit(platform::runtime::Event& event);
 
@@ -69,6 +76,7 @@ private:
     Config config_;
     std::shared_ptr<char> life_ = std::make_shared<char>(0);
     platform::runtime::ListenerToken minimizeToken_{}, showToken_{}, closeToken_{}, exitToken_{};
+    platform::runtime::UncaughtHandler previousUncaughtHandler_;
 };
 
 }  // namespace qorxScripts::managers

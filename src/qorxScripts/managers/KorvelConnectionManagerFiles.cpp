@@ -28,6 +28,7 @@ platform::fs::File::Ptr KorvelConnectionManager::autoloadFile() {
 }
 
 void KorvelConnectionManager::readZELQFile(const platform::fs::File& file) {
+    const bool automatic = isAutoLoad;
     ZELQList list;
     try {
         // The whole document is read first: a file that cannot be read or is not a list leaves
@@ -56,7 +57,11 @@ void KorvelConnectionManager::readZELQFile(const platform::fs::File& file) {
             }
         }
         if (list.skipped > 0) Logger::warning(std::to_string(list.skipped) + " items of the list file were left out");
-        if (connectionAC_->source().empty()) return;
+        if (connectionAC_->source().empty()) {
+            // A list the user chose that shows nothing would look like a screen that failed.
+            if (!automatic) onError("The list file " + file.name() + " holds no firewall that can be loaded.");
+            return;
+        }
         connectionAC_->sortTreeCollection();
         ConstantsKorvelVO::IS_LOADED_WITH_ME_AUTH = false;
         ConstantsCoreVO::IS_LOGGEDIN_SUCCESS = false;
@@ -98,15 +103,15 @@ void KorvelConnectionManager::loadAuthList() {
 void KorvelConnectionManager::onFileSelect(const platform::fs::File::Ptr& file) {
     isFilePathBrowsing = false;
     if (!file) return;
-    if (ConstantsCoreVO::IS_MACOS) {
-        std::string extension = file->extension().value_or("");
-        std::transform(extension.begin(), extension.end(), extension.begin(),
-                       [](unsigned char c) { return std::tolower(c); });
-        if (extension != "zelq") {
-            platform::sys::AlertService::current()->show(
-                {"Error!", "Unknown file. Please select .zelq file only.", {"OK"}, {}});
-            return;
-        }
+    // The dialog's filter only shows list files: a name typed into it can still be anything, and
+    // the user is told plainly instead of meeting a reading failure.
+    std::string extension = file->extension().value_or("");
+    std::transform(extension.begin(), extension.end(), extension.begin(),
+                   [](unsigned char c) { return std::tolower(c); });
+    if (extension != "zelq") {
+        platform::sys::AlertService::current()->show(
+            {"Error!", "Unknown file. Please select .zelq file only.", {"OK"}, {}});
+        return;
     }
     ZELQUpdater::getInstance()->clearPresentlySelectedZELQRef();
     readZELQFile(*file);
@@ -134,6 +139,7 @@ std::optional<std::string> KorvelConnectionManager::saveAuthList(bool autoLoad, 
                     FileUtil::writeToFile(*chosen, text);
                 } catch (const std::exception& e) {
                     Logger::error(std::string("KorvelConnectionManager.saveAuthList: ") + e.what());
+                    ZELQUpdater::tellNotSaved(ZELQUpdater::LIST_NOT_SAVED_TEXT, e.what());
                 }
             },
             {}, "Save", target);

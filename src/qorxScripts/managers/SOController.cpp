@@ -16,7 +16,9 @@ shared::qorxScripts::controllers::SharedObjectStore& store() {
 void SOController::initialize() { store().initialize(); }
 bool SOController::hasProperty(const std::string& key) { return store().hasProperty(key); }
 Value SOController::getProperty(const std::string& key) { return store().getProperty(key); }
-void SOController::saveProperty(const std::string& key, Value value) { store().saveProperty(key, std::move(value)); }
+std::optional<std::string> SOController::saveProperty(const std::string& key, Value value) {
+    return store().saveProperty(key, std::move(value));
+}
 void SOController::removeProperty(const std::string& key) { store().removeProperty(key); }
 void SOController::clearSO() { store().clearSO(); }
 const std::shared_ptr<platform::fs::SharedObject>& SOController::SO_OBJECT_CONFIG() { return store().object(); }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "platform/fs/SharedObject.hpp"
@@ -22,7 +23,8 @@ public:
     static bool hasProperty(const std::string& key);
     // The stored value, or null.
     static platform::runtime::Value getProperty(const std::string& key);
-    static void saveProperty(const std::string& key, platform::runtime::Value value);
+    // The reason when the value did not reach the disk.
+    static std::optional<std::string> saveProperty(const std::string& key, platform::runtime::Value value);
     // Removing the last key leaves no stored copy; a missing key changes nothing.
     static void removeProperty(const std::string& key);
     static void clearSO();

@@ -218,18 +218,30 @@ std::optional<std::string> ZELQUpdater::listNameError(const std::string& name) {
     return std::nullopt;
 }
 
-void ZELQUpdater::saveUrbitaryFileSys(const std::string& fileName) {
+std::optional<std::string> ZELQUpdater::saveUrbitaryFileSys(const std::string& fileName) {
     if (auto error = listNameError(fileName)) {
         ErrorConsole::error(WRITE_ERROR_TEXT + *error);
         platform::sys::AlertService::current()->show({"Error!", *error, {"OK"}, {}});
-        return;
+        return error;
     }
     auto text = connectionsManager->saveAuthList(true, fileName);
-    if (!text) return;
+    if (!text) return std::nullopt;
     auto file = listFileFor(fileName);
     if (!file) {
-        ErrorConsole::error(WRITE_ERROR_TEXT + "the list name \"" + fileName + "\" cannot be a file name");
-        return;
+        const std::string error = "the list name \"" + fileName + "\" cannot be a file name";
+        ErrorConsole::error(WRITE_ERROR_TEXT + error);
+        tellNotSaved(LIST_NOT_SAVED_TEXT, error);
+        return error;
+    }
+    try {
+        auto folder = userFolder();
+        if (!folder->exists()) folder->createDirectory();
+        FileUtil::writeToFile(*file, *text);
+    } catch (const std::exception& e) {
+        // The stored lists are as they were.
+        ErrorConsole::error(WRITE_ERROR_TEXT + e.what());
+        tellNotSaved(LIST_NOT_SAVED_TEXT, e.what());
+        return std::string(e.what());
     }
     const auto now = std::chrono::system_clock::now();
     const auto today = ZELQDates::localDay(now);
@@ -241,7 +253,8 @@ void ZELQUpdater::saveUrbitaryFileSys(const std::string& fileName) {
     record->releaseDate = ZELQDates::format(now, "%m / %d / %Y");
     record->releaseDateDateField = now;
     zelqWriteMap[file->nativePath()] = record;
-    startWrite(file, *text, record, false);
+    onWriteCompletes(file);
+    return std::nullopt;
 }
 
 void ZELQUpdater::startWrite(const File::Ptr& file, const std::string& text, const ZELQFileVOPtr& record,
@@ -330,11 +343,32 @@ void ZELQUpdater::clearPresentlySelectedZELQRef() {
     presentlySelectedZELQTitle.reset();
 }
 
-void ZELQUpdater::saveZELQBookmark(const ZELQFileVOPtr& record) {
-    if (record) zelqBookmarkMap[record->titleInUI.value_or("")] = record->isBookmarked();
-    platform::runtime::ValueMap stored;
-    for (const auto& [title, flag] : zelqBookmarkMap) stored[title] = Value(flag);
-    SOController::saveProperty(KEY_COOKIE_ZELQ_BOOKMARK, Value(std::move(stored)));
+std::optional<std::string> ZELQUpdater::saveZELQBookmark(const ZELQFileVOPtr& record) {
+    const auto storedMap = [this] {
+        platform::runtime::ValueMap stored;
+        for (const auto& [title, flag] : zelqBookmarkMap) stored[title] = Value(flag);
+        return Value(std::move(stored));
+    };
+    std::optional<bool> before;
+    const std::string title = record ? record->titleInUI.value_or("") : std::string();
+    if (record) {
+        if (auto found = zelqBookmarkMap.find(title); found != zelqBookmarkMap.end()) before = found->second;
+        // Nothing to store (a cell showing a record again, or a change taken back): no write.
+        if (before.value_or(false) == record->isBookmarked())
+            return std::nullopt;
+        zelqBookmarkMap[title] = record->isBookmarked();
+    }
+    auto failure = SOController::saveProperty(KEY_COOKIE_ZELQ_BOOKMARK, storedMap());
+    if (!failure || !record) return failure;
+    // The star shows what is stored: the change goes back, in memory too, so that a later write
+    // of the map does not store it after all.
+    if (before) zelqBookmarkMap[title] = *before;
+    else zelqBookmarkMap.erase(title);
+    record->setIsBookmarked(before.value_or(false));
+    SOController::saveProperty(KEY_COOKIE_ZELQ_BOOKMARK, storedMap());
+    ErrorConsole::error(WRITE_ERROR_TEXT + *failure);
+    tellNotSaved(BOOKMARK_NOT_SAVED_TEXT, *failure);
+    return failure;
 }
 
 void ZELQUpdater::onOpenLogFolder() {

@@ -62,6 +62,14 @@ public:
     static inline const std::string SAVED_LOGIN_FILE = "userData.zelu";
     static inline const std::string WRITE_ERROR_TEXT = "ZELQ file write error: ";
     static inline const std::string NO_NEW_UPDATES_TEXT = "No new updates available.";
+    // The "Error!" alert of a save the user asked for that did not reach the disk; the reason
+    // follows on the next line.
+    static inline const std::string PREFERENCES_NOT_SAVED_TEXT = "The preferences were not saved.";
+    static inline const std::string LIST_NOT_SAVED_TEXT = "The list was not saved.";
+    static inline const std::string LOGIN_NOT_SAVED_TEXT = "The list login was not saved.";
+    static inline const std::string BOOKMARK_NOT_SAVED_TEXT = "The favorite was not saved.";
+    // That alert: the text, and the reason on the next line.
+    static void tellNotSaved(const std::string& what, const std::string& why);
     // Raised on the connection manager; the firewall list screen shows or hides its debug column.
     static inline const std::string EVENT_SHOW_DEBUG_COLUMN = "event-show-debug-column";
 
@@ -117,16 +125,20 @@ public:
     static inline const std::string LIST_NAME_LENGTH_ERROR = "File Name is too long (at most 250 characters).";
     static constexpr std::size_t MAX_LIST_NAME_BYTES = 250;
     static std::optional<std::string> listNameError(const std::string& name);
-    // Saves the connection manager's current list as a stored list of that name; a name that
-    // listNameError refuses is reported ("Error!") and nothing is written.
-    void saveUrbitaryFileSys(const std::string& fileName);
+    // Saves the connection manager's current list as a stored list of that name, at once (the
+    // user waits for it). A name that listNameError refuses, or a write that fails, is reported
+    // ("Error!") and its reason returned; the stored lists are then as they were.
+    std::optional<std::string> saveUrbitaryFileSys(const std::string& fileName);
     void onWriteCompletes(const platform::fs::File::Ptr& file);
     void onZELQWriteError(const std::string& message);
     void onZELQDelete(const ZELQFileVOPtr& record);
     void onZELQLoad(const ZELQFileVOPtr& record);
     // Another list was opened: no stored file is the loaded one any more.
     void clearPresentlySelectedZELQRef();
-    void saveZELQBookmark(const ZELQFileVOPtr& record);
+    // Stores the bookmark flags, with the flag of the record given (a change by hand). When they
+    // cannot be stored, the record's flag goes back to the stored one, the user is told why
+    // ("Error!") and the reason is returned.
+    std::optional<std::string> saveZELQBookmark(const ZELQFileVOPtr& record);
     void onOpenLogFolder();
     // The connection manager's list-loaded event, raised again on the updater.
     void onZELQLoaded(platform::runtime::Event& event);
@@ -136,13 +148,21 @@ public:
     void onPrefReadCompletes(const std::string& text);
     // Writes "preferences.zelu"; held until the first read has completed or found no file.
     void saveUpdaterPreferences();
-    void onSetUpdaterPref();
+    // Stores the preferences edited in the settings window and, once they are on disk, makes them
+    // the record in force and applies them. When they cannot be written nothing changes: the user
+    // is told why ("Error!") and the reason is returned. A read of the file still pending is
+    // dropped, since it would bring the old values back over the new ones.
+    std::optional<std::string> onSetUpdaterPref(const shared::qorxScripts::valueObjects::UpdaterPreferencesVO& edited);
+    // The same for the record as it stands.
+    std::optional<std::string> onSetUpdaterPref();
 
     // ---- the remembered list login
     void getSavedUserLogin();
     void onSavedUserLoginRead(const std::string& text);
-    void saveLoadListAuthentication(bool save, const std::optional<std::string>& user,
-                                    const std::optional<platform::runtime::Secret>& password);
+    // Writes or removes "userData.zelu"; the reason when the login could not be written (the
+    // remembered login then stays as it was).
+    std::optional<std::string> saveLoadListAuthentication(bool save, const std::optional<std::string>& user,
+                                                          const std::optional<platform::runtime::Secret>& password);
     void onUserSuccessfullyAuthenticated(platform::runtime::Event& event);
 
     // ---- updates and ageing
@@ -164,7 +184,13 @@ private:
     // that failed to be written is older: that one must be asked for again.
     void advanceLastUpdated(Date release);
     void writePreferencesNow();
-    void applyPreferences();
+    // The reason when the preferences could not be written.
+    std::optional<std::string> writePreferencesFile(
+        const shared::qorxScripts::valueObjects::UpdaterPreferencesVO& prefs);
+    // Keeps a preferences file that cannot be read as "preferences.zelu.bad", so that the next
+    // write does not destroy what the user may still want back.
+    void setPreferencesFileAside(const std::string& why);
+    void applyEditedPreferences();
     // "preferences.zelu" or "userData.zelu" read in the background; done runs with the text, or
     // not at all when the file is missing.
     void readSmallFile(const std::string& name, void (ZELQUpdater::*done)(const std::string&), bool& pending);
@@ -178,6 +204,10 @@ private:
     std::optional<Date> deferredRelease_;
     bool preferencesReadPending_ = false;
     bool preferencesWriteHeld_ = false;
+    // The pending read was overtaken by a save by hand: its result is not applied.
+    bool preferencesReadSuperseded_ = false;
+    // Why the unreadable preferences file could not be set aside: it is then never overwritten.
+    std::optional<std::string> preferencesFileKept_;
     bool savedLoginReadPending_ = false;
     std::shared_ptr<char> life_ = std::make_shared<char>(0);
 };

@@ -2,6 +2,7 @@
 #include <exception>
 
 #include "core/logging/Logger.hpp"
+#include "platform/sys/AlertService.hpp"
 #include "qorxScripts/managers/KorvelConnectionManager.hpp"
 #include "qorxScripts/managers/ZELQPreferencesFile.hpp"
 #include "qorxScripts/managers/ZELQSavedLoginFile.hpp"
@@ -19,6 +20,11 @@ using platform::fs::File;
 using shared::qorxScripts::events::GeneralEvent;
 using shared::qorxScripts::ui::errorConsole::ErrorConsole;
 using shared::qorxScripts::utils::FileUtil;
+using shared::qorxScripts::valueObjects::UpdaterPreferencesVO;
+
+void ZELQUpdater::tellNotSaved(const std::string& what, const std::string& why) {
+    platform::sys::AlertService::current()->show({"Error!", what + "\n" + why, {"OK"}, {}});
+}
 
 void ZELQUpdater::readSmallFile(const std::string& name, void (ZELQUpdater::*done)(const std::string&), bool& pending) {
     auto file = userFolder()->resolvePath(name);
@@ -32,13 +38,16 @@ void ZELQUpdater::readSmallFile(const std::string& name, void (ZELQUpdater::*don
             [this, alive, done, flag](const File::Ptr&, const shared::qorxScripts::utils::FileContent& content) {
                 if (alive.expired()) return;
                 *flag = false;
-                (this->*done)(content.text);
+                const bool superseded =
+                    flag == &preferencesReadPending_ && std::exchange(preferencesReadSuperseded_, false);
+                if (!superseded) (this->*done)(content.text);
                 if (flag == &preferencesReadPending_ && preferencesWriteHeld_) writePreferencesNow();
                 if (!isReadingStoredSettings()) dispatchEvent(EVENT_STORED_SETTINGS_READ);
             },
             [this, alive, flag](const std::string& message) {
                 if (alive.expired()) return;
                 *flag = false;
+                if (flag == &preferencesReadPending_) preferencesReadSuperseded_ = false;
                 onZELQWriteError(message);
                 if (flag == &preferencesReadPending_ && preferencesWriteHeld_) writePreferencesNow();
                 if (!isReadingStoredSettings()) dispatchEvent(EVENT_STORED_SETTINGS_READ);
@@ -63,13 +72,14 @@ void ZELQUpdater::onPrefReadCompletes(const std::string& text) {
         const bool native = ConstantsSharedQorx::viewType && *ConstantsSharedQorx::viewType == ViewTypes::NATIVE;
         result = ZELQPreferencesFile::read(text, *updaterPrefVO, native);
     } catch (const std::exception& e) {
-        // The preferences in force stay; the file is not rewritten until something changes.
-        Logger::warning(std::string("The preferences file cannot be read; the preferences stay as they are: ") +
-                        e.what());
-        ErrorConsole::error("The preferences file cannot be read.");
+        // The preferences in force stay; the file is kept aside before a later write replaces it.
+        setPreferencesFileAside(e.what());
         return;
     }
-    if (!result.applied) return;
+    if (!result.applied) {
+        setPreferencesFileAside("it holds no preferences");
+        return;
+    }
     for (const auto& name : result.ignored) {
         Logger::warning("The preferences file's value of " + name + " was ignored.");
     }
@@ -99,16 +109,54 @@ void ZELQUpdater::saveUpdaterPreferences() {
 
 void ZELQUpdater::writePreferencesNow() {
     preferencesWriteHeld_ = false;
+    // The preferences in memory stay in force; the previous file is whole.
+    if (auto failure = writePreferencesFile(*updaterPrefVO)) ErrorConsole::error(WRITE_ERROR_TEXT + *failure);
+}
+
+std::optional<std::string> ZELQUpdater::writePreferencesFile(const UpdaterPreferencesVO& prefs) {
+    if (preferencesFileKept_) return *preferencesFileKept_;
     try {
-        FileUtil::writeToFile(*userFolder()->resolvePath(PREFERENCES_FILE), ZELQPreferencesFile::write(*updaterPrefVO));
+        FileUtil::writeToFile(*userFolder()->resolvePath(PREFERENCES_FILE), ZELQPreferencesFile::write(prefs));
+        return std::nullopt;
     } catch (const std::exception& e) {
-        // The preferences in memory stay in force; the previous file is whole.
-        ErrorConsole::error(WRITE_ERROR_TEXT + e.what());
+        return std::string(e.what());
     }
 }
 
-void ZELQUpdater::onSetUpdaterPref() {
-    saveUpdaterPreferences();
+void ZELQUpdater::setPreferencesFileAside(const std::string& why) {
+    auto file = userFolder()->resolvePath(PREFERENCES_FILE);
+    const platform::fs::File aside(file->nativePath() + ".bad");
+    try {
+        file->moveTo(aside, true);
+        Logger::warning("The preferences file cannot be read (" + why + "); it was kept as " + aside.nativePath() +
+                        " and the preferences stay as they are");
+        ErrorConsole::error("The preferences file cannot be read; it was kept as " + aside.name() + ".");
+    } catch (const std::exception& e) {
+        preferencesFileKept_ = "the preferences file " + file->nativePath() + " cannot be read (" + why +
+                               ") and cannot be set aside (" + e.what() + "); it is not overwritten";
+        Logger::warning("The preferences stay as they are: " + *preferencesFileKept_);
+        ErrorConsole::error("The preferences file cannot be read.");
+    }
+}
+
+std::optional<std::string> ZELQUpdater::onSetUpdaterPref() {
+    return onSetUpdaterPref(UpdaterPreferencesVO(*updaterPrefVO));
+}
+
+std::optional<std::string> ZELQUpdater::onSetUpdaterPref(const UpdaterPreferencesVO& edited) {
+    if (auto failure = writePreferencesFile(edited)) {
+        ErrorConsole::error(WRITE_ERROR_TEXT + *failure);
+        tellNotSaved(PREFERENCES_NOT_SAVED_TEXT, *failure);
+        return failure;
+    }
+    if (preferencesReadPending_) preferencesReadSuperseded_ = true;
+    preferencesWriteHeld_ = false;
+    *updaterPrefVO = edited;
+    applyEditedPreferences();
+    return std::nullopt;
+}
+
+void ZELQUpdater::applyEditedPreferences() {
     if (updaterPrefVO->isManualUpdateRequested) {
         lastDateUpdated_Manual = updaterPrefVO->manualUpdateFrom;
         if (savedUserLogin && !savedUserLogin->empty()) {
@@ -156,8 +204,8 @@ void ZELQUpdater::onSavedUserLoginRead(const std::string& text) {
     }
 }
 
-void ZELQUpdater::saveLoadListAuthentication(bool save, const std::optional<std::string>& user,
-                                             const std::optional<platform::runtime::Secret>& password) {
+std::optional<std::string> ZELQUpdater::saveLoadListAuthentication(
+    bool save, const std::optional<std::string>& user, const std::optional<platform::runtime::Secret>& password) {
     auto file = userFolder()->resolvePath(SAVED_LOGIN_FILE);
     if (save) {
         const platform::runtime::Secret secret = password.value_or(platform::runtime::Secret());
@@ -167,10 +215,11 @@ void ZELQUpdater::saveLoadListAuthentication(bool save, const std::optional<std:
             savedUserPassword = secret;
         } catch (const std::exception& e) {
             ErrorConsole::error(WRITE_ERROR_TEXT + e.what());
+            return std::string(e.what());
         }
-        return;
+        return std::nullopt;
     }
-    if (!file->exists()) return;
+    if (!file->exists()) return std::nullopt;
     try {
         file->deleteFile();
     } catch (const std::exception& e) {
@@ -179,13 +228,18 @@ void ZELQUpdater::saveLoadListAuthentication(bool save, const std::optional<std:
     }
     savedUserLogin.reset();
     savedUserPassword.reset();
+    return std::nullopt;
 }
 
 void ZELQUpdater::onUserSuccessfullyAuthenticated(platform::runtime::Event& event) {
     auto* general = dynamic_cast<GeneralEvent*>(&event);
     if (!general) return;
     if (auto login = general->data().asObjectOf<LoginEvent>()) {
-        saveLoadListAuthentication(login->isSaveAuthentication, login->userName, login->userPassword);
+        const auto failure =
+            saveLoadListAuthentication(login->isSaveAuthentication, login->userName, login->userPassword);
+        // A sign-in of the user's own tells; an automatic update's quiet one leaves the error
+        // console entry only.
+        if (failure && !userLoginClass->runHidesAlerts()) tellNotSaved(LOGIN_NOT_SAVED_TEXT, *failure);
     }
     dispatchEvent(event.clone());
 }

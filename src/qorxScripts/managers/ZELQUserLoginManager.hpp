@@ -61,6 +61,8 @@ public:
     // Starts a run with the event's login, or queues it behind the running one.
     void loginUser(const std::shared_ptr<LoginEvent>& event);
     bool isRunning() const { return running_; }
+    // Whether the run in progress shows no alerts (an automatic update's).
+    bool runHidesAlerts() const { return running_ && run_.hideUserAlerts; }
 
     void onLoginSuccessPostHandler(const std::optional<std::string>& message, const Replies& data);
     void onErrorPostHandler(const std::optional<std::string>& message, const Replies& data);

@@ -420,19 +420,27 @@ void FirewallListsView::onSaveList() {
 
 void FirewallListsView::onSaveListSubmit(Event& e) {
     auto* event = dynamic_cast<sq::events::GeneralEvent*>(&e);
-    if (e.target()) stopListening(e.target());
-    if (!event || !event->data().isMap()) return;
+    if (!event || !event->data().isMap()) {
+        if (e.target()) stopListening(e.target());
+        return;
+    }
     const auto& data = event->data().asMap();
     auto field = [&](const char* name) -> const Value* {
         auto it = data.find(name);
         return it == data.end() ? nullptr : &it->second;
     };
     const Value* filename = field("filename");
-    if (!filename || !filename->isString()) return;
     const Value* maintained = field("isAppMaintained");
-    if (maintained && maintained->isBool() && maintained->asBool())
-        zelqUpdater->saveUrbitaryFileSys(filename->asString());
-    else KorvelConnectionManager::getInstance()->saveAuthList(false, filename->asString());
+    if (filename && filename->isString() && maintained && maintained->isBool() && maintained->asBool()) {
+        if (zelqUpdater->saveUrbitaryFileSys(filename->asString())) {
+            // Not saved (the updater has said why): the dialog stays open for another try.
+            e.preventDefault();
+            return;
+        }
+    } else if (filename && filename->isString()) {
+        KorvelConnectionManager::getInstance()->saveAuthList(false, filename->asString());
+    }
+    if (e.target()) stopListening(e.target());
 }
 
 void FirewallListsView::onSettingsRequest() {

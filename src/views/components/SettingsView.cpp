@@ -378,7 +378,8 @@ void SettingsView::showNoLogMessage(bool show) { setShown(lblNoLogFileMessage, s
 
 void SettingsView::onFormSubmit(Event&) {
     if (lblNoSavedAuthMessage->visible()) return;
-    auto& p = *zelqUpdater->updaterPrefVO;
+    // Edited in a copy: the record in force changes only once the file holds the new values.
+    auto p = *zelqUpdater->updaterPrefVO;
     // A list that shows no option (a stored value none of its options names) keeps what is stored.
     if (ddlClean->selectedIndex() >= 0) {
         if (auto days = leadingNumber(selectedText(*ddlClean))) p.suggestedCleanOn = *days;
@@ -415,7 +416,8 @@ void SettingsView::onFormSubmit(Event&) {
     } else if (bind == 0) {
         p.ipToBind.reset();
     }
-    zelqUpdater->onSetUpdaterPref();
+    // Not saved (the updater has said why): the window stays open with the edits.
+    if (zelqUpdater->onSetUpdaterPref(p)) return;
     stopListening();
     PopUpManager::removePopUp(sharedAs<platform::display::DisplayObject>());
 }

@@ -128,7 +128,13 @@ void PopupSaveListTarget::onFormSubmit(Event&) {
     ValueMap payload;
     payload.emplace("isAppMaintained", Value(rgSaveChoice->selectedIndex() == 0));
     payload.emplace("filename", Value(name));
-    dispatchEvent(std::make_shared<GeneralEvent>(EVENT_SET_SAVELIST_PREF, Value(std::move(payload)), false, true));
+    auto event = std::make_shared<GeneralEvent>(EVENT_SET_SAVELIST_PREF, Value(std::move(payload)), false, true);
+    dispatchEvent(event);
+    // The listener could not save (and has said why): the name stays for another try.
+    if (event->isDefaultPrevented()) {
+        submitted_ = false;
+        return;
+    }
     onCloseWindow();
 }
 

@@ -16,8 +16,10 @@ namespace views::popups {
 // "Save List": the user names the list file about to be saved and chooses whether the program
 // keeps it in its own storage or the user picks a place. The dialog writes nothing: on a valid
 // name it raises EVENT_SET_SAVELIST_PREF on itself, a GeneralEvent whose data is the map
-// {"isAppMaintained": bool, "filename": the name as typed, without ".zelq"}, and closes. A new
-// dialog is made for every save; closing it otherwise raises nothing.
+// {"isAppMaintained": bool, "filename": the name as typed, without ".zelq"}, and closes, unless
+// a listener prevents the event's default: it could not save and has said why, and the dialog
+// stays with the name for another try. A new dialog is made for every save; closing it
+// otherwise raises nothing.
 //
 // A name the list updater would refuse (ZELQUpdater::listNameError: empty once trimmed, "/" or NUL,
 // too long) is answered with an "Error!" alert and the dialog stays.

@@ -23,9 +23,12 @@ void BookmarkRenderer::update() {
 }
 
 void BookmarkRenderer::onToggleChanged(Event&) {
-    if (stateData()) stateData()->setIsBookmarked(toggle->selected());
+    const auto record = stateData();
+    if (record) record->setIsBookmarked(toggle->selected());
     dispatchEvent(std::make_shared<shared::qorxScripts::events::GeneralEvent>(
-        EVENT_SELECTION_CHANGED, platform::runtime::Value(stateData()), false, true));
+        EVENT_SELECTION_CHANGED, platform::runtime::Value(record), false, true));
+    // A change that could not be stored went back on the record.
+    if (record) toggle->setSelected(record->isBookmarked());
 }
 
 }  // namespace views::renderers

@@ -213,6 +213,29 @@ TEST_F(LoggerTest, CallStackAtDebugWithoutLoggerFrames) {
     EXPECT_EQ(target->received[0].message.find("core::logging"), std::string::npos);
 }
 
+namespace {
+// Internal linkage: it exports no symbol, and its frame must still be named.
+__attribute__((noinline)) void logTheStackFromAHelper() {
+    Logger::callStack();
+    asm volatile("" ::: "memory");  // keeps the call from being a tail call
+}
+}  // namespace
+
+TEST_F(LoggerTest, CallStackNamesEveryFrameWithItsSourceLine) {
+    Logger::init(LogLevel::DEBUG);
+    auto target = std::make_shared<RecordingTarget>(LogLevel::DEBUG);
+    Logger::addTarget(target);
+    logTheStackFromAHelper();
+    ASSERT_EQ(target->received.size(), 1u);
+    const std::string& text = target->received[0].message;
+    EXPECT_NE(text.find("\t\t(anonymous namespace).logTheStackFromAHelper\n"), std::string::npos) << text;
+    const auto fileLine = text.find("LoggerTest.cpp:");
+    ASSERT_NE(fileLine, std::string::npos) << text;
+    EXPECT_EQ(text[text.rfind('\n', fileLine) + 1], '\t') << "a file position is one tab in";
+    EXPECT_EQ(text.find("src/core/logging/"), std::string::npos) << "no line for the logger's own code:\n" << text;
+    EXPECT_EQ(text.find("core::logging"), std::string::npos) << text;
+}
+
 TEST_F(LoggerTest, RedirectedTraceReadsLevelAndCustom) {
     Logger::init(LogLevel::VERBOSE, true);
     auto target = std::make_shared<RecordingTarget>(LogLevel::VERBOSE);

@@ -5,6 +5,7 @@
 #include "editor/text/EditorTestSupport.hpp"
 #include "editor/text/TextEditorListView.hpp"
 #include "editor/text/theme/TextEditorStyles.hpp"
+#include "platform/ui/controls/ListView.hpp"
 #include "platform/ui/skins/Skins.hpp"
 #include "platform/ui/style/FallbackTheme.hpp"
 #include "platform/ui/style/Theme.hpp"
@@ -59,4 +60,37 @@ TEST_F(TextEditorStylesTest, AnOwnersSkinAndAThemesOwnEditorStyleWin) {
     auto styled = makeEditor("b");
     EXPECT_TRUE(themes) << "a theme's own editor style stays in place";
     EXPECT_FALSE(styled->backgroundSkin());
+}
+
+TEST_F(TextEditorStylesTest, AListViewOfTheEditorsVariantLooksLikeThePlainListViewOfTheMoment) {
+    using platform::ui::ListView;
+    auto provider = Theme::fallbackTheme()->styleProvider();
+    makeEditor("a");
+    // Changed after the registration: the variant's style reads the plain one when it styles.
+    provider->setStyleFunction<ListView>(std::nullopt,
+                                         std::function<void(ListView&)>([](ListView& v) { v.setPadding(7); }));
+    auto list = std::make_shared<ListView>();
+    list->setVariant(TextEditor::CHILD_VARIANT_LIST_VIEW);
+    stage->addChild(list);
+    frame();
+    EXPECT_EQ(list->paddingTop(), 7) << "styled as a plain list view";
+
+    provider->setStyleFunction<ListView>(std::nullopt, std::function<void(ListView&)>{});
+    auto bare = std::make_shared<ListView>();
+    bare->setVariant(TextEditor::CHILD_VARIANT_LIST_VIEW);
+    stage->addChild(bare);
+    frame();
+    EXPECT_EQ(bare->paddingTop(), 0) << "no plain list style: nothing is applied";
+    EXPECT_FALSE(bare->backgroundSkin());
+
+    Theme::resetForTests();
+    bool own = false;
+    Theme::fallbackTheme()->styleProvider()->setStyleFunction<ListView>(
+        TextEditor::CHILD_VARIANT_LIST_VIEW, std::function<void(ListView&)>([&](ListView&) { own = true; }));
+    makeEditor("b");
+    auto kept = std::make_shared<ListView>();
+    kept->setVariant(TextEditor::CHILD_VARIANT_LIST_VIEW);
+    stage->addChild(kept);
+    frame();
+    EXPECT_TRUE(own) << "a theme's own style for the variant stays in place";
 }

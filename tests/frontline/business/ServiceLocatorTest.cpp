@@ -4,9 +4,9 @@
 #include <string>
 
 #include "frontline/FrontlineError.hpp"
-#include "support/ThrownMessage.hpp"
 #include "frontline/business/ServiceLocator.hpp"
 #include "platform/net/HttpService.hpp"
+#include "support/ThrownMessage.hpp"
 
 namespace frontline::business {
 namespace {
@@ -62,6 +62,79 @@ TEST_F(ServiceLocatorTest, APlainLocatorHasNoServicesAndTheAbstractGroupRefusesE
     AbstractServices group;
     EXPECT_EQ(korvel::testing::thrownMessage([&] { group.registerServices(*plain); }), "C0014E: Abstract method called [register]");
     EXPECT_EQ(korvel::testing::thrownMessage([&] { group.logout(); }), "C0014E: Abstract method called [logout]");
+}
+
+}  // namespace
+}  // namespace frontline::business
+
+namespace frontline::business {
+namespace {
+
+class FakeRemoteObject : public RemoteObject {
+public:
+    void setRequestTimeout(int seconds) override { timeout = seconds; }
+    void setCredentials(const std::string& userName, const platform::runtime::Secret&) override { user = userName; }
+    void setRemoteCredentials(const std::string& userName, const platform::runtime::Secret&) override {
+        remoteUser = userName;
+    }
+    bool isAuthenticated() const override { return authenticated; }
+    void logout() override { ++logouts; }
+    int timeout = -1, logouts = 0;
+    bool authenticated = false;
+    std::string user, remoteUser;
+};
+
+class MixedLocator : public ServiceLocator {
+public:
+    MixedLocator() {
+        declareMember("httpService", [this] { return httpService; });
+        declareMember("signedIn", [this] { return signedIn; });
+        declareMember("signedOut", [this] { return signedOut; });
+    }
+    std::shared_ptr<platform::net::HttpService> httpService = std::make_shared<platform::net::HttpService>();
+    std::shared_ptr<FakeRemoteObject> signedIn = std::make_shared<FakeRemoteObject>();
+    std::shared_ptr<FakeRemoteObject> signedOut = std::make_shared<FakeRemoteObject>();
+};
+
+TEST_F(ServiceLocatorTest, RemoteObjectsHaveAGroupOfTheirOwnThatOnlyTheirUsersMake) {
+    auto locator = ServiceLocator::create<MixedLocator>();
+    locator->setTimeout(30);
+    locator->setCredentials("user", platform::runtime::Secret("pw"));
+    locator->setRemoteCredentials("remote", platform::runtime::Secret("pw"));
+    EXPECT_TRUE(locator->httpService->hasCredentials()) << "the HTTP group hands them on";
+    EXPECT_EQ(locator->signedIn->timeout, -1) << "the HTTP group does not make the remote-object group";
+    EXPECT_EQ(locator->signedIn->user, "") << "and the remote objects are not told";
+
+    EXPECT_EQ(locator->getRemoteObject("signedIn"), locator->signedIn);
+    EXPECT_EQ(locator->signedIn->timeout, 30) << "registration gives each its time-out";
+    EXPECT_EQ(korvel::testing::thrownMessage([&] { locator->getRemoteObject("httpService"); }),
+              "C0007E: RemoteObject not found for [httpService]");
+
+    auto& group = locator->remoteObjects();
+    group->setCredentials("user", platform::runtime::Secret("pw"));
+    group->setRemoteCredentials("remote", platform::runtime::Secret("pw"));
+    EXPECT_EQ(locator->signedOut->user, "user");
+    EXPECT_EQ(locator->signedOut->remoteUser, "remote");
+    locator->signedIn->authenticated = true;
+    group->logout();
+    EXPECT_EQ(locator->signedIn->logouts, 1);
+    EXPECT_EQ(locator->signedOut->logouts, 0) << "only a signed-in object is logged out";
+
+    locator->logout();
+    EXPECT_FALSE(locator->httpService->hasCredentials()) << "logging out forgets the credentials";
+    EXPECT_EQ(locator->signedIn->logouts, 1) << "the locator's logout reaches the HTTP group only";
+}
+
+TEST_F(ServiceLocatorTest, TheInvokerOfAMemberIsItsHttpService) {
+    auto locator = ServiceLocator::create<TwoServiceLocator>();
+    EXPECT_EQ(locator->getInvokerService("httpService"), locator->httpService);
+    EXPECT_EQ(locator->getInvokerService("notAService"), nullptr);
+    EXPECT_EQ(korvel::testing::thrownMessage([&] { locator->getInvokerService("lateService"); }),
+              "C0002E: Service not found for [lateService]")
+        << "a member that holds nothing";
+    AbstractServices group;
+    EXPECT_EQ(korvel::testing::thrownMessage([&] { group.setCredentials("u", {}); }),
+              "C0014E: Abstract method called [setCredentials]");
 }
 
 }  // namespace

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <cairo.h>
+
 #include "platform/display/Clipboard.hpp"
 #include "platform/display/DisplayErrors.hpp"
 #include "platform/display/Keyboard.hpp"
@@ -131,6 +133,66 @@ TEST_F(TextFieldTest, TypingThroughTheStageEditsAndRaisesChange) {
     // Focus elsewhere switches text input off again.
     stage->setFocus(nullptr);
     EXPECT_FALSE(window->on);
+}
+
+// The field's drawing alone, focused with the caret on, as black pixels on white: one row as
+// text, "#" where something is drawn.
+std::string drawnRow(const TextField& field, int y, int width = 80) {
+    cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_RGB24, width, 40);
+    cairo_t* cr = cairo_create(surface);
+    cairo_set_source_rgb(cr, 1, 1, 1);
+    cairo_paint(cr);
+    platform::text::TextDrawOptions options;
+    options.focused = true;
+    options.caretVisible = true;
+    field.model().draw(cr, 0, 0, options);
+    cairo_surface_flush(surface);
+    std::string row;
+    const auto* data = cairo_image_surface_get_data(surface);
+    const int stride = cairo_image_surface_get_stride(surface);
+    for (int x = 0; x < width; ++x) {
+        const auto pixel = *reinterpret_cast<const std::uint32_t*>(data + y * stride + x * 4);
+        row += (pixel & 0xFFFFFF) == 0xFFFFFF ? '.' : '#';
+    }
+    cairo_destroy(cr);
+    cairo_surface_destroy(surface);
+    return row;
+}
+
+TEST_F(TextFieldTest, AnInputMethodsCompositionShowsUnderlinedAtTheCaretUntilItIsCommitted) {
+    clickField();
+    stage->handleTextInput("ab");
+    stage->handleTextEditing("xyz", 1);
+    EXPECT_EQ(field->compositionText(), "xyz");
+    EXPECT_EQ(field->text(), "ab") << "the composition is no part of the text";
+    EXPECT_EQ(changes, 1) << "and no change";
+    // Characters are 10 wide after a 2-pixel gutter; the underline lies one pixel under the
+    // ascent (y 15), the caret is one pixel wide at its insertion point.
+    EXPECT_EQ(drawnRow(*field, 15).substr(0, 56), std::string(22, '.') + std::string(30, '#') + "....")
+        << "only the three composed characters are underlined";
+    EXPECT_EQ(drawnRow(*field, 8)[32], '#') << "the caret stands after the first composed character";
+
+    stage->handleTextEditing("xy", 2);
+    EXPECT_EQ(drawnRow(*field, 15).substr(0, 46), std::string(22, '.') + std::string(21, '#') + "...")
+        << "the caret at the composition's end, right after its underline";
+    stage->handleTextInput("XY");  // the method commits
+    EXPECT_EQ(field->text(), "abXY");
+    EXPECT_EQ(field->compositionText(), "");
+    EXPECT_EQ(drawnRow(*field, 15), std::string(42, '.') + "#" + std::string(37, '.'))
+        << "committed text is not underlined: only the caret crosses the row";
+
+    stage->handleTextEditing("q", 1);
+    stage->handleTextEditing("", 0);
+    EXPECT_EQ(field->compositionText(), "") << "an empty composition ends it";
+    stage->handleTextEditing("q", 1);
+    stage->setFocus(nullptr);
+    EXPECT_EQ(field->compositionText(), "") << "so does leaving the field";
+    EXPECT_EQ(field->text(), "abXY");
+
+    field->setType(TextFieldType::Dynamic);
+    stage->setFocus(field);
+    stage->handleTextEditing("q", 1);
+    EXPECT_EQ(field->compositionText(), "") << "a field that takes no input shows none";
 }
 
 TEST_F(TextFieldTest, RestrictionAndMaximumApplyToTypingAndPasting) {

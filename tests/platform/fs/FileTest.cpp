@@ -190,3 +190,49 @@ TEST_F(FileTest, AsynchronousOperationsReportOnTheMainThread) {
 }
 
 }  // namespace
+
+#include "platform/fs/AtomicFile.hpp"
+
+namespace {
+
+TEST(AtomicFile, AWriteACrashInterruptedLeavesATemporaryFileThatTheNextStartRemoves) {
+    korvel::testing::TempDir dir, outside;
+    namespace stdfs = std::filesystem;
+    const auto write = [](const stdfs::path& p, const std::string& text) {
+        stdfs::create_directories(p.parent_path());
+        std::ofstream(p) << text;
+    };
+    const auto list = dir / "korvelUser" / "office.zelq";
+    AtomicFile::replace(list.string(), "old");
+    AtomicFile::failNextCommitBeforeRenameForTests();
+    EXPECT_THROW(AtomicFile::replace(list.string(), "new"), IOError);
+
+    struct Kept {
+        const char* story;
+        stdfs::path path;
+    };
+    const std::vector<Kept> kept = {
+        {"the program's own file", dir / "notes.txt"},
+        {"a hidden file of another name", dir / ".hidden"},
+        {"a suffix that mkostemp never makes", dir / ".a.tmp-12345"},
+        {"a name without the leading dot", dir / "b.tmp-ABCDEF"},
+        {"a file behind a link to another folder", outside / ".c.tmp-ABCDEF"},
+    };
+    for (const auto& k : kept) write(k.path, "x");
+    stdfs::create_symlink(outside.path(), dir / "link");
+    stdfs::create_directories(dir / ".d.tmp-ABCDEF");
+    write(dir / "logs" / ".current.txt.tmp-Zz09aB", "partial");
+
+    EXPECT_EQ(AtomicFile::removeStaleTemporaries(dir.path().string()).removed, 2u) << "the interrupted write's and the one in logs";
+    EXPECT_EQ(AtomicFile::removeStaleTemporaries(dir.path().string()).removed, 0u);
+    for (const auto& k : kept) EXPECT_TRUE(stdfs::exists(k.path)) << k.story;
+    EXPECT_TRUE(stdfs::is_directory(dir / ".d.tmp-ABCDEF")) << "a folder is never removed";
+    std::ifstream in(list);
+    std::string content((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    EXPECT_EQ(content, "old") << "the target kept its old content";
+    std::vector<std::string> left;
+    for (const auto& e : stdfs::directory_iterator(list.parent_path())) left.push_back(e.path().filename().string());
+    EXPECT_EQ(left, std::vector<std::string>{"office.zelq"});
+}
+
+}  // namespace

@@ -14,6 +14,9 @@
 #include "platform/net/TrustStore.hpp"
 #include "platform/net/URLLoader.hpp"
 #include "platform/runtime/Diagnostics.hpp"
+#include "platform/runtime/Secret.hpp"
+#include "platform/runtime/SecretAllocator.hpp"
+#include "support/HeapSecret.hpp"
 #include "support/TempDir.hpp"
 #include "support/VirtualTime.hpp"
 #include "support/net/CertificateNameCases.hpp"
@@ -133,6 +136,27 @@ TEST_F(HttpServiceTest, FormFieldsKeepTheirOrderInPostBodyAndQuery) {
     ASSERT_TRUE(get->result);
     EXPECT_EQ(get->result->substr(0, get->result->find('\n')), "GET /echo?first=1&z=1&a=2");
     EXPECT_EQ(post->calls, 1);
+}
+
+TEST_F(HttpServiceTest, AFormPostLeavesNoCopyOfItsPasswordOnceItIsAnswered) {
+    if (!platform::runtime::wipesFreedMemory()) GTEST_SKIP() << "a sanitizer build's allocator does not wipe";
+    korvel::testing::HeapSecret password;
+    {
+        HttpService service;
+        std::string clear = password.clearText();
+        FormFields fields{{"username", "a@x.example"}, {"password", clear}};
+        platform::runtime::wipe(clear);
+        service.setUrl(https_->url("/slow"));
+        service.setMethod("POST");
+        auto out = watch(service.send(fields));
+        platform::runtime::wipe(fields[1].second);
+        // The form's field, the URL-encoded body and the library's request, built and sent on
+        // this thread, are all freed by now.
+        ASSERT_TRUE(answerSlowUntil([&] { return out->done(); }));
+        ASSERT_TRUE(out->result) << out->fault->text();
+    }
+    pumpFrames(3);
+    EXPECT_FALSE(password.inHeap());
 }
 
 TEST_F(HttpServiceTest, RawBodyHeadersAndBytes) {
@@ -708,6 +732,42 @@ TEST(TrustStoreTest, AFileReplacedByOneOfTheSameSizeAndTimeIsReadAgain) {
     std::filesystem::last_write_time(next, std::filesystem::last_write_time(roots));
     std::filesystem::rename(next, roots);
     EXPECT_NE(TrustStore::current(), first) << "same size, same time, but another file";
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(HttpServiceTest, CredentialsGoOnlyOverHttpsAndOnlyToTheCallsOwnServer) {
+    const std::string basic = "Basic dXNlckBleGFtcGxlLm9yZzpww6RzcyB3b3Jk";  // "user@example.org:päss word"
+    struct Case {
+        const char* story;
+        std::function<std::string()> url;
+        std::string authorization;
+    };
+    const std::vector<Case> cases = {
+        {"to the server over https", [] { return https_->url("/header?name=Authorization"); }, basic},
+        {"over a redirect within the same server",
+         [] { return https_->url("/redirect?to=" + https_->url("/header%3Fname%3DAuthorization")); }, basic},
+        {"never in clear text", [] { return http_->url("/header?name=Authorization"); }, ""},
+        {"never to another server a redirect points at",
+         [] { return http_->url("/redirect?to=" + https_->url("/header%3Fname%3DAuthorization")); }, ""},
+    };
+    for (const auto& c : cases) {
+        HttpService service;
+        service.setCredentials("user@example.org", platform::runtime::Secret("päss word"));
+        auto out = call(service, c.url());
+        ASSERT_TRUE(out->result) << c.story << ": " << (out->fault ? out->fault->text() : "");
+        EXPECT_EQ(*out->result, c.authorization) << c.story;
+    }
+    HttpService service;
+    service.setCredentials("user@example.org", platform::runtime::Secret("päss word"));
+    service.setRemoteCredentials("remote", platform::runtime::Secret("x"));
+    service.setCredentials("", {});
+    EXPECT_FALSE(service.hasCredentials()) << "an empty user name removes them";
+    auto out = call(service, https_->url("/header?name=Authorization"));
+    ASSERT_TRUE(out->result);
+    EXPECT_EQ(*out->result, "") << "and remote credentials are sent nowhere";
 }
 
 }  // namespace

@@ -14,6 +14,9 @@
 #include "platform/net/Socket.hpp"
 #include "platform/net/TrustStore.hpp"
 #include "platform/runtime/ByteArray.hpp"
+#include "platform/runtime/Secret.hpp"
+#include "platform/runtime/SecretAllocator.hpp"
+#include "support/HeapSecret.hpp"
 #include "support/TempDir.hpp"
 #include "support/VirtualTime.hpp"
 #include "support/net/CertificateNameCases.hpp"
@@ -80,6 +83,36 @@ protected:
         o.keyPem = cert.keyPem;
         o.reply = std::move(reply);
         return std::make_unique<TlsTestServer>(o);
+    }
+
+    // A plain TCP peer on loopback, closed when the test ends.
+    struct PlainPeer {
+        int listener = -1;
+        int peer = -1;
+        void closePeer() {
+            if (peer >= 0) ::close(peer);
+            peer = -1;
+        }
+        ~PlainPeer() {
+            closePeer();
+            if (listener >= 0) ::close(listener);
+        }
+    };
+    // Connects the plain socket to a new peer and waits for its "connect".
+    static void connectPlain(Socket& socket, Recorder& rec, PlainPeer& out) {
+        out.listener = ::socket(AF_INET, SOCK_STREAM, 0);
+        sockaddr_in addr{};
+        addr.sin_family = AF_INET;
+        addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        ASSERT_EQ(::bind(out.listener, reinterpret_cast<sockaddr*>(&addr), sizeof addr), 0);
+        ASSERT_EQ(::listen(out.listener, 4), 0);
+        socklen_t len = sizeof addr;
+        ::getsockname(out.listener, reinterpret_cast<sockaddr*>(&addr), &len);
+        rec.attach(socket);
+        socket.connect("127.0.0.1", ntohs(addr.sin_port));
+        out.peer = ::accept(out.listener, nullptr, nullptr);
+        ASSERT_GE(out.peer, 0);
+        ASSERT_TRUE(pumpUntil([&] { return rec.has(Socket::CONNECT); }));
     }
 
     static TempDir* dir_;
@@ -360,33 +393,47 @@ TEST_F(SecureSocketTest, ReconnectFromAListenerStartsAFreshConnection) {
 
 // Plain TCP: the reachability probes use the same interface.
 TEST_F(SecureSocketTest, PlainSocketConnectsReadsAndHearsTheClose) {
-    int listener = ::socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in addr{};
-    addr.sin_family = AF_INET;
-    addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    ASSERT_EQ(::bind(listener, reinterpret_cast<sockaddr*>(&addr), sizeof addr), 0);
-    ASSERT_EQ(::listen(listener, 4), 0);
-    socklen_t len = sizeof addr;
-    ::getsockname(listener, reinterpret_cast<sockaddr*>(&addr), &len);
-
     Socket socket;
     Recorder rec;
-    rec.attach(socket);
-    socket.connect("127.0.0.1", ntohs(addr.sin_port));
-    int peer = ::accept(listener, nullptr, nullptr);
-    ASSERT_GE(peer, 0);
-    ASSERT_TRUE(pumpUntil([&] { return rec.has(Socket::CONNECT); }));
+    PlainPeer peer;
+    connectPlain(socket, rec, peer);
+    if (HasFatalFailure()) return;
     socket.writeShort(-3);
     socket.flush();
     char buf[2];
-    ASSERT_EQ(::recv(peer, buf, 2, MSG_WAITALL), 2);
+    ASSERT_EQ(::recv(peer.peer, buf, 2, MSG_WAITALL), 2);
     EXPECT_EQ(std::string(buf, 2), std::string("\xFF\xFD", 2));
-    ASSERT_EQ(::send(peer, "\x80\x00\x00\x01", 4, 0), 4);
-    ::close(peer);
+    ASSERT_EQ(::send(peer.peer, "\x80\x00\x00\x01", 4, 0), 4);
+    peer.closePeer();
     ASSERT_TRUE(pumpUntil([&] { return rec.ended(); }));
     EXPECT_EQ(rec.events, (std::vector<std::string>{"connect", "socketData", "close"}));
     EXPECT_EQ(socket.readInt(), static_cast<std::int32_t>(0x80000001u));
-    ::close(listener);
+}
+
+TEST_F(SecureSocketTest, TheSendBufferKeepsNoPasswordOnceItIsSent) {
+    if (!platform::runtime::wipesFreedMemory()) GTEST_SKIP() << "a sanitizer build's allocator does not wipe";
+    Socket socket;
+    Recorder rec;
+    PlainPeer peer;
+    connectPlain(socket, rec, peer);
+    if (HasFatalFailure()) return;
+
+    // As a firewall request goes: the password in a request, the socket's buffer kept for the next.
+    korvel::testing::HeapSecret password;
+    {
+        std::string clear = password.clearText();
+        platform::runtime::ByteArray request;
+        request.writeUTFBytes(clear);
+        platform::runtime::wipe(clear);
+        socket.writeBytes(request);
+        platform::runtime::wipe(request.bytes().data(), request.bytes().size());
+    }
+    socket.flush();
+    char received[korvel::testing::HeapSecret::LENGTH];
+    ASSERT_EQ(::recv(peer.peer, received, sizeof received, MSG_WAITALL), static_cast<ssize_t>(sizeof received));
+    platform::runtime::wipe(received, sizeof received);
+    EXPECT_TRUE(socket.connected());
+    EXPECT_FALSE(password.inHeap()) << "what was sent does not stay in the buffer the socket keeps";
 }
 
 }  // namespace

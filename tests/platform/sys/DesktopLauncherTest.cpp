@@ -120,3 +120,47 @@ TEST_F(PosixProcessLauncherTest, RunReportsOnTheMainThreadThroughTheFrameLoop) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(DesktopLauncherTest, OnlyAWellFormedTypeReachesTheMimeDatabaseScript) {
+    struct Case {
+        const char* type;
+        bool asked;
+    };
+    const Case cases[] = {
+        {"application/vnd.debian.binary-package", true},
+        {"application/x-rpm", true},
+        {"text/plain", true},
+        {"", false},
+        {"application/", false},
+        {"/x-rpm", false},
+        {"-h/x", false},
+        {"application/x rpm", false},
+        {"application/x-rpm;rm -rf ~", false},
+        {"application/x/y", false},
+        {"application/$(reboot)", false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.type);
+        launcher = std::make_shared<RecordingProcessLauncher>();
+        ProcessLauncher::install(launcher);
+        std::optional<std::string> answer = "unset";
+        if (c.asked) {
+            DesktopLauncher::queryDefaultApplication(c.type, [&](const std::optional<std::string>& a) { answer = a; });
+            ASSERT_EQ(launcher->launched().size(), 1u);
+            EXPECT_EQ(launcher->launched()[0], (ProcessLauncher::Arguments{"xdg-mime", "query", "default", c.type}));
+            ASSERT_TRUE(launcher->finishRun({.exitCode = 0, .output = "  installer.desktop \n", .timedOut = false}));
+            EXPECT_EQ(answer, std::optional<std::string>("installer.desktop")) << "the first line, trimmed";
+        } else {
+            EXPECT_THROW(DesktopLauncher::queryDefaultApplication(c.type, {}), std::invalid_argument);
+            EXPECT_TRUE(launcher->launched().empty());
+        }
+    }
+    DesktopLauncher::queryDefaultApplication("text/plain", [&](const std::optional<std::string>& a) {
+        EXPECT_EQ(a, std::nullopt) << "no installer: an empty answer or an error is absent";
+    });
+    ASSERT_TRUE(launcher->finishRun({.exitCode = 0, .output = "\n", .timedOut = false}));
+}
+
+}  // namespace

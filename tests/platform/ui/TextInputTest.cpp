@@ -1,14 +1,19 @@
 #include <gtest/gtest.h>
 
+#include <functional>
+
+#include "UiTestSupport.hpp"
 #include "platform/display/Clipboard.hpp"
 #include "platform/display/Keyboard.hpp"
+#include "platform/runtime/Secret.hpp"
+#include "platform/runtime/SecretAllocator.hpp"
 #include "platform/ui/controls/Form.hpp"
 #include "platform/ui/controls/FormItem.hpp"
 #include "platform/ui/controls/Label.hpp"
 #include "platform/ui/controls/TextArea.hpp"
 #include "platform/ui/controls/TextInput.hpp"
 #include "platform/ui/layout/LinearLayout.hpp"
-#include "UiTestSupport.hpp"
+#include "support/HeapSecret.hpp"
 
 using namespace platform::ui;
 namespace display = platform::display;
@@ -285,4 +290,51 @@ TEST_F(TextInputTest, AFormItemWithoutTextPutsItsFieldInTheColumnOfFields) {
     frame();
     EXPECT_GT(named->x(), 0);
     EXPECT_EQ(unnamed->x(), named->x()) << "a row with an empty label lines up with the others, not under the labels";
+}
+
+TEST_F(TextInputTest, APasswordFieldKeepsNoCopyOfWhatItNoLongerShows) {
+    if (!platform::runtime::wipesFreedMemory()) GTEST_SKIP() << "a sanitizer build's allocator does not wipe";
+    using korvel::testing::HeapSecret;
+    struct Case {
+        const char* story;
+        std::function<void(TextInput&)> change;
+    };
+    const std::vector<Case> cases{
+        {"cleared by the program after a sign-in", [](TextInput& input) { input.setText(""); }},
+        {"replaced by a shorter text", [](TextInput& input) { input.setText("x"); }},
+        {"deleted with Backspace",
+         [this](TextInput&) {
+             for (std::size_t i = 0; i < HeapSecret::LENGTH; ++i) stage->handleKeyDown(Keyboard::BACKSPACE, 0, {});
+         }},
+        {"selected and typed over",
+         [this](TextInput&) {
+             ctrl(Keyboard::A);
+             stage->handleTextInput("y");
+         }},
+    };
+    for (const auto& c : cases) {
+        HeapSecret password;
+        {
+            auto input = focusedInput();
+            input->setDisplayAsPassword(true);
+            frame();
+            std::string clear = password.clearText();
+            for (char typed : clear) {
+                stage->handleTextInput(std::string(1, typed));
+                frame();
+            }
+            platform::runtime::wipe(clear);
+            {
+                // As a sign-in takes it; the Secret wipes its copy when it goes.
+                const platform::runtime::Secret read(input->text());
+                ASSERT_EQ(read.size(), HeapSecret::LENGTH) << c.story;
+            }
+            c.change(*input);
+            frame();
+            EXPECT_FALSE(password.inHeap()) << c.story << ": while the field is still shown";
+            stage->removeChild(input);
+        }
+        frame();
+        EXPECT_FALSE(password.inHeap()) << c.story << ": once the field is gone";
+    }
 }

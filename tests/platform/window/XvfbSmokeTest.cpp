@@ -9,12 +9,13 @@
 
 #include <gtest/gtest.h>
 
-#include "platform/display/BitmapData.hpp"
 #include "platform/collections/ArrayCollection.hpp"
+#include "platform/display/BitmapData.hpp"
 #include "platform/display/KeyboardEvent.hpp"
 #include "platform/display/MouseEvent.hpp"
 #include "platform/display/Shape.hpp"
 #include "platform/display/Sprite.hpp"
+#include "platform/sys/MainScreen.hpp"
 #include "platform/ui/SampleFormFixture.hpp"
 #include "platform/ui/controls/GridView.hpp"
 #include "platform/ui/popups/PopUpManager.hpp"
@@ -212,4 +213,22 @@ TEST_F(XvfbSmokeTest, AGridColumnIsResizedByDraggingAndTheGridSortedByAHeaderCli
     screenshot("window-grid.png");
     grid->dispose();
     window->close();
+}
+
+TEST_F(XvfbSmokeTest, TheOpenWindowTellsTheSizeOfTheScreenItIsOn) {
+    if (xvfb.empty()) GTEST_SKIP() << "Xvfb is not installed (package xvfb); no screen to measure";
+    // A screen taller than wide, so that width and height cannot be read the wrong way round.
+    VirtualDisplay x(xvfb, "600x900x24");
+    ASSERT_FALSE(x.display().empty()) << "Xvfb did not start";
+    useDisplay(x);
+    EXPECT_EQ(platform::sys::MainScreen::size(), std::nullopt) << "no window, no screen";
+    WindowOptions options;
+    options.width = 300;
+    options.height = 200;
+    options.stopLoopOnClose = false;
+    {
+        auto window = SdlWindow::create(options);
+        EXPECT_EQ(platform::sys::MainScreen::size(), (platform::sys::ScreenSize{600, 900}));
+    }
+    EXPECT_EQ(platform::sys::MainScreen::size(), std::nullopt) << "a closed window leaves no provider behind";
 }

@@ -5,9 +5,12 @@
 #include <filesystem>
 #include <fstream>
 
+#include "platform/sys/ApplicationInfo.hpp"
 #include "platform/sys/NativeApplication.hpp"
 #include "qorxScripts/managers/ApplicationStateWatcher.hpp"
 #include "qorxScripts/managers/EngineFixture.hpp"
+#include "shared/qorxScripts/crashreport/ExceptionListener.hpp"
+#include "shared/qorxScripts/valueObjects/ConstantsCoreVO.hpp"
 
 namespace korvel::testing {
 namespace {
@@ -33,6 +36,7 @@ class StateWatcher : public EngineTest {
 protected:
     void TearDown() override {
         watcher.reset();
+        shared::qorxScripts::crashreport::ExceptionListener::resetForTests();
         platform::sys::NativeApplication::resetForTests();
         EngineTest::TearDown();
     }
@@ -123,6 +127,41 @@ TEST_F(StateWatcher, AWindowMadeSmallerThanTheMinimumIsSetBack) {
     watcher->onApplicationResized(800, 900);
     EXPECT_EQ(window->width, 1128);
     EXPECT_EQ(window->height, 0) << "the height was large enough";
+}
+
+}  // namespace
+}  // namespace korvel::testing
+
+namespace korvel::testing {
+namespace {
+
+TEST_F(StateWatcher, ItKnowsTheApplicationAndLogsEveryUncaughtErrorAtFatalWhileItLives) {
+    using shared::qorxScripts::crashreport::ExceptionListener;
+    using shared::qorxScripts::valueObjects::ConstantsCoreVO;
+    const auto fatal = [this] { return log->at(1); };
+    const auto failInATimer = [](const char* what) {
+        platform::runtime::setTimeout([what] { throw std::runtime_error(what); }, 0);
+    };
+    ConstantsCoreVO::APPLICATION_META.reset();
+    startRun();
+    ASSERT_TRUE(ConstantsCoreVO::APPLICATION_META);
+    EXPECT_EQ(ConstantsCoreVO::APPLICATION_META->at("version"),
+              platform::sys::ApplicationInfo::metadata().get("version").toString());
+
+    failInATimer("boom");
+    frame();
+    ExceptionListener::notify(std::make_exception_ptr(std::runtime_error("escaped")));
+    ASSERT_EQ(fatal().size(), 2u);
+    EXPECT_EQ(fatal()[0], "Fatal error. UncaughtErrorEvent: boom (in a timer)");
+    EXPECT_EQ(fatal()[1].rfind("Fatal exception : escaped\n", 0), 0u) << fatal()[1];
+
+    watcher.reset();
+    failInATimer("later");
+    frame();
+    ExceptionListener::notify(std::make_exception_ptr(std::runtime_error("after")));
+    ASSERT_EQ(fatal().size(), 3u) << "the handler it replaced is back, and its callback is silent";
+    EXPECT_EQ(fatal()[2].find("UncaughtErrorEvent"), std::string::npos) << fatal()[2];
+    EXPECT_NE(fatal()[2].find("later"), std::string::npos) << fatal()[2];
 }
 
 }  // namespace

@@ -1,19 +1,26 @@
 // Reading a ZELQ list file into the loaded list and writing the loaded list as one.
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 
+#include "platform/fs/AtomicFile.hpp"
 #include "platform/fs/FakeFileDialogService.hpp"
+#include "platform/runtime/SecretAllocator.hpp"
 #include "qorxScripts/managers/EngineFixture.hpp"
 #include "qorxScripts/managers/ZELQFileFormat.hpp"
+#include "qorxScripts/managers/ZELQSavedLoginFile.hpp"
 #include "qorxScripts/socket/KorvelSocket.hpp"
 #include "qorxScripts/utils/Encryptions.hpp"
 #include "shared/qorxScripts/valueObjects/ConstantsCoreVO.hpp"
+#include "support/HeapSecret.hpp"
 
 namespace korvel::testing {
 namespace {
 
+using korvel::testing::HeapSecret;
 using qorxScripts::managers::ZELQFileFormat;
 using qorxScripts::utils::Encryptions;
 using qorxScripts::valueObjects::ConstantsKorvelVO;
@@ -27,6 +34,44 @@ std::string cipher(const std::string& user, const std::string& password) {
 std::string document(const std::string& items, const std::string& title = "office.zelq") {
     return "<?xml version=\"1.0\" encoding=\"utf-8\"?>\r\n<root>\r\n\t<config fileListName=\"" + title +
            "\"/>\r\n\t<connections>\r\n" + items + "\t</connections>\r\n</root>";
+}
+
+TEST(StoredPasswords, ReadingOneLeavesNoCopyOnceWhatHoldsItIsGone) {
+    if (!platform::runtime::wipesFreedMemory()) GTEST_SKIP() << "a sanitizer build's allocator does not wipe";
+    struct Case {
+        const char* story;
+        std::function<void(const std::string& cipherText)> read;
+    };
+    const std::string user = "admin@example.com";
+    const std::vector<Case> cases{
+        {"deciphered on its own",
+         [&](const std::string& text) {
+             EXPECT_EQ(Encryptions::decryptString(std::string_view(user), text).size(), HeapSecret::LENGTH);
+         }},
+        {"an item of a list file",
+         [&](const std::string& text) {
+             const auto list =
+                 ZELQFileFormat::read(document("\t\t<item host=\"10.0.0.1\" port=\"40076\"><user>" + user +
+                                               "</user><pass><![CDATA[" + text + "]]></pass></item>\r\n"));
+             ASSERT_EQ(list.records.size(), 1u);
+             EXPECT_EQ(list.records[0]->userPass.size(), HeapSecret::LENGTH);
+         }},
+        {"the saved list login",
+         [&](const std::string& text) {
+             const auto login = qorxScripts::managers::ZELQSavedLoginFile::read(
+                 "<root><user><![CDATA[" + user + "]]></user><pass><![CDATA[" + text + "]]></pass></root>");
+             EXPECT_EQ(login.password.size(), HeapSecret::LENGTH);
+         }},
+    };
+    for (const auto& c : cases) {
+        HeapSecret password;
+        std::string clear = password.clearText();
+        const std::string text = Encryptions::encryptString(std::string_view(user), platform::runtime::Secret(clear));
+        platform::runtime::wipe(clear);
+        EXPECT_FALSE(password.inHeap()) << c.story << ": enciphering keeps nothing";
+        c.read(text);
+        EXPECT_FALSE(password.inHeap()) << c.story;
+    }
 }
 
 class ListFileTest : public EngineTest {
@@ -283,6 +328,70 @@ TEST_F(ListFileTest, TheOpenDialogOneAtATime) {
     dialogs->answer(std::nullopt);
     frame();
     EXPECT_FALSE(manager->isFilePathBrowsing) << "cancelled, another may be opened";
+    platform::fs::FileDialogService::install(nullptr);
+}
+
+TEST_F(ListFileTest, AFileTypedIntoTheDialogThatIsNoListFileIsRefusedAndTheListStays) {
+    auto dialogs = std::make_shared<platform::fs::FakeFileDialogService>();
+    platform::fs::FileDialogService::install(dialogs);
+    const auto list = write("picked.ZELQ", document("\t\t<item host=\"127.0.0.5\" port=\"2\"/>\r\n"));
+    const auto other = write("notes.txt", document("\t\t<item host=\"127.0.0.6\" port=\"2\"/>\r\n"));
+    manager->loadAuthList();
+    dialogs->answer(list.string());
+    frame();
+    ASSERT_EQ(manager->connectionAC()->length(), 1u) << "the extension's letter case does not matter";
+    alerts.take();
+    manager->loadAuthList();
+    dialogs->answer(other.string());
+    frame();
+    EXPECT_EQ(alerts.take(), std::vector<std::string>{"Error!: Unknown file. Please select .zelq file only."});
+    ASSERT_EQ(manager->connectionAC()->length(), 1u);
+    EXPECT_EQ(manager->connectionAC()->get(0)->hostIP, std::optional<std::string>("127.0.0.5")) << "the list stays";
+    EXPECT_FALSE(manager->isFilePathBrowsing) << "and another dialog may be opened";
+    platform::fs::FileDialogService::install(nullptr);
+}
+
+TEST_F(ListFileTest, AListWithNothingToLoadSaysSo) {
+    struct Row {
+        const char* story;
+        std::string name, text;
+    };
+    const std::vector<Row> rows{
+        {"no items", "empty.zelq", document("")},
+        {"items without an address", "unaddressed.zelq",
+         document("\t\t<item port=\"1\"><user>nobody</user></item>\r\n")},
+        {"a root without connections", "bare.zelq", "<root><config fileListName=\"bare.zelq\"/></root>"},
+    };
+    for (const auto& row : rows) {
+        alerts.take();
+        manager->loadZELQFile(write(row.name, row.text).string());
+        EXPECT_EQ(manager->connectionAC()->length(), 0u) << row.story;
+        EXPECT_EQ(alerts.take(), std::vector<std::string>{"Error!: The list file " + row.name +
+                                                          " holds no firewall that can be loaded."})
+            << row.story;
+    }
+    std::filesystem::create_directories(userFolder());
+    std::ofstream(userFolder() / "autoload.zelq", std::ios::binary) << document("");
+    manager->loadSavedAuthList();
+    EXPECT_TRUE(alerts.take().empty()) << "an empty list saved for the start is nothing to tell at the start";
+}
+
+TEST_F(ListFileTest, AListSavedWhereTheUserChoseThatCannotBeWrittenSaysSo) {
+    auto dialogs = std::make_shared<platform::fs::FakeFileDialogService>();
+    platform::fs::FileDialogService::install(dialogs);
+    manager->loadZELQFile(write("a.zelq", document("\t\t<item host=\"127.0.0.7\" port=\"1\"/>\r\n")).string());
+    alerts.take();
+    manager->saveAuthList(false, "office");
+    platform::fs::AtomicFile::failWritesForTests(ENOSPC);
+    dialogs->answer((storage.path() / "chosen" / "office.zelq").string());
+    frame();
+    platform::fs::AtomicFile::failWritesForTests(0);
+    const auto shown = alerts.take();
+    ASSERT_EQ(shown.size(), 1u);
+    EXPECT_EQ(shown[0].rfind("Error!: " + qorxScripts::managers::ZELQUpdater::LIST_NOT_SAVED_TEXT + "\n", 0), 0u)
+        << shown[0];
+    EXPECT_NE(shown[0].find("No space left on device"), std::string::npos) << shown[0];
+    EXPECT_FALSE(std::filesystem::exists(storage.path() / "chosen" / "office.zelq"));
     platform::fs::FileDialogService::install(nullptr);
 }
 

@@ -257,5 +257,48 @@ TEST_F(RenderersTest, ANarrowTextCellBreaksBetweenWordsAndEndsAWordTooLongWithAn
     }
 }
 
+// The arrows of each row, from the first: up and down as two flags.
+std::vector<std::pair<bool, bool>> arrowsOf(GridView& grid, std::size_t rows) {
+    std::vector<std::pair<bool, bool>> out;
+    for (std::size_t i = 0; i < rows; ++i) {
+        auto c = std::dynamic_pointer_cast<GridRowOrderingRenderer>(grid.cellRendererAt(int(i), 0));
+        out.emplace_back(c && c->btnUp->visible(), c && c->btnDown->visible());
+    }
+    return out;
+}
+
+class Firewall : public platform::runtime::Object {};
+
+TEST_F(RenderersTest, ARecordCollectionIsReorderedAndTheArrowsFollowARowRemovedElsewhere) {
+    using Records = platform::collections::ArrayCollection<std::shared_ptr<Firewall>>;
+    auto a = std::make_shared<Firewall>(), b = std::make_shared<Firewall>(), c = std::make_shared<Firewall>();
+    auto records = std::make_shared<Records>(std::vector{a, b, c});
+    auto column = std::make_shared<GridViewColumn>("Order");
+    column->setCellRendererRecycler(GridView::CellRecycler::withClass<GridRowOrderingRenderer>());
+    auto grid = std::make_shared<GridView>(records, std::make_shared<GridView::Columns>(std::vector{column}));
+    grid->setWidth(200);
+    grid->setHeight(300);
+    app->addChild(grid);
+    frame();
+
+    platform::runtime::Event click(platform::display::MouseEvent::CLICK);
+    std::dynamic_pointer_cast<GridRowOrderingRenderer>(grid->cellRendererAt(0, 0))->onBtnDownClicked(click);
+    frame();
+    EXPECT_EQ(records->toArray(), (std::vector{b, a, c})) << "records move like plain values";
+
+    records->removeAt(2);
+    frame();
+    using Arrows = std::vector<std::pair<bool, bool>>;
+    EXPECT_EQ(arrowsOf(*grid, 2), (Arrows{{false, true}, {true, false}}))
+        << "the second row, its item and index unchanged, is the last now: no down arrow";
+    records->add(c);
+    frame();
+    EXPECT_EQ(arrowsOf(*grid, 3), (Arrows{{false, true}, {true, true}, {true, false}})) << "and it has one again";
+    records->removeAt(0);
+    records->removeAt(0);
+    frame();
+    EXPECT_EQ(arrowsOf(*grid, 1), (Arrows{{false, false}})) << "a row alone has none";
+}
+
 }  // namespace
 }  // namespace shared::views::renderers

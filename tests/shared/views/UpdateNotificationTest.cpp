@@ -50,7 +50,8 @@ TEST_F(UpdateViewsTest, TheDialogOffersThenShowsTheDownloadAndNeverRemovesItself
     EXPECT_EQ(dialog->lblHeading->text(), "UPDATES");
     EXPECT_EQ(dialog->lblConfirmMessage->text(), "Do you want to download it?") << "no install is offered";
     EXPECT_EQ(dialog->lblAfterDownload->text(),
-              "When it has arrived, its folder is opened for you. Nothing is installed.");
+              "A system package then opens in your package installer, which asks you before it installs anything, "
+              "and Korvel closes. For any other file its folder is opened.");
     EXPECT_TRUE(dialog->lblAfterDownload->visible());
     EXPECT_DOUBLE_EQ(dialog->hProgressBar->value(), 20) << "progress written before building shows";
     EXPECT_TRUE(dialog->yesNoContainer->visible());
@@ -119,8 +120,11 @@ TEST_F(UpdateViewsTest, TheBannerWalksThroughItsStates) {
     banner->setIsInstallerReady(true);
     ASSERT_TRUE(onBanner(*banner, banner->containerInstallConfirm));
     EXPECT_FALSE(onBanner(*banner, banner->containerDownloadProgress));
-    EXPECT_EQ(banner->lblDownloadConfirm->text(), "Downloaded, not installed: Open its folder?")
-        << "the package is only shown in its folder, never installed or restarted into";
+    EXPECT_EQ(banner->lblDownloadConfirm->text(), "Downloaded: Open it to install?")
+        << "the program itself never installs or runs the package";
+    EXPECT_EQ(banner->stripIcons.at(0)->toolTip(),
+              std::optional<std::string>(UpdateNotificationCompact::INSTALL_TOOL_TIP))
+        << "the tick says what opening it does";
     clickIcon(banner->stripIcons.at(0));
     banner->setIsInstallerReady(false);
     EXPECT_TRUE(onBanner(*banner, banner->containerInstallConfirm)) << "false after true only stores";
@@ -190,6 +194,9 @@ TEST_F(UpdateViewsTest, RendersTheDialogForAPersonToLookAt) {
     PopUpManager::addPopUp(dialog, app, true, true);
     frame();
     render("update-dialog.png", "update dialog");
+    EXPECT_LE(dialog->lblAfterDownload->width(), UpdateNotification::AFTER_DOWNLOAD_WIDTH)
+        << "what follows a download wraps inside the column instead of widening the dialog past the window";
+    EXPECT_GT(dialog->lblAfterDownload->height(), dialog->lblConfirmMessage->height()) << "on more than one line";
     PopUpManager::removePopUp(dialog);
 }
 

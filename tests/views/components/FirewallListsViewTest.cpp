@@ -3,11 +3,19 @@
 // section buttons and a dispose with every delay armed.
 #include <gtest/gtest.h>
 
+#include <cerrno>
+#include <filesystem>
+#include <functional>
+
 #include "platform/collections/CollectionEvent.hpp"
+#include "platform/fs/AtomicFile.hpp"
+#include "platform/ui/popups/Alert.hpp"
+#include "platform/ui/popups/PopUpManager.hpp"
 #include "shared/qorxScripts/events/SearchInputEvent.hpp"
 #include "shared/qorxScripts/valueObjects/ViewTypes.hpp"
 #include "shared/views/renderers/CheckboxRenderer.hpp"
 #include "views/components/FirewallScreenFixture.hpp"
+#include "views/popups/PopupSaveListTarget.hpp"
 
 namespace korvel::testing {
 namespace {
@@ -502,6 +510,57 @@ TEST_F(FirewallListsViewTest, TheNativeViewTypeNeverAutoConnectsAndKeepsTheManag
     screen->dispose();
     EXPECT_EQ(manager->connectionAC(), list) << "the manager stays alive";
     sq::valueObjects::ConstantsSharedQorx::viewType.reset();
+}
+
+TEST_F(FirewallListsViewTest, AListThatCannotBeSavedKeepsTheSaveListDialogForAnotherTry) {
+    auto& factory = FirewallListsView::popUps().saveListDialog;
+    const auto before = factory;
+    std::shared_ptr<views::popups::PopupSaveListTarget> dialog;
+    factory = [&] { return dialog = std::make_shared<views::popups::PopupSaveListTarget>(); };
+    record("127.0.0.9");
+    open();
+    screen->onSaveList();
+    settle();
+    ASSERT_TRUE(dialog);
+    dialog->txtFileName->setText("Lab");
+    const auto stored = std::filesystem::path(storage.path()) / "korvelUser" / "Lab.zelq";
+    const auto alerts = [&] {
+        std::vector<std::shared_ptr<platform::ui::Alert>> shown;
+        std::function<void(const platform::display::DisplayObjectContainer&)> walk =
+            [&](const platform::display::DisplayObjectContainer& parent) {
+                for (int i = 0; i < parent.numChildren(); ++i) {
+                    auto child = parent.getChildAt(i);
+                    if (auto alert = std::dynamic_pointer_cast<platform::ui::Alert>(child)) shown.push_back(alert);
+                    else if (auto inner = std::dynamic_pointer_cast<platform::display::DisplayObjectContainer>(child))
+                        walk(*inner);
+                }
+            };
+        walk(*stage);
+        return shown;
+    };
+
+    platform::fs::AtomicFile::failWritesForTests(ENOSPC);
+    dialog->btnSubmit->dispatchEvent(platform::ui::ControlEvent::TRIGGER);
+    settle();
+    platform::fs::AtomicFile::failWritesForTests(0);
+    EXPECT_TRUE(platform::ui::PopUpManager::isPopUp(dialog.get())) << "the dialog stays, with the name typed";
+    EXPECT_EQ(dialog->txtFileName->text(), "Lab");
+    EXPECT_FALSE(std::filesystem::exists(stored));
+    auto shown = alerts();
+    ASSERT_EQ(shown.size(), 1u);
+    EXPECT_EQ(shown[0]->title(), std::optional<std::string>("Error!"));
+    EXPECT_EQ(shown[0]->text().rfind(qorxScripts::managers::ZELQUpdater::LIST_NOT_SAVED_TEXT + "\n", 0), 0u)
+        << shown[0]->text();
+    EXPECT_NE(shown[0]->text().find("No space left on device"), std::string::npos) << shown[0]->text();
+    platform::ui::PopUpManager::removePopUp(shown[0]);
+    settle();
+
+    dialog->btnSubmit->dispatchEvent(platform::ui::ControlEvent::TRIGGER);
+    settle();
+    EXPECT_FALSE(platform::ui::PopUpManager::isPopUp(dialog.get())) << "saved the second time, the dialog closes";
+    EXPECT_TRUE(std::filesystem::exists(stored));
+    EXPECT_TRUE(alerts().empty());
+    factory = before;
 }
 
 }  // namespace

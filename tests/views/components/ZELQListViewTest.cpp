@@ -1,7 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <cerrno>
+
 #include "platform/display/Keyboard.hpp"
 #include "platform/display/KeyboardEvent.hpp"
+#include "platform/fs/AtomicFile.hpp"
 #include "platform/fs/FakeFileDialogService.hpp"
 #include "platform/ui/popups/PopUpManager.hpp"
 #include "shared/qorxScripts/events/FirewallsEvent.hpp"
@@ -227,6 +230,34 @@ TEST_F(LoadListScreen, CleanDeletesTheFileAndTheFavouriteToggleIsStored) {
     EXPECT_EQ(updater->presentlySelectedZELQTitle, loadedBefore)
         << "an event without a record is refused before the updater is called";
     EXPECT_EQ(logged("carries no list-file record").size(), 1u);
+}
+
+TEST_F(LoadListScreen, AFavouriteThatCannotBeStoredGoesBackAndSaysWhy) {
+    plantThree();
+    start();
+    settle();
+    showScreen();
+    showListing();
+    auto favourite = cellOf<views::renderers::BookmarkRenderer>(0, 1);
+    ASSERT_TRUE(favourite);
+    platform::fs::AtomicFile::failWritesForTests(ENOSPC);
+    click(favourite->toggle);
+    frame();
+    platform::fs::AtomicFile::failWritesForTests(0);
+    EXPECT_FALSE(favourite->toggle->selected()) << "the star shows what is stored";
+    EXPECT_FALSE(row("Branch")->isBookmarked());
+    const auto shown = alertsShown();
+    ASSERT_EQ(shown.size(), 1u) << "one alert, not one per change of the star";
+    EXPECT_EQ(shown[0].rfind("Error!: " + qorxScripts::managers::ZELQUpdater::BOOKMARK_NOT_SAVED_TEXT + "\n", 0), 0u)
+        << shown[0];
+    platform::ui::PopUpManager::removeAllPopUps();
+    frame();
+
+    click(favourite->toggle);
+    frame();
+    EXPECT_TRUE(favourite->toggle->selected());
+    EXPECT_TRUE(updater->zelqBookmarkMap["Branch-02-01-2024.zelq"]) << "with room on the disk it is stored";
+    EXPECT_TRUE(alertsShown().empty());
 }
 
 TEST_F(LoadListScreen, DisposeCancelsThePendingDelaysAndEndsTheLinkToTheStore) {

@@ -64,4 +64,9 @@ void reportTargetFailure(std::string_view where) noexcept {
 
 std::uint64_t targetFailureCount() noexcept { return gFailures.load(std::memory_order_relaxed); }
 
+void resetTargetFailurePlacesForTests() noexcept {
+    std::lock_guard lock(perPlace().mutex);
+    perPlace().counts.clear();
+}
+
 }  // namespace core::logging::targets

@@ -14,4 +14,8 @@ void reportTargetFailure(std::string_view where) noexcept;
 // Failures of every target of the process so far.
 std::uint64_t targetFailureCount() noexcept;
 
+// Forgets which places have failed, so that the next failure at each is the first again and
+// reaches standard error. For tests, which may run more than once in one process.
+void resetTargetFailurePlacesForTests() noexcept;
+
 }  // namespace core::logging::targets

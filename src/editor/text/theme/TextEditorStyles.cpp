@@ -1,6 +1,7 @@
 #include "editor/text/theme/TextEditorStyles.hpp"
 
 #include "editor/text/TextEditor.hpp"
+#include "platform/ui/controls/ListView.hpp"
 #include "platform/ui/skins/Skins.hpp"
 
 namespace editor::text::theme {
@@ -29,6 +30,17 @@ void TextEditorStyles::initialize(std::shared_ptr<ui::FallbackTheme> theme) {
     if (!provider->getStyleFunction<TextEditor>())
         provider->setStyleFunction<TextEditor>(
             std::nullopt, std::function<void(TextEditor&)>([weak](TextEditor& editor) { styleEditor(weak, editor); }));
+    // A list view of the editor's variant looks like any list view of the theme: the plain list
+    // style is looked up when the list is styled, so a theme that changes it later still counts.
+    if (!provider->getStyleFunction<ui::ListView>(TextEditor::CHILD_VARIANT_LIST_VIEW)) {
+        std::weak_ptr<ui::ClassVariantStyleProvider> weakProvider = provider;
+        provider->setStyleFunction<ui::ListView>(TextEditor::CHILD_VARIANT_LIST_VIEW,
+                                                 std::function<void(ui::ListView&)>([weakProvider](ui::ListView& list) {
+                                                     auto p = weakProvider.lock();
+                                                     if (!p) return;
+                                                     if (auto plain = p->getStyleFunction<ui::ListView>()) plain(list);
+                                                 }));
+    }
 }
 
 }  // namespace editor::text::theme

@@ -6,6 +6,7 @@
 #include "platform/display/FocusEvent.hpp"
 #include "platform/display/Keyboard.hpp"
 #include "platform/display/KeyboardEvent.hpp"
+#include "platform/runtime/Secret.hpp"
 #include "platform/runtime/Utf8.hpp"
 #include "platform/ui/controls/Label.hpp"
 #include "platform/ui/core/TextEngine.hpp"
@@ -32,6 +33,8 @@ void TextInput::dispose() {
 
 void TextInput::setText(const std::string& v) {
     if (v == text_) return;
+    // The text may be a password: a shorter one must not leave the end of the longer in the buffer.
+    runtime::wipe(text_);
     text_ = v;
     setInvalid(InvalidationFlag::Data);
     // Code that sets the text is told like the user's typing is.
@@ -135,6 +138,7 @@ std::optional<runtime::Value> TextInput::propertyValue(const std::string& name) 
 void TextInput::onFieldChange(Event& e) {
     // The field's own "change" stops here; the input raises its own.
     e.stopPropagation();
+    runtime::wipe(text_);
     text_ = textField_->text();
     setInvalid(InvalidationFlag::Data);
     dispatchEvent(Event::CHANGE);

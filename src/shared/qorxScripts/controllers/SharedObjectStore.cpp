@@ -28,13 +28,15 @@ void SharedObjectStore::ensureOpen() {
     if (!isOpen()) initialize();
 }
 
-void SharedObjectStore::write() {
-    if (!shared_) return;
+std::optional<std::string> SharedObjectStore::write() {
+    if (!shared_) return "the " + description_ + " are kept in memory only in this run";
     try {
         shared_->flush();
+        return std::nullopt;
     } catch (const platform::fs::IOError& e) {
         // The change stays in memory for this run; what is on disk is not destroyed.
         core::logging::Logger::warning("The " + description_ + " could not be written: " + e.what());
+        return std::string(e.what());
     }
 }
 
@@ -49,10 +51,10 @@ Value SharedObjectStore::getProperty(const std::string& key) {
     return found == data().end() ? Value() : found->second;
 }
 
-void SharedObjectStore::saveProperty(const std::string& key, Value value) {
+std::optional<std::string> SharedObjectStore::saveProperty(const std::string& key, Value value) {
     ensureOpen();
     data()[key] = std::move(value);
-    write();
+    return write();
 }
 
 void SharedObjectStore::removeProperty(const std::string& key) {

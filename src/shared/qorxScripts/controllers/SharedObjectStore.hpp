@@ -25,8 +25,9 @@ public:
     bool hasProperty(const std::string& key);
     // The stored value, or null; opens the store first when needed.
     platform::runtime::Value getProperty(const std::string& key);
-    // Stores the value and writes the store at once; opens the store first when needed.
-    void saveProperty(const std::string& key, platform::runtime::Value value);
+    // Stores the value and writes the store at once; opens the store first when needed. The
+    // reason when the value did not reach the disk (it is then kept in memory for this run).
+    std::optional<std::string> saveProperty(const std::string& key, platform::runtime::Value value);
     // Removes the key (nothing is written when it is not there); removing the last key clears the
     // store and its file.
     void removeProperty(const std::string& key);
@@ -41,7 +42,7 @@ private:
     bool isOpen() const { return shared_ || memoryOnly_; }
     platform::runtime::ValueMap& data() { return shared_ ? shared_->data() : *memoryOnly_; }
     void ensureOpen();
-    void write();
+    std::optional<std::string> write();
 
     std::string name_;
     std::string description_;

@@ -15,6 +15,7 @@
 #include "shared/qorxScripts/crashreport/ExceptionListener.hpp"
 #include "shared/qorxScripts/crashreport/RunMarkers.hpp"
 #include "shared/qorxScripts/ui/errorConsole/views/ErrorConsoleIndicator.hpp"
+#include "shared/qorxScripts/ui/utils/SharedQorxUtilsDisplay.hpp"
 #include "shared/qorxScripts/updater/ApplicationUpdater.hpp"
 #include "shared/qorxScripts/utils/SharedQorxUtils.hpp"
 #include "shared/qorxScripts/valueObjects/ConstantsCoreVO.hpp"
@@ -52,9 +53,11 @@ HalvoricTemplateApplication::HalvoricTemplateApplication()
     : appTemplateConfiguration(crashreport::AppTemplateConfiguration::getInstance()),
       _applicationUpdateManager(std::make_shared<updater::ApplicationUpdateManager>()) {
     // The views the headless parts hand their work to: the update dialog and banner, the busy
-    // overlay, the error indicator and its popup, the What's New tab. Installed before the main
+    // overlay, the utility library's form container and busy sheet, the error indicator and its
+    // popup, the What's New tab. Installed before the main
     // class switches the update manager to its banner.
     ::shared::views::installSharedViews();
+    ui::utils::installSharedQorxUtilsDisplay();
     ui::errorConsole::views::ErrorConsoleIndicator::install();
     whatsnew::views::installWhatsNewView();
     _applicationUpdateManager->currentVersion = platform::sys::ApplicationInfo::version();

@@ -156,8 +156,9 @@ void ApplicationUpdateManager::onInstallerReady(platform::runtime::Event&) {
 }
 
 void ApplicationUpdateManager::onInstallerShown(platform::runtime::Event&) {
-    // The program keeps running after the folder was shown: the dialog has done its work, and
-    // the banner says where the package is.
+    // The program keeps running after the folder was shown (the download was no system package,
+    // or no installer opened it): the dialog has done its work, and the banner says where the
+    // file is.
     if (_isCompactNotification && _updateNotificationCompact) _updateNotificationCompact->setIsInstallerShown(true);
     onUpdateClose();
     if (!_isCompactNotification) releaseApplicationUpdater();

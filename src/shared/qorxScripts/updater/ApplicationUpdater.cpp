@@ -1,5 +1,6 @@
 #include "shared/qorxScripts/updater/ApplicationUpdater.hpp"
 
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -18,6 +19,7 @@
 #include "platform/net/NetEvents.hpp"
 #include "platform/sys/AlertService.hpp"
 #include "platform/sys/DesktopLauncher.hpp"
+#include "platform/sys/NativeApplication.hpp"
 #include "shared/qorxScripts/updater/ApplicationUpdateEvent.hpp"
 #include "shared/qorxScripts/utils/SharedQorxUtils.hpp"
 
@@ -35,7 +37,7 @@ void tellWhereThePackageIs(const std::string& folder, const std::string& reason)
     platform::sys::AlertService::current()->show(
         {"Update downloaded",
          "The update was downloaded to " + folder +
-             ". Korvel does not install it itself: open that folder and install the package from there.",
+             ". Korvel does not open it itself: open that folder and install the package from there.",
          {"OK"},
          {}});
 }
@@ -80,6 +82,25 @@ std::optional<std::string> textOf(const pugi::xml_node& element) {
     }
     if (plain.empty()) return std::nullopt;
     return plain;
+}
+
+void markHandedToInstaller(const stdfs::path& folder) {
+    const stdfs::path marker = folder / ApplicationUpdater::HANDED_TO_INSTALLER_MARKER;
+    const int fd = ::open(marker.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, 0600);
+    if (fd < 0) {
+        Logger::warning("Cannot mark the update folder as handed to the installer: " + std::string(std::strerror(errno)));
+        return;
+    }
+    ::close(fd);
+}
+
+// A folder whose package an installer took less than a day ago may still be in use.
+bool handedToInstallerLately(const stdfs::path& folder) {
+    struct stat st {};
+    const stdfs::path marker = folder / ApplicationUpdater::HANDED_TO_INSTALLER_MARKER;
+    if (::lstat(marker.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return false;
+    const auto age = std::chrono::system_clock::now() - std::chrono::system_clock::from_time_t(st.st_mtime);
+    return age < ApplicationUpdater::HANDED_FOLDER_KEPT_FOR;
 }
 
 }  // namespace
@@ -189,6 +210,8 @@ void ApplicationUpdater::downloadUpdate() {
         (stdfs::path(platform::fs::File::tempDirectory()->nativePath()) / (DOWNLOAD_FOLDER_PREFIX + "XXXXXX")).string();
     if (!::mkdtemp(folder.data())) return downloadError(std::string("cannot create a folder: ") + std::strerror(errno));
     downloadedFile.reset();
+    expectedSize_.reset();
+    storedSize_.reset();
     pendingFile_ = (stdfs::path(folder) / *name).string();
     try {
         packageFile_ = std::make_shared<platform::fs::AtomicFile>(pendingFile_);
@@ -262,6 +285,7 @@ void ApplicationUpdater::releaseDownloadFileLoader() {
 void ApplicationUpdater::downloadFileProgressHandler(platform::runtime::Event& e) {
     const auto* progress = dynamic_cast<const platform::net::ProgressEvent*>(&e);
     if (!progress) return;
+    if (progress->bytesTotal() != 0) expectedSize_ = progress->bytesTotal();
     if (progress->bytesLoaded() > lastLoaded_) {
         lastLoaded_ = progress->bytesLoaded();
         armStallWatch();
@@ -278,6 +302,7 @@ void ApplicationUpdater::downloadFileCompleteHandler(platform::runtime::Event&) 
     releaseDownloadFileLoader();
     try {
         if (!file) throw std::runtime_error("the download has no file");
+        storedSize_ = file->bytesWritten();
         file->commit();
     } catch (const std::exception& e) {
         return downloadError(std::string("cannot store the package: ") + e.what());
@@ -297,7 +322,102 @@ void ApplicationUpdater::downloadFileErrorHandler(platform::runtime::Event& e) {
     downloadError(error ? error->text() : e.type());
 }
 
+bool ApplicationUpdater::isSystemPackageType(std::string_view mimeType) {
+    static constexpr std::string_view types[] = {"application/vnd.debian.binary-package", "application/x-deb",
+                                                 "application/x-debian-package", "application/x-rpm",
+                                                 "application/x-redhat-package-manager"};
+    for (auto type : types)
+        if (type == mimeType) return true;
+    return false;
+}
+
+std::optional<std::string> ApplicationUpdater::storedPackageProblem(const std::string& file,
+                                                                    std::optional<std::uint64_t> expectedSize) {
+    struct stat st {};
+    // lstat: a link put in the package's place is never followed.
+    if (::lstat(file.c_str(), &st) != 0) return std::string("it is gone: ") + std::strerror(errno);
+    if (!S_ISREG(st.st_mode)) return std::string("it is not a plain file");
+    if (st.st_uid != ::geteuid()) return std::string("it belongs to another user");
+    if (expectedSize && static_cast<std::uint64_t>(st.st_size) != *expectedSize)
+        return "it has " + std::to_string(st.st_size) + " bytes, not the " + std::to_string(*expectedSize) +
+               " that were downloaded";
+    const std::string folder = stdfs::path(file).parent_path().string();
+    struct stat dir {};
+    if (::lstat(folder.c_str(), &dir) != 0 || !S_ISDIR(dir.st_mode) || dir.st_uid != ::geteuid() ||
+        (dir.st_mode & 0777) != 0700)
+        return std::string("its folder is not this user's private folder");
+    return std::nullopt;
+}
+
 void ApplicationUpdater::startInstall() {
+    if (!downloadedFile) return;
+    const std::string file = *downloadedFile;
+    // The size the server announced, else the size written: either way the file must still be
+    // what the download stored.
+    if (auto problem = storedPackageProblem(file, expectedSize_ ? expectedSize_ : storedSize_)) {
+        Logger::warning("The downloaded update is not opened: " + *problem);
+        return downloadError("the stored package is not the downloaded one: " + *problem);
+    }
+    std::weak_ptr<void> life = lifeToken();
+    try {
+        platform::sys::DesktopLauncher::queryFileType(file, [this, life, file](const std::optional<std::string>& type) {
+            if (!life.expired()) onPackageType(file, type);
+        });
+    } catch (const std::exception& e) {
+        Logger::info(std::string("The desktop cannot tell the update's file type (") + e.what() + ")");
+        showPackageFolder();
+    }
+}
+
+void ApplicationUpdater::onPackageType(const std::string& file, const std::optional<std::string>& type) {
+    if (!type || !isSystemPackageType(*type)) {
+        Logger::info("The downloaded update (" + type.value_or("of unknown type") +
+                     ") is no system package: it is not opened, its folder is shown");
+        return showPackageFolder();
+    }
+    std::weak_ptr<void> life = lifeToken();
+    try {
+        // The type passed on is one of the fixed package types, never xdg-mime's own text.
+        const std::string known = *type;
+        platform::sys::DesktopLauncher::queryDefaultApplication(
+            known, [this, life, file, known](const std::optional<std::string>& installer) {
+                if (!life.expired()) onPackageInstaller(file, known, installer);
+            });
+    } catch (const std::exception& e) {
+        Logger::info(std::string("The desktop cannot tell which program installs the update (") + e.what() + ")");
+        showPackageFolder();
+    }
+}
+
+void ApplicationUpdater::onPackageInstaller(const std::string& file, const std::string& type,
+                                            const std::optional<std::string>& installer) {
+    if (!installer) {
+        Logger::info("No installer is registered for " + type + ": the update's folder is shown");
+        return showPackageFolder();
+    }
+    std::weak_ptr<void> life = lifeToken();
+    try {
+        platform::sys::DesktopLauncher::openPathWatched(
+            file, [this, life, file, name = *installer](const std::optional<std::string>& failure) {
+                if (failure) {
+                    Logger::warning("The package installer " + name + " could not be opened (" + *failure +
+                                    "): the update's folder is shown");
+                    if (!life.expired()) showPackageFolder();
+                    return;
+                }
+                // The installer shows the package and asks the user before it installs anything.
+                markHandedToInstaller(stdfs::path(file).parent_path());
+                Logger::info("The update " + file + " was handed to the package installer " + name +
+                             "; Korvel ends so that it can be replaced");
+                platform::sys::NativeApplication::getInstance()->exit(0);
+            });
+    } catch (const std::exception& e) {
+        Logger::warning(std::string("The package installer cannot be opened (") + e.what() + ")");
+        showPackageFolder();
+    }
+}
+
+void ApplicationUpdater::showPackageFolder() {
     if (!downloadedFile) return;
     const std::string folder = stdfs::path(*downloadedFile).parent_path().string();
     try {
@@ -321,6 +441,7 @@ int ApplicationUpdater::removeOldDownloadFolders() {
         struct stat st {};
         // lstat: a symbolic link of that name is never followed into somebody else's folder.
         if (::lstat(it->path().c_str(), &st) != 0 || !S_ISDIR(st.st_mode) || st.st_uid != ::geteuid()) continue;
+        if (handedToInstallerLately(it->path())) continue;
         std::error_code removeError;
         stdfs::remove_all(it->path(), removeError);
         if (removeError) {

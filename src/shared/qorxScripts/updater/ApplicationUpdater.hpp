@@ -27,9 +27,13 @@ struct UpdateInfo {
 };
 
 // Asks the service whether a newer version exists (the XML descriptor update/pkg/version, url,
-// description), downloads the offered package over verified HTTPS into a new temporary folder
-// and shows that folder to the user. It never opens, runs or installs what it downloaded, and
-// the program keeps running. Every outcome is an ApplicationUpdateEvent to its owner.
+// description) and downloads the offered package over verified HTTPS into a new folder of its
+// own (0700). Installing hands a system package (a Debian or RPM package, as the desktop's MIME
+// database tells its type) to the desktop's installer for that type, which shows it and asks the
+// user, with their authentication, before anything is installed; the program then ends. Any
+// other file, or a type no installer is registered for, is not opened: its folder is shown and
+// the program keeps running. The program itself never executes or sources what it downloaded.
+// Every outcome is an ApplicationUpdateEvent to its owner.
 //
 // Both addresses must be https. The descriptor may be MAX_DESCRIPTOR_BYTES long. The package is
 // written to its file as it arrives (a temporary file in the new folder, put in place when the
@@ -45,6 +49,10 @@ public:
     static constexpr std::uint64_t DEFAULT_MAX_PACKAGE_BYTES = 512ull << 20;
     static constexpr std::uint64_t MAX_DESCRIPTOR_BYTES = 1ull << 20;
     static inline const std::string DOWNLOAD_FOLDER_PREFIX = "korvel-update-";
+    // Left in a download folder whose package went to the package installer: the installer may
+    // still be reading it, or waiting for the user's authentication, when Korvel starts again.
+    static inline const std::string HANDED_TO_INSTALLER_MARKER = ".handed-to-installer";
+    static constexpr std::chrono::hours HANDED_FOLDER_KEPT_FOR{24};
     static inline const std::string DOWNLOAD_ERROR_PREFIX = "Error downloading update file: ";
 
     ApplicationUpdater() = default;
@@ -72,10 +80,20 @@ public:
     void downloadUpdate();
     // Stops a running download; raises nothing and keeps the offer.
     void cancelUpdate();
-    // Shows the stored package's folder (an alert names it when that fails, at once or when
-    // xdg-open ends with an error), then raises INSTALLER_SHOWN. Does nothing before a package
-    // was stored.
+    // Does nothing before a package was stored. A stored file that is no longer the one the
+    // download wrote (not a plain file of this user in the private folder, or of another size)
+    // is a DOWNLOAD_ERROR and is not opened. A system package with an installer is opened with
+    // it (xdg-open), and once xdg-open has handed it on the program ends with exit code 0.
+    // Otherwise, and whenever a step of that fails, the package's folder is shown (an alert names
+    // it when that fails, at once or when xdg-open ends with an error) and INSTALLER_SHOWN follows.
     void startInstall();
+
+    // The MIME types of the packages that are handed to the system's installer.
+    static bool isSystemPackageType(std::string_view mimeType);
+    // Why the stored file cannot be trusted to be the download (a symbolic link, not a plain file,
+    // another owner, a folder open to others, another size than expected); absent when it can.
+    static std::optional<std::string> storedPackageProblem(const std::string& file,
+                                                           std::optional<std::uint64_t> expectedSize);
 
     // The package of a descriptor; absent when it is not well-formed, lacks update/pkg or one of
     // version (three numbers), url and description, or one of them holds anything but text.
@@ -101,6 +119,11 @@ private:
     void armStallWatch();
     void onStall();
     void downloadError(const std::string& reason);
+    // The steps of startInstall after the file checked out, each when the one before answered.
+    void onPackageType(const std::string& file, const std::optional<std::string>& type);
+    void onPackageInstaller(const std::string& file, const std::string& type,
+                            const std::optional<std::string>& installer);
+    void showPackageFolder();
 
     platform::runtime::TimeoutId stallTask_ = 0;
     std::uint64_t lastLoaded_ = 0;
@@ -108,6 +131,9 @@ private:
     // arrives (shared with the loader's body sink, which may outlive a cancelled download).
     std::string pendingFile_;
     std::shared_ptr<platform::fs::AtomicFile> packageFile_;
+    // The size the server announced for the running download; the stored file must have it.
+    std::optional<std::uint64_t> expectedSize_;
+    std::optional<std::uint64_t> storedSize_;
 };
 
 using ApplicationUpdaterPtr = std::shared_ptr<ApplicationUpdater>;

@@ -1,5 +1,7 @@
 #include "shared/qorxScripts/utils/Mobile.hpp"
 
+#include "platform/sys/MainScreen.hpp"
+
 namespace shared::qorxScripts::utils {
 
 bool Mobile::isIPad() {
@@ -10,15 +12,13 @@ bool Mobile::isIPad() {
 }
 
 bool Mobile::isPortrait() {
-    if (!screenSize) return false;
-    auto size = screenSize();
-    return size && size->second > size->first;
+    const auto size = platform::sys::MainScreen::size();
+    return size && size->height > size->width;
 }
 
 void Mobile::resetForTests() {
     isDeviceCalculated = false;
     _isIPad = false;
-    screenSize = nullptr;
 }
 
 }  // namespace shared::qorxScripts::utils

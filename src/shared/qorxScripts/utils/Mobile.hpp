@@ -1,22 +1,14 @@
 #pragma once
 
-#include <functional>
-#include <optional>
-#include <utility>
-
 namespace shared::qorxScripts::utils {
 
 // Device-shape questions for layout choices. On the desktop there is no tablet and no phone;
-// isPortrait asks the main screen's size afresh on every read.
+// isPortrait asks the main screen's size afresh on every read (platform::sys::MainScreen, which
+// the window fills; without a window no screen is known and nothing is portrait).
 class Mobile {
 public:
-    // The main screen's width and height in pixels; absent when no screen is known.
-    using ScreenSize = std::function<std::optional<std::pair<int, int>>()>;
-
     static inline bool isDeviceCalculated = false;
     static inline bool _isIPad = false;
-    // Installed by the window layer; unset, no screen is known and nothing is portrait.
-    static inline ScreenSize screenSize;
 
     Mobile() = delete;
 

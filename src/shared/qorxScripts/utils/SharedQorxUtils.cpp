@@ -15,10 +15,13 @@
 #include "platform/runtime/StackTrace.hpp"
 #include "platform/sys/ProcessLauncher.hpp"
 #include "shared/omniTracer/OmniTracer.hpp"
+#include "shared/qorxScripts/ui/navigator/interfaces/IViewDataTarget.hpp"
+#include "shared/qorxScripts/utils/ObjectUtil.hpp"
 #include "shared/qorxScripts/utils/PListUtil.hpp"
 #include "shared/qorxScripts/utils/TextCase.hpp"
 #include "shared/qorxScripts/valueObjects/ApplicationDescriptorVO.hpp"
 #include "shared/qorxScripts/valueObjects/ConstantsCoreVO.hpp"
+#include "shared/qorxScripts/valueObjects/FieldLookup.hpp"
 
 namespace shared::qorxScripts::utils {
 
@@ -94,7 +97,9 @@ std::string stackWhereLogged() {
     std::size_t first = 0;
     for (std::size_t i = 0; i < frames.size(); ++i) {
         const std::string& name = frames[i].function;
-        if (name.starts_with("shared::qorxScripts::utils::SharedQorxUtils::")) {
+        // This helper too, once a build names functions of internal linkage.
+        if (name.starts_with("shared::qorxScripts::utils::SharedQorxUtils::") ||
+            name.find("(anonymous namespace)::stackWhereLogged") != std::string::npos) {
             first = i + 1;
         } else if (!name.empty()) {
             break;
@@ -352,6 +357,56 @@ void SharedQorxUtils::createAppDirectories() {
         auto folder = storage->resolvePath(relative);
         if (!folder->exists()) folder->createDirectory();
     }
+}
+
+namespace {
+SharedQorxUtils::Display& display() {
+    static SharedQorxUtils::Display installed;
+    return installed;
+}
+}  // namespace
+
+void SharedQorxUtils::installDisplay(Display d) { display() = std::move(d); }
+
+SharedQorxUtils::ObjectPtr SharedQorxUtils::getFormSizedContainer(bool autoHideScrollBars) {
+    const auto& make = display().formSizedContainer;
+    return make ? make(autoHideScrollBars) : nullptr;
+}
+
+void SharedQorxUtils::showApplicationBusy(bool show, const ObjectPtr& container, double timeoutSeconds,
+                                          bool cancelable) {
+    if (!container) return;
+    if (show) {
+        if (busyComponent || !display().addBusyOverlay) return;
+        busyComponent = display().addBusyOverlay(container, timeoutSeconds, cancelable);
+        return;
+    }
+    if (!busyComponent) return;
+    auto overlay = std::exchange(busyComponent, nullptr);
+    if (display().removeBusyOverlay) display().removeBusyOverlay(container, overlay);
+}
+
+Value SharedQorxUtils::copyClass(const Value& source) {
+    if (source.isMap()) return ObjectUtil::copy(source);
+    auto* record = source.isObject() ? dynamic_cast<valueObjects::FieldLookup*>(source.asObject().get()) : nullptr;
+    if (!record) return Value();
+    auto blank = record->newOfSameClass();
+    auto* copy = dynamic_cast<valueObjects::FieldLookup*>(blank.get());
+    if (!copy) return Value();
+    for (auto name : record->fieldNames()) {
+        if (auto value = record->fieldByName(name)) copy->setFieldByName(name, *value);
+    }
+    return Value(std::move(blank));
+}
+
+bool SharedQorxUtils::hasFieldNamed(const Value& object, std::string_view name) {
+    if (!object.isObject()) return false;
+    const auto* instance = object.asObject().get();
+    if (const auto* record = dynamic_cast<const valueObjects::FieldLookup*>(instance))
+        if (record->fieldByName(name)) return true;
+    if (const auto* view = dynamic_cast<const ui::navigator::interfaces::IViewDataTarget*>(instance))
+        if (view->viewDataTable().find(std::string(name))) return true;
+    return false;
 }
 
 }  // namespace shared::qorxScripts::utils

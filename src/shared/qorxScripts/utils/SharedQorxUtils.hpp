@@ -3,10 +3,13 @@
 #include <cstdint>
 #include <exception>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
+#include "platform/runtime/Object.hpp"
 #include "platform/runtime/SourceLocation.hpp"
 #include "platform/runtime/Value.hpp"
 
@@ -23,11 +26,50 @@ public:
     using Text = std::optional<std::string>;
     using Arguments = std::vector<std::string>;
     using ProcessCallback = std::function<void(const Text& output)>;
+    using ObjectPtr = std::shared_ptr<platform::runtime::Object>;
+
+    // The two helpers that make controls work through the UI kit, which lives above this
+    // library: the shared UI installs them (installDisplay); until then they make nothing.
+    struct Display {
+        // A new scroll container laid out for a form.
+        std::function<ObjectPtr(bool autoHideScrollBars)> formSizedContainer;
+        // A new busy overlay added to the container, filling it; null when the container takes
+        // no children.
+        std::function<ObjectPtr(const ObjectPtr& container, double timeoutSeconds, bool cancelable)> addBusyOverlay;
+        // Takes the overlay out of the container again.
+        std::function<void(const ObjectPtr& container, const ObjectPtr& overlay)> removeBusyOverlay;
+    };
+
+    // The overlay that showApplicationBusy put up and has not taken down yet; null otherwise.
+    static inline ObjectPtr busyComponent;
 
     // How long the synchronous process call waits before it ends the child.
     static constexpr double kDefaultProcessTimeoutMs = 30'000;
 
     SharedQorxUtils() = delete;
+
+    static void installDisplay(Display display);
+    // A new scroll container whose scroll bars hide themselves when autoHideScrollBars is set,
+    // laid out vertically for a form (children centred, from the top, insets 20 at the top and 28
+    // elsewhere, 10 between children); null before the display is installed.
+    static ObjectPtr getFormSizedContainer(bool autoHideScrollBars = true);
+    // show: puts one busy overlay over the container (cancelable and its time-out in seconds as
+    // given) unless one is up already or no container is given. Not show: takes the overlay out
+    // of the container it was put into, when one is up and a container is given.
+    static void showApplicationBusy(bool show, const ObjectPtr& container, double timeoutSeconds = 30,
+                                    bool cancelable = true);
+
+    // A new object of the source's class with the source's fields, copied shallowly (what a
+    // field holds by reference is shared). A class instance is copied through its field table
+    // (valueObjects::FieldLookup: only the fields it lists, into a new blank record of its class);
+    // a plain record (a map) gives a new map with the same entries. Null for anything else and
+    // for a class that makes no blank record of itself.
+    static platform::runtime::Value copyClass(const platform::runtime::Value& source);
+    // Whether the object's class has a member of that name: a record's field table
+    // (valueObjects::FieldLookup, which answers for the fields of its base classes too) or a
+    // view's data table (ViewDataTable). A plain record (a map), a value that is no object and a
+    // class with neither table give false.
+    static bool hasFieldNamed(const platform::runtime::Value& object, std::string_view name);
 
     // Native path of the existing file or folder at the relative path in the program's own
     // folder; absent when nothing is there.

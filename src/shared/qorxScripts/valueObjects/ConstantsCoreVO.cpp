@@ -4,6 +4,7 @@
 #include <cctype>
 
 #include "platform/runtime/Resources.hpp"
+#include "platform/sys/ApplicationInfo.hpp"
 #include "platform/sys/SystemInfo.hpp"
 #include "shared/qorxScripts/valueObjects/ApplicationVO.hpp"
 #include "shared/qorxScripts/valueObjects/ConnectionVO.hpp"
@@ -47,6 +48,15 @@ ConstantsCoreVO::RecordTable nameValueTable(std::initializer_list<std::pair<cons
 }
 
 }  // namespace
+
+std::map<std::string, std::string> ConstantsCoreVO::runningApplicationMeta() {
+    std::map<std::string, std::string> out;
+    const auto& value = platform::sys::ApplicationInfo::metadata();
+    for (const char* key : {"build", "company", "file", "name", "packageName", "version"}) {
+        if (auto text = value.get(key).toOptionalString()) out[key] = *text;
+    }
+    return out;
+}
 
 bool ConstantsCoreVO::labelIsMac(const Text& label) {
     if (!label) return false;

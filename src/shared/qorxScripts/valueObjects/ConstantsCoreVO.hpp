@@ -31,6 +31,9 @@ public:
     static void initialise();
     // Whether a platform label names macOS: "mac" anywhere, in any letter case.
     static bool labelIsMac(const Text& label);
+    // The running application's metadata as APPLICATION_META holds it: the text entries "build",
+    // "company", "file", "name", "packageName" and "version" of the platform's metadata.
+    static std::map<std::string, std::string> runningApplicationMeta();
 
     // Script templates, from embedded resources of these names; absent when the program carries
     // none.

@@ -82,6 +82,9 @@ void UpdateNotification::initialize() {
     lblConfirmMessage = textLabel(CONFIRM_TEXT, 15);
     column->addChild(lblConfirmMessage);
     lblAfterDownload = textLabel(AFTER_DOWNLOAD_TEXT, 13, 0x4F4F4F);
+    // What follows a download takes two or three lines, as wide as the dialog's column is.
+    lblAfterDownload->setWordWrap(true);
+    lblAfterDownload->setWidth(AFTER_DOWNLOAD_WIDTH);
     column->addChild(lblAfterDownload);
 
     yesNoContainer = std::make_shared<LayoutGroup>();
@@ -270,9 +273,9 @@ std::shared_ptr<LayoutGroup> UpdateNotificationCompact::generateInstallConfirmat
     lblDownloadConfirm = textLabel(_isInstallerShown ? INSTALLER_SHOWN_TEXT : INSTALLER_READY_TEXT, 14, 0x66FF33);
     group->addChild(lblDownloadConfirm);
     auto row = iconRow();
-    // Shows the folder again after it was shown once.
+    // After the folder was shown once, shows it again.
     auto tick = icon("theme/images/btnRoundGreenTick.png", [this] { onInstallAccept(); });
-    tick->setToolTip("Open its folder");
+    tick->setToolTip(INSTALL_TOOL_TIP);
     row->addChild(tick);
     group->addChild(row);
     stripIcons = {tick};

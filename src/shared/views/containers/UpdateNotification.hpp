@@ -16,13 +16,16 @@ namespace shared::views::containers {
 
 // The modal update dialog: "UPDATES" with "Yes" and "No", then the download's bar with "Cancel
 // Download"; in the requested-download mode it starts downloading as soon as it is built. It says
-// what follows a download: the package's folder is opened, and nothing is installed. It only
+// what follows a download: a system package opens in the package installer, which asks before it
+// installs anything, and the program closes; for any other file its folder is opened. It only
 // reports (EVENT_UPDATE_CONFIRM, EVENT_UPDATE_CANCEL); the update manager removes it.
 class UpdateNotification : public feathers::controls::TitleWindow, public qorxScripts::updater::IUpdateNotification {
 public:
     static inline const std::string CONFIRM_TEXT = "Do you want to download it?";
     static inline const std::string AFTER_DOWNLOAD_TEXT =
-        "When it has arrived, its folder is opened for you. Nothing is installed.";
+        "A system package then opens in your package installer, which asks you before it installs anything, "
+        "and Korvel closes. For any other file its folder is opened.";
+    static constexpr double AFTER_DOWNLOAD_WIDTH = 380;
 
     UpdateNotification();
 
@@ -64,12 +67,16 @@ private:
 };
 
 // The small banner of the header: "Update Available", then a dark strip that asks to download,
-// shows the download with a cancel icon, and at last offers to open the downloaded package's
-// folder; once that was shown it says that the package waits there, not installed.
+// shows the download with a cancel icon, and at last offers to install the download (a system
+// package opens in the package installer and the program closes; for any other file its folder
+// is shown); once the folder was shown it says that the file waits there, not installed.
 class UpdateNotificationCompact : public platform::ui::LayoutGroup,
                                   public qorxScripts::updater::IUpdateNotificationCompact {
 public:
-    static inline const std::string INSTALLER_READY_TEXT = "Downloaded, not installed: Open its folder?";
+    static inline const std::string INSTALLER_READY_TEXT = "Downloaded: Open it to install?";
+    static inline const std::string INSTALL_TOOL_TIP =
+        "A system package opens in your package installer, which asks before it installs anything, and Korvel "
+        "closes; for any other file its folder is shown";
     static inline const std::string INSTALLER_SHOWN_TEXT = "Downloaded to its folder, not installed";
 
     UpdateNotificationCompact();

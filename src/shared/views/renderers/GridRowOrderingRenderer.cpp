@@ -1,7 +1,7 @@
 #include "shared/views/renderers/GridRowOrderingRenderer.hpp"
 
 #include "core/logging/Logger.hpp"
-#include "platform/collections/ArrayCollection.hpp"
+#include "platform/collections/CollectionEvent.hpp"
 #include "platform/display/MouseEvent.hpp"
 #include "platform/ui/controls/GridView.hpp"
 #include "platform/ui/layout/LinearLayout.hpp"
@@ -63,9 +63,24 @@ void GridRowOrderingRenderer::initialize() {
     LayoutGroupItemRenderer::initialize();
 }
 
+void GridRowOrderingRenderer::watch(const std::shared_ptr<platform::collections::IList>& list) {
+    auto current = watched_.lock();
+    if (current == list) return;
+    using platform::collections::CollectionEvent;
+    if (current)
+        current->removeEventListener(CollectionEvent::CHANGE, this, &GridRowOrderingRenderer::onCollectionChange);
+    watched_ = list;
+    if (list) list->addEventListener(CollectionEvent::CHANGE, this, &GridRowOrderingRenderer::onCollectionChange);
+}
+
+// The grid binds a row again only when its item or index changed; the arrows also depend on the
+// collection's length.
+void GridRowOrderingRenderer::onCollectionChange(platform::runtime::Event&) { setInvalid(InvalidationFlag::Data); }
+
 void GridRowOrderingRenderer::update() {
     if (isInvalid(InvalidationFlag::Data) && btnUp) {
         const auto place = placeOf(*this);
+        watch(place.list);
         const int length = place.list ? static_cast<int>(place.list->length()) : 0;
         if (length <= 1 || place.rowIndex < 0) {
             setShown(btnUp, false);
@@ -83,16 +98,14 @@ void GridRowOrderingRenderer::onBtnDownClicked(platform::runtime::Event&) { move
 
 void GridRowOrderingRenderer::move(int offset) {
     const auto place = placeOf(*this);
-    auto values = std::dynamic_pointer_cast<platform::collections::ArrayCollection<Value>>(place.list);
-    if (!values) {
-        core::logging::Logger::warning("GridRowOrderingRenderer: the grid's collection cannot be reordered");
+    if (!place.list) {
+        core::logging::Logger::warning("GridRowOrderingRenderer: the cell is not in a grid's row");
         return;
     }
     const int from = place.rowIndex;
     const int to = from + offset;
-    if (from < 0 || to < 0 || to >= static_cast<int>(values->length())) return;
-    Value item = values->removeAt(static_cast<std::size_t>(from));
-    values->addAt(std::move(item), static_cast<std::size_t>(to));
+    if (from < 0 || to < 0 || to >= static_cast<int>(place.list->length())) return;
+    place.list->moveItem(static_cast<std::size_t>(from), static_cast<std::size_t>(to));
 }
 
 }  // namespace shared::views::renderers

@@ -3,14 +3,16 @@
 #include <memory>
 #include <string>
 
+#include "platform/collections/IList.hpp"
 #include "platform/ui/controls/AssetLoader.hpp"
 #include "platform/ui/renderers/LayoutGroupItemRenderer.hpp"
 
 namespace shared::views::renderers {
 
 // A grid cell with an up and a down arrow that move the row's item one place in the grid's data
-// provider. Meant for a grid whose collection holds Values; the first row has no up arrow, the
-// last no down arrow, a grid of one row neither.
+// provider, whatever the collection holds. The first row has no up arrow, the last no down arrow,
+// a grid of one row neither; the arrows follow every change of the collection, also one that
+// leaves this row's item and index as they were (another row removed or added).
 class GridRowOrderingRenderer : public platform::ui::LayoutGroupItemRenderer {
 public:
     // Every assignment, also of the item shown, works out the arrows again.
@@ -30,6 +32,10 @@ protected:
 
 private:
     void move(int offset);
+    void watch(const std::shared_ptr<platform::collections::IList>& list);
+    void onCollectionChange(platform::runtime::Event&);
+
+    std::weak_ptr<platform::collections::IList> watched_;
 };
 
 }  // namespace shared::views::renderers

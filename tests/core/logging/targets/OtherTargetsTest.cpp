@@ -152,6 +152,8 @@ TEST(SocketTargetTest, JsonByDefaultTextOnRequestFailuresDropped) {
     EXPECT_EQ(socket->written.substr(newline + 1), "[INFO] hi\n");
 
     socket->closed = true;
+    // The first failure at a place is the one that reaches standard error, also in a repeated run.
+    resetTargetFailurePlacesForTests();
     ConsoleCapture console;
     const auto failuresBefore = targetFailureCount();
     EXPECT_NO_THROW(json.loggerFunction(e));

@@ -13,6 +13,7 @@
 #include <nlohmann/json.hpp>
 
 #include "core/logging/Logger.hpp"
+#include "platform/sys/NativeApplication.hpp"
 #include "platform/sys/RecordingProcessLauncher.hpp"
 #include "shared/qorxScripts/updater/ApplicationUpdateEvent.hpp"
 #include "shared/qorxScripts/updater/ApplicationUpdater.hpp"
@@ -116,6 +117,15 @@ protected:
             });
         }
     }
+    // Checks as version 3.6.0 and downloads what the sim offers, to the stored file.
+    void downloadTheOffer() {
+        updater->currentVersion = "3.6.0";
+        updater->check();
+        settle();
+        updater->downloadUpdate();
+        settle();
+        ASSERT_TRUE(updater->downloadedFile);
+    }
     // Waits until the updater has said something more.
     void settle() {
         const auto before = journal.size();
@@ -137,15 +147,21 @@ protected:
     std::shared_ptr<ApplicationUpdater> updater;
     std::vector<std::string> journal;
     std::vector<double> progress;
-    // The folders handed to xdg-open, in order.
+    // What was handed to xdg-open, in order.
     std::vector<std::string> opened() const {
         std::vector<std::string> out;
         for (const auto& argv : launcher->launched()) {
+            if (argv.front() != "xdg-open") continue;
             EXPECT_EQ(argv.size(), 2u);
-            EXPECT_EQ(argv.front(), "xdg-open");
             out.push_back(argv.back());
         }
         return out;
+    }
+    // Every program started, the desktop's MIME database included, by its arguments.
+    std::vector<std::vector<std::string>> started() const { return launcher->launched(); }
+    // Answers the oldest waiting question to xdg-mime (or xdg-open) with its output.
+    void answer(const std::string& output, int exitCode = 0) {
+        ASSERT_TRUE(launcher->finishRun({.exitCode = exitCode, .output = output, .timedOut = false}));
     }
     std::shared_ptr<platform::sys::RecordingProcessLauncher> launcher =
         std::make_shared<platform::sys::RecordingProcessLauncher>();
@@ -216,15 +232,19 @@ TEST_F(ApplicationUpdaterTest, DownloadIsStoredUnderItsNameInANewFolderAndOnlySh
     EXPECT_TRUE(opened().empty()) << "nothing is shown before the user asks";
 
     updater->startInstall();
+    EXPECT_EQ(started().back(), (std::vector<std::string>{"xdg-mime", "query", "filetype", first.string()}));
+    answer("application/octet-stream\n");
     EXPECT_EQ(opened(), std::vector<std::string>{first.parent_path().string()})
-        << "the folder is shown, never the file";
+        << "a file that is no system package is not opened: its folder is shown";
     EXPECT_EQ(journal.back(), "event-installer-shown:" + first.parent_path().string());
     ASSERT_TRUE(launcher->finishRun({.exitCode = 0, .output = {}, .timedOut = false}));
     EXPECT_TRUE(alerts.shown().empty()) << "a folder that was shown needs no alert";
 
     updater->installOnceDownload = true;
     updater->downloadUpdate();
-    settle();
+    ASSERT_TRUE(korvel::testing::pumpUntil([&] { return launcher->pendingRuns() > 0; }))
+        << "once stored, the package's type is asked at once";
+    answer("application/octet-stream\n");
     ASSERT_EQ(opened().size(), 2u) << "with installOnceDownload the folder is shown at once";
     const std::string second = opened()[1];
     EXPECT_NE(stdfs::path(second), first.parent_path()) << "every download gets a new folder";
@@ -232,17 +252,123 @@ TEST_F(ApplicationUpdaterTest, DownloadIsStoredUnderItsNameInANewFolderAndOnlySh
 
     // xdg-open cannot be started, or it starts but finds nothing to show the folder with (the
     // outcome may come once the updater is gone): each time an alert names the folder.
+    updater->startInstall();  // its type question waits behind the showing of the second folder
     launcher->failNextLaunch("xdg-open is not there");
-    updater->startInstall();
-    ASSERT_EQ(alerts.shown().size(), 1u);
+    answer("application/octet-stream\n", 3);  // the second folder: xdg-open found nothing to show it with
+    ASSERT_EQ(alerts.shown().size(), 1u) << "a failed xdg-open is an alert";
     EXPECT_NE(alerts.shown()[0].find(second), std::string::npos) << "the alert names the folder";
-    updater.reset();
-    ASSERT_TRUE(launcher->finishRun({.exitCode = 3, .output = {}, .timedOut = false}));
-    ASSERT_EQ(alerts.shown().size(), 2u) << "a failed xdg-open is an alert too";
+    answer("application/octet-stream\n");  // the type: the folder again, and xdg-open cannot start
+    ASSERT_EQ(alerts.shown().size(), 2u);
     EXPECT_NE(alerts.shown()[1].find(second), std::string::npos);
+    updater->startInstall();
+    answer("application/octet-stream\n");
+    updater.reset();
+    answer("", 3);
+    ASSERT_EQ(alerts.shown().size(), 3u) << "also when the outcome comes once the updater is gone";
+    EXPECT_NE(alerts.shown()[2].find(second), std::string::npos);
 
     EXPECT_EQ(ApplicationUpdater::removeOldDownloadFolders(), 2) << "the next start removes both";
     EXPECT_TRUE(downloadFolders().empty());
+}
+
+TEST_F(ApplicationUpdaterTest, ASystemPackageGoesToItsInstallerAndTheProgramEnds) {
+    startSim({{"update", {{"version", "3.7.0"}, {"fileName", "korvel_3.7.0_amd64.deb"}, {"packageSize", 4000}}}});
+    std::optional<int> exitCode;
+    platform::sys::NativeApplication::getInstance()->addEventListener(
+        platform::sys::NativeApplication::EXIT, [&](platform::runtime::Event& e) {
+            exitCode = static_cast<int>(dynamic_cast<platform::runtime::DataEvent&>(e).data().toInt());
+        });
+    ASSERT_NO_FATAL_FAILURE(downloadTheOffer());
+    const std::string file = *updater->downloadedFile;
+    const std::string deb = "application/vnd.debian.binary-package";
+    updater->startInstall();
+    answer(deb + "\n");
+    EXPECT_EQ(started().back(), (std::vector<std::string>{"xdg-mime", "query", "default", deb}));
+    answer("package-installer.desktop\n");
+    EXPECT_EQ(opened(), std::vector<std::string>{file}) << "the package itself goes to its installer";
+    EXPECT_FALSE(exitCode) << "not before xdg-open has handed it on";
+    answer("");
+    EXPECT_EQ(exitCode, 0) << "then the program ends, so that the installer can replace it";
+    EXPECT_NE(journal.back(), "event-installer-shown:" + stdfs::path(file).parent_path().string());
+    platform::sys::NativeApplication::resetForTests();
+
+    // The installer may still be reading the package, or waiting for the user's password, when
+    // the program is started again: its folder stays for a day.
+    const stdfs::path folder = stdfs::path(file).parent_path();
+    EXPECT_EQ(ApplicationUpdater::removeOldDownloadFolders(), 0) << "a start soon after keeps the package";
+    EXPECT_TRUE(stdfs::exists(file));
+    const auto dayAndAHalfAgo = stdfs::file_time_type::clock::now() - std::chrono::hours(36);
+    stdfs::last_write_time(folder / ApplicationUpdater::HANDED_TO_INSTALLER_MARKER, dayAndAHalfAgo);
+    EXPECT_EQ(ApplicationUpdater::removeOldDownloadFolders(), 1) << "a day later it goes like any other";
+    EXPECT_FALSE(stdfs::exists(folder));
+}
+
+TEST_F(ApplicationUpdaterTest, AnythingButAnOpenedSystemPackageShowsItsFolderAndTheProgramStays) {
+    struct Case {
+        const char* story;
+        std::vector<std::pair<std::string, int>> answers;  // what xdg-mime, then xdg-open, say
+    };
+    const std::vector<Case> cases = {
+        {"a shell script is never opened", {{"application/x-shellscript\n", 0}}},
+        {"the database cannot tell", {{"", 1}}},
+        {"no installer for the package type", {{"application/x-rpm\n", 0}, {"\n", 0}}},
+        {"the installer cannot be opened", {{"application/x-rpm\n", 0}, {"rpm-installer.desktop\n", 0}, {"", 4}}},
+    };
+    startSim({{"update", {{"version", "3.7.0"}, {"fileName", "korvel-3.7.0.rpm"}, {"packageSize", 4000}}}});
+    bool ended = false;
+    platform::sys::NativeApplication::getInstance()->addEventListener(platform::sys::NativeApplication::EXIT,
+                                                                      [&](platform::runtime::Event&) { ended = true; });
+    ASSERT_NO_FATAL_FAILURE(downloadTheOffer());
+    const std::string folder = stdfs::path(*updater->downloadedFile).parent_path().string();
+    for (const auto& c : cases) {
+        journal.clear();
+        updater->startInstall();
+        for (const auto& [output, code] : c.answers) answer(output, code);
+        ASSERT_FALSE(journal.empty()) << c.story;
+        EXPECT_EQ(journal.back(), "event-installer-shown:" + folder) << c.story;
+        EXPECT_EQ(opened().back(), folder) << c.story << ": its folder is shown";
+        answer("");  // the folder's xdg-open
+        EXPECT_FALSE(ended) << c.story;
+    }
+    platform::sys::NativeApplication::resetForTests();
+}
+
+TEST_F(ApplicationUpdaterTest, AStoredPackageThatIsNoLongerTheDownloadIsNeverOpened) {
+    startSim({{"update", {{"version", "3.7.0"}, {"fileName", "korvel_3.7.0_amd64.deb"}, {"packageSize", 4000}}}});
+    updater->currentVersion = "3.6.0";
+    updater->check();
+    settle();
+    struct Case {
+        const char* story;
+        std::function<void(const stdfs::path& file)> tamper;
+    };
+    const std::vector<Case> cases = {
+        {"a link in its place",
+         [](const stdfs::path& f) {
+             stdfs::remove(f);
+             stdfs::create_symlink("/bin/sh", f);
+         }},
+        {"cut short", [](const stdfs::path& f) { stdfs::resize_file(f, 100); }},
+        {"grown", [](const stdfs::path& f) { std::ofstream(f, std::ios::app) << "#!/bin/sh\n"; }},
+        {"its folder opened to others",
+         [](const stdfs::path& f) {
+             stdfs::permissions(f.parent_path(), stdfs::perms::group_read, stdfs::perm_options::add);
+         }},
+    };
+    for (const auto& c : cases) {
+        updater->downloadUpdate();
+        settle();
+        ASSERT_TRUE(updater->downloadedFile) << c.story;
+        c.tamper(*updater->downloadedFile);
+        const auto before = started().size();
+        updater->startInstall();
+        EXPECT_EQ(started().size(), before) << c.story << ": nothing is asked or opened";
+        EXPECT_EQ(
+            journal.back().rfind(
+                "download-file-error:Error downloading update file: the stored package is not the downloaded one: ", 0),
+            0u)
+            << c.story << ": " << journal.back();
+    }
 }
 
 TEST_F(ApplicationUpdaterTest, StalledDownloadFailsAfterTheStallTimeNotBefore) {

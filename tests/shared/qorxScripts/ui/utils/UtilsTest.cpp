@@ -3,12 +3,16 @@
 #include <cmath>
 #include <limits>
 
+#include "platform/ui/controls/ScrollContainer.hpp"
 #include "platform/ui/layout/AnchorLayout.hpp"
+#include "platform/ui/layout/LinearLayout.hpp"
 #include "shared/SharedUiTest.hpp"
 #include "shared/qorxScripts/ui/utils/BusyState.hpp"
 #include "shared/qorxScripts/ui/utils/Line.hpp"
 #include "shared/qorxScripts/ui/utils/OverlineSkin.hpp"
+#include "shared/qorxScripts/ui/utils/SharedQorxUtilsDisplay.hpp"
 #include "shared/qorxScripts/ui/utils/Spacer.hpp"
+#include "shared/qorxScripts/utils/SharedQorxUtils.hpp"
 
 using namespace platform::ui;
 namespace display = platform::display;
@@ -127,4 +131,68 @@ TEST_F(UtilsTest, TheOverlineStaysInsideTheSkinAndTheFillStopsShortOfTheBottom) 
     tiny->setSize(2, 2);
     render(tiny, 2, 2);
     EXPECT_EQ(hexColor(pixel32(stage, 0, 0)), hexColor(White)) << "a line of no length draws nothing";
+}
+
+class SharedQorxUtilsDisplayTest : public UtilsTest {
+protected:
+    using SharedQorxUtils = shared::qorxScripts::utils::SharedQorxUtils;
+    void SetUp() override {
+        UtilsTest::SetUp();
+        shared::qorxScripts::ui::utils::installSharedQorxUtilsDisplay();
+    }
+    void TearDown() override {
+        SharedQorxUtils::installDisplay({});
+        SharedQorxUtils::busyComponent = nullptr;
+        UtilsTest::TearDown();
+    }
+    static std::vector<std::shared_ptr<BusyState>> sheetsIn(const LayoutGroup& container) {
+        std::vector<std::shared_ptr<BusyState>> out;
+        for (const auto& child : container.children())
+            if (auto sheet = std::dynamic_pointer_cast<BusyState>(child)) out.push_back(sheet);
+        return out;
+    }
+};
+
+TEST_F(SharedQorxUtilsDisplayTest, OneBusySheetAtATimeCoversTheContainerItWasPutInto) {
+    auto container = std::make_shared<LayoutGroup>();
+    container->setLayout(std::make_shared<AnchorLayout>());
+    container->setSize(120, 80);
+    SharedQorxUtils::showApplicationBusy(true, nullptr);
+    EXPECT_FALSE(SharedQorxUtils::busyComponent) << "no container, no sheet";
+
+    SharedQorxUtils::showApplicationBusy(true, container, 12, false);
+    SharedQorxUtils::showApplicationBusy(true, container);
+    ASSERT_EQ(sheetsIn(*container).size(), 1u) << "a second call while one is up adds nothing";
+    auto sheet = sheetsIn(*container)[0];
+    EXPECT_EQ(SharedQorxUtils::busyComponent, sheet);
+    EXPECT_FALSE(sheet->isCancelable());
+    EXPECT_EQ(sheet->timeout(), BusyState::Seconds(12));
+    render(container, 120, 80);
+    EXPECT_EQ(sheet->width(), 120) << "it fills the container";
+    EXPECT_EQ(sheet->height(), 80);
+
+    SharedQorxUtils::showApplicationBusy(false, nullptr);
+    EXPECT_TRUE(SharedQorxUtils::busyComponent) << "taking it down needs its container";
+    SharedQorxUtils::showApplicationBusy(false, container);
+    EXPECT_TRUE(sheetsIn(*container).empty());
+    EXPECT_FALSE(SharedQorxUtils::busyComponent);
+    SharedQorxUtils::showApplicationBusy(false, container);
+    EXPECT_TRUE(sheetsIn(*container).empty()) << "a second removal does nothing";
+}
+
+TEST_F(SharedQorxUtilsDisplayTest, AFormContainerScrollsAndLaysItsChildrenOutForAForm) {
+    for (bool autoHide : {true, false}) {
+        auto container = std::dynamic_pointer_cast<ScrollContainer>(SharedQorxUtils::getFormSizedContainer(autoHide));
+        ASSERT_TRUE(container);
+        EXPECT_EQ(container->autoHideScrollBars(), autoHide);
+        auto layout = std::dynamic_pointer_cast<VerticalLayout>(container->layout());
+        ASSERT_TRUE(layout);
+        EXPECT_EQ(layout->horizontalAlign(), HorizontalAlign::Center);
+        EXPECT_EQ(layout->verticalAlign(), VerticalAlign::Top);
+        EXPECT_EQ((std::vector<double>{layout->paddingTop(), layout->paddingRight(), layout->paddingBottom(),
+                                       layout->paddingLeft(), layout->gap()}),
+                  (std::vector<double>{20, 28, 28, 28, 10}));
+    }
+    SharedQorxUtils::installDisplay({});
+    EXPECT_FALSE(SharedQorxUtils::getFormSizedContainer()) << "nothing without the UI";
 }
