@@ -1,6 +1,6 @@
-// The connection engine with a list of a thousand firewalls against korvel-sim (a process of its
-// own), on the real frame loop at 30 frames per second, in real time. Each figure is printed
-// beside its floor or aim, measured in the same run:
+// The connection engine with a list of a thousand (and of ten thousand) firewalls against
+// korvel-sim (one sim process per thousand firewalls), on the real frame loop at 30 frames per
+// second, in real time. Each figure is printed beside its floor or aim, measured in the same run:
 //
 //   load until every accepting firewall is authorised   beside one firewall alone (the protocol's
 //                                                        floor at the polling rate)
@@ -8,18 +8,24 @@
 //   one frame's cost and CPU per second with every socket in the keep-alive state, beside a frame
 //   with no list
 //   one frame that takes a thousand ping results, beside a frame that takes none
-//   the frame in which every socket polls at once
-//   peak memory, beside the process before the first load
+//   memory per connected firewall, and peak memory, beside the process before the first load
 //
-//   build/bench_engine [steady-seconds]
+//   build/bench_engine [steady-seconds [firewalls]]
+//
+// Without a count of firewalls it runs itself once for 1000 and once for 10000, each in a process
+// of its own, so that neither run's memory figures hold the other's.
 
+#include <spawn.h>
 #include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <memory>
 #include <numeric>
 #include <string>
@@ -114,29 +120,63 @@ struct Load {
     std::size_t storeWrites = 0;
 };
 
-bool allAccepting(const SimProcess& sim, KorvelConnectionManager& manager, const std::vector<std::string>& only = {}) {
-    for (const auto& [id, endpoint] : sim.firewalls()) {
-        if (!thousand::accepts(id)) continue;
-        if (!only.empty() && std::find(only.begin(), only.end(), id) == only.end()) continue;
-        auto r = manager.recordForHost(endpoint.address);
-        if (!r || !r->isConnected()) return false;
+using Sims = std::vector<std::unique_ptr<SimProcess>>;
+
+// The addresses of the firewalls still to be seen authorised; the check walks only those, so that
+// waiting for ten thousand costs the frames little.
+class Accepting {
+public:
+    explicit Accepting(std::vector<std::string> addresses) : left_(std::move(addresses)) {}
+    bool all(KorvelConnectionManager& manager) {
+        while (!left_.empty()) {
+            auto r = manager.recordForHost(left_.back());
+            if (!r || !r->isConnected()) return false;
+            left_.pop_back();
+        }
+        return true;
     }
-    return true;
+
+private:
+    std::vector<std::string> left_;
+};
+
+std::vector<std::string> acceptingAddresses(const Sims& sims) {
+    std::vector<std::string> out;
+    for (const auto& sim : sims)
+        for (const auto& [id, endpoint] : sim->firewalls())
+            if (thousand::accepts(id)) out.push_back(endpoint.address);
+    return out;
 }
 
-Load load(Frames& frames, const SimProcess& sim, KorvelConnectionManager& manager, const std::string& path,
-          const std::vector<std::string>& only = {}) {
+Load load(Frames& frames, const std::vector<std::string>& addresses, KorvelConnectionManager& manager,
+          const std::string& path) {
     Load result;
     const auto writes = manager.usedIPStoreWrites();
     const auto start = Steady::now();
     const auto reading = Steady::now();
+    Accepting accepting(addresses);
     manager.loadZELQFile(path);
     result.readingFrameMs = ms(Steady::now() - reading);  // the reading itself runs inside a frame of the program
     result.longestFrameMs = result.readingFrameMs;
-    while (!allAccepting(sim, manager, only) && ms(Steady::now() - start) < 60000) {
-        result.longestFrameMs = std::max(result.longestFrameMs, frames.one());
+    bool done = false;
+    // KORVEL_BENCH_PROBE: a line per frame of the load (time, the frame's cost, authorised, in
+    // flight on the TLS threads, waiting in the pacer and in the list).
+    const bool probe = std::getenv("KORVEL_BENCH_PROBE") != nullptr;
+    while (!(done = accepting.all(manager)) && ms(Steady::now() - start) < 60000) {
+        const double cpuBefore = cpuSeconds(RUSAGE_THREAD);
+        const double busy = frames.one();
+        result.longestFrameMs = std::max(result.longestFrameMs, busy);
+        if (probe) {
+            // The main thread's CPU in the frame beside its wall time: the rest it waited.
+            auto& pacer = qorxScripts::socket::HandshakePacer::instance();
+            std::printf(
+                "    probe %7.1f ms  frame %5.1f ms (CPU %5.1f ms)  authorised %5d  in flight %4d  waiting %5zu + "
+                "%5zu\n",
+                ms(Steady::now() - start), busy, (cpuSeconds(RUSAGE_THREAD) - cpuBefore) * 1000,
+                manager.connectedConnection(), pacer.openHandshakes(), pacer.waiting(), manager.pendingConnects());
+        }
     }
-    if (allAccepting(sim, manager, only)) result.seconds = ms(Steady::now() - start) / 1000;
+    if (done) result.seconds = ms(Steady::now() - start) / 1000;
     result.storeWrites = manager.usedIPStoreWrites() - writes;
     return result;
 }
@@ -157,10 +197,28 @@ double percentile(std::vector<double> v, double p) {
     return v[std::min(v.size() - 1, static_cast<std::size_t>(p * v.size()))];
 }
 
+// One process per list size.
+int runSizes(const char* self, const std::string& steady) {
+    int status = 0;
+    for (const char* count : {"1000", "10000"}) {
+        std::string a0 = self, a1 = steady, a2 = count;
+        char* args[] = {a0.data(), a1.data(), a2.data(), nullptr};
+        pid_t pid = -1;
+        if (::posix_spawn(&pid, "/proc/self/exe", nullptr, nullptr, args, environ) != 0) return 2;
+        int st = 0;
+        ::waitpid(pid, &st, 0);
+        if (!WIFEXITED(st) || WEXITSTATUS(st) != 0) status = 1;
+    }
+    return status;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
     const double steadySeconds = argc > 1 ? std::atof(argv[1]) : 20;
+    if (argc < 3) return runSizes(argv[0], argc > 1 ? argv[1] : "20");
+    const int lists = std::max(1, std::atoi(argv[2]) / 1000);
+    const int firewallCount = lists * 1000;
     shared::qorxScripts::valueObjects::initialiseStatics();
     qorxScripts::valueObjects::ConstantsKorvelVO::initialise();
     // The program's trace lines would be most of the output; they are counted, not printed.
@@ -181,13 +239,67 @@ int main(int argc, char** argv) {
                 shared::qorxScripts::events::ApplicationEvent::EVENT_APP_ENTER_FRAME, platform::runtime::Value()));
     });
 
-    std::printf("Connection engine: a list of 1000 firewalls against korvel-sim, 30 fps, real time\n");
+    std::printf("Connection engine: a list of %d firewalls against korvel-sim (%d processes), 30 fps, real time\n",
+                firewallCount, lists * 5);
     std::fflush(stdout);
-    SimProcess sim(thousand::scenario());
-    ::setenv("SSL_CERT_FILE", sim.caBundle().c_str(), 1);
+    // One sim per thousand firewalls, each on blocks of addresses of its own; their authorities
+    // in one bundle of trusted roots.
+    // Each thousand: its mixed firewalls in one sim, its accepting range over SIMS_PER_RANGE more,
+    // so that no sim (one thread serving every handshake of its firewalls) is what the load
+    // waits for; each sim on blocks of addresses of its own, their authorities in one bundle of
+    // trusted roots.
+    constexpr int SIMS_PER_RANGE = 4;
+    Sims sims;
+    std::vector<shared::qorxScripts::valueObjects::ConnectionVOPtr> records;
+    auto addRecord = [&records](const std::string& host, int port) {
+        auto r = std::make_shared<shared::qorxScripts::valueObjects::ConnectionVO>();
+        r->hostIP = host;
+        r->hostPort = port;
+        r->userName = std::string(thousand::USER);
+        r->userPass = platform::runtime::Secret(thousand::PASSWORD);
+        r->description = std::string("thousand");
+        records.push_back(r);
+    };
+    auto addSim = [&](const nlohmann::json& scenario) {
+        sims.push_back(std::make_unique<SimProcess>(scenario));
+        for (const auto& [id, endpoint] : sims.back()->firewalls()) addRecord(endpoint.address, endpoint.port);
+    };
+    for (int i = 0; i < lists; ++i) {
+        thousand::Blocks at;
+        at.range = 30 + 5 * i;
+        at.other = 100 + i;
+        nlohmann::json mixed = thousand::scenario(at);
+        nlohmann::json range = mixed["firewallRange"];
+        mixed["firewallRange"]["count"] = 0;
+        addSim(mixed);
+        const int total = range["count"].get<int>();
+        for (int part = 0; part < SIMS_PER_RANGE; ++part) {
+            const int count = total / SIMS_PER_RANGE + (part < total % SIMS_PER_RANGE ? 1 : 0);
+            // Four blocks of 256 hold the range: each part starts a block of its own.
+            range["count"] = count;
+            range["firstAddress"] = "127.0." + std::to_string(at.range + part) + ".1";
+            addSim({{"firewalls", nlohmann::json::array()}, {"firewallRange", range}});
+        }
+        // The records that are no firewall, as the thousand's list has them.
+        addRecord(at.nothingListens(), 9);
+        addRecord("10.0.0", 443);
+        addRecord("a.b.c.d", 443);
+        addRecord("010.0.0.1", 443);
+        addRecord("127.0." + std::to_string(at.other) + ".251", 0);
+    }
+    const auto bundle = storage / "roots.pem";
+    {
+        std::ofstream out(bundle, std::ios::binary);
+        for (const auto& sim : sims) out << std::ifstream(sim->caBundle(), std::ios::binary).rdbuf();
+    }
+    ::setenv("SSL_CERT_FILE", bundle.c_str(), 1);
     std::size_t accepting = 0;
-    for (const auto& [id, endpoint] : sim.firewalls()) accepting += thousand::accepts(id);
-    const auto list = thousand::writeList(sim, storage / "thousand.zelq");
+    for (const auto& sim : sims)
+        for (const auto& [id, endpoint] : sim->firewalls()) accepting += thousand::accepts(id);
+    const std::string list = (storage / "thousands.zelq").string();
+    std::ofstream(list, std::ios::binary) << qorxScripts::managers::ZELQFileFormat::write(records, "thousands.zelq");
+    // The floor's firewall: the first of the first accepting range.
+    const auto& sim = *sims.at(1);
     const auto one = (storage / "one.zelq").string();
     {
         auto r = std::make_shared<shared::qorxScripts::valueObjects::ConnectionVO>();
@@ -224,7 +336,7 @@ int main(int argc, char** argv) {
     for (int i = 0; i < 2; ++i) {
         manager->reset();
         run(frames, 0.5);
-        floor = load(frames, sim, *manager, one, {"fw1"});
+        floor = load(frames, {sim.firewall("fw1").address}, *manager, one);
     }
     manager->reset();
     run(frames, 3);
@@ -232,14 +344,19 @@ int main(int argc, char** argv) {
 
     const double cpuBefore = cpuSeconds();
     const double mainCpuBefore = cpuSeconds(RUSAGE_THREAD);
-    const Load first = load(frames, sim, *manager, list);
+    const Load first = load(frames, acceptingAddresses(sims), *manager, list);
     const double loadCpu = cpuSeconds() - cpuBefore;
     const double loadMainCpu = cpuSeconds(RUSAGE_THREAD) - mainCpuBefore;
     run(frames, 40);  // every keep-alive timer has ticked once, the failing firewalls have retried
+    const long connectedKiB = residentKiB();
+    const int connectedCount = manager->connectedConnection();
     const double steadyCpuStart = cpuSeconds();
+    const double steadyMainStart = cpuSeconds(RUSAGE_THREAD);
     const auto steadyStart = Steady::now();
     const auto steady = run(frames, steadySeconds);
-    const double cpuPerSecond = (cpuSeconds() - steadyCpuStart) / (ms(Steady::now() - steadyStart) / 1000);
+    const double steadyWall = ms(Steady::now() - steadyStart) / 1000;
+    const double cpuPerSecond = (cpuSeconds() - steadyCpuStart) / steadyWall;
+    const double mainCpuPerSecond = (cpuSeconds(RUSAGE_THREAD) - steadyMainStart) / steadyWall;
 
     // A frame that takes a thousand ping results, beside one that takes none.
     const double quietFrame = frames.one();
@@ -250,35 +367,26 @@ int main(int argc, char** argv) {
     }
     const double pingFrame = frames.one();
 
-    // Every socket polls in the same frame.
-    run(frames, 1);
     int sockets = 0;
-    for (const auto& r : manager->connectionAC()->source()) {
-        if (auto s = std::dynamic_pointer_cast<qorxScripts::socket::KorvelSocket>(r->authClass)) {
-            s->numFrames = std::max(0, s->frameSkip - 1);
-            ++sockets;
-        }
-    }
-    const double allPollFrame = frames.one();
-
+    for (const auto& r : manager->connectionAC()->source()) sockets += r->authClass ? 1 : 0;
     const long peak = peakKiB();
     if (std::getenv("KORVEL_BENCH_PROBE")) {
         auto t = Steady::now();
         manager->reset();
         std::printf("  probe: reset of the loaded list %.1f ms\n", ms(Steady::now() - t));
     }
-    const Load second = load(frames, sim, *manager, list);
+    const Load second = load(frames, acceptingAddresses(sims), *manager, list);
 
     std::printf(
-        "  firewalls: %zu accepting of 1000 (refusing, silent, dropping, split, closing, wrong certificate, nothing "
+        "  firewalls: %zu accepting of %d (refusing, silent, dropping, split, closing, wrong certificate, nothing "
         "listening, bad records)\n",
-        accepting);
+        accepting, firewallCount);
     std::printf(
         "  load until every accepting firewall is authorised  %7.2f s    floor %5.2f s (one firewall, same list)  "
-        "ratio %.2f  (aim <= 2)\n",
-        first.seconds, floor.seconds, first.seconds / floor.seconds);
+        "ratio %.2f  (aim <= %s)\n",
+        first.seconds, floor.seconds, first.seconds / floor.seconds, lists > 1 ? "3" : "1.2");
     std::printf(
-        "  longest frame during the first load (empty used-address store, %zu store writes)  %6.1f ms   aim < 50 ms\n",
+        "  longest frame during the first load (empty used-address store, %zu store writes)  %6.1f ms   aim <= 33 ms\n",
         first.storeWrites, first.longestFrameMs);
     std::printf(
         "  CPU of the first load: main thread %.2f s, whole process %.2f s; the frame that reads the list %.1f ms\n",
@@ -290,12 +398,20 @@ int main(int argc, char** argv) {
         second.seconds, second.longestFrameMs, second.readingFrameMs, second.storeWrites);
     std::printf(
         "  one frame in the keep-alive state, %d sockets: mean %.3f ms, 99th percentile %.3f ms   beside %.3f ms with "
-        "no list  (aim < 2 ms)\n",
+        "no list  (aim <= 1 ms)\n",
         sockets, average(steady), percentile(steady, 0.99), average(idle));
-    std::printf("  CPU per second in the keep-alive state            %7.1f ms/s\n", cpuPerSecond * 1000);
+    std::printf(
+        "  CPU per second in the keep-alive state            %7.1f ms/s, main thread %.1f ms/s = %.2f us per firewall "
+        "per second  (aim <= 1)\n",
+        cpuPerSecond * 1000, mainCpuPerSecond * 1000, mainCpuPerSecond * 1e6 / std::max(1, sockets));
     std::printf("  one frame taking 1000 ping results                 %7.2f ms   beside %.2f ms taking none\n",
                 pingFrame, quietFrame);
-    std::printf("  the frame in which all %d sockets poll at once    %7.2f ms\n", sockets, allPollFrame);
+    std::printf(
+        "  memory per connected firewall                      %7.1f KB   (%d connected, resident %.1f MB beside %.1f "
+        "MB "
+        "before the first load)  aim <= 28 KB\n",
+        (connectedKiB - baseKiB) * 1.024 / std::max(1, connectedCount), connectedCount, connectedKiB / 1024.0,
+        baseKiB / 1024.0);
     std::printf(
         "  peak memory                                        %7.1f MB   beside %.1f MB before the first load  (aim < "
         "100 MB)\n",
@@ -304,7 +420,7 @@ int main(int argc, char** argv) {
 
     KorvelConnectionManager::resetForTests();
     platform::fs::FileWorker::instance().waitUntilIdle(5000);
-    sim.stop();
+    for (auto& s : sims) s->stop();
     std::filesystem::remove_all(storage);
     return 0;
 }

@@ -1,14 +1,21 @@
 // Full TLS handshakes of SecureSocket against a loopback TLS server, beside the openssl s_time
 // client (new sessions only; as it comes, and verifying the chain against the same roots) against
-// the same server in the same run: handshakes per second, client CPU per handshake, and the
-// ratios.
+// the same server in the same run: handshakes per second, client CPU per handshake (every thread
+// of the client: the caller's and the TLS threads'), and the ratios. The server runs in a process
+// of its own, so that its CPU is nobody's client CPU.
 //
 //   build/bench_secure_socket [seconds]
 
+#include <arpa/inet.h>
+#include <fcntl.h>
+#include <netinet/in.h>
 #include <poll.h>
 #include <sys/resource.h>
-#include <time.h>
+#include <sys/socket.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
+#include <atomic>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -17,8 +24,14 @@
 #include <regex>
 #include <string>
 #include <utility>
+#include <vector>
 
+#include <openssl/err.h>
+#include <openssl/x509v3.h>
+
+#include "platform/net/OpenSsl.hpp"
 #include "platform/net/SecureSocket.hpp"
+#include "platform/net/TrustStore.hpp"
 #include "platform/runtime/Clock.hpp"
 #include "platform/runtime/FrameLoop.hpp"
 #include "support/net/TestPki.hpp"
@@ -30,15 +43,9 @@ using Clock = std::chrono::steady_clock;
 
 double seconds(Clock::duration d) { return std::chrono::duration<double>(d).count(); }
 
-double threadCpuSeconds() {
-    timespec t{};
-    ::clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
-    return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) / 1e9;
-}
-
-double childrenCpuSeconds() {
+double cpuSeconds(int who) {
     rusage u{};
-    ::getrusage(RUSAGE_CHILDREN, &u);
+    ::getrusage(who, &u);
     const auto s = [](const timeval& t) {
         return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_usec) / 1e6;
     };
@@ -52,17 +59,26 @@ struct Figures {
     std::string note;
 };
 
-// The descriptor, so that the bench can wait for the peer as the frame loop's sleep would,
-// instead of spinning, which would count as client CPU.
+// Waits for the end of its handshake as the frame loop would not: the hook the TLS thread runs
+// as the handshake ends wakes the caller, which then polls the socket once for the outcome.
 class BenchSocket : public platform::net::SecureSocket {
 public:
-    using Socket::fd;
+    BenchSocket() {
+        setHandshakeEndHook([ended = ended_] {
+            ended->store(true, std::memory_order_release);
+            ended->notify_one();
+        });
+    }
+    void waitForHandshake() { ended_->wait(false, std::memory_order_acquire); }
+
+private:
+    std::shared_ptr<std::atomic<bool>> ended_ = std::make_shared<std::atomic<bool>>(false);
 };
 
 Figures secureSocket(int port, double duration) {
     Figures f;
     int done = 0;
-    const double cpuStart = threadCpuSeconds();
+    const double cpuStart = cpuSeconds(RUSAGE_SELF);
     const auto start = Clock::now();
     while (seconds(Clock::now() - start) < duration) {
         BenchSocket socket;
@@ -70,14 +86,8 @@ Figures secureSocket(int port, double duration) {
         socket.addEventListener(platform::net::Socket::CONNECT, [&](platform::runtime::Event&) { connected = true; });
         socket.addEventListener(platform::net::Socket::IO_ERROR, [&](platform::runtime::Event&) { failed = true; });
         socket.connect("127.0.0.1", port);
-        // Writable first (the TCP connect); then the handshake runs on the TLS threads, which
-        // read the server's flights themselves, so the socket is polled again every millisecond.
-        pollfd p{socket.fd(), POLLOUT, 0};
-        ::poll(&p, 1, 20);
-        while (!connected && !failed) {
-            socket.poll();
-            if (!connected && !failed) ::poll(nullptr, 0, 1);
-        }
+        if (socket.isOpen()) socket.waitForHandshake();
+        socket.poll();
         if (connected) {
             ++done;
             socket.close();
@@ -86,9 +96,117 @@ Figures secureSocket(int port, double duration) {
         }
     }
     f.rate = done / seconds(Clock::now() - start);
-    f.cpuPerMs = done ? (threadCpuSeconds() - cpuStart) * 1000 / done : 0;
+    f.cpuPerMs = done ? (cpuSeconds(RUSAGE_SELF) - cpuStart) * 1000 / done : 0;
     return f;
 }
+
+long residentKiB() {
+    long pages = 0, resident = 0;
+    if (FILE* f = std::fopen("/proc/self/statm", "r")) {
+        if (std::fscanf(f, "%ld %ld", &pages, &resident) != 2) resident = 0;
+        std::fclose(f);
+    }
+    return resident * (::sysconf(_SC_PAGESIZE) / 1024);
+}
+
+// Memory per idle connection: `count` SecureSockets connected and left idle (what the server sent
+// after its handshake read), beside as many bare connections of the library made from the same
+// client set-up and verified the same way.
+constexpr int IDLE_CONNECTIONS = 300;
+
+double secureSocketKiB(int port) {
+    const long before = residentKiB();
+    std::vector<std::unique_ptr<BenchSocket>> sockets;
+    for (int i = 0; i < IDLE_CONNECTIONS; ++i) {
+        auto socket = std::make_unique<BenchSocket>();
+        socket->connect("127.0.0.1", port);
+        if (socket->isOpen()) socket->waitForHandshake();
+        socket->poll();
+        sockets.push_back(std::move(socket));
+    }
+    for (int round = 0; round < 3; ++round) {
+        ::poll(nullptr, 0, 20);
+        for (auto& socket : sockets) socket->poll();
+    }
+    return static_cast<double>(residentKiB() - before) / IDLE_CONNECTIONS;
+}
+
+double bareKiB(int port) {
+    const long before = residentKiB();
+    auto store = platform::net::TrustStore::current();
+    SSL_CTX* ctx = platform::net::openssl::TrustStoreAccess::clientContext(*store);
+    std::vector<std::pair<int, SSL*>> connections;
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_port = htons(static_cast<std::uint16_t>(port));
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    for (int i = 0; i < IDLE_CONNECTIONS; ++i) {
+        const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
+        if (fd < 0 || ::connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0) break;
+        SSL* ssl = SSL_new(ctx);
+        SSL_set_fd(ssl, fd);
+        X509_VERIFY_PARAM_set1_ip_asc(SSL_get0_param(ssl), "127.0.0.1");
+        if (SSL_connect(ssl) != 1) {
+            SSL_free(ssl);
+            ::close(fd);
+            break;
+        }
+        connections.emplace_back(fd, ssl);
+    }
+    // What the server sent after its handshake, read as the sockets read it.
+    ::poll(nullptr, 0, 60);
+    for (auto& [fd, ssl] : connections) {
+        ::fcntl(fd, F_SETFL, O_NONBLOCK);
+        char buffer[256];
+        std::size_t n = 0;
+        while (SSL_read_ex(ssl, buffer, sizeof buffer, &n) == 1) {
+        }
+        ERR_clear_error();
+    }
+    const double perConnection =
+        connections.empty() ? 0 : static_cast<double>(residentKiB() - before) / static_cast<double>(connections.size());
+    for (auto& [fd, ssl] : connections) {
+        SSL_free(ssl);
+        ::close(fd);
+    }
+    return perConnection;
+}
+
+// The server in a child process, started before the client has any thread: it serves until its
+// end of the pipe closes.
+struct ServerProcess {
+    pid_t pid = -1;
+    int port = 0;
+    int keep = -1;
+
+    explicit ServerProcess(const korvel::testing::TlsTestServer::Options& options) {
+        int portPipe[2], lifePipe[2];
+        if (::pipe(portPipe) != 0 || ::pipe(lifePipe) != 0) return;
+        pid = ::fork();
+        if (pid == 0) {
+            ::close(portPipe[0]);
+            ::close(lifePipe[1]);
+            {
+                korvel::testing::TlsTestServer server(options);
+                const int p = server.port();
+                [[maybe_unused]] auto w = ::write(portPipe[1], &p, sizeof p);
+                char c;
+                while (::read(lifePipe[0], &c, 1) > 0) {
+                }
+            }
+            ::_exit(0);
+        }
+        ::close(portPipe[1]);
+        ::close(lifePipe[0]);
+        keep = lifePipe[1];
+        if (::read(portPipe[0], &port, sizeof port) != sizeof port) port = 0;
+        ::close(portPipe[0]);
+    }
+    ~ServerProcess() {
+        if (keep >= 0) ::close(keep);
+        if (pid > 0) ::waitpid(pid, nullptr, 0);
+    }
+};
 
 // The tool as it comes, and with the same roots and verification as SecureSocket: without them it
 // stops looking at the chain as soon as it finds no issuer, and so skips a signature check per
@@ -97,7 +215,7 @@ Figures opensslSTime(int port, int duration, const std::string& extra) {
     Figures f;
     const std::string command = "openssl s_time -connect 127.0.0.1:" + std::to_string(port) + " -new -time " +
                                 std::to_string(duration) + extra + " 2>&1";
-    const double cpuStart = childrenCpuSeconds();
+    const double cpuStart = cpuSeconds(RUSAGE_CHILDREN);
     const auto start = Clock::now();
     FILE* pipe = ::popen(command.c_str(), "r");
     if (!pipe) return f;
@@ -116,13 +234,31 @@ Figures opensslSTime(int port, int duration, const std::string& extra) {
     const double count = std::stod(m[1].str());
     f.note = m[0].str();
     f.rate = count / elapsed;
-    f.cpuPerMs = count > 0 ? (childrenCpuSeconds() - cpuStart) * 1000 / count : 0;
+    f.cpuPerMs = count > 0 ? (cpuSeconds(RUSAGE_CHILDREN) - cpuStart) * 1000 / count : 0;
     return f;
 }
 
 }  // namespace
 
+// Runs this program again to measure one kind of idle connection; its answer, in KiB per
+// connection, is the one line it prints.
+double idleMemoryOf(const char* self, const char* kind, int port) {
+    const std::string command = std::string(self) + " --idle-memory " + kind + " " + std::to_string(port);
+    FILE* pipe = ::popen(command.c_str(), "r");
+    if (!pipe) return 0;
+    double kib = 0;
+    if (std::fscanf(pipe, "%lf", &kib) != 1) kib = 0;
+    ::pclose(pipe);
+    return kib;
+}
+
 int main(int argc, char** argv) {
+    if (argc == 4 && std::string(argv[1]) == "--idle-memory") {
+        platform::runtime::FrameLoop::resetForTests(std::make_shared<platform::runtime::SteadyClock>());
+        const int port = std::atoi(argv[3]);
+        std::printf("%.2f\n", std::string(argv[2]) == "bare" ? bareKiB(port) : secureSocketKiB(port));
+        return 0;
+    }
     const int duration = argc > 1 ? std::max(1, std::atoi(argv[1])) : 3;
     platform::runtime::FrameLoop::resetForTests(std::make_shared<platform::runtime::SteadyClock>());
     std::string folder = (std::filesystem::temp_directory_path() / "korvel-bench-XXXXXX").string();
@@ -139,29 +275,38 @@ int main(int argc, char** argv) {
     options.mode = korvel::testing::TlsTestServer::Mode::Echo;
     options.certPem = cert.certPem;
     options.keyPem = cert.keyPem;
-    korvel::testing::TlsTestServer server(options);
+    ServerProcess server(options);
+    if (server.port <= 0) {
+        std::printf("  the server could not be started\n");
+        return 2;
+    }
 
     std::printf("Full TLS handshakes against a loopback server (EC P-256 certificate, %d s each)\n", duration);
-    const Figures ours = secureSocket(server.port(), duration);
-    // The key exchange and chain checks run on the TLS threads: this CPU is the polling thread's.
-    std::printf("  %-22s %8.1f handshakes/s  %6.3f ms main-thread CPU per handshake%s  (%s)\n", "SecureSocket",
-                ours.rate, ours.cpuPerMs,
-                ours.failures ? (" (" + std::to_string(ours.failures) + " failed)").c_str() : "",
-                server.lastVersion().c_str());
+    const Figures ours = secureSocket(server.port, duration);
+    // The key exchange and chain checks run on the TLS threads: this CPU is the whole client's.
+    std::printf("  %-22s %8.1f handshakes/s  %6.3f ms client CPU per handshake%s\n", "SecureSocket", ours.rate,
+                ours.cpuPerMs, ours.failures ? (" (" + std::to_string(ours.failures) + " failed)").c_str() : "");
     const std::pair<const char*, std::string> baselines[] = {
         {"openssl s_time -new", ""},
         {"s_time -new, verifying", " -CAfile " + pki.ca().certFile.string() + " -verify 1"},
     };
     for (const auto& [label, extra] : baselines) {
-        const Figures baseline = opensslSTime(server.port(), duration, extra);
+        const Figures baseline = opensslSTime(server.port, duration, extra);
         if (baseline.rate <= 0) {
             std::printf("  %-22s not available (%s)\n", label, baseline.note.c_str());
             continue;
         }
         std::printf("  %-22s %8.1f handshakes/s  %6.3f ms client CPU per handshake  (%s)\n", label, baseline.rate,
                     baseline.cpuPerMs, baseline.note.c_str());
-        std::printf("    ratio SecureSocket / that: %.2f handshakes/s, %.2f client CPU per handshake\n",
-                    ours.rate / baseline.rate, baseline.cpuPerMs > 0 ? ours.cpuPerMs / baseline.cpuPerMs : 0.0);
+        std::printf(
+            "    ratio SecureSocket / that: %.2f handshakes/s (aim >= 0.95), %.2f client CPU per handshake (aim <= "
+            "1.1)\n",
+            ours.rate / baseline.rate, baseline.cpuPerMs > 0 ? ours.cpuPerMs / baseline.cpuPerMs : 0.0);
     }
+    // Each in a process of its own: memory one of them freed would be what the other reuses.
+    const double bare = idleMemoryOf(argv[0], "bare", server.port);
+    const double mine = idleMemoryOf(argv[0], "ours", server.port);
+    std::printf("  %d idle connections: SecureSocket %.1f KiB each, the library's own %.1f KiB each, ratio %.2f\n",
+                IDLE_CONNECTIONS, mine, bare, bare > 0 ? mine / bare : 0.0);
     return ours.failures == 0 ? 0 : 1;
 }

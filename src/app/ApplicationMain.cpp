@@ -94,7 +94,7 @@ int ApplicationMain::run(const std::vector<std::string>& arguments, const Option
         try {
             window = platform::window::SdlWindow::create(windowOptions);
         } catch (const std::exception& e) {
-            Logger::warning(std::string("No window (") + e.what() + "); running without one");
+            Logger::warning(std::string("No window: ") + e.what() + ". Korvel runs on without one.");
         }
     }
     if (!window) window = platform::window::HeadlessWindow::create(windowOptions);

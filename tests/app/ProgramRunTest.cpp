@@ -78,6 +78,22 @@ TEST_F(ProgramRunTest, ASecondStartSaysSoAndLeavesTheFirstRunAlone) {
     EXPECT_EQ(read(storage() / "logs" / "current.txt").find("never=logged"), std::string::npos);
 }
 
+// Started where there is no display at all (no driver chosen for it either): one warning says so
+// before the run goes on without a window, and no library's own complaint comes before it.
+TEST_F(ProgramRunTest, WithoutADisplayOneWarningSaysSoAndTheRunGoesOn) {
+    environment["SDL_VIDEODRIVER"] = "";
+    auto run = launch("no-display");
+    ASSERT_TRUE(run->waitForOutput("Start-up checks (")) << run->output();
+    const std::string output = run->output();
+    const auto warning = output.find("No window: there is no display");
+    ASSERT_NE(warning, std::string::npos) << output;
+    EXPECT_EQ(output.rfind("[WARNING] ", warning), warning - 10) << "as a warning\n" << output;
+    EXPECT_EQ(output.find("No window", warning + 1), std::string::npos) << "said once\n" << output;
+    EXPECT_EQ(output.find("XDG_RUNTIME_DIR"), std::string::npos) << "no other program's error line\n" << output;
+    run->signal(SIGTERM);
+    EXPECT_EQ(run->waitForExit(), 0) << run->output();
+}
+
 TEST_F(ProgramRunTest, TheNextStartKnowsWhetherThePreviousRunEndedCleanly) {
     struct Row {
         const char* story;

@@ -7,10 +7,12 @@
 
 #include "platform/display/Keyboard.hpp"
 #include "platform/fs/AtomicFile.hpp"
+#include "platform/sys/RecordingProcessLauncher.hpp"
 #include "platform/ui/core/ControlEvent.hpp"
 #include "qorxScripts/managers/ZELQUpdater.hpp"
 #include "qorxScripts/utils/StartAtLogin.hpp"
 #include "shared/views/korvel/LogWindow.hpp"
+#include "support/Observed.hpp"
 #include "views/ViewsFixture.hpp"
 #include "views/components/SettingsView.hpp"
 
@@ -316,6 +318,47 @@ TEST_F(SettingsViewTest, RowsShowAndHideWithTheirSwitches) {
     EXPECT_FALSE(window->lblNoLogFileMessage->visible());
     window->btnOpenDebugFolder->dispatchEvent(platform::ui::ControlEvent::TRIGGER);
     EXPECT_TRUE(window->lblNoLogFileMessage->visible()) << "no per-user logs folder";
+}
+
+// Where no file manager can start, or xdg-open finds none, "Open" tells the user where the folder is.
+TEST_F(SettingsViewTest, AnOpenNoFileManagerCanShowNamesTheFolder) {
+    const auto debugLogs = stdfs::path(ZELQUpdater::userFolder()->nativePath()) / "logs";
+    const auto appLogs = storage.path() / "logs";
+    stdfs::create_directories(debugLogs);
+    stdfs::create_directories(appLogs);
+    auto launcher = std::make_shared<platform::sys::RecordingProcessLauncher>();
+    platform::sys::ProcessLauncher::install(launcher);
+    korvel::testing::Alerts alerts;
+    open();
+    struct Case {
+        const char* story;
+        platform::ui::ButtonPtr button;
+        stdfs::path folder;
+        std::optional<int> exitCode;  // absent: xdg-open cannot start
+        bool told;
+    };
+    const Case cases[] = {
+        {"the debug logs shown", window->btnOpenDebugFolder, debugLogs, 0, false},
+        {"no file manager for the debug logs", window->btnOpenDebugFolder, debugLogs, 3, true},
+        {"xdg-open missing for the application logs", window->btnOpenAppLogFolder, appLogs, std::nullopt, true},
+        {"no file manager for the application logs", window->btnOpenAppLogFolder, appLogs, 4, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.story);
+        if (!c.exitCode) launcher->failNextLaunch("xdg-open is not there");
+        c.button->dispatchEvent(platform::ui::ControlEvent::TRIGGER);
+        if (c.exitCode) {
+            ASSERT_FALSE(launcher->launched().empty());
+            EXPECT_EQ(launcher->launched().back().back(), c.folder.lexically_normal().string());
+            ASSERT_TRUE(launcher->finishRun({.exitCode = *c.exitCode, .output = {}, .timedOut = false}));
+        }
+        const auto shown = alerts.take();
+        ASSERT_EQ(shown.size(), c.told ? 1u : 0u);
+        if (c.told) {
+            EXPECT_NE(shown[0].find(c.folder.string()), std::string::npos) << "the alert names the folder";
+        }
+    }
+    platform::sys::ProcessLauncher::install(nullptr);
 }
 
 TEST_F(SettingsViewTest, TheUpdaterLogOpensOverTheWindowAndAShortScreenScrolls) {

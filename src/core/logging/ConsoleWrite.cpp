@@ -5,6 +5,7 @@
 #include <csignal>
 #include <mutex>
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace core::logging {
@@ -32,6 +33,16 @@ void writeAll(int fd, std::string_view text) {
         text.remove_prefix(static_cast<std::size_t>(n));
     }
 }
+
+// Whether the two descriptors write to one place (the same terminal, or one file both are sent to):
+// a copy of a line on the second would show it twice there.
+bool samePlace(int a, int b) {
+    if (a == b) return true;
+    struct stat sa {
+    }, sb{};
+    if (::fstat(a, &sa) != 0 || ::fstat(b, &sb) != 0) return false;
+    return sa.st_dev == sb.st_dev && sa.st_ino == sb.st_ino;
+}
 }  // namespace
 
 void consoleWrite(ConsoleStream stream, std::string_view text) {
@@ -43,8 +54,9 @@ void consoleWrite(ConsoleStream stream, std::string_view text) {
 void consoleWritePair(std::string_view errText, std::string_view outText) {
     ignoreSigpipeOnce();
     std::lock_guard lock(consoleMutex());
-    if (!errText.empty()) writeAll(gErrFd.load(), errText);
-    if (!outText.empty()) writeAll(gOutFd.load(), outText);
+    const int out = gOutFd.load(), err = gErrFd.load();
+    if (!errText.empty() && (outText.empty() || !samePlace(out, err))) writeAll(err, errText);
+    if (!outText.empty()) writeAll(out, outText);
 }
 
 void setConsoleDescriptorsForTests(int outFd, int errFd) {

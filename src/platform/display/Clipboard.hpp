@@ -1,6 +1,5 @@
 #pragma once
 
-#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -11,31 +10,23 @@ struct ClipboardFormats {
     static inline const std::string TEXT_FORMAT = "air:text";
 };
 
-// The system clipboard, plain text only. The SDL window installs the system's; until then (and
-// in tests) the text is kept in memory.
+// The display list's view of the process's one clipboard (`sys::Clipboard::generalClipboard()`:
+// the window's while it lives, else one in memory), by the format names text fields and editors
+// ask for. It keeps nothing of its own, so a copy from any control and a paste into a text field
+// meet on the same clipboard.
 class Clipboard {
 public:
-    struct Backend {
-        std::function<std::optional<std::string>()> getText;
-        std::function<void(const std::string&)> setText;
-    };
-
     static std::shared_ptr<Clipboard> generalClipboard();
 
     // The text on the clipboard; absent for another format or an empty clipboard.
     std::optional<std::string> getData(const std::string& format) const;
-    // False for a format other than text.
+    // False for a format other than text, or when the clipboard refused it.
     bool setData(const std::string& format, const std::string& data);
     bool hasFormat(const std::string& format) const { return getData(format).has_value(); }
     void clear();
 
-    // Null restores the in-memory clipboard.
-    void setBackend(std::optional<Backend> backend);
+    // A new in-memory clipboard for the process.
     static void resetForTests();
-
-private:
-    std::optional<Backend> backend_;
-    std::optional<std::string> memory_;
 };
 
 }  // namespace platform::display

@@ -1,7 +1,6 @@
 #include "platform/net/SecureSocket.hpp"
 
 #include <arpa/inet.h>
-#include <fcntl.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -37,40 +36,49 @@ constexpr std::size_t MAX_RECORD = 16384;
 
 struct SecureSocket::Tls {
     openssl::SslPtr ssl;
-    // The descriptor the SSL's BIO uses: a duplicate of the socket's, so that a handshake still
-    // running on a TLS thread when the socket closes never writes to a number reused meanwhile.
-    int bioFd = -1;
+    // The socket's descriptor, which this state owns from the connect on: it is closed when the
+    // last holder lets go (on a TLS thread when a handshake was still running or the connection
+    // was ended there), so a number is never reused while a TLS thread may still use it.
+    int fd = -1;
     bool handshakeComplete = false;
     // After a fatal error the connection may not be shut down in order.
     bool failed = false;
+    // The set-up of the handshake failed at the connect; the next poll reports it.
+    std::optional<std::string> setUpFailure;
     // The handshake running on a TLS thread; the SSL is its thread's until it has ended.
     std::shared_ptr<TlsHandshaker::Job> job;
 
     ~Tls() {
         ssl.reset();
-        if (bioFd >= 0) ::close(bioFd);
+        if (fd >= 0) ::close(fd);
     }
 };
 
 SecureSocket::SecureSocket() = default;
 
 SecureSocket::~SecureSocket() {
-    // The base closes the descriptor; the TLS state goes first, while the descriptor still exists.
-    endTls(true);
+    // The TLS state owns the descriptor: it goes with it, and the base must not close it again.
+    if (tls_) {
+        abandonDescriptor();
+        endTls(true);
+    }
+    store_.reset();
 }
 
 void SecureSocket::endTls(bool notifyPeer) {
     store_.reset();
     if (!tls_) return;
     if (tls_->job) {
-        // Still on a TLS thread: that thread lets go of the SSL; nothing here may touch it.
+        // Still on a TLS thread: that thread lets go of the SSL and closes the descriptor;
+        // nothing here may touch either.
         TlsHandshaker::instance().cancel(tls_->job);
         tls_->job.reset();
         tls_.reset();
         return;
     }
     const bool notify = notifyPeer && tls_->ssl && tls_->handshakeComplete && !tls_->failed;
-    // Ending the connection (close_notify, freeing the SSL and its chain) runs on a TLS thread.
+    // Ending the connection (close_notify, freeing the SSL and its chain, closing the
+    // descriptor) runs on a TLS thread.
     TlsHandshaker::instance().run([tls = std::move(tls_), notify]() mutable {
         if (notify) {
             clearErrors();
@@ -82,16 +90,25 @@ void SecureSocket::endTls(bool notifyPeer) {
     });
 }
 
-void SecureSocket::beginTransport() {
+bool SecureSocket::beginTransport() {
     endTls(false);
     certificateStatus_ = STATUS_UNKNOWN;
     serverCertificate_.reset();
     store_ = TrustStore::current();
     tls_ = std::make_shared<Tls>();
+    tls_->fd = fd();
+    // The handshake starts now: its thread waits for the TCP connect itself, so no poll of the
+    // socket stands between the connect and the first TLS flight.
+    const StepResult started = startHandshake();
+    if (started.step == Step::Failed) tls_->setUpFailure = started.text;
+    return true;
 }
 
+void SecureSocket::setHandshakeEndHook(std::function<void()> hook) { handshakeEndHook_ = std::move(hook); }
+
 Socket::StepResult SecureSocket::handshakeStep() {
-    if (!tls_) tls_ = std::make_shared<Tls>();
+    if (!tls_) return {Step::Failed, TEXT_CONNECTION_FAILED};
+    if (tls_->setUpFailure) return {Step::Failed, *tls_->setUpFailure};
     if (!tls_->job) return startHandshake();
     if (tls_->job->state.load(std::memory_order_acquire) == TlsHandshaker::State::Running)
         return {Step::WouldBlock, {}};
@@ -102,8 +119,7 @@ Socket::StepResult SecureSocket::startHandshake() {
     if (!store_) store_ = TrustStore::current();
     clearErrors();
     tls_->ssl.reset(SSL_new(openssl::TrustStoreAccess::clientContext(*store_)));
-    tls_->bioFd = tls_->ssl ? ::fcntl(fd(), F_DUPFD_CLOEXEC, 0) : -1;
-    BIO* bio = tls_->bioFd >= 0 ? openssl::newSocketBio(tls_->bioFd) : nullptr;
+    BIO* bio = tls_->ssl ? openssl::newSocketBio(tls_->fd) : nullptr;
     bool ready = bio != nullptr;
     if (ready) {
         SSL* ssl = tls_->ssl.get();
@@ -121,7 +137,9 @@ Socket::StepResult SecureSocket::startHandshake() {
     auto job = std::make_shared<TlsHandshaker::Job>();
     job->owner = tls_;
     job->ssl = tls_->ssl.get();
-    job->fd = tls_->bioFd;
+    job->fd = tls_->fd;
+    job->awaitConnect = true;
+    job->onEnd = handshakeEndHook_;
     job->deadlineMs = TlsHandshaker::nowMs() + timeout();
     tls_->job = job;
     TlsHandshaker::instance().submit(job);
@@ -133,6 +151,10 @@ Socket::StepResult SecureSocket::finishHandshake() {
     SSL* ssl = tls_->ssl.get();
     if (job->state.load(std::memory_order_acquire) == TlsHandshaker::State::Failed) {
         tls_->failed = true;
+        if (job->connectFailed) {
+            runtime::diagnosticDebug("connection to " + host() + " failed");
+            return {Step::Failed, TEXT_CONNECTION_FAILED};
+        }
         certificateStatus_ = STATUS_INVALID;
         if (job->verifyResult != X509_V_OK) {
             runtime::diagnosticDebug("certificate of " + host() +

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -39,7 +40,11 @@ public:
     std::string className() const override { return "SecureSocket"; }
 
 protected:
-    void beginTransport() override;
+    // Run on a TLS thread when the handshake of the next connect ends, whatever the end; cheap,
+    // touching atomics only (a pacer counts handshakes in flight with it).
+    void setHandshakeEndHook(std::function<void()> hook);
+
+    bool beginTransport() override;
     StepResult handshakeStep() override;
     IoResult receive(std::uint8_t* buffer, std::size_t size) override;
     IoResult send(const std::uint8_t* data, std::size_t size) override;
@@ -56,6 +61,7 @@ private:
     std::shared_ptr<Tls> tls_;
     std::string certificateStatus_ = STATUS_UNKNOWN;
     std::optional<std::vector<std::uint8_t>> serverCertificate_;
+    std::function<void()> handshakeEndHook_;
 };
 
 }  // namespace platform::net

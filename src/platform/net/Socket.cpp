@@ -5,12 +5,14 @@
 #include <netinet/in.h>
 #include <netinet/tcp.h>
 #include <poll.h>
+#include <sys/epoll.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <cstring>
 #include <exception>
+#include <unordered_map>
 #include <vector>
 
 #include "platform/net/NetErrors.hpp"
@@ -29,14 +31,121 @@ constexpr std::size_t MAX_READ_PER_POLL = 1 << 20;
 double nowMs() { return runtime::FrameLoop::instance().nowMs(); }
 }  // namespace
 
+// The connected sockets of the main thread in one epoll set, each armed once for readability.
+// At the start of each frame (a frame listener, before the polls) it takes what became readable
+// and tells those sockets, so a connection with nothing to read is neither read nor, if it sleeps
+// while idle, even called. Main thread only.
+class Readiness {
+public:
+    static Readiness& instance() {
+        // Never destroyed: sockets held by process-wide owners may close while the process ends.
+        static auto* readiness = new Readiness();
+        return *readiness;
+    }
+
+    // True when the socket is watched from now on.
+    bool watch(Socket& socket) {
+        if (epoll_ < 0) return false;
+        const std::uint64_t id = nextId_++;
+        epoll_event e{};
+        e.events = EPOLLIN | EPOLLRDHUP | EPOLLONESHOT;
+        e.data.u64 = id;
+        if (::epoll_ctl(epoll_, EPOLL_CTL_ADD, socket.fd_, &e) != 0) return false;
+        sockets_.emplace(id, &socket);
+        socket.watchId_ = id;
+        listen();
+        return true;
+    }
+    void rearm(Socket& socket) {
+        epoll_event e{};
+        e.events = EPOLLIN | EPOLLRDHUP | EPOLLONESHOT;
+        e.data.u64 = socket.watchId_;
+        if (::epoll_ctl(epoll_, EPOLL_CTL_MOD, socket.fd_, &e) != 0) socket.readable_ = true;
+    }
+    void unwatch(Socket& socket) {
+        ::epoll_ctl(epoll_, EPOLL_CTL_DEL, socket.fd_, nullptr);
+        sockets_.erase(socket.watchId_);
+        socket.watchId_ = 0;
+    }
+
+private:
+    Readiness() : epoll_(::epoll_create1(EPOLL_CLOEXEC)), events_(512) {}
+
+    // On the frame loop in force (tests replace it), while any socket is watched.
+    void listen() {
+        auto& loop = runtime::FrameLoop::instance();
+        if (&loop == loop_ && !loopLife_.expired()) return;
+        loop_ = &loop;
+        loopLife_ = loop.lifeToken();
+        token_ = loop.addEventListener(runtime::Event::ENTER_FRAME, [this](runtime::Event&) { refresh(); });
+    }
+
+    void refresh() {
+        if (sockets_.empty()) {
+            if (loop_ && !loopLife_.expired()) loop_->removeEventListener(token_);
+            loop_ = nullptr;
+            loopLife_.reset();
+            return;
+        }
+        for (;;) {
+            const int n = ::epoll_wait(epoll_, events_.data(), static_cast<int>(events_.size()), 0);
+            for (int i = 0; i < n; ++i) {
+                // A copy: the kernel's event structure is packed, its number not aligned.
+                const std::uint64_t id = events_[static_cast<std::size_t>(i)].data.u64;
+                auto it = sockets_.find(id);
+                if (it == sockets_.end()) continue;
+                Socket& socket = *it->second;
+                socket.readable_ = true;
+                try {
+                    socket.workArrived();
+                } catch (const std::exception& e) {
+                    runtime::diagnosticError(std::string("Socket wake-up failed: ") + e.what());
+                }
+            }
+            if (n < static_cast<int>(events_.size())) break;
+        }
+    }
+
+    int epoll_;
+    std::uint64_t nextId_ = 1;
+    std::unordered_map<std::uint64_t, Socket*> sockets_;
+    std::vector<epoll_event> events_;
+    runtime::FrameLoop* loop_ = nullptr;
+    std::weak_ptr<void> loopLife_;
+    runtime::ListenerToken token_;
+};
+
+void Socket::watchReadable() {
+    readable_ = true;
+    moreToRead_ = false;
+    // Without a watch the socket reads at every poll, as it always may.
+    if (!Readiness::instance().watch(*this)) watchId_ = 0;
+}
+
+void Socket::unwatchReadable() {
+    if (watchId_ != 0) Readiness::instance().unwatch(*this);
+    readable_ = false;
+    moreToRead_ = false;
+}
+
+bool Socket::pollHasWork() {
+    if (fd_ < 0) return false;
+    if (!connected_ || watchId_ == 0 || moreToRead_ || !output_.bytes().empty()) return true;
+    return readable_;
+}
+
 Socket::Socket() : hook_([this] { onEnterFrame(); }) {}
 
 Socket::~Socket() {
     hook_.detach();
-    if (fd_ >= 0) {
-        endTransport(false);
-        ::close(fd_);
-    }
+    unwatchReadable();
+    // A transport that owns the descriptor let go of it in its own destructor.
+    if (fd_ >= 0 && !transportOwnsFd_) ::close(fd_);
+}
+
+void Socket::abandonDescriptor() {
+    unwatchReadable();
+    fd_ = -1;
 }
 
 void Socket::connect(const std::string& host, int port) {
@@ -92,7 +201,7 @@ void Socket::connect(const std::string& host, int port) {
         });
         return;
     }
-    beginTransport();
+    transportOwnsFd_ = beginTransport();
     startPollingHook();
 }
 
@@ -105,12 +214,16 @@ void Socket::close() {
 
 void Socket::cleanUp(bool orderly) {
     ++generation_;
+    if (fd_ >= 0) connectionEnds();
+    // Out of the readiness set before the descriptor goes to its transport or is closed.
+    unwatchReadable();
     hook_.detach();
     if (fd_ >= 0) {
         endTransport(orderly);
-        ::close(fd_);
+        if (!transportOwnsFd_) ::close(fd_);
     }
     fd_ = -1;
+    transportOwnsFd_ = false;
     connected_ = false;
     handshakeDone_ = false;
 }
@@ -184,6 +297,8 @@ void Socket::flush() {
     if (!handshakeDone_) return;
     std::string error;
     if (!sendPending(error)) throw IOError(error);
+    // What the socket would not take now goes at the next poll.
+    if (!output_.bytes().empty()) workArrived();
 }
 
 Socket::IoResult Socket::receive(std::uint8_t* buffer, std::size_t size) {
@@ -203,7 +318,7 @@ Socket::IoResult Socket::send(const std::uint8_t* data, std::size_t size) {
 
 void Socket::onEnterFrame() {
     try {
-        poll();
+        if (pollHasWork()) poll();
     } catch (const std::exception& e) {
         runtime::diagnosticError(std::string("Socket poll failed: ") + e.what());
     } catch (...) {
@@ -218,7 +333,9 @@ void Socket::poll() {
     bool report = false;
 
     if (!connected_) {
-        if (!handshakeDone_) {
+        // A transport that owns the descriptor (TLS) watches the TCP connect itself, on its own
+        // thread: its step says how the connect went, and the poll costs no system call.
+        if (!handshakeDone_ && !transportOwnsFd_) {
             pollfd p{fd_, POLLOUT, 0};
             int ready = ::poll(&p, 1, 0);
             if (ready < 0) throw IOError(std::string("readiness test failed: ") + std::strerror(errno));
@@ -241,6 +358,8 @@ void Socket::poll() {
                 }
                 return;
             }
+        }
+        if (!handshakeDone_) {
             StepResult step = handshakeStep();
             if (step.step == Step::WouldBlock) {
                 // A peer that accepts and never finishes the handshake is bounded by the
@@ -270,6 +389,7 @@ void Socket::poll() {
     std::vector<std::uint8_t> collected;
     bool toClose = false;
     bool orderly = false;
+    bool drained = false;
     std::uint8_t chunk[READ_CHUNK];
     while (collected.size() < MAX_READ_PER_POLL) {
         IoResult r = receive(chunk, sizeof chunk);
@@ -283,14 +403,26 @@ void Socket::poll() {
         } else if (r.io == Io::Broken) {
             runtime::diagnosticDebug("connection to " + host_ + " broke: " + r.text);
             toClose = true;
+        } else {
+            drained = true;
         }
         break;
+    }
+    if (watchId_ != 0 && !toClose) {
+        // Read to its end: watched again for the next bytes; stopped early: read again at the
+        // next poll whatever the watch says.
+        moreToRead_ = !drained;
+        if (readable_ && drained) {
+            readable_ = false;
+            Readiness::instance().rearm(*this);
+        }
     }
 
     // A peer that ends the stream in the poll that completes the connection still had a working
     // connection: it is reported, then its data, then the close.
     if (report && (!toClose || orderly)) {
         connected_ = true;
+        if (!toClose) watchReadable();
         dispatchEvent(CONNECT);
         if (generation != generation_) return;  // a listener closed or reconnected the socket
     }

@@ -80,6 +80,10 @@ public:
 
     // One step of the connection: readiness, handshake, reading, outcome events, flushing.
     void poll();
+    // Whether a poll now could find anything to do: always while connecting; once connected,
+    // only when the descriptor became readable (or a poll left bytes to read or to send). The
+    // frame's polls ask it, so an idle connection costs its poll no system call.
+    bool pollHasWork();
 
     std::string className() const override { return "Socket"; }
 
@@ -99,15 +103,36 @@ protected:
     // The frame listener; the default polls on every frame. Failures are logged and the next
     // frame polls again.
     virtual void onEnterFrame();
+    // From the frame listener: the next call comes `frames` frames from now instead of in the
+    // next frame (a socket that polls on every tenth frame sleeps through the nine between).
+    void pollAgainIn(int frames) {
+        if (frames > 1) hook_.sleepFrames(static_cast<std::uint64_t>(frames));
+    }
+    // Whether the polling hook is attached: from a connect until the clean-up.
+    bool polling() const { return hook_.attached(); }
+    // Called as a connection is cleaned up, before its descriptor goes and its polling stops.
+    virtual void connectionEnds() {}
+    // Called on the main thread when a connected socket got something to do: its descriptor
+    // became readable (found at the start of a frame, before the frame's polls) or a flush left
+    // bytes unsent. A socket that sleeps while idle wakes for its next poll here.
+    virtual void workArrived() {}
+    // The next poll in frame number `frame` (the current one when called from workArrived at the
+    // start of a frame).
+    void pollInFrame(std::uint64_t frame) { hook_.wakeInFrame(frame); }
 
-    // Transport hooks: plain TCP here, TLS in SecureSocket.
-    virtual void beginTransport() {}
+    // Transport hooks: plain TCP here, TLS in SecureSocket. beginTransport runs once the connect
+    // is under way; true when the transport has taken the descriptor over, which it then closes
+    // itself in endTransport (or later), never the socket.
+    virtual bool beginTransport() { return false; }
     virtual StepResult handshakeStep() { return {}; }
     virtual IoResult receive(std::uint8_t* buffer, std::size_t size);
     virtual IoResult send(const std::uint8_t* data, std::size_t size);
     virtual void endTransport(bool orderly) { (void)orderly; }
 
     int fd() const { return fd_; }
+    // For the destructor of a transport that owns the descriptor, before it lets go of it: the
+    // socket stops watching the number and forgets it instead of closing it.
+    void abandonDescriptor();
 
 private:
     void cleanUp(bool orderly = false);
@@ -116,8 +141,11 @@ private:
     // Sends what it can of the output buffer; returns false with a text on a failure.
     bool sendPending(std::string& error);
     void requireOpen() const;
+    void watchReadable();
+    void unwatchReadable();
 
     int fd_ = -1;
+    bool transportOwnsFd_ = false;
     bool connected_ = false;
     bool handshakeDone_ = false;
     int timeoutMs_ = DEFAULT_TIMEOUT_MS;
@@ -127,6 +155,12 @@ private:
     // Bumped by every connect and clean-up, so that a poll notices a listener closing or
     // reconnecting the socket under it.
     std::uint64_t generation_ = 0;
+    // The connected descriptor is watched for readability (see pollHasWork); `readable_` is set
+    // by the frame's readiness check, `moreToRead_` when a poll stopped reading before the end.
+    std::uint64_t watchId_ = 0;
+    bool readable_ = false;
+    bool moreToRead_ = false;
+    friend class Readiness;
     runtime::ByteArray input_;
     runtime::ByteArray output_;
     FrameHook hook_;

@@ -1,7 +1,8 @@
 #include "platform/net/TlsHandshaker.hpp"
 
-#include <poll.h>
+#include <sys/epoll.h>
 #include <sys/eventfd.h>
+#include <sys/socket.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -11,6 +12,7 @@
 #include <cstdlib>
 #include <mutex>
 #include <thread>
+#include <unordered_map>
 #include <vector>
 
 #include <openssl/err.h>
@@ -20,24 +22,41 @@
 
 namespace platform::net {
 
+namespace {
+// How often the running handshakes are looked over for their deadlines: a deadline is a
+// connect time-out of seconds, so a tenth of a second late is nothing, and looking at every
+// pass would cost each readiness event a walk over thousands of handshakes.
+constexpr double DEADLINE_SCAN_MS = 100;
+}  // namespace
+
 struct TlsHandshaker::Loop {
     struct Active {
         std::shared_ptr<Job> job;
-        short events = 0;  // 0: take a step at once
+        bool connecting = false;
+        bool registered = false;
     };
 
     std::mutex mutex;
     std::vector<std::shared_ptr<Job>> incoming;
+    std::vector<std::shared_ptr<Job>> cancelled;
     std::vector<std::function<void()>> work;
     bool stopping = false;
     // Nothing queued and no handshake held: set by the loop at the end of each pass.
     bool idle = true;
     std::condition_variable idleChanged;
     int wake = -1;
+    int epoll = -1;
     std::thread thread;
 
     void start() {
         wake = ::eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC);
+        epoll = ::epoll_create1(EPOLL_CLOEXEC);
+        if (epoll >= 0 && wake >= 0) {
+            epoll_event e{};
+            e.events = EPOLLIN;
+            e.data.ptr = nullptr;
+            ::epoll_ctl(epoll, EPOLL_CTL_ADD, wake, &e);
+        }
         thread = std::thread([this] { run(); });
     }
     void stop() {
@@ -48,15 +67,60 @@ struct TlsHandshaker::Loop {
         notify();
         if (thread.joinable()) thread.join();
     }
+    // Queues an item for the loop's next pass, waking it when nothing was queued yet (one
+    // wake-up serves a burst); false once the loop is stopping.
+    template <class T>
+    bool enqueue(std::vector<T>& queue, T item) {
+        bool wakeUp = false;
+        {
+            std::lock_guard lock(mutex);
+            if (stopping) return false;
+            wakeUp = incoming.empty() && work.empty() && cancelled.empty();
+            queue.push_back(std::move(item));
+            idle = false;
+        }
+        if (wakeUp) notify();
+        return true;
+    }
     void notify() {
         const std::uint64_t one = 1;
         // A full counter still wakes the loop.
         [[maybe_unused]] const auto n = ::write(wake, &one, sizeof one);
     }
 
-    // One step of the handshake; true when the job has ended.
-    static bool step(Active& a) {
+    static void fail(Job& job, const std::string& text) {
+        job.failureText = text;
+        job.state.store(State::Failed, std::memory_order_release);
+    }
+
+    // Waits (once) for the descriptor to become ready for `events`.
+    void arm(Active& a, std::uint32_t events) {
+        epoll_event e{};
+        e.events = events | EPOLLONESHOT;
+        e.data.ptr = &a;
+        if (::epoll_ctl(epoll, a.registered ? EPOLL_CTL_MOD : EPOLL_CTL_ADD, a.job->fd, &e) == 0) {
+            a.registered = true;
+            return;
+        }
+        // A descriptor the kernel will not watch (closed under the job, or no epoll instance):
+        // the handshake cannot go on.
+        fail(*a.job, openssl::errorText("TLS handshake failed"));
+    }
+
+    // One step of the handshake; true when the job has ended (it is then in Complete or Failed).
+    bool step(Active& a) {
         Job& job = *a.job;
+        if (a.connecting) {
+            int soError = 0;
+            socklen_t length = sizeof soError;
+            if (::getsockopt(job.fd, SOL_SOCKET, SO_ERROR, &soError, &length) != 0) soError = errno;
+            if (soError != 0) {
+                job.connectFailed = true;
+                fail(job, Socket::TEXT_CONNECTION_FAILED);
+                return true;
+            }
+            a.connecting = false;
+        }
         ERR_clear_error();
         errno = 0;
         const int rc = SSL_do_handshake(job.ssl);
@@ -67,8 +131,8 @@ struct TlsHandshaker::Loop {
         }
         const int error = SSL_get_error(job.ssl, rc);
         if (error == SSL_ERROR_WANT_READ || error == SSL_ERROR_WANT_WRITE) {
-            a.events = error == SSL_ERROR_WANT_READ ? POLLIN : POLLOUT;
-            return false;
+            arm(a, error == SSL_ERROR_WANT_READ ? EPOLLIN : EPOLLOUT);
+            return job.state.load(std::memory_order_relaxed) != State::Running;
         }
         job.verifyResult = SSL_get_verify_result(job.ssl);
         // The library's error queue belongs to this thread: its text is taken here.
@@ -77,62 +141,84 @@ struct TlsHandshaker::Loop {
         return true;
     }
 
-    static void fail(Job& job, const std::string& text) {
-        job.failureText = text;
-        job.state.store(State::Failed, std::memory_order_release);
+    // The job has ended: out of the watch set first, then dropped, which may free its SSL and
+    // close its descriptor, here on the thread that last used them.
+    void end(std::unordered_map<Job*, Active>& active, Job* job) {
+        auto it = active.find(job);
+        if (it == active.end()) return;
+        if (it->second.registered) ::epoll_ctl(epoll, EPOLL_CTL_DEL, job->fd, nullptr);
+        if (job->onEnd) job->onEnd();
+        active.erase(it);
     }
 
     void run() {
-        std::vector<Active> active;
-        std::vector<pollfd> fds;
+        std::unordered_map<Job*, Active> active;
+        std::vector<epoll_event> events(256);
+        std::vector<Job*> ended;
+        double nextScan = nowMs() + DEADLINE_SCAN_MS;
         for (;;) {
+            std::vector<std::shared_ptr<Job>> fresh, gone;
             std::vector<std::function<void()>> tasks;
             bool ending = false;
             {
                 std::lock_guard lock(mutex);
-                for (auto& job : incoming) active.push_back({std::move(job), 0});
-                incoming.clear();
+                fresh.swap(incoming);
+                gone.swap(cancelled);
                 tasks.swap(work);
                 ending = stopping;
             }
             for (auto& task : tasks) task();
             if (ending) return;
-            const double now = nowMs();
-            double wait = 1000;
-            for (auto it = active.begin(); it != active.end();) {
-                Job& job = *it->job;
-                bool ended = job.cancelled.load(std::memory_order_acquire);
-                if (!ended && now > job.deadlineMs) {
-                    fail(job, Socket::TEXT_CONNECTION_FAILED);
-                    ended = true;
-                }
-                if (!ended && it->events == 0) ended = step(*it);
-                if (ended) {
-                    it = active.erase(it);
+            for (auto& job : gone) end(active, job.get());
+            for (auto& job : fresh) {
+                Job* key = job.get();
+                if (job->cancelled.load(std::memory_order_acquire)) {
+                    if (job->onEnd) job->onEnd();
                     continue;
                 }
-                wait = std::min(wait, job.deadlineMs - now);
-                ++it;
+                // Active entries stay where the map put them: the watch set points at them.
+                auto& a = active.emplace(key, Active{std::move(job), false, false}).first->second;
+                a.connecting = a.job->awaitConnect;
+                const bool done = a.connecting ? (arm(a, EPOLLOUT), a.job->state.load() != State::Running) : step(a);
+                if (done) end(active, key);
+            }
+            const double now = nowMs();
+            if (now >= nextScan) {
+                nextScan = now + DEADLINE_SCAN_MS;
+                ended.clear();
+                for (auto& [key, a] : active) {
+                    if (a.job->cancelled.load(std::memory_order_acquire)) {
+                        ended.push_back(key);
+                    } else if (now > a.job->deadlineMs) {
+                        fail(*a.job, Socket::TEXT_CONNECTION_FAILED);
+                        ended.push_back(key);
+                    }
+                }
+                for (Job* key : ended) end(active, key);
             }
             {
                 std::lock_guard lock(mutex);
-                idle = active.empty() && incoming.empty() && work.empty();
+                idle = active.empty() && incoming.empty() && work.empty() && cancelled.empty();
             }
             idleChanged.notify_all();
-            fds.clear();
-            fds.push_back({wake, POLLIN, 0});
-            for (const auto& a : active) fds.push_back({a.job->fd, a.events, 0});
-            // Without its wake-up descriptor (none was left when it started) the loop looks for
-            // new work often instead.
-            const int timeout = static_cast<int>(std::clamp(wait, 1.0, wake >= 0 ? 1000.0 : 10.0));
-            if (::poll(fds.data(), fds.size(), timeout) < 0 && errno != EINTR) continue;
-            if (fds[0].revents & POLLIN) {
-                std::uint64_t count = 0;
-                [[maybe_unused]] const auto n = ::read(wake, &count, sizeof count);
+            // Without an epoll instance or a wake-up descriptor (none was left when the loop
+            // started) the loop looks for new work often instead.
+            const int timeout = active.empty() ? (wake >= 0 && epoll >= 0 ? 1000 : 10)
+                                               : static_cast<int>(std::clamp(nextScan - now, 1.0, DEADLINE_SCAN_MS));
+            if (epoll < 0) {
+                std::this_thread::sleep_for(std::chrono::milliseconds(timeout));
+                continue;
             }
-            for (std::size_t i = 0; i < active.size(); ++i) {
-                // Ready, or in error: the next step finds out which.
-                if (fds[i + 1].revents != 0) active[i].events = 0;
+            const int n = ::epoll_wait(epoll, events.data(), static_cast<int>(events.size()), timeout);
+            for (int i = 0; i < n; ++i) {
+                auto* a = static_cast<Active*>(events[static_cast<std::size_t>(i)].data.ptr);
+                if (!a) {
+                    std::uint64_t count = 0;
+                    [[maybe_unused]] const auto r = ::read(wake, &count, sizeof count);
+                    continue;
+                }
+                Job* key = a->job.get();
+                if (a->job->cancelled.load(std::memory_order_acquire) || step(*a)) end(active, key);
             }
         }
     }
@@ -145,7 +231,9 @@ TlsHandshaker& TlsHandshaker::instance() {
 
 TlsHandshaker::TlsHandshaker() {
     const unsigned cores = std::max(1u, std::thread::hardware_concurrency());
-    count_ = static_cast<int>(std::clamp(cores / 2, 1u, 4u));
+    // Half the cores, at most eight: a list of ten thousand firewalls connects in seconds, and the
+    // other half stays free for the window and the rest of the machine.
+    count_ = static_cast<int>(std::clamp(cores / 2, 1u, 8u));
     loops_ = std::make_unique<Loop[]>(static_cast<std::size_t>(count_));
     for (int i = 0; i < count_; ++i) loops_[static_cast<std::size_t>(i)].start();
     std::atexit(stopAll);
@@ -160,18 +248,7 @@ void TlsHandshaker::stopAll() {
 void TlsHandshaker::run(std::function<void()> work) {
     if (!stopped_) {
         Loop& loop = loops_[next_.fetch_add(1) % static_cast<unsigned>(count_)];
-        bool queued = false, wake = false;
-        {
-            std::lock_guard lock(loop.mutex);
-            if (!loop.stopping) {
-                wake = loop.incoming.empty() && loop.work.empty();
-                loop.work.push_back(std::move(work));
-                loop.idle = false;
-                queued = true;
-            }
-        }
-        if (wake) loop.notify();
-        if (queued) return;
+        if (loop.enqueue(loop.work, work)) return;
     }
     if (work) work();
 }
@@ -181,23 +258,19 @@ double TlsHandshaker::nowMs() {
 }
 
 void TlsHandshaker::submit(const std::shared_ptr<Job>& job) {
-    Loop& loop = loops_[next_.fetch_add(1) % static_cast<unsigned>(count_)];
-    bool wake;
-    {
-        std::lock_guard lock(loop.mutex);
-        // The loop takes everything queued at each pass: one wake-up serves a burst.
-        wake = loop.incoming.empty() && loop.work.empty();
-        loop.incoming.push_back(job);
-        loop.idle = false;
-    }
-    if (wake) loop.notify();
+    const int index = static_cast<int>(next_.fetch_add(1) % static_cast<unsigned>(count_));
+    job->loop = index;
+    Loop& loop = loops_[static_cast<std::size_t>(index)];
+    loop.enqueue(loop.incoming, job);
 }
 
 void TlsHandshaker::cancel(const std::shared_ptr<Job>& job) {
     if (!job) return;
     job->cancelled.store(true, std::memory_order_release);
+    if (job->loop < 0 || job->state.load(std::memory_order_acquire) != State::Running) return;
     // The loop that holds it drops it at its next pass; nothing waits for that.
-    for (int i = 0; i < count_; ++i) loops_[static_cast<std::size_t>(i)].notify();
+    Loop& loop = loops_[static_cast<std::size_t>(job->loop)];
+    loop.enqueue(loop.cancelled, job);
 }
 
 bool TlsHandshaker::waitUntilIdle(double timeoutMs) {
@@ -205,7 +278,6 @@ bool TlsHandshaker::waitUntilIdle(double timeoutMs) {
         std::chrono::steady_clock::now() + std::chrono::microseconds(static_cast<long>(timeoutMs * 1000));
     for (int i = 0; i < count_; ++i) {
         Loop& loop = loops_[static_cast<std::size_t>(i)];
-        // A cancelled job is dropped at the loop's next pass: wake it for that pass.
         loop.notify();
         std::unique_lock lock(loop.mutex);
         if (!loop.idleChanged.wait_until(lock, until, [&] { return loop.idle || loop.stopping; })) return false;

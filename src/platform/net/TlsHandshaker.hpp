@@ -16,28 +16,42 @@ namespace platform::net {
 // thousand firewalls connecting at once would hold the frame loop for seconds. A few threads
 // each run a poll loop over the handshakes given to them, take every handshake step as soon as
 // its socket is ready, and report the outcome through the job, which the socket reads at its
-// next poll on the main thread.
+// next poll on the main thread. A job may start while its TCP connect is still under way: the
+// thread waits for the connect to complete, so that the handshake costs the socket no poll of
+// its own before it starts.
 //
-// While a job runs, only its thread touches the job's SSL object; the socket reads the outcome
-// once `state` has left Running and owns the SSL from then on. A socket that closes meanwhile
-// cancels the job and lets go of it; the thread drops it at its next pass.
+// While a job runs, only its thread touches the job's SSL object and descriptor; the socket reads
+// the outcome once `state` has left Running and owns the SSL from then on. A socket that closes
+// meanwhile cancels the job and lets go of it; the thread drops it at its next pass, and with it
+// the owner, which closes the descriptor there: the number cannot be reused while the thread may
+// still read or write it.
 class TlsHandshaker {
 public:
     enum class State { Running, Complete, Failed };
 
     struct Job {
-        // Owns the SSL and the descriptor its BIO reads and writes (a duplicate of the socket's,
-        // so that a socket closed meanwhile never leaves the job a number another socket reuses).
+        // Owns the SSL and the socket's descriptor, which its BIO reads and writes; whoever
+        // drops the last reference closes the descriptor, so a socket closed meanwhile never
+        // leaves the job a number that another connection reuses.
         std::shared_ptr<void> owner;
         SSL* ssl = nullptr;
         int fd = -1;
+        // The TCP connect may still be under way: the first step waits until it has completed.
+        bool awaitConnect = false;
         // Given up when the handshake has not ended by then (steady clock, ms).
         double deadlineMs = 0;
+        // Run on the TLS thread as the job ends, whatever the end (cancelled too); it must be
+        // cheap and may touch nothing of the main thread's but atomics.
+        std::function<void()> onEnd;
         std::atomic<State> state{State::Running};
         std::atomic<bool> cancelled{false};
         // Set before state leaves Running.
         std::string failureText;
         long verifyResult = 0;
+        // The TCP connect itself failed (refused, unreachable): no TLS byte was exchanged.
+        bool connectFailed = false;
+        // The loop that runs the job, so that a cancel wakes that loop alone.
+        int loop = -1;
     };
 
     // The process's handshaker, started on first use and never destroyed: sockets held by

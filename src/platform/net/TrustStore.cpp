@@ -120,7 +120,10 @@ TrustStore::TrustStore(std::string path) : path_(std::move(path)), native_(std::
     SSL_CTX_set_min_proto_version(ctx, TLS1_2_VERSION);
     SSL_CTX_set_verify(ctx, SSL_VERIFY_PEER, verifyPeer);
     // The socket retries a write from its output buffer, which may have moved or grown since.
-    SSL_CTX_set_mode(ctx, SSL_MODE_ENABLE_PARTIAL_WRITE | SSL_MODE_ACCEPT_MOVING_WRITE_BUFFER);
+    // A firewall connection is idle between keep-alives: its read and write buffers (some 34 KB)
+    // go back between records instead of staying with each of thousands of connections.
+    SSL_CTX_set_mode(ctx,
+                     SSL_MODE_ENABLE_PARTIAL_WRITE | SSL_MODE_ACCEPT_MOVING_WRITE_BUFFER | SSL_MODE_RELEASE_BUFFERS);
     loaded_ = SSL_CTX_load_verify_locations(ctx, path_.c_str(), nullptr) == 1;
     if (!loaded_) {
         runtime::diagnosticWarning("No trusted root certificates could be read from " + path_ + ": " +

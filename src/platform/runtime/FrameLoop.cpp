@@ -85,6 +85,50 @@ void FrameLoop::post(Task task) {
     posted_.push_back(std::move(task));
 }
 
+FrameLoop::WakerId FrameLoop::addWaker(FrameWaker& waker) {
+    const WakerId id = nextWaker_++;
+    wakers_.emplace(id, Waker{&waker, 0});
+    return id;
+}
+
+void FrameLoop::removeWaker(WakerId id) { wakers_.erase(id); }
+
+void FrameLoop::wakeAt(WakerId id, std::uint64_t frame) {
+    auto it = wakers_.find(id);
+    if (it == wakers_.end()) return;
+    frame = std::max(frame, wakersStarted_ == frameCount_ ? frameCount_ + 1 : frameCount_);
+    if (it->second.dueFrame == frame) return;
+    it->second.dueFrame = frame;
+    wakeups_[frame].push_back(id);
+}
+
+void FrameLoop::runWakers() {
+    wakersStarted_ = frameCount_;
+    dueNow_.clear();
+    while (!wakeups_.empty() && wakeups_.begin()->first <= frameCount_) {
+        auto node = wakeups_.extract(wakeups_.begin());
+        dueNow_.insert(dueNow_.end(), node.mapped().begin(), node.mapped().end());
+    }
+    if (dueNow_.empty()) return;
+    // In the order the wakers were added, as frame listeners run in the order they were added.
+    std::sort(dueNow_.begin(), dueNow_.end());
+    std::vector<WakerId> due;
+    due.swap(dueNow_);
+    for (const WakerId id : due) {
+        auto it = wakers_.find(id);
+        // Gone, or moved to another frame (or already called, for an id listed twice).
+        if (it == wakers_.end() || it->second.dueFrame == 0 || it->second.dueFrame > frameCount_) continue;
+        it->second.dueFrame = 0;
+        try {
+            it->second.waker->frameDue();
+        } catch (...) {
+            reportUncaught("a frame listener");
+        }
+    }
+    due.clear();
+    if (dueNow_.capacity() < due.capacity()) dueNow_.swap(due);
+}
+
 void FrameLoop::reportUncaught(const char* where) {
     std::string what;
     try {
@@ -144,6 +188,7 @@ void FrameLoop::frame() {
     } catch (...) {
         reportUncaught("a frame listener");
     }
+    runWakers();
 }
 
 void FrameLoop::runFrame() { frame(); }

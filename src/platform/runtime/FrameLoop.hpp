@@ -8,6 +8,7 @@
 #include <mutex>
 #include <optional>
 #include <unordered_map>
+#include <vector>
 
 #include "platform/runtime/Clock.hpp"
 #include "platform/runtime/EventDispatcher.hpp"
@@ -50,6 +51,24 @@ public:
     // Thread-safe: queues a task for the main thread, run at the start of the next frame.
     void post(Task task);
 
+    // Calls due in a chosen frame, run after that frame's listeners in the order the wakers were
+    // added: an object with work in one frame of ten (a socket polled on every tenth frame)
+    // costs nothing in the other nine, where a frame listener would be called in every one.
+    class FrameWaker {
+    public:
+        virtual void frameDue() = 0;
+
+    protected:
+        ~FrameWaker() = default;
+    };
+    using WakerId = std::uint64_t;
+    WakerId addWaker(FrameWaker& waker);
+    void removeWaker(WakerId id);
+    // The waker's next call, in frame number `frame`; replaces the call it had. The earliest is
+    // the current frame while its wakers have not run yet (from a frame listener), else the next.
+    void wakeAt(WakerId id, std::uint64_t frame);
+    std::size_t wakerCount() const { return wakers_.size(); }
+
     // Virtual time: moves the clock forward by ms, running every due task and frame in order.
     void advance(double ms);
     // Runs the next frame now (draining posted work first), whatever the clock says.
@@ -72,6 +91,7 @@ private:
         std::pair<double, std::uint64_t> key;
     };
     void runDueTasks(double upTo);
+    void runWakers();
     void drainPosted();
     void frame();
     // Exceptions escaping a task or a listener end up here: logged, and the loop carries on.
@@ -87,6 +107,17 @@ private:
     std::uint64_t frameCount_ = 0;
     std::map<std::pair<double, std::uint64_t>, TaskId> queue_;
     std::unordered_map<TaskId, Scheduled> tasks_;
+    struct Waker {
+        FrameWaker* waker = nullptr;
+        std::uint64_t dueFrame = 0;  // 0: no call scheduled
+    };
+    std::unordered_map<WakerId, Waker> wakers_;
+    WakerId nextWaker_ = 1;
+    // Waker ids by the frame they are due in; an id whose waker moved or went is skipped.
+    std::map<std::uint64_t, std::vector<WakerId>> wakeups_;
+    // The frame whose wakers have started: a wake for it comes too late.
+    std::uint64_t wakersStarted_ = 0;
+    std::vector<WakerId> dueNow_;
     std::mutex postMutex_;
     std::deque<Task> posted_;
     bool stopRequested_ = false;

@@ -38,13 +38,13 @@ bool DesktopLauncher::isOpenableURL(std::string_view url) {
     });
 }
 
-void DesktopLauncher::openURL(std::string_view url) {
-    if (!isOpenableURL(url))
-        throw std::invalid_argument("Only http and https addresses can be opened: " + std::string(url));
-    ProcessLauncher::current()->launchDetached({kOpener, std::string(url)});
-}
-
 namespace {
+
+std::string openableURL(std::string_view url) {
+    if (!DesktopLauncher::isOpenableURL(url))
+        throw std::invalid_argument("Only http and https addresses can be opened: " + std::string(url));
+    return std::string(url);
+}
 
 // The path as one argument xdg-open cannot take for an option.
 std::string openableAbsolutePath(const std::string& path) {
@@ -57,25 +57,43 @@ std::string openableAbsolutePath(const std::string& path) {
     return absolute.lexically_normal().string();
 }
 
+// xdg-open with the one argument, its end reported: no reason when it handed the argument on.
+void runWatched(std::string argument, DesktopLauncher::Outcome onEnd) {
+    ProcessLauncher::current()->run(
+        {kOpener, std::move(argument)}, [onEnd = std::move(onEnd)](const ProcessResult& result) {
+            if (!onEnd) return;
+            if (result.exitCode == 0) return onEnd(std::nullopt);
+            onEnd(std::string(kOpener) + " ended with status " + std::to_string(result.exitCode));
+        });
+}
+
+// Only a failure reaches the caller.
+DesktopLauncher::Outcome onFailureOnly(DesktopLauncher::Failure onFailed) {
+    return [onFailed = std::move(onFailed)](const std::optional<std::string>& failure) {
+        if (failure && onFailed) onFailed(*failure);
+    };
+}
+
 }  // namespace
+
+void DesktopLauncher::openURL(std::string_view url) {
+    ProcessLauncher::current()->launchDetached({kOpener, openableURL(url)});
+}
+
+void DesktopLauncher::openURL(std::string_view url, Failure onFailed) {
+    runWatched(openableURL(url), onFailureOnly(std::move(onFailed)));
+}
 
 void DesktopLauncher::openPath(const std::string& path) {
     ProcessLauncher::current()->launchDetached({kOpener, openableAbsolutePath(path)});
 }
 
 void DesktopLauncher::openPath(const std::string& path, Failure onFailed) {
-    openPathWatched(path, [onFailed = std::move(onFailed)](const std::optional<std::string>& failure) {
-        if (failure && onFailed) onFailed(*failure);
-    });
+    openPathWatched(path, onFailureOnly(std::move(onFailed)));
 }
 
 void DesktopLauncher::openPathWatched(const std::string& path, Outcome onEnd) {
-    ProcessLauncher::current()->run(
-        {kOpener, openableAbsolutePath(path)}, [onEnd = std::move(onEnd)](const ProcessResult& result) {
-            if (!onEnd) return;
-            if (result.exitCode == 0) return onEnd(std::nullopt);
-            onEnd(std::string(kOpener) + " ended with status " + std::to_string(result.exitCode));
-        });
+    runWatched(openableAbsolutePath(path), std::move(onEnd));
 }
 
 namespace {

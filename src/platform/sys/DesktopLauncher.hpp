@@ -25,6 +25,8 @@ public:
     // throws as openPath.
     using Failure = std::function<void(const std::string& reason)>;
     static void openPath(const std::string& path, Failure onFailed);
+    // openURL, with xdg-open's outcome watched as openPath's is. The same throws as openURL.
+    static void openURL(std::string_view url, Failure onFailed);
 
     // openPath, and xdg-open's end is reported either way on the main thread: onEnd gets no
     // reason when xdg-open handed the path on, the reason when it ended with an error. The same

@@ -1,16 +1,21 @@
 #include "platform/window/SdlWindow.hpp"
 
 #include <cmath>
+#include <cstdlib>
+#include <filesystem>
+#include <memory>
+#include <optional>
 #include <stdexcept>
+#include <string>
 #include <vector>
 
 #include <SDL.h>
 #include <SDL_syswm.h>
 #include <cairo.h>
 
-#include "platform/display/Clipboard.hpp"
 #include "platform/display/Mouse.hpp"
 #include "platform/runtime/Diagnostics.hpp"
+#include "platform/sys/Clipboard.hpp"
 #include "platform/sys/MainScreen.hpp"
 #include "platform/window/SdlKeyMap.hpp"
 
@@ -19,6 +24,16 @@ namespace platform::window {
 using display::InputModifiers;
 
 namespace {
+
+// Whether the machine has a GPU the display can render with: a render node of the kernel's
+// direct rendering.
+bool hasRenderNode() {
+    std::error_code error;
+    for (const auto& entry : std::filesystem::directory_iterator("/dev/dri", error)) {
+        if (entry.path().filename().string().rfind("renderD", 0) == 0) return true;
+    }
+    return false;
+}
 
 InputModifiers modifiers(Uint16 mod) {
     InputModifiers m;
@@ -29,6 +44,8 @@ InputModifiers modifiers(Uint16 mod) {
     return m;
 }
 
+bool hasText(const char* value) { return value && *value; }
+
 int buttonOf(Uint8 sdlButton) {
     switch (sdlButton) {
         case SDL_BUTTON_LEFT: return 1;
@@ -37,6 +54,26 @@ int buttonOf(Uint8 sdlButton) {
         default: return 0;
     }
 }
+
+// The desktop's clipboard through SDL (the X selection, which other programs paste from).
+class SdlClipboard final : public sys::Clipboard {
+public:
+    bool setData(sys::ClipboardFormat format, const std::string& data) override {
+        return format == sys::ClipboardFormat::Text && SDL_SetClipboardText(data.c_str()) == 0;
+    }
+    std::optional<std::string> getData(sys::ClipboardFormat format) const override {
+        if (format != sys::ClipboardFormat::Text || !SDL_HasClipboardText()) return std::nullopt;
+        char* text = SDL_GetClipboardText();
+        if (!text) return std::nullopt;
+        std::string out(text);
+        SDL_free(text);
+        return out;
+    }
+    void clearData(sys::ClipboardFormat format) override {
+        if (format == sys::ClipboardFormat::Text) SDL_SetClipboardText("");
+    }
+    void clear() override { SDL_SetClipboardText(""); }
+};
 
 }  // namespace
 
@@ -54,8 +91,26 @@ void SdlWindow::open(const WindowOptions& options) {
     // program asks to inhibit it.
     SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "1");
     SDL_SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");
+    if (!hasRenderNode()) {
+        // Without a GPU (a virtual display, a remote session) the GL driver is a CPU rasteriser
+        // of its own that costs some 60 MB for nothing: Cairo draws the stage anyway, and the
+        // window's own framebuffer shows it. At default priority, so the user's SDL_RENDER_DRIVER
+        // or SDL_FRAMEBUFFER_ACCELERATION still wins.
+        SDL_SetHintWithPriority(SDL_HINT_RENDER_DRIVER, "software", SDL_HINT_DEFAULT);
+        SDL_SetHintWithPriority(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0", SDL_HINT_DEFAULT);
+    }
+    const bool driverChosen = hasText(std::getenv("SDL_VIDEODRIVER"));
+    // Without a display SDL would try its drivers in turn (one library prints an error line of
+    // its own on the way) and settle on one that draws nowhere: the program says so instead.
+    if (!driverChosen && !hasText(std::getenv("DISPLAY")) && !hasText(std::getenv("WAYLAND_DISPLAY")))
+        throw std::runtime_error("there is no display (neither DISPLAY nor WAYLAND_DISPLAY is set)");
     if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0)
         throw std::runtime_error(std::string("Cannot start the video system: ") + SDL_GetError());
+    if (const std::string driver = SDL_GetCurrentVideoDriver() ? SDL_GetCurrentVideoDriver() : "";
+        !driverChosen && (driver == "offscreen" || driver == "dummy")) {
+        SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
+        throw std::runtime_error("no display could be opened (only SDL's \"" + driver + "\" driver started)");
+    }
     Uint32 flags = SDL_WINDOW_SHOWN;
     if (options.resizable) flags |= SDL_WINDOW_RESIZABLE;
     if (options.allowHighDpi) flags |= SDL_WINDOW_ALLOW_HIGHDPI;
@@ -78,15 +133,9 @@ void SdlWindow::open(const WindowOptions& options) {
     SDL_StopTextInput();
     updateScale();
 
-    display::Clipboard::generalClipboard()->setBackend(
-        display::Clipboard::Backend{[]() -> std::optional<std::string> {
-                                        char* text = SDL_GetClipboardText();
-                                        if (!text) return std::nullopt;
-                                        std::string out(text);
-                                        SDL_free(text);
-                                        return out;
-                                    },
-                                    [](const std::string& text) { SDL_SetClipboardText(text.c_str()); }});
+    // The one clipboard of the process while the window lives: every copy control and every
+    // text field reaches the desktop's.
+    sys::Clipboard::install(std::make_shared<SdlClipboard>());
     // The screen the window is on, in its current mode: a move to another display or a rotation
     // shows at the next read.
     SDL_Window* shown = window_;
@@ -105,7 +154,7 @@ SdlWindow::~SdlWindow() { release(); }
 void SdlWindow::release() {
     if (!window_) return;
     sys::MainScreen::setProvider({});
-    display::Clipboard::generalClipboard()->setBackend(std::nullopt);
+    sys::Clipboard::install(nullptr);
     if (cursor_) SDL_FreeCursor(cursor_);
     cursor_ = nullptr;
     if (texture_) SDL_DestroyTexture(texture_);

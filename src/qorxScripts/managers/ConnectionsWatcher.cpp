@@ -113,8 +113,12 @@ void ConnectionsWatcher::onStatusChange(Event& event) {
     guarded("ConnectionsWatcher.onStatusChange", [&] {
         auto record = recordOf(event);
         if (!record) return;
-        const std::string status = socketOf(event).getStatus();
-        core::logging::Trace::trace("ONSTATUS CHANGE: " + status);
+        KorvelSocket& socket = socketOf(event);
+        const std::string status = socket.getStatus();
+        // A socket the user (or the program's end) stopped reports the protocol's catch-all text;
+        // the trace line says what happened instead of claiming a bad state at every clean exit.
+        const bool stopped = status == KorvelSocket::BAD_STATE && socket.stopByUser;
+        core::logging::Trace::trace("ONSTATUS CHANGE: " + (stopped ? STOPPED_STATUS_TEXT : status));
         if (status == KorvelSocket::AUTH_OK) {
             record->setIsConnected(true);
             record->setIsConnecting(false);

@@ -32,6 +32,8 @@ public:
     static inline const std::string EVENT_USED_IP_LIST_UPDATED = "event-used-ip-list-updated";
     static inline const std::string USED_IPS_STORE = "KorvelUsedIPs";
     static inline const std::string USED_IPS_KEY = "listIPs";
+    // What the status trace says of a socket stopped by the user or at the program's end.
+    static inline const std::string STOPPED_STATUS_TEXT = "stopped by the user";
 
     // A socket of the loaded list and its record; the entry holds both.
     struct SocketEntry {

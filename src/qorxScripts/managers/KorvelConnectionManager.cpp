@@ -49,9 +49,9 @@ void dispatchFirewallsEvent(platform::runtime::EventDispatcher& target, const st
 
 std::string hostText(const ConnectionVOPtr& record) { return record && record->hostIP ? *record->hostIP : "null"; }
 
-std::size_t listConnectsPerFrame() {
-    return static_cast<std::size_t>(std::max(1, socket::HandshakePacer::instance().limits().connectsPerFrame));
-}
+// Whether this frame can still afford a connect; a socket made beyond that would only wait in
+// the pacer's queue.
+bool frameAdmitsConnect() { return socket::HandshakePacer::instance().admitsConnect(); }
 
 }  // namespace
 
@@ -257,14 +257,15 @@ void KorvelConnectionManager::showInvalidAddressAlert() {
 void KorvelConnectionManager::connectCurrentFirewallList() {
     cancelPendingConnects();
     collectingInvalid_ = true;
-    const std::size_t perFrame = listConnectsPerFrame();
-    std::size_t connected = 0;
-    for (const auto& record : itemsOf(nullptr)) {
+    const auto records = itemsOf(nullptr);
+    std::size_t connectable = 0;
+    for (const auto& record : records) connectable += wouldConnect(record) ? 1 : 0;
+    prepareDescriptors(connectable);
+    for (const auto& record : records) {
         if (!record) continue;
         record->setIsDisconnectedManually(false);
-        // A record that fails, fails now; the rest beyond this frame's share wait in order.
-        if (connected < perFrame || !wouldConnect(record)) {
-            if (wouldConnect(record)) ++connected;
+        // A record that fails, fails now; the rest beyond what this frame affords wait in order.
+        if (!wouldConnect(record) || frameAdmitsConnect()) {
             connectListRecord(record);
             continue;
         }
@@ -277,6 +278,35 @@ void KorvelConnectionManager::connectCurrentFirewallList() {
     showInvalidAddressAlert();
     dispatchFirewallsEvent(*this, FirewallsEvent::EVENT_SORT_CONNECTIONS);
     Logger::info("Connection to firewalls-list attempted.");
+}
+
+void KorvelConnectionManager::prepareDescriptors(std::size_t connectable) {
+    using korvel::system::process::Process;
+    const long limit = Process::getFileResourceLimit();
+    const long inUse = Process::openDescriptorCount();
+    if (limit <= 0 || inUse < 0) return;
+    auto& pacer = socket::HandshakePacer::instance();
+    const int held = pacer.descriptorsHeld();
+    pacer.keepDescriptorReserve(static_cast<int>(inUse) - held);
+    const int capacity = pacer.socketCapacity().value_or(0);
+    // The sockets of a list being replaced give theirs back over the next frames.
+    long retiringOpen = 0;
+    for (const auto& entry : retiring_) retiringOpen += entry.first && entry.first->isOpen() ? 1 : 0;
+    const long room = std::max<long>(0, capacity - std::max<long>(0, held - retiringOpen));
+    const long wanted = static_cast<long>(connectable);
+    if (wanted > room) {
+        const std::string text = "This system lets the program have only " + std::to_string(limit) +
+                                 " files open at once.\n" + std::to_string(wanted - room) + " of the " +
+                                 std::to_string(wanted) +
+                                 " firewalls of this list cannot be connected at the same time; they wait, shown "
+                                 "as connecting, until other firewalls are disconnected.";
+        Logger::warning("The open-file limit of " + std::to_string(limit) + " leaves room for " + std::to_string(room) +
+                        " firewall connections: " + std::to_string(wanted - room) + " of " + std::to_string(wanted) +
+                        " firewalls of the list wait");
+        platform::sys::AlertService::current()->show({"NOTE!", text, {"OK"}, {}});
+    }
+    // Grown once now, not doubled again and again while the sockets open.
+    Process::growDescriptorTable(static_cast<int>(std::min<long>(inUse + std::min(wanted, room) + 32, limit)));
 }
 
 void KorvelConnectionManager::connectListRecord(const ConnectionVOPtr& record) {
@@ -302,14 +332,11 @@ void KorvelConnectionManager::cancelPendingConnects() {
 
 void KorvelConnectionManager::onLaterFrame() {
     stopRetiring(RETIREMENTS_PER_FRAME);
-    const std::size_t perFrame = listConnectsPerFrame();
-    std::size_t connected = 0;
-    while (!pendingConnects_.empty() && connected < perFrame) {
+    while (!pendingConnects_.empty() && frameAdmitsConnect()) {
         ConnectionVOPtr record = std::move(pendingConnects_.front());
         pendingConnects_.pop_front();
         // Gone from the list, stopped or connected by hand meanwhile: nothing to do.
         if (pendingSet_.erase(record.get()) == 0) continue;
-        ++connected;
         connectListRecord(record);
     }
     if (pendingConnects_.empty() && retiring_.empty()) laterFrames_.detach();

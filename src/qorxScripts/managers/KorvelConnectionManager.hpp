@@ -109,7 +109,9 @@ public:
     // A list connects as many records per frame as the handshake pacer admits connects: a
     // socket made earlier would only wait in the pacer's queue. A record that cannot be connected
     // (bad address, port or field) fails at once, so the list's alert and errors come with the
-    // load; the others wait their frame showing "connecting".
+    // load; the others wait their frame showing "connecting". The sockets never take the
+    // descriptors the program needs for its own files: past what the open-file limit leaves them,
+    // records wait, and the user is told once per list how many cannot be connected at once.
     //
     // Old sockets stopped per frame after a list was replaced (see reset()).
     static constexpr std::size_t RETIREMENTS_PER_FRAME = 64;
@@ -188,6 +190,9 @@ private:
     // A record's connect, failures logged: one record never stops the others.
     void connectListRecord(const ConnectionVOPtr& record);
     bool wouldConnect(const ConnectionVOPtr& record) const;
+    // Bounds the sockets by the open-file limit (telling the user when the list does not fit)
+    // and grows the descriptor table once for the list's sockets.
+    void prepareDescriptors(std::size_t connectable);
     // Lets go of every socket of the list in one cheap pass; laterFrames_ stops them over frames.
     void retireAllSockets();
     void stopRetiring(std::size_t count);

@@ -85,9 +85,11 @@ void KorvelConnectionManager::destroyPinger(const ConnectionVOPtr& record, bool 
     }
     if (!clear) return;
     pingFailures.erase(host);
-    healthyHosts.remove(host);
-    packetLossHosts.remove(host);
-    failedHosts.remove(host);
+    // A host taken out of the counted lists changes the counters: the next announcement says so,
+    // or "Reachable:" would go on counting a firewall nobody pings any more.
+    const bool healthy = healthyHosts.remove(host), lossy = packetLossHosts.remove(host),
+               failed = failedHosts.remove(host);
+    if (healthy || lossy || failed) socketsChanged = true;
 }
 
 void KorvelConnectionManager::onEnterFrame(Event&) {
@@ -100,6 +102,9 @@ void KorvelConnectionManager::onEnterFrame(Event&) {
                 // meanwhile: dropped.
                 auto record = recordForHost(result.address);
                 if (!record) continue;
+                // A result queued before its target was stopped would count a firewall that is
+                // no longer pinged: dropped as well.
+                if (!isPinged(record)) continue;
                 const std::string& address = result.address;
                 healthyHosts.remove(address);
                 packetLossHosts.remove(address);

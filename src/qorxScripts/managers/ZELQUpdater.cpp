@@ -14,6 +14,7 @@
 #include "qorxScripts/managers/ZELQDates.hpp"
 #include "qorxScripts/valueObjects/ConstantsKorvelVO.hpp"
 #include "shared/qorxScripts/ui/errorConsole/ErrorConsole.hpp"
+#include "shared/qorxScripts/utils/DesktopOpener.hpp"
 #include "shared/qorxScripts/utils/FileUtil.hpp"
 #include "shared/qorxScripts/utils/TextCase.hpp"
 
@@ -172,10 +173,10 @@ void ZELQUpdater::handleDirectoryListing(platform::runtime::Event& event) {
     std::reverse(records.begin(), records.end());
     for (const auto& record : records) zelqFileListAC->add(record);
     if (latest) updaterPrefVO->lastUpdatedDate = *latest;
-    if (!isZELQCheckConducted) {
-        checkZELQAges();
-        isZELQCheckConducted = true;
-    }
+    // Every listing makes new records, whose flags start clear: the age check runs on each, not
+    // only on the first of the run, or a later listing would hide every list due for clean-up.
+    checkZELQAges();
+    isZELQCheckConducted = true;
     bool pruned = false;
     for (auto it = zelqBookmarkMap.begin(); it != zelqBookmarkMap.end();) {
         const bool listed = std::any_of(records.begin(), records.end(),
@@ -373,11 +374,8 @@ std::optional<std::string> ZELQUpdater::saveZELQBookmark(const ZELQFileVOPtr& re
 
 void ZELQUpdater::onOpenLogFolder() {
     auto logs = userFolder()->resolvePath("logs");
-    try {
-        if (logs->exists()) logs->openWithDefaultApplication();
-    } catch (const std::exception& e) {
-        Logger::warning(std::string("The log folder cannot be opened: ") + e.what());
-    }
+    if (logs->exists())
+        shared::qorxScripts::utils::DesktopOpener::showFolder(logs->nativePath(), "The debug log folder");
 }
 
 void ZELQUpdater::onZELQLoaded(platform::runtime::Event& event) { dispatchEvent(event.clone()); }

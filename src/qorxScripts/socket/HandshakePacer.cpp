@@ -1,6 +1,11 @@
 #include "qorxScripts/socket/HandshakePacer.hpp"
 
+#include <algorithm>
+#include <chrono>
+#include <limits>
+
 #include "platform/runtime/FrameLoop.hpp"
+#include "system/process/Process.hpp"
 
 namespace qorxScripts::socket {
 
@@ -29,16 +34,28 @@ void HandshakePacer::newFrameCheck() {
     frameLoop_ = &loop;
     frame_ = loop.frameCount();
     connects_ = 0;
+    connectMillis_ = 0;
     steps_ = 0;
     stepMillis_ = 0;
+    if (otherDescriptors_) {
+        const long limit = korvel::system::process::Process::getFileResourceLimit();
+        if (limit > 0)
+            socketCapacity_ = socketsUnderLimit(limit, *otherDescriptors_ + descriptorsHeld(), descriptorsHeld());
+    }
+}
+
+void HandshakePacer::keepDescriptorReserve(int othersInUse) {
+    otherDescriptors_ = std::max(0, othersInUse);
+    // In force at once, not from the next frame on.
+    frameLoop_ = nullptr;
+    newFrameCheck();
 }
 
 std::optional<HandshakePacer::Ticket> HandshakePacer::requestConnect(std::weak_ptr<void> life,
                                                                      std::function<void()> start) {
     newFrameCheck();
     if (queue_.empty() && mayConnect()) {
-        ++connects_;
-        start();
+        admit(start);
         return std::nullopt;
     }
     const Ticket ticket = nextTicket_++;
@@ -58,8 +75,7 @@ void HandshakePacer::admitQueued() {
         Request request = std::move(queue_.front());
         queue_.pop_front();
         if (cancelled_.erase(request.ticket) > 0 || request.life.expired()) continue;
-        ++connects_;
-        request.start();
+        admit(request.start);
     }
     // Tickets of requests already gone leave nothing behind.
     while (!queue_.empty() && (cancelled_.contains(queue_.front().ticket) || queue_.front().life.expired())) {
@@ -70,6 +86,29 @@ void HandshakePacer::admitQueued() {
         cancelled_.clear();
         hook_.detach();
     }
+}
+
+void HandshakePacer::admit(const std::function<void()>& start) {
+    ++connects_;
+    const auto began = std::chrono::steady_clock::now();
+    start();
+    connectMillis_ += std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - began).count();
+}
+
+std::shared_ptr<HandshakePacer::OpenSlot> HandshakePacer::handshakeStarted() {
+    open_->fetch_add(1, std::memory_order_relaxed);
+    return std::make_shared<OpenSlot>(open_);
+}
+
+std::shared_ptr<HandshakePacer::OpenSlot> HandshakePacer::descriptorTaken() {
+    held_->fetch_add(1, std::memory_order_relaxed);
+    return std::make_shared<OpenSlot>(held_);
+}
+
+int HandshakePacer::socketsUnderLimit(long limit, long inUse, long held) {
+    const long reserve = std::max<long>(MIN_DESCRIPTOR_RESERVE, limit / 16);
+    const long others = std::max<long>(0, inUse - held);
+    return static_cast<int>(std::clamp<long>(limit - reserve - others, 0, std::numeric_limits<int>::max()));
 }
 
 bool HandshakePacer::tryHandshakeStep() {

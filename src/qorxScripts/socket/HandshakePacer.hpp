@@ -1,5 +1,6 @@
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 #include <deque>
 #include <functional>
@@ -17,21 +18,43 @@ namespace qorxScripts::socket {
 
 // Spreads the costly part of connecting many firewalls over frames, so that loading a long list
 // never freezes the window: the TLS work runs on the secure socket's own threads, but a connect
-// and the polls that start and take a handshake still cost the main thread, and a thousand
-// handshakes at once would queue behind one another on those threads. Each frame admits a bounded number of new
-// connects (and never more handshakes open at once than a bound), and lets a bounded number of
-// polls of connecting sockets run, up to a bound of real time. A socket that is not admitted
-// waits for a later frame in the order it asked. Main thread only.
+// and the polls that take a handshake's outcome still cost the main thread, and a thousand
+// handshakes at once would queue behind one another on those threads. Each frame admits new
+// connects for as long as it can afford them (a bound of real time, and of count), never more
+// handshakes in flight on the TLS threads than a bound, and lets a bounded number of polls of
+// connecting sockets run, up to a bound of real time. A socket that is not admitted waits for a
+// later frame in the order it asked. Main thread only, but for OpenSlot::release.
 class HandshakePacer {
 public:
     struct Limits {
-        int connectsPerFrame = 48;
+        // Each frame admits at least minConnectsPerFrame connects, then more while they still
+        // fit in connectMillisPerFrame, up to connectsPerFrame: each connect comes back as three
+        // polls with an exchange in the frames of its rhythm, which a larger burst would crowd.
+        int connectsPerFrame = 64;
+        int minConnectsPerFrame = 48;
         int openHandshakes = 400;
-        int handshakeStepsPerFrame = 64;
-        // Real time, not the loop's clock: it bounds how long a frame takes.
-        double handshakeMillisPerFrame = 20;
+        // A poll of a connecting socket looks at its handshake's outcome; the one that takes it
+        // sends the first request.
+        int handshakeStepsPerFrame = 1000;
+        // Real time, not the loop's clock: they bound how long a frame takes.
+        double handshakeMillisPerFrame = 10;
+        double connectMillisPerFrame = 8;
     };
     using Ticket = std::uint64_t;
+
+    // One connect's place among the handshakes in flight: released once, by whichever comes
+    // first, the TLS thread as the handshake ends or the socket as it closes or gives up.
+    class OpenSlot {
+    public:
+        explicit OpenSlot(std::shared_ptr<std::atomic<int>> count) : count_(std::move(count)) {}
+        void release() {
+            if (!released_.exchange(true)) count_->fetch_sub(1, std::memory_order_relaxed);
+        }
+
+    private:
+        std::shared_ptr<std::atomic<int>> count_;
+        std::atomic<bool> released_{false};
+    };
 
     static HandshakePacer& instance();
     // A fresh pacer with the default limits; tests only.
@@ -46,10 +69,33 @@ public:
     std::optional<Ticket> requestConnect(std::weak_ptr<void> life, std::function<void()> start);
     void cancel(Ticket ticket);
 
-    // A connect was made: it counts as open until handshakeEnded().
-    void handshakeStarted() { ++open_; }
-    void handshakeEnded() {
-        if (open_ > 0) --open_;
+    // A connect is being made: it counts as open until its slot is released.
+    std::shared_ptr<OpenSlot> handshakeStarted();
+    // A socket holds a descriptor until its slot is released (the socket closed).
+    std::shared_ptr<OpenSlot> descriptorTaken();
+    int descriptorsHeld() const { return held_->load(std::memory_order_relaxed); }
+
+    // Keeps descriptors for the program's own files: from now on sockets hold at most what the
+    // open-file limit in force (read at each frame, so a raised limit lets waiting connects in)
+    // leaves once `othersInUse` descriptors the sockets do not hold and the reserve are set
+    // aside; past that, connects wait until a socket closes. Without it, no bound.
+    void keepDescriptorReserve(int othersInUse);
+    // How many sockets may hold a descriptor in this frame; none when there is no bound.
+    std::optional<int> socketCapacity() {
+        newFrameCheck();
+        return socketCapacity_;
+    }
+    // How many sockets fit under an open-file limit of `limit` descriptors when `inUse` are open
+    // now, `held` of them by sockets: what the sockets do not hold stays in use, and a reserve
+    // of max(MIN_RESERVE, limit / 16) is kept for the program's own files (settings, logs,
+    // lists, the window, name look-ups).
+    static constexpr int MIN_DESCRIPTOR_RESERVE = 64;
+    static int socketsUnderLimit(long limit, long inUse, long held);
+    // Whether this frame still admits a connect; a list asks before it makes a socket that
+    // would only wait in the queue.
+    bool admitsConnect() {
+        newFrameCheck();
+        return queue_.empty() && mayConnect();
     }
     // Whether a poll of a connecting socket may run in this frame; when it may, it counts.
     bool tryHandshakeStep();
@@ -57,7 +103,7 @@ public:
     void stepTook(double millis) { stepMillis_ += millis; }
 
     std::size_t waiting() const { return queue_.size(); }
-    int openHandshakes() const { return open_; }
+    int openHandshakes() const { return open_->load(std::memory_order_relaxed); }
 
     HandshakePacer();
     HandshakePacer(const HandshakePacer&) = delete;
@@ -70,18 +116,28 @@ private:
         std::function<void()> start;
     };
     void newFrameCheck();
-    bool mayConnect() const { return connects_ < limits_.connectsPerFrame && open_ < limits_.openHandshakes; }
+    bool mayConnect() const {
+        return connects_ < limits_.connectsPerFrame &&
+               (connects_ < limits_.minConnectsPerFrame || connectMillis_ < limits_.connectMillisPerFrame) &&
+               openHandshakes() < limits_.openHandshakes && (!socketCapacity_ || descriptorsHeld() < *socketCapacity_);
+    }
+    void admit(const std::function<void()>& start);
     void admitQueued();
 
     Limits limits_;
     std::deque<Request> queue_;
     std::unordered_set<Ticket> cancelled_;
     Ticket nextTicket_ = 1;
-    int open_ = 0;
+    // Shared with the slots, which may outlive a pacer replaced by a test.
+    std::shared_ptr<std::atomic<int>> open_ = std::make_shared<std::atomic<int>>(0);
+    std::shared_ptr<std::atomic<int>> held_ = std::make_shared<std::atomic<int>>(0);
+    std::optional<int> otherDescriptors_;
+    std::optional<int> socketCapacity_;
     // This frame's use of the budget.
     const platform::runtime::FrameLoop* frameLoop_ = nullptr;
     std::uint64_t frame_ = 0;
     int connects_ = 0;
+    double connectMillis_ = 0;
     int steps_ = 0;
     double stepMillis_ = 0;
     platform::net::FrameHook hook_;

@@ -4,6 +4,7 @@
 #include <ctime>
 #include <exception>
 #include <filesystem>
+#include <limits>
 
 #include <fmt/format.h>
 
@@ -80,6 +81,7 @@ KorvelSocket::KorvelSocket(std::string host, std::optional<int> port, std::optio
 }
 
 KorvelSocket::~KorvelSocket() {
+    if (descriptorSlot_) descriptorSlot_->release();
     cancelPendingConnect();
     endHandshakeAccounting();
     for (auto* timer : {&keepAliveTimer_, &keepAliveTimeout_, &answerTimeout_, &reconnectTimer_}) {
@@ -136,9 +138,18 @@ void KorvelSocket::startConnect() {
     pendingConnect_ = HandshakePacer::instance().requestConnect(lifeToken(), [this] {
         pendingConnect_.reset();
         reader_.reset();
-        inHandshake_ = true;
-        HandshakePacer::instance().handshakeStarted();
+        // Open while the handshake runs on its TLS thread, which lets go of the slot as it
+        // ends; a connect that fails at once, or a socket closed first, lets go of it here.
+        openSlot_ = HandshakePacer::instance().handshakeStarted();
+        setHandshakeEndHook([slot = openSlot_] { slot->release(); });
+        // Frames before the connect did not count: the socket was not polling.
+        countFrames();
         connect(host_, port_);
+        if (isOpen()) {
+            descriptorSlot_ = HandshakePacer::instance().descriptorTaken();
+        } else {
+            endHandshakeAccounting();
+        }
     });
 }
 
@@ -149,9 +160,9 @@ void KorvelSocket::cancelPendingConnect() {
 }
 
 void KorvelSocket::endHandshakeAccounting() {
-    if (!inHandshake_) return;
-    inHandshake_ = false;
-    HandshakePacer::instance().handshakeEnded();
+    if (!openSlot_) return;
+    openSlot_->release();
+    openSlot_.reset();
 }
 
 void KorvelSocket::configureListeners() {
@@ -436,22 +447,74 @@ void KorvelSocket::securityErrorHandler(Event& event) {
     setState(static_cast<int>(State::NetworkError));
 }
 
+void KorvelSocket::sleepUntilNextPoll() {
+    if (!polling()) return;
+    if (connected() && !pollHasWork()) {
+        // Connected and idle: its polls would find nothing until the peer sends, so it sleeps
+        // until then; workArrived() wakes it for the poll frame that would have been next.
+        idle_ = true;
+        idleSince_ = countedThrough_ - static_cast<std::uint64_t>(std::max(0, numFrames));
+        pollAgainIn(std::numeric_limits<int>::max());
+        return;
+    }
+    if (numFrames < frameSkip) pollAgainIn(frameSkip - numFrames);
+}
+
+void KorvelSocket::workArrived() {
+    if (!idle_) return;
+    idle_ = false;
+    const auto now = platform::runtime::FrameLoop::instance().frameCount();
+    const auto skip = static_cast<std::uint64_t>(std::max(1, frameSkip));
+    // The polls it slept through found nothing, as the ones it would have made: the next comes
+    // in the same rhythm.
+    std::uint64_t next = idleSince_ + (now > idleSince_ ? (now - idleSince_ + skip - 1) / skip * skip : 0);
+    if (next <= idleSince_) next = idleSince_ + skip;
+    pollInFrame(next);
+}
+
+void KorvelSocket::connectionEnds() {
+    idle_ = false;
+    countFrames();
+    if (descriptorSlot_) {
+        descriptorSlot_->release();
+        descriptorSlot_.reset();
+    }
+}
+
+void KorvelSocket::countFrames() {
+    const auto now = platform::runtime::FrameLoop::instance().frameCount();
+    // Frames count only while the socket polls, as a frame listener would count them.
+    if (countedThrough_ < now && polling()) numFrames += static_cast<int>(now - countedThrough_);
+    countedThrough_ = now;
+}
+
 void KorvelSocket::onEnterFrame() {
     auto self = sharedAs<KorvelSocket>();
     try {
-        ++numFrames;
-        if (numFrames < frameSkip) return;
+        countFrames();
+        idle_ = false;
+        if (numFrames < frameSkip) {
+            // Nothing to do until the frame of the next poll: sleep through the ones between.
+            sleepUntilNextPoll();
+            return;
+        }
         const bool handshaking = isOpen() && !connected();
         auto& pacer = HandshakePacer::instance();
         // Not admitted: the next frame asks again, frameSkip does not start over.
         if (handshaking && !pacer.tryHandshakeStep()) return;
         numFrames = 0;
-        const auto started = std::chrono::steady_clock::now();
-        poll();
         if (handshaking) {
+            const auto started = std::chrono::steady_clock::now();
+            poll();
             pacer.stepTook(
                 std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - started).count());
+        } else if (pollHasWork()) {
+            // Connected: a poll with nothing to read or send would only find that out.
+            poll();
         }
+        // A listener may have closed and reconnected the socket, or changed frameSkip.
+        countFrames();
+        sleepUntilNextPoll();
     } catch (const std::exception& e) {
         SharedQorxUtils::logException(e, std::string("KorvelSocket.this_onEnterFrame"));
     }

@@ -155,9 +155,16 @@ public:
 protected:
     // The per-frame poll: only every frameSkip-th frame, connecting sockets as the pacer admits.
     void onEnterFrame() override;
+    void connectionEnds() override;
+    void workArrived() override;
 
 private:
     void resetFrameSkip();
+    // Brings numFrames up to the current frame: the socket sleeps through the frames between
+    // its polls, so they are counted when it next runs.
+    void countFrames();
+    // After a frame's call: the next poll frame, or, connected with nothing to do, until woken.
+    void sleepUntilNextPoll();
     void configureListeners();
     void removeListeners();
     void startConnect();
@@ -212,9 +219,16 @@ private:
     platform::runtime::Secret password_;
     std::optional<valueObjects::NetworkSettingsVO> networkSettings_;
     ReplyReader reader_;
-    // A connect that waits for the pacer, and whether this socket counts as an open handshake.
+    // A connect that waits for the pacer, and this socket's place among the open handshakes.
     std::optional<HandshakePacer::Ticket> pendingConnect_;
-    bool inHandshake_ = false;
+    std::shared_ptr<HandshakePacer::OpenSlot> openSlot_;
+    // Held while the socket has a descriptor, so that the pacer keeps some for the program.
+    std::shared_ptr<HandshakePacer::OpenSlot> descriptorSlot_;
+    // The frame through which numFrames has counted.
+    std::uint64_t countedThrough_ = 0;
+    // Sleeping until its connection has something to do, since the frame of its last poll.
+    bool idle_ = false;
+    std::uint64_t idleSince_ = 0;
     std::shared_ptr<platform::net::SecureSocket> probe_;
 };
 

@@ -1,5 +1,7 @@
 #include "system/process/Process.hpp"
 
+#include <dirent.h>
+#include <fcntl.h>
 #include <sys/resource.h>
 #include <unistd.h>
 
@@ -8,6 +10,37 @@
 namespace korvel::system::process {
 
 bool Process::isUserRoot() { return ::geteuid() == 0; }
+
+int Process::openDescriptorCount() {
+    DIR* dir = ::opendir("/proc/self/fd");
+    if (!dir) return -1;
+    int count = 0;
+    while (const dirent* entry = ::readdir(dir)) {
+        if (entry->d_name[0] != '.') ++count;
+    }
+    ::closedir(dir);
+    // The listing's own descriptor is not the process's.
+    return std::max(0, count - 1);
+}
+
+void Process::growDescriptorTable(int count) {
+    const std::int32_t limit = getFileResourceLimit();
+    if (count <= 0 || limit <= 0) return;
+    const int highest = std::min(count, static_cast<int>(limit)) - 1;
+    if (highest <= 2) return;
+    // The lowest free number at or above `highest`: never one in use, whatever the others do.
+    const int fd = ::fcntl(0, F_DUPFD_CLOEXEC, highest);
+    if (fd < 0) {
+        // Standard input may be closed: any open descriptor serves.
+        const int probe = ::open("/dev/null", O_RDONLY | O_CLOEXEC);
+        if (probe < 0) return;
+        const int high = ::fcntl(probe, F_DUPFD_CLOEXEC, highest);
+        if (high >= 0) ::close(high);
+        ::close(probe);
+        return;
+    }
+    ::close(fd);
+}
 
 std::int32_t Process::getFileResourceLimit() {
     rlimit rl{};

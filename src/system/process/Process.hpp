@@ -16,6 +16,14 @@ public:
     // soft limit is now n.
     static bool setFileResourceLimit(std::int32_t n);
 
+    // How many descriptors the process has open now; -1 when the system cannot tell.
+    static int openDescriptorCount();
+    // Makes the process's descriptor table hold at least `count` descriptors now, so that it is
+    // grown once, up front, instead of doubling (and stalling every thread of the process for
+    // the kernel's synchronisation) as thousands of sockets open one after another. Stays under
+    // the soft limit; no descriptor is left open.
+    static void growDescriptorTable(int count);
+
     // The limits to ask for, given the current ones; `raiseHard` false plans the fall-back
     // after a refusal. Limits use the system's type; `infinite` is its "no limit" value.
     struct LimitPlan {

@@ -2,6 +2,7 @@
 
 #include "core/logging/Logger.hpp"
 #include "platform/sys/Clipboard.hpp"
+#include "platform/ui/focus/FocusManager.hpp"
 #include "platform/ui/layout/AnchorLayout.hpp"
 #include "platform/ui/layout/LinearLayout.hpp"
 #include "platform/ui/layout/PercentLayoutData.hpp"
@@ -26,6 +27,7 @@
 #include "shared/qorxScripts/valueObjects/URLDescriptorVO.hpp"
 #include "shared/qorxScripts/valueObjects/ViewTypes.hpp"
 #include "shared/themes/SharedTheme.hpp"
+#include "shared/views/Focus.hpp"
 #include "shared/views/Shown.hpp"
 
 namespace views::components {
@@ -105,6 +107,11 @@ FirewallListsView::FirewallListsView() {
     // The navigator writes it before the first validation, so before initialize reads it.
     dataTable_.field("isUpdateAfterSlideInComplete",
                      [this](const Value& v) { isUpdateAfterSlideInComplete = v.isBool() && v.asBool(); });
+    // Shown again: a screen pushed over it went (done, Back or the breadcrumb), or its tab came
+    // to the front. Its own first showing gives the focus in initialize().
+    addEventListener(Event::ADDED_TO_STAGE, [this](Event& e) {
+        if (e.target() == this && initialized_ && !disposed_) focusAfterReturn();
+    });
 }
 
 FirewallListsView::~FirewallListsView() {
@@ -180,6 +187,13 @@ void FirewallListsView::initialize() {
     listenToManager();
     initialized_ = true;
     startUp();
+    focusSearchField();
+}
+
+void FirewallListsView::focusSearchField() {
+    // Built now, so that its text field exists to take the focus.
+    searchBar->validateNow();
+    if (auto manager = focusManager(); manager && searchBar->txtSearch) manager->setFocus(searchBar->txtSearch);
 }
 
 void FirewallListsView::buildIPGroup() {
@@ -203,6 +217,7 @@ void FirewallListsView::buildIPGroup() {
     icoIPCopy->setUseHandCursor(true);
     icoIPCopy->setToolTip(std::string("Copy to clipboard"));
     icoIPCopy->addEventListener("click", [this](Event& e) { onIPCopyToClipboard(e); });
+    shared::views::pressableByKeyboard(*icoIPCopy);
     ipGroup->addChild(icoIPCopy);
 
     icoIPChecking = std::make_shared<AssetLoader>(std::string("theme/images/icoLoading.png"));

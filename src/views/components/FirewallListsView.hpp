@@ -240,6 +240,9 @@ private:
     static std::string countText(std::size_t count, bool bullet);
     void leaveRestartSet(const ConnectionVOPtr& record);
     void restartConnections();
+    // Where the keyboard goes when the screen opens, and back to once a pushed screen is done.
+    void focusSearchField();
+    void focusAfterReturn();
 
     bool _isShowDebugColumn = false;
     bool initialized_ = false;
@@ -252,6 +255,8 @@ private:
     platform::runtime::TimeoutId restartTimeout_ = 0;
     std::vector<ConnectionVOPtr> restartSet_;
     std::shared_ptr<IntervalTarget> intervalTarget_;
+    // The control that had the focus when another screen was pushed over this one.
+    std::weak_ptr<platform::ui::UIControl> focusBeforePush_;
     struct Listening {
         std::weak_ptr<platform::runtime::EventDispatcher> source;
         const platform::runtime::EventDispatcher* key;

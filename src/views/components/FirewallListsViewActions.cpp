@@ -4,6 +4,7 @@
 #include "core/logging/Logger.hpp"
 #include "platform/sys/Clipboard.hpp"
 #include "platform/ui/controls/Application.hpp"
+#include "platform/ui/focus/FocusManager.hpp"
 #include "platform/ui/popups/PopUpManager.hpp"
 #include "qorxScripts/implementation/SharedKorvelBridgeImp.hpp"
 #include "qorxScripts/managers/KorvelLoginManager.hpp"
@@ -364,6 +365,7 @@ void FirewallListsView::pushScreen(const char* title, platform::ui::UIControlPtr
     descriptor->viewListeners[eventType] = [this, life, handler](Event& e) {
         if (!life.expired() && !disposed_) (this->*handler)(e);
     };
+    if (auto manager = focusManager()) focusBeforePush_ = manager->focus();
     nav->push(descriptor);
 }
 
@@ -407,6 +409,17 @@ void FirewallListsView::onLoginSuccess(Event&) {
 void FirewallListsView::onReturnToFirewallsList(Event*) {
     if (auto nav = navigator()) nav->popTo(NAMESPACE);
     later(RETURN_DELAY_MS, [this] { refreshFirewallsList(); });
+}
+
+void FirewallListsView::focusAfterReturn() {
+    auto manager = focusManager();
+    if (!manager || !initialized_) return;
+    // The control the user left from, while it is still there (the section row is made anew for
+    // each screen); otherwise the screen's own first field.
+    auto before = focusBeforePush_.lock();
+    focusBeforePush_.reset();
+    if (before && before->stage() && before->canTakeFocus() && !before->isDisposed()) manager->setFocus(before);
+    else focusSearchField();
 }
 
 void FirewallListsView::onSaveList() {

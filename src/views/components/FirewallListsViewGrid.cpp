@@ -40,24 +40,25 @@ using views::renderers::FirewallPingStateIconRenderer;
 
 namespace {
 
-// A grid cell with one centred label named "label", for the ping statistics.
+// A grid cell with one centred label named "label", for the ping statistics. The label exists
+// from construction, since the grid binds a new cell's row before the cell is initialised; it is
+// added in initialize(), because a container cannot take children before it is owned.
 class CenteredLabelCell : public platform::ui::LayoutGroupItemRenderer {
 public:
-    CenteredLabelCell() {
+    CenteredLabelCell() : label_(std::make_shared<platform::ui::Label>()) { label_->setName("label"); }
+    const platform::ui::LabelPtr& label() const { return label_; }
+    std::string className() const override { return "CenteredLabelCell"; }
+
+protected:
+    void initialize() override {
         setVariant(shared::themes::SharedTheme::THEME_VARIANT_NATIVE_GRIDVIEW_ROW);
         auto layout = std::make_shared<platform::ui::HorizontalLayout>();
         layout->setHorizontalAlign(platform::ui::HorizontalAlign::Center);
         layout->setVerticalAlign(platform::ui::VerticalAlign::Middle);
         setLayout(layout);
-        label_ = std::make_shared<platform::ui::Label>();
-        label_->setName("label");
         addChild(label_);
+        LayoutGroupItemRenderer::initialize();
     }
-    // Found by its name, as the column's recycler knows it.
-    platform::ui::LabelPtr label() const {
-        return std::dynamic_pointer_cast<platform::ui::Label>(getChildByName("label"));
-    }
-    std::string className() const override { return "CenteredLabelCell"; }
 
 private:
     platform::ui::LabelPtr label_;
@@ -207,6 +208,10 @@ void FirewallListsView::buildGrid() {
     gridFirewalls->setAllowMultipleSelection(true);
     gridFirewalls->setSortableColumns(true);
     gridFirewalls->setLayoutData(platform::ui::AnchorLayoutData::fill());
+    // One Tab stop for the rows, which the arrow keys move through; the cells' own buttons and
+    // boxes would otherwise stand between the search field and the buttons below the grid. The
+    // header's state filter stays a stop of its own.
+    gridFirewalls->listViewPort()->setTabChildren(false);
     gridFirewalls->addEventListener("change", [this](Event& e) { onGridViewChangeEvent(e); });
 
     auto state = column(nullptr, {}, isIPad ? 82 : 110);

@@ -6,6 +6,7 @@
 #include "platform/display/Keyboard.hpp"
 #include "platform/display/KeyboardEvent.hpp"
 #include "platform/ui/core/ControlEvent.hpp"
+#include "platform/ui/focus/FocusManager.hpp"
 #include "platform/ui/layout/LinearLayout.hpp"
 #include "platform/ui/layout/PercentLayoutData.hpp"
 #include "platform/ui/popups/Alert.hpp"
@@ -52,6 +53,7 @@ ManualConnectionView::ManualConnectionView()
       isIPad(shared::qorxScripts::utils::Mobile::isIPad()) {
     connectionsManager->addEventListener(ConnectionsWatcher::EVENT_USED_IP_LIST_UPDATED, this,
                                          &ManualConnectionView::onIPListUpdated);
+    addEventListener(Event::ADDED_TO_STAGE, this, &ManualConnectionView::onAddedToStage);
 }
 
 ManualConnectionView::~ManualConnectionView() {
@@ -132,6 +134,18 @@ void ManualConnectionView::initialize() {
                             true);
 
     NativeLayoutGroup::initialize();
+    focusFirstField();
+}
+
+// The form opens with the cursor in its first field each time it is shown (its start screen
+// section is shown again after another section, or it is pushed anew).
+void ManualConnectionView::focusFirstField() {
+    if (!cmbIP) return;
+    if (auto manager = cmbIP->focusManager()) manager->setFocus(cmbIP);
+}
+
+void ManualConnectionView::onAddedToStage(Event& e) {
+    if (e.target() == this) focusFirstField();
 }
 
 void ManualConnectionView::update() {

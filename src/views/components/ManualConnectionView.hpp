@@ -74,6 +74,8 @@ protected:
 private:
     void onReplaceAnswer(const shared::qorxScripts::valueObjects::ConnectionVOPtr& existing, const std::string& answer);
     void onHostKeyDown(platform::runtime::Event&);
+    void onAddedToStage(platform::runtime::Event&);
+    void focusFirstField();
     shared::qorxScripts::valueObjects::ConnectionVOPtr _newConnection;
     bool hostEnterTakesItem_ = false;
 };

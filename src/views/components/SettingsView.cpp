@@ -18,6 +18,7 @@
 #include "platform/ui/popups/Alert.hpp"
 #include "platform/ui/popups/PopUpManager.hpp"
 #include "qorxScripts/valueObjects/ConstantsKorvelVO.hpp"
+#include "shared/qorxScripts/utils/DesktopOpener.hpp"
 #include "shared/qorxScripts/valueObjects/ConstantsSharedQorx.hpp"
 #include "shared/qorxScripts/valueObjects/ViewTypes.hpp"
 #include "shared/themes/SharedTheme.hpp"
@@ -445,8 +446,8 @@ void SettingsView::onSavedLoginRead(Event& e) {
 void SettingsView::onCheckUpdateEveryChange(Event&) {
     const int index = ddlCheckUpdateEvery->selectedIndex();
     const bool interval = index == 0 || index == 1;
-    const bool noSavedLogin =
-        !zelqUpdater->isReadingStoredSettings() && (!zelqUpdater->savedUserLogin || zelqUpdater->savedUserLogin->empty());
+    const bool noSavedLogin = !zelqUpdater->isReadingStoredSettings() &&
+                              (!zelqUpdater->savedUserLogin || zelqUpdater->savedUserLogin->empty());
     setShown(lblNoSavedAuthMessage, interval && noSavedLogin);
 }
 
@@ -484,12 +485,7 @@ void SettingsView::onOpenDebugFolder(Event&) {
 
 void SettingsView::onOpenAppLogFolder(Event&) {
     auto logs = platform::fs::File(platform::fs::File::applicationStorageDirectoryPath()).resolvePath("logs");
-    if (!logs->exists()) return;
-    try {
-        logs->openWithDefaultApplication();
-    } catch (const std::exception& e) {
-        Logger::warning(std::string("The application log folder cannot be opened: ") + e.what());
-    }
+    if (logs->exists()) shared::qorxScripts::utils::DesktopOpener::showFolder(logs->nativePath(), "The log folder");
 }
 
 void SettingsView::onCheckUpdaterLog(Event&) {

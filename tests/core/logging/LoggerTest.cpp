@@ -252,6 +252,19 @@ TEST_F(LoggerTest, RedirectedTraceReadsLevelAndCustom) {
     EXPECT_TRUE(target->received[2].custom.isNull());
 }
 
+TEST_F(LoggerTest, TraceLinesNameTheirFileWithinTheProject) {
+    std::string file;
+    Trace::setHook([&](const Value&, CallerPosition& position) { file = position.fileName; });
+    Trace::trace("where");
+    Trace::setHook({});
+    EXPECT_EQ(file, "tests/core/logging/LoggerTest.cpp") << "not the build machine's folder";
+    using platform::runtime::SourceLocation;
+    EXPECT_STREQ(SourceLocation::projectRelative("/usr/include/c++/12/bits/stl_vector.h"),
+                 "/usr/include/c++/12/bits/stl_vector.h")
+        << "a file outside the project keeps its path";
+    EXPECT_STREQ(SourceLocation::projectRelative(nullptr), "");
+}
+
 TEST_F(LoggerTest, FrameLoopBoundariesLogAtFatal) {
     Logger::init();
     auto target = std::make_shared<RecordingTarget>();

@@ -4,14 +4,21 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <chrono>
+#include <filesystem>
+#include <functional>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "platform/net/NetErrors.hpp"
+#include "support/net/PumpUntil.hpp"
 #include "platform/net/NetEvents.hpp"
 #include "platform/net/SecureSocket.hpp"
 #include "platform/net/Socket.hpp"
+#include "platform/net/TlsHandshaker.hpp"
 #include "platform/net/TrustStore.hpp"
 #include "platform/runtime/ByteArray.hpp"
 #include "platform/runtime/Secret.hpp"
@@ -389,6 +396,91 @@ TEST_F(SecureSocketTest, ReconnectFromAListenerStartsAFreshConnection) {
     ASSERT_TRUE(pumpUntil([&] { return connects == 2; }));
     ASSERT_TRUE(pumpUntil([&] { return socket->bytesAvailable() == 2; }));
     EXPECT_EQ(socket->readUTFBytes(2), "AB");
+}
+
+namespace {
+// Waits on the condition alone, running no frame: what happens then is the TLS threads' work.
+bool waitFor(const std::function<bool()>& done, int boundMs = 10000) {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(boundMs);
+    while (!done()) {
+        if (std::chrono::steady_clock::now() > deadline) return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    return true;
+}
+
+// The process's descriptors; `settled` first lets the TLS threads finish what they hold.
+int openDescriptors(bool settled = true) {
+    if (settled) TlsHandshaker::instance().waitUntilIdle(5000);
+    int n = 0;
+    for ([[maybe_unused]] const auto& entry : std::filesystem::directory_iterator("/proc/self/fd")) ++n;
+    return n - 1;  // the listing's own
+}
+}  // namespace
+
+// The handshake starts at the connect, on a TLS thread, over the socket's own descriptor: no poll
+// is needed to start it, a connection holds one descriptor, and every one is given back when the
+// sockets go, those still handshaking included.
+TEST_F(SecureSocketTest, HandshakesStartAtTheConnectOnOneDescriptorEach) {
+    auto srv = server(*ipCert_, TlsTestServer::Mode::Hold);
+    auto silent = server(*ipCert_, TlsTestServer::Mode::NoHandshake, "127.0.0.2");
+    {
+        // The descriptors of the process's own that the first connection makes (the TLS
+        // threads', the readiness set's) are no connection's.
+        SecureSocket first;
+        Recorder rec;
+        rec.attach(first);
+        first.connect("127.0.0.1", srv->port());
+        ASSERT_TRUE(pumpUntil([&] { return rec.has(Socket::CONNECT); }));
+    }
+    ASSERT_TRUE(waitFor([&] { return srv->clientsOpen() == 0; }));
+    const int before = openDescriptors();
+    std::vector<std::unique_ptr<SecureSocket>> sockets;
+    for (int i = 0; i < 4; ++i) {
+        sockets.push_back(std::make_unique<SecureSocket>());
+        sockets.back()->connect("127.0.0.1", srv->port());
+    }
+    ASSERT_TRUE(waitFor([&] { return srv->handshakesCompleted() == 5; })) << "no frame ran, yet the handshakes ended";
+    for (int i = 0; i < 2; ++i) {
+        sockets.push_back(std::make_unique<SecureSocket>());
+        sockets.back()->connect("127.0.0.2", silent->port());
+    }
+    ASSERT_TRUE(waitFor([&] { return silent->connectionsAccepted() == 2; }));
+    EXPECT_EQ(openDescriptors(false) - before - srv->clientsOpen() - silent->clientsOpen(), 6)
+        << "one descriptor per connection, handshaking or not";
+    std::vector<Recorder> recorders(4);
+    for (int i = 0; i < 4; ++i) recorders[static_cast<std::size_t>(i)].attach(*sockets[static_cast<std::size_t>(i)]);
+    ASSERT_TRUE(pumpUntil([&] {
+        return std::all_of(recorders.begin(), recorders.end(),
+                           [](const Recorder& r) { return r.has(Socket::CONNECT); });
+    }));
+    sockets.clear();
+    ASSERT_TRUE(waitFor([&] { return srv->clientsOpen() == 0 && silent->clientsOpen() == 0; }));
+    EXPECT_EQ(openDescriptors(), before) << "nothing left open, the handshakes cut short included";
+}
+
+// A connected socket whose peer says nothing has nothing to poll: its frame polls make no system
+// call. Bytes from the peer make it due again, and once they are read it is idle again.
+TEST_F(SecureSocketTest, AnIdleConnectionHasNothingToPollUntilThePeerSends) {
+    auto srv = server(*ipCert_, TlsTestServer::Mode::Hold);
+    SecureSocket socket;
+    Recorder rec;
+    rec.attach(socket);
+    socket.connect("127.0.0.1", srv->port());
+    ASSERT_TRUE(pumpUntil([&] { return rec.has(Socket::CONNECT); }));
+    // What the server sends after its handshake (session tickets) is read by the next polls.
+    ASSERT_TRUE(pumpUntil([&] {
+        platform::runtime::FrameLoop::instance().runFrame();
+        return !socket.pollHasWork();
+    }));
+    for (const std::string& text : {std::string("ping"), std::string(20000, 'x')}) {
+        const auto bytes = rec.dataBytes;
+        srv->sendToClients(text);
+        ASSERT_TRUE(pumpUntil([&] { return rec.dataBytes == bytes + text.size(); })) << text.size() << " bytes";
+        platform::runtime::FrameLoop::instance().runFrame();
+        EXPECT_FALSE(socket.pollHasWork()) << "read to the end: idle again";
+    }
+    EXPECT_FALSE(rec.ended());
 }
 
 // Plain TCP: the reachability probes use the same interface.

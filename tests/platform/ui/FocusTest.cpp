@@ -1,12 +1,12 @@
 #include <gtest/gtest.h>
 
+#include "UiTestSupport.hpp"
 #include "platform/display/Keyboard.hpp"
 #include "platform/display/KeyboardEvent.hpp"
 #include "platform/ui/controls/LayoutGroup.hpp"
 #include "platform/ui/controls/TextInput.hpp"
 #include "platform/ui/focus/FocusManager.hpp"
 #include "platform/ui/layout/LinearLayout.hpp"
-#include "UiTestSupport.hpp"
 
 using namespace platform::ui;
 namespace display = platform::display;
@@ -182,4 +182,53 @@ TEST_F(FocusTest, APressOnAnInputsBorderFocusesItsTextField) {
     EXPECT_EQ(stage->focus(), input->textField()) << "the field inside takes the stage's focus";
     stage->handleTextInput("typed");
     EXPECT_EQ(input->text(), "typed");
+}
+
+TEST_F(FocusTest, FocusGivenInTheMiddleOfThingsLandsWhereTheKeysCanReachIt) {
+    // A control given the focus before its first validation (a screen focusing its first field as
+    // it is built): the part that takes the keys is made at once.
+    auto input = std::make_shared<TextInput>();
+    input->setY(100);
+    stage->addChild(input);
+    manager->setFocus(input);
+    EXPECT_EQ(stage->focus(), input->textField()) << "keys reach the field before any frame";
+
+    // A control whose Tab stop is a part of it: Tab goes on after that part.
+    auto composite = std::make_shared<LayoutGroup>();
+    composite->addChild(std::make_shared<Stop>("part"));
+    row->addChildAt(composite, 1);
+    frame();
+    manager->setFocus(composite);
+    tab();
+    EXPECT_EQ(nameOf(manager->focus()), "b") << "after the part, not from the start";
+}
+
+TEST_F(FocusTest, ModalsGiveTheFocusBackToTheControlItCameFromOrWasAskedFor) {
+    auto modal = [this](const char* name, bool withStop) {
+        auto popUp = std::make_shared<LayoutGroup>();
+        if (withStop) popUp->addChild(std::make_shared<Stop>(name));
+        popUp->setY(100);
+        stage->addChild(popUp);
+        frame();
+        manager->pushModal(popUp);
+        return popUp;
+    };
+    manager->setFocus(stops[1]);
+    // A busy overlay, then an alert over it; the overlay goes before the alert is answered.
+    auto busy = modal("busy", false);
+    auto alert = modal("OK", true);
+    manager->popModal(*busy);
+    stage->removeChild(busy);
+    EXPECT_EQ(nameOf(manager->focus()), "OK") << "the alert keeps the focus";
+    manager->popModal(*alert);
+    stage->removeChild(alert);
+    EXPECT_EQ(nameOf(manager->focus()), "b") << "back to the control the overlay found, not the first stop";
+
+    // A control asked for while a modal is open gets the focus once it closes.
+    auto notice = modal("Continue", true);
+    manager->setFocus(stops[2]);
+    EXPECT_EQ(nameOf(manager->focus()), "Continue") << "the notice keeps the keyboard";
+    manager->popModal(*notice);
+    stage->removeChild(notice);
+    EXPECT_EQ(nameOf(manager->focus()), "c");
 }

@@ -133,11 +133,19 @@ TEST_F(ThousandFirewallsTest, EveryAcceptingFirewallAuthorisedAndEveryFailureRet
 }
 
 TEST_F(ThousandFirewallsTest, AMassOutageAndTheReconnectStormAfterIt) {
-    // Fixed ports, so that the firewalls come back where they were; blocks of their own, so that
-    // the other story may run beside this one.
-    const thousand::Blocks at{.range = 50, .other = 60, .port = 47013};
+    // Blocks of their own, so that the other story may run beside this one; the ports the sim
+    // chooses are kept for the second sim, so that the firewalls come back where they were.
+    const thousand::Blocks at{.range = 50, .other = 60};
     const auto scenario = thousand::scenario(at);
     startSim(scenario["firewalls"], {{"firewallRange", scenario["firewallRange"]}});
+    nlohmann::json sameAddresses = nlohmann::json::array();
+    for (const auto& [id, endpoint] : sim->firewalls()) {
+        nlohmann::json firewall = {{"id", id}, {"address", endpoint.address}, {"port", endpoint.port},
+                                   {"mode", endpoint.mode}, {"accounts", thousand::account()}};
+        for (const auto& planned : scenario["firewalls"])
+            if (planned["id"] == id) firewall = planned, firewall["port"] = endpoint.port;
+        sameAddresses.push_back(firewall);
+    }
     const auto path = thousand::writeList(*sim, storage.path() / "thousand.zelq", at);
     manager->loadZELQFile(path);
     const double loaded = now();
@@ -152,7 +160,7 @@ TEST_F(ThousandFirewallsTest, AMassOutageAndTheReconnectStormAfterIt) {
     EXPECT_EQ(manager->connectedConnection(), 0) << "every loss is heard, by a close or a keep-alive time-out";
     trust.reset();
     sim.reset();
-    startSim(scenario["firewalls"], {{"firewallRange", scenario["firewallRange"]}});
+    startSim(sameAddresses);
     const double back = now();
     while (!allAccepting() && now() - back < 40000) run(250);
     EXPECT_TRUE(allAccepting()) << "the storm of reconnects ends with all authorised";

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 
+#include "core/logging/Trace.hpp"
 #include "platform/fs/FileWorker.hpp"
 #include "qorxScripts/managers/EngineFixture.hpp"
 #include "qorxScripts/managers/KorvelSocketListener.hpp"
@@ -314,6 +315,24 @@ TEST_F(ConnectionManagerTest, DisconnectingAndReconnecting) {
     manager->connectExistingFirewallItem(stopped);
     EXPECT_NE(socketOf(stopped), stoppedSocket);
     EXPECT_EQ(manager->socketDict.count(socketOf(stopped).get()), 1u);
+}
+
+TEST_F(ConnectionManagerTest, AStoppedSocketIsTracedAsStoppedNotAsABadState) {
+    std::vector<std::string> traced;
+    core::logging::Trace::setHook([&](const platform::runtime::Value& value, core::logging::CallerPosition&) {
+        traced.push_back(value.toString());
+    });
+    auto r = record("127.0.0.1");
+    manager->connectNewFirewallItem(r);
+    quiet(r)->setState(4);
+    manager->disconnectAll();
+    core::logging::Trace::setHook({});
+    EXPECT_TRUE(std::none_of(traced.begin(), traced.end(), [](const std::string& line) {
+        return line.find("BAD state!") != std::string::npos;
+    })) << "a clean stop is no bad state";
+    EXPECT_TRUE(std::find(traced.begin(), traced.end(), "ONSTATUS CHANGE: stopped by the user") != traced.end());
+    EXPECT_FALSE(r->isConnected());
+    EXPECT_FALSE(r->isConnecting());
 }
 
 TEST_F(ConnectionManagerTest, DebugLogsFollowTheSelection) {

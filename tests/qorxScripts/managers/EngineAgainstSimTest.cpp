@@ -133,13 +133,25 @@ TEST_F(EngineAgainstSimTest, TheManagerDisposedDuringALoad) {
     for (int i = 1; i <= 60; ++i)
         firewalls.push_back(firewall("f" + std::to_string(i), "127.0.23." + std::to_string(i), "accept"));
     startSim(firewalls);
+    // Frames of 48 connects, whatever this machine could afford: the story is the ones waiting.
+    qorxScripts::socket::HandshakePacer::instance().setLimits({.connectsPerFrame = 48});
     manager->loadZELQFile(listFile());
     EXPECT_GT(qorxScripts::socket::HandshakePacer::instance().waiting() + manager->pendingConnects(), 0u)
         << "connects are spread over frames";
     pumpFrames(1);
     manager->dispose();
     EXPECT_EQ(qorxScripts::socket::HandshakePacer::instance().openHandshakes(), 0);
-    const auto seen = SimProcess::ofKind(sim->records(), "tls").size();
+    // Handshakes start at the connect: those cut short by the dispose may still reach the sim's
+    // record. What it holds once that has settled is the mark.
+    ASSERT_TRUE(platform::net::TlsHandshaker::instance().waitUntilIdle(5000));
+    std::size_t seen = std::string::npos;
+    ASSERT_TRUE(pumpUntil([&] {
+        const auto now = SimProcess::ofKind(sim->records(), "tls").size();
+        if (now == seen) return true;
+        seen = now;
+        pumpFrames(50);
+        return false;
+    }));
     advanceWithPeers(40000, 1000);
     pumpFrames(10);
     std::size_t handshakesAfter = 0;
@@ -155,6 +167,8 @@ TEST_F(EngineAgainstSimTest, RecordsWaitingForTheirFrameToConnect) {
         firewalls.push_back(firewall("f" + std::to_string(i), "127.0.24." + std::to_string(i), "accept"));
     startSim(firewalls);
     const auto path = listFile();
+    // Frames of 48 connects, whatever this machine could afford: the story is the ones waiting.
+    qorxScripts::socket::HandshakePacer::instance().setLimits({.connectsPerFrame = 48});
     manager->loadZELQFile(path);
     ASSERT_GT(manager->pendingConnects(), 0u) << "a long list connects over frames";
     auto stopped = recordOf("f60");
@@ -204,7 +218,11 @@ TEST_F(EngineAgainstSimTest, AnHourOfKeepAlivesLeavesTimersDescriptorsAndMemoryF
     EXPECT_GE(keepAlives, 10u * 3600 / 35) << "each socket kept its rhythm";
 }
 
-TEST_F(EngineAgainstSimTest, RunningOutOfDescriptorsFailsRecordsOneByOne) {
+// A low open-file limit: the sockets never take the descriptors the program keeps for its own
+// files. The records that do not fit wait, shown as connecting, no socket fails for want of a
+// descriptor, the user is told once how many cannot be connected, and a socket that closes or a
+// limit raised lets the waiting ones in.
+TEST_F(EngineAgainstSimTest, ALowDescriptorLimitKeepsAReserveAndTheRestWait) {
     if (korvel::testing::underSanitizer)
         GTEST_SKIP() << "the sanitizer's own checks need descriptors, which this test takes away";
     nlohmann::json firewalls = nlohmann::json::array();
@@ -214,24 +232,43 @@ TEST_F(EngineAgainstSimTest, RunningOutOfDescriptorsFailsRecordsOneByOne) {
     const auto path = listFile();
     rlimit saved{};
     ::getrlimit(RLIMIT_NOFILE, &saved);
+    struct Restore {
+        rlimit limit;
+        ~Restore() { ::setrlimit(RLIMIT_NOFILE, &limit); }
+    } restore{saved};
+    const int base = openDescriptors();
+    const int fitting = 10;
     rlimit tight = saved;
-    tight.rlim_cur = static_cast<rlim_t>(openDescriptors() + 15);
+    tight.rlim_cur = static_cast<rlim_t>(base + qorxScripts::socket::HandshakePacer::MIN_DESCRIPTOR_RESERVE + fitting);
     ASSERT_EQ(::setrlimit(RLIMIT_NOFILE, &tight), 0);
     manager->loadZELQFile(path);
-    pumpFrames(200);
-    ::setrlimit(RLIMIT_NOFILE, &saved);
-    int failed = 0, authorised = 0;
-    for (const auto& r : manager->connectionAC()->source()) {
-        const int state = socketOf(r)->getState();
-        failed += state == 5;
-        authorised += state == 4;
-    }
-    EXPECT_GT(failed, 0) << "some had no descriptor";
-    EXPECT_GT(authorised, 0) << "the others were connected";
+    ASSERT_TRUE(pumpUntil([&] { return manager->connectedConnection() == fitting; }, 20000));
+    pumpFrames(60);
+    EXPECT_EQ(manager->connectedConnection(), fitting) << "no socket beyond what the limit leaves";
+    EXPECT_TRUE(everyRecord([](const auto& r) { return r.isConnected() || r.isConnecting(); }))
+        << "the others wait, shown as connecting";
+    EXPECT_TRUE(everyRecord([](const auto& r) {
+        const auto s = std::dynamic_pointer_cast<qorxScripts::socket::KorvelSocket>(r.authClass);
+        return !s || s->getState() != 5;
+    })) << "no socket failed for want of a descriptor";
+    EXPECT_LE(openDescriptors(), base + fitting + 2) << "the reserve stays free";
+    ASSERT_EQ(alerts.shown().size(), 1u);
+    EXPECT_NE(alerts.shown().front().find("30 of the 40 firewalls"), std::string::npos) << alerts.shown().front();
     EXPECT_TRUE(log->at(1).empty()) << "no fatal entry for a record";
-    advanceWithPeers(26000);
-    ASSERT_TRUE(pumpUntil([&] { return manager->connectedConnection() == 40; }, 20000))
-        << "with descriptors again, all reconnect";
+
+    // A firewall disconnected by hand gives its place to a waiting one.
+    std::shared_ptr<shared::qorxScripts::valueObjects::ConnectionVO> stopped;
+    for (const auto& r : manager->connectionAC()->source())
+        if (r->isConnected()) stopped = r;
+    ASSERT_TRUE(stopped);
+    manager->disconnectSingle(stopped);
+    ASSERT_TRUE(pumpUntil([&] { return manager->connectedConnection() == fitting; }, 20000));
+    EXPECT_FALSE(stopped->isConnected());
+
+    // With the limit raised again every waiting firewall connects, and nothing more is said.
+    ::setrlimit(RLIMIT_NOFILE, &saved);
+    ASSERT_TRUE(pumpUntil([&] { return manager->connectedConnection() == 39; }, 20000));
+    EXPECT_EQ(alerts.shown().size(), 1u) << "told once";
 }
 
 TEST_F(EngineAgainstSimTest, DebugLogsHoldNoPassword) {

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <limits>
@@ -258,6 +259,26 @@ TEST_F(ListStore, TheAgeCheckMarksListsDueFromTheirCleanUpDay) {
         updater->updaterPrefVO->suggestedCleanOn = c.cleanOn;
         updater->checkZELQAges();
         EXPECT_EQ(record->isCleanRequires(), c.due) << c.story;
+    }
+}
+
+TEST_F(ListStore, EveryListingMarksTheListsDueForCleanUp) {
+    plant("Old-01-15-2020.zelq", LIST);
+    const auto today = ZELQDates::localDay(std::chrono::system_clock::now());
+    char fresh[32];
+    std::snprintf(fresh, sizeof fresh, "New-%02d-%02d-%04d.zelq", today.month, today.day, today.year);
+    plant(fresh, LIST);
+    updater->updaterPrefVO->suggestedCleanOn = 60;
+    auto due = [this] {
+        std::vector<std::string> out;
+        for (const auto& r : updater->zelqFileListAC->source())
+            if (r->isCleanRequires()) out.push_back(r->title.value_or(""));
+        return out;
+    };
+    for (const char* story : {"the first listing of the run", "a later listing (the library opened again)"}) {
+        list();
+        EXPECT_EQ(due(), std::vector<std::string>{"Old-01-15-2020.zelq"})
+            << story << ": the old list offers Clean, the list of today does not";
     }
 }
 

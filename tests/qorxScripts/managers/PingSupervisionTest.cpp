@@ -1,6 +1,8 @@
 // Ping results from the pinger's queue turned into ping states once per frame.
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "qorxScripts/managers/EngineFixture.hpp"
 
 namespace korvel::testing {
@@ -138,6 +140,50 @@ TEST_F(PingSupervisionTest, ChangesAreAnnouncedOnceEveryFrameRatePlusOneFrames) 
     frames.clear();
     for (int i = 0; i < 2 * (fps + 1); ++i) frame();
     EXPECT_TRUE(frames.empty()) << "no result processed, nothing announced";
+    manager->removeAllEventListeners();
+}
+
+TEST_F(PingSupervisionTest, StoppingAPingerTakesItsHostOutOfTheCountersAndAnnouncesIt) {
+    struct Case {
+        const char* story;
+        std::function<void(const ConnectionVOPtr&)> stop;
+        bool resultInFlight;
+    };
+    const Case cases[] = {
+        {"Disconnect", [this](const ConnectionVOPtr& r) { manager->disconnectSingle(r); }, false},
+        {"Disconnect All", [this](const ConnectionVOPtr&) { manager->disconnectAll(nullptr); }, false},
+        {"an answer queued before the stop comes after it",
+         [this](const ConnectionVOPtr& r) {
+             result(*r->hostIP, PingEvent::Ping(4));
+             manager->disconnectSingle(r);
+         },
+         true},
+    };
+    const int fps = static_cast<int>(loop().frameRate());
+    listen();
+    int n = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.story);
+        const std::string host = "127.0.8." + std::to_string(++n);
+        auto r = record(host);
+        auto kept = record(host + "0");
+        manager->connectNewFirewallItem(r);
+        manager->connectNewFirewallItem(kept);
+        result(host, PingEvent::Ping(3));
+        result(*kept->hostIP, PingEvent::Ping(3));
+        for (int i = 0; i <= fps + 1; ++i) frame();
+        ASSERT_EQ(listOf(host), "healthy");
+        announced.clear();
+        c.stop(r);
+        for (int i = 0; i <= fps + 1; ++i) frame();
+        EXPECT_EQ(listOf(host), "none") << "a firewall nobody pings is counted nowhere";
+        EXPECT_EQ(r->pingState(), std::string("Disabled"));
+        EXPECT_EQ(announced, std::vector<std::string>{"event-socket-updated"})
+            << "the counters are told, so that the screen shows them without the stopped host";
+        if (c.story != std::string("Disconnect All")) {
+            EXPECT_EQ(listOf(*kept->hostIP), "healthy") << "the other firewall is still counted";
+        }
+    }
     manager->removeAllEventListeners();
 }
 

@@ -3,8 +3,11 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
+#include <functional>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "platform/net/NetErrors.hpp"
@@ -365,3 +368,79 @@ TEST_F(KorvelSocketTest, NothingListeningIsANetworkError) {
 }
 
 }  // namespace
+
+namespace {
+// Waits on the condition alone, running no frame: what happens then is the TLS threads' work.
+bool waitWithoutFrames(const std::function<bool()>& done) {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (!done()) {
+        if (std::chrono::steady_clock::now() > deadline) return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    return true;
+}
+}  // namespace
+
+// The socket sleeps through the frames between its polls, yet polls on exactly every
+// frameSkip-th frame: what it hears is taken only in those frames, before and after the
+// authorisation changes frameSkip, and after a reconnect the count goes on from where it was.
+TEST_F(KorvelSocketTest, PollsOnEveryFrameSkipthFrameOnly) {
+    NetworkSettingsVO settings = quick();
+    settings.frameSkipInit = 10;
+    settings.frameSkipConnected = 4;
+    auto s = socket(settings);
+    std::vector<std::pair<std::string, std::uint64_t>> at;
+    for (const auto* type : {&KorvelSocket::AUTH_CONNECTED, &KorvelSocket::AUTH_VERIFY_REQUEST_SEND,
+                             &KorvelSocket::AUTH_OK, &KorvelSocket::AUTH_KEEPALIVE_OK}) {
+        s->addEventListener(
+            *type, [&at, this](platform::runtime::Event& e) { at.emplace_back(e.type(), loop().frameCount()); });
+    }
+    const auto start = loop().frameCount();
+    authorise(*s);
+    ASSERT_EQ(at.size(), 3u);
+    for (const auto& [type, frame] : at) EXPECT_EQ((frame - start) % 10, 0u) << type << " in frame " << frame;
+    const auto authorisedAt = at.back().second;
+    for (int i = 0; i < 3; ++i) {
+        const std::size_t before = server->received().size();
+        advance(30000);
+        ASSERT_TRUE(receivedAtLeast(before + 104)) << i;
+        send(rmc1::keepAliveAnswer());
+        ASSERT_TRUE(pumpUntil([&] { return s->getKeepAliveState() == 0; })) << i;
+        EXPECT_EQ((at.back().second - authorisedAt) % 4, 0u)
+            << "keep-alive answer " << i << " in frame " << at.back().second;
+    }
+}
+
+// A connect counts among the pacer's open handshakes only while its handshake runs on a TLS
+// thread: it is let go of as the handshake ends, without waiting for a poll of the socket.
+TEST_F(KorvelSocketTest, AConnectCountsAsAnOpenHandshakeOnlyWhileItRuns) {
+    auto& pacer = qorxScripts::socket::HandshakePacer::instance();
+    auto s = socket();
+    s->auth(std::string("alice"), platform::runtime::Secret("pw"));
+    EXPECT_EQ(pacer.openHandshakes(), 1);
+    EXPECT_EQ(pacer.descriptorsHeld(), 1);
+    ASSERT_TRUE(waitWithoutFrames([&] { return server->handshakesCompleted() == 1; }));
+    ASSERT_TRUE(waitWithoutFrames([&] { return pacer.openHandshakes() == 0; })) << "no frame ran";
+    ASSERT_TRUE(pumpUntil([&] { return s->getState() == 2; }));
+    s->stopByUserAction();
+    EXPECT_EQ(pacer.descriptorsHeld(), 0) << "the stop gives the descriptor back";
+    EXPECT_EQ(pacer.openHandshakes(), 0);
+}
+
+// Sockets within what the open-file limit leaves them: the reserve for the program's own files.
+TEST(HandshakePacerLimits, SocketsUnderAnOpenFileLimit) {
+    struct Row {
+        const char* story;
+        long limit, inUse, held;
+        int sockets;
+    } rows[] = {
+        {"a low limit keeps the minimum reserve", 256, 40, 0, 256 - 64 - 40},
+        {"descriptors of sockets do not count as the program's", 256, 140, 100, 256 - 64 - 40},
+        {"a high limit keeps a sixteenth", 20000, 50, 0, 20000 - 1250 - 50},
+        {"no room left is none, never less", 100, 80, 0, 0},
+    };
+    for (const auto& row : rows) {
+        EXPECT_EQ(qorxScripts::socket::HandshakePacer::socketsUnderLimit(row.limit, row.inUse, row.held), row.sockets)
+            << row.story;
+    }
+}

@@ -4,15 +4,19 @@
 
 #include "platform/display/Keyboard.hpp"
 #include "platform/display/KeyboardEvent.hpp"
+#include "platform/display/MouseEvent.hpp"
 #include "platform/fs/File.hpp"
 #include "platform/fs/SharedObject.hpp"
+#include "platform/sys/RecordingProcessLauncher.hpp"
 #include "platform/ui/controls/Button.hpp"
 #include "platform/ui/core/ControlEvent.hpp"
 #include "platform/ui/focus/FocusManager.hpp"
 #include "shared/qorxScripts/controllers/SOControllerGlobal.hpp"
 #include "shared/qorxScripts/valueObjects/ConstantsCoreVO.hpp"
+#include "shared/qorxScripts/valueObjects/URLDescriptorVO.hpp"
 #include "shared/views/ViewsTest.hpp"
 #include "shared/views/others/AuthenticationWindow.hpp"
+#include "support/Observed.hpp"
 #include "support/TempDir.hpp"
 
 namespace shared::views::others {
@@ -163,6 +167,30 @@ TEST_F(AuthenticationWindowTest, APageBuiltBeforeItIsOnTheWindowGetsItsFocusTher
     }
 }
 
+// Its start screen section chosen again, or the start screen back after a logout: the page takes
+// the keyboard again where it took it when built.
+TEST_F(AuthenticationWindowTest, APageShownAgainTakesTheKeyboardAgain) {
+    auto elsewhere = std::make_shared<platform::ui::Button>("Manual Connection");
+    app->addChild(elsewhere);
+    for (const bool remembered : {false, true}) {
+        SCOPED_TRACE(remembered ? "remembered e-mail" : "new user");
+        SOControllerGlobal::resetForTests();
+        if (remembered)
+            SOControllerGlobal::saveProperty(SOControllerGlobal::REMEMBER_ME,
+                                             platform::runtime::Value("a@example.com"));
+        build();
+        auto focusManager = page->txtUserName->focusManager();
+        ASSERT_NE(focusManager, nullptr);
+        app->removeChild(page);
+        focusManager->setFocus(elsewhere);
+        app->addChild(page);
+        frame();
+        EXPECT_EQ(focusManager->focus(), remembered ? page->txtPassword : page->txtUserName);
+        EXPECT_EQ(stage->focus(), focusManager->focus()->stageFocusTarget()) << "where the keys go";
+        app->removeChild(page);
+    }
+}
+
 TEST_F(AuthenticationWindowTest, APresetWinsOverTheRememberedEmailAndSubmitsOnlyOnce) {
     SOControllerGlobal::saveProperty(SOControllerGlobal::REMEMBER_ME, platform::runtime::Value("old@example.com"));
     build([](AuthenticationWindow& p) { p.setAuthentication("bob@example.com", "pw"); });
@@ -206,6 +234,10 @@ TEST_F(AuthenticationWindowTest, TabGoesFromTheUserFieldToThePasswordAndThenToLo
          {"user", "password", "Login"}},
         {"after the initial focus in the user field", false, false, {"password", "Login"}},
         {"a remembered e-mail starts in the password, and Tab goes on to Login", true, false, {"Login"}},
+        {"Remember me comes after Login and before the controls ahead of the page (the header's buttons)",
+         false,
+         false,
+         {"password", "Login", "Remember me", "ahead"}},
     };
     // A control ahead of the page in display order, as the header and the start screen's tabs are.
     auto ahead = std::make_shared<platform::ui::Button>("ahead");
@@ -224,11 +256,12 @@ TEST_F(AuthenticationWindowTest, TabGoesFromTheUserFieldToThePasswordAndThenToLo
             stage->handleKeyDown(platform::display::Keyboard::TAB, 9, {});
             frame();
             const auto f = focusManager->focus();
-            seen.push_back(f == page->txtUserName   ? "user"
-                           : f == page->txtPassword ? "password"
-                           : f == page->btnSubmit   ? "Login"
-                           : f == ahead             ? "ahead"
-                                                    : (f ? f->className() : "nothing"));
+            seen.push_back(f == page->txtUserName    ? "user"
+                           : f == page->txtPassword  ? "password"
+                           : f == page->btnSubmit    ? "Login"
+                           : f == page->cbRememberMe ? "Remember me"
+                           : f == ahead              ? "ahead"
+                                                     : (f ? f->className() : "nothing"));
         }
         EXPECT_EQ(seen, c.stops) << c.story;
         app->removeChild(page);
@@ -277,6 +310,47 @@ TEST_F(AuthenticationWindowTest, ASuccessfulSignInLeavesNoPasswordForTheFormShow
         EXPECT_EQ(page->txtPassword->text(), "") << c.story << ": and it stays gone";
         app->removeChild(page);
     }
+}
+
+// Where no browser can start, or xdg-open finds none, the user is told the page's address.
+TEST_F(AuthenticationWindowTest, ALinkNoBrowserCanOpenNamesItsAddress) {
+    using qorxScripts::valueObjects::URLDescriptorVO;
+    const auto forgot = URLDescriptorVO::FORGOTPASSWORD, registration = URLDescriptorVO::NEWREGISTRATION;
+    URLDescriptorVO::FORGOTPASSWORD = "https://account.korvel.example/MyAccount?target=ForgotPassword";
+    URLDescriptorVO::NEWREGISTRATION = "https://account.korvel.example/MyAccount?target=Register";
+    auto launcher = std::make_shared<platform::sys::RecordingProcessLauncher>();
+    platform::sys::ProcessLauncher::install(launcher);
+    ::korvel::testing::Alerts alerts;
+    build();
+    struct Case {
+        const char* story;
+        platform::ui::LabelPtr link;
+        std::string address;
+        std::optional<int> exitCode;  // absent: xdg-open cannot start
+        bool told;
+    };
+    const Case cases[] = {
+        {"the browser opens the page", page->lblForgotPassword, *URLDescriptorVO::FORGOTPASSWORD, 0, false},
+        {"xdg-open is missing", page->lblForgotPassword, *URLDescriptorVO::FORGOTPASSWORD, std::nullopt, true},
+        {"no browser for the address", page->lblNewRegistration, *URLDescriptorVO::NEWREGISTRATION, 3, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.story);
+        if (!c.exitCode) launcher->failNextLaunch("xdg-open is not there");
+        c.link->dispatchEvent(std::make_shared<platform::display::MouseEvent>(platform::display::MouseEvent::CLICK));
+        if (c.exitCode) {
+            EXPECT_EQ(launcher->launched().back(), (platform::sys::ProcessLauncher::Arguments{"xdg-open", c.address}));
+            ASSERT_TRUE(launcher->finishRun({.exitCode = *c.exitCode, .output = {}, .timedOut = false}));
+        }
+        const auto shown = alerts.take();
+        ASSERT_EQ(shown.size(), c.told ? 1u : 0u);
+        if (c.told) {
+            EXPECT_NE(shown[0].find(c.address), std::string::npos) << "the alert gives the address";
+        }
+    }
+    platform::sys::ProcessLauncher::install(nullptr);
+    URLDescriptorVO::FORGOTPASSWORD = forgot;
+    URLDescriptorVO::NEWREGISTRATION = registration;
 }
 
 TEST_F(AuthenticationWindowTest, RendersForAPersonToLookAt) {

@@ -65,3 +65,29 @@ TEST(ProcessLimits, RaisesTheOpenFileLimit) {
     EXPECT_FALSE(Process::setFileResourceLimit(-5));
     EXPECT_EQ(Process::isUserRoot(), geteuid() == 0);
 }
+
+namespace {
+long descriptorTableSize() {
+    std::ifstream status("/proc/self/status");
+    std::string line;
+    while (std::getline(status, line))
+        if (line.rfind("FDSize:", 0) == 0) return std::stol(line.substr(7));
+    return -1;
+}
+}  // namespace
+
+// The descriptor table grown once for the sockets to come: it holds the count asked for (never
+// more than the soft limit), and no descriptor is left open by the growing.
+TEST(ProcessLimits, GrowsTheDescriptorTableAndLeavesNothingOpen) {
+    const int open = Process::openDescriptorCount();
+    ASSERT_GT(open, 2) << "standard input, output and error at least";
+    const long before = descriptorTableSize();
+    ASSERT_GT(before, 0);
+    const int limit = Process::getFileResourceLimit();
+    const int wanted = static_cast<int>(std::min<long>(before * 4, limit));
+    Process::growDescriptorTable(wanted);
+    EXPECT_GE(descriptorTableSize(), wanted) << "the table holds the count asked for";
+    EXPECT_EQ(Process::openDescriptorCount(), open);
+    Process::growDescriptorTable(limit + 1000);
+    EXPECT_EQ(Process::openDescriptorCount(), open) << "past the limit: nothing happens, nothing leaks";
+}

@@ -8,13 +8,22 @@
 #include <functional>
 
 #include "platform/collections/CollectionEvent.hpp"
+#include "platform/display/Keyboard.hpp"
 #include "platform/fs/AtomicFile.hpp"
+#include "platform/sys/Clipboard.hpp"
+#include "platform/ui/controls/Button.hpp"
+#include "platform/ui/controls/Label.hpp"
+#include "platform/ui/focus/FocusManager.hpp"
 #include "platform/ui/popups/Alert.hpp"
 #include "platform/ui/popups/PopUpManager.hpp"
+#include "qorxScripts/implementation/SharedKorvelBridgeImp.hpp"
+#include "shared/qorxScripts/controllers/SOControllerGlobal.hpp"
 #include "shared/qorxScripts/events/SearchInputEvent.hpp"
 #include "shared/qorxScripts/valueObjects/ViewTypes.hpp"
+#include "shared/views/others/AuthenticationWindow.hpp"
 #include "shared/views/renderers/CheckboxRenderer.hpp"
 #include "views/components/FirewallScreenFixture.hpp"
+#include "views/components/ManualConnectionView.hpp"
 #include "views/popups/PopupSaveListTarget.hpp"
 
 namespace korvel::testing {
@@ -224,6 +233,46 @@ TEST_F(FirewallListsViewTest, ViewModesSwitchColumnsGridAndTree) {
     EXPECT_EQ(screen->gridFirewalls->columns(), screen->defaultColumns);
 }
 
+// The text a cell shows: its first label's, depth first.
+std::optional<std::string> shownText(const platform::display::DisplayObjectPtr& cell) {
+    if (auto label = std::dynamic_pointer_cast<platform::ui::Label>(cell)) return label->text();
+    auto container = std::dynamic_pointer_cast<platform::display::DisplayObjectContainer>(cell);
+    for (int i = 0; container && i < container->numChildren(); ++i)
+        if (auto text = shownText(container->getChildAt(i))) return text;
+    return std::nullopt;
+}
+
+TEST_F(FirewallListsViewTest, EveryViewModeShowsEveryTextColumnOfItsRows) {
+    open();
+    auto office = record("10.0.0.1", 443, "ams-1", "admin", "Office gateway");
+    office->lastPingTime = 12;
+    office->bindedIP = "192.168.1.20";
+    record("10.0.0.2", 8443, "ams-2", "root", "Branch")->bindedIP = "192.168.1.21";
+    showList();
+    // Every mode, and the way back: a cell made for one column set must not spoil the next.
+    for (const auto& type :
+         {FirewallsShowByTypes::TYPE_PING, FirewallsShowByTypes::TYPE_DEFAULT, FirewallsShowByTypes::TYPE_PING}) {
+        SCOPED_TRACE(type);
+        selectView(type);
+        frame();
+        auto grid = screen->gridFirewalls;
+        const auto columns = grid->columns()->toArray();
+        ASSERT_EQ(grid->columnWidths().size(), columns.size()) << "the widths follow the column set shown";
+        for (std::size_t c = 0; c < columns.size(); ++c) {
+            if (!columns[c]->headerText()) continue;
+            EXPECT_GT(grid->columnWidths()[c], 0) << *columns[c]->headerText() << " has room";
+            if (columns[c]->headerText() == "Ping") continue;
+            for (int row = 0; row < 2; ++row) {
+                const std::string expected = grid->cellState(row, c).text;
+                EXPECT_FALSE(expected.empty()) << *columns[c]->headerText();
+                EXPECT_EQ(shownText(grid->cellRendererAt(row, static_cast<int>(c))), expected)
+                    << *columns[c]->headerText() << " of row " << row << " shows its text";
+            }
+        }
+    }
+    EXPECT_TRUE(logged("failed to validate").empty()) << "no control failed to validate";
+}
+
 TEST_F(FirewallListsViewTest, AddressesSortOctetByOctetAndNumbersAsNumbers) {
     struct Case {
         const char* a;
@@ -327,6 +376,28 @@ TEST_F(FirewallListsViewTest, TheAddressChangeRestartReconnectsOnlyWhatRanBefore
     EXPECT_TRUE(screen->isAutoConnect);
 }
 
+// The copy icon and the text fields share the process's one clipboard: what the icon copies is
+// what Ctrl+V pastes into a field, and it lands on the clipboard the window installs.
+TEST_F(FirewallListsViewTest, TheCopiedAddressIsOnTheClipboardTextFieldsPasteFrom) {
+    open();
+    sq::events::GeneralEvent received(sq::utils::IPChecker::EVENT_IP_CHECK_IP_RECEIVED, Value("203.0.113.9"));
+    screen->ipLabel->onIPCheckReceived(received);
+    ASSERT_EQ(screen->ipLabel->ip(), std::optional<std::string>("203.0.113.9"));
+    auto desktop = std::make_shared<platform::sys::MemoryClipboard>();
+    platform::sys::Clipboard::install(desktop);
+    click(screen->icoIPCopy);
+    EXPECT_EQ(desktop->getData(platform::sys::ClipboardFormat::Text), std::optional<std::string>("203.0.113.9"))
+        << "the installed (the window's) clipboard holds the address";
+
+    auto field = screen->searchBar->txtSearch;
+    stage->setFocus(field->stageFocusTarget());
+    platform::display::InputModifiers ctrl;
+    ctrl.ctrl = true;
+    stage->handleKeyDown(platform::display::Keyboard::V, 0, ctrl);
+    EXPECT_EQ(field->text(), "203.0.113.9") << "Ctrl+V in the search field pastes what the icon copied";
+    platform::sys::Clipboard::install(nullptr);
+}
+
 TEST_F(FirewallListsViewTest, WithThePreferenceOffAddressesAreOnlyRecorded) {
     open();
     screen->zelqUpdater->updaterPrefVO->isReconnectIfIPChanges = false;
@@ -381,6 +452,139 @@ TEST_F(FirewallListsViewTest, AReloadIsRefusedWhileOneRuns) {
     retriever->onError("down");
     EXPECT_FALSE(screen->isReloading()) << "a failure ends the reload too";
     EXPECT_EQ(manager->connectionAC()->length(), 1u) << "a failed reload keeps the list";
+}
+
+// The control that has the keyboard: the focus manager's, when the stage's focus (where keys go)
+// is the part of it that takes them.
+std::shared_ptr<platform::ui::UIControl> focusedOn(platform::display::Stage& stage) {
+    auto manager = platform::ui::FocusManager::forStage(stage);
+    auto control = manager ? manager->focus() : nullptr;
+    return control && stage.focus() == control->stageFocusTarget() ? control : nullptr;
+}
+
+// A button of the navigator's section row, by its text.
+std::shared_ptr<platform::ui::Button> sectionButton(const platform::display::DisplayObjectPtr& root,
+                                                    const std::string& text) {
+    if (auto button = std::dynamic_pointer_cast<platform::ui::Button>(root); button && button->text() == text)
+        return button;
+    auto container = std::dynamic_pointer_cast<platform::display::DisplayObjectContainer>(root);
+    for (int i = 0; container && i < container->numChildren(); ++i)
+        if (auto found = sectionButton(container->getChildAt(i), text)) return found;
+    return nullptr;
+}
+
+// Tab reads the list as a user does: the detected address and its copy icon, the section buttons,
+// the search field, the View drop-down, the grid as one stop (its rows go by the arrow keys), its
+// header's state filter, then the buttons below it.
+TEST_F(FirewallListsViewTest, TabReadsTheListInOrderWithTheGridAsOneStop) {
+    open();
+    for (int i = 0; i < 3; ++i) record("10.0.0." + std::to_string(i + 1))->setIsConnected(i != 1);
+    showList();
+    settle();
+    auto manager = platform::ui::FocusManager::forStage(*stage);
+    ASSERT_TRUE(manager);
+    std::vector<std::string> order;
+    for (const auto& control : manager->focusOrder()) {
+        ASSERT_FALSE(screen->gridFirewalls->listViewPort()->contains(control.get()))
+            << "a control inside a row is no stop of its own: " << control->className();
+        if (control == screen->ipLabel) order.push_back("address");
+        else if (control == screen->icoIPCopy) order.push_back("copy");
+        else if (control == screen->searchBar->txtSearch) order.push_back("search");
+        else if (control == screen->ddlFilterTypes->button()) order.push_back("View");
+        else if (control == screen->gridFirewalls) order.push_back("grid");
+        else if (control == screen->btnConnectAll) order.push_back("Connect All");
+        else if (control == screen->btnDisconnectAll) order.push_back("Disconnect All");
+        else if (auto b = std::dynamic_pointer_cast<platform::ui::Button>(control); b && b->text() == "Load List")
+            order.push_back("Load List");
+    }
+    EXPECT_EQ(order, (std::vector<std::string>{"address", "copy", "Load List", "search", "View", "grid", "Connect All",
+                                               "Disconnect All"}));
+
+    // Enter on the copy icon does what its click does.
+    sq::events::GeneralEvent received(sq::utils::IPChecker::EVENT_IP_CHECK_IP_RECEIVED, Value("203.0.113.4"));
+    screen->ipLabel->onIPCheckReceived(received);
+    manager->setFocus(screen->icoIPCopy);
+    stage->handleKeyDown(platform::display::Keyboard::ENTER, 13, {});
+    EXPECT_EQ(platform::sys::Clipboard::generalClipboard()->getData(platform::sys::ClipboardFormat::Text),
+              std::optional<std::string>("203.0.113.4"));
+    // Enter on the address opens its change log, which takes the keyboard so that Escape closes it.
+    manager->setFocus(screen->ipLabel);
+    stage->handleKeyDown(platform::display::Keyboard::ENTER, 13, {});
+    ASSERT_TRUE(screen->ipLabel->ipChangeLog);
+    EXPECT_EQ(manager->focus(), screen->ipLabel->ipChangeLog);
+    stage->handleKeyDown(platform::display::Keyboard::ESCAPE, 27, {});
+    EXPECT_FALSE(screen->ipLabel->ipChangeLog) << "Escape closed it at once";
+    EXPECT_EQ(manager->focus(), screen->ipLabel) << "and the keyboard is back on the address";
+    platform::sys::Clipboard::install(nullptr);
+}
+
+// The list opens with the keyboard in its search field; a screen pushed from its section row opens
+// with the keyboard where the user starts typing, and once it is done the list has it again.
+TEST_F(FirewallListsViewTest, PushedScreensTakeTheFocusAndGiveItBack) {
+    using qorxScripts::implementation::SharedKorvelBridgeImp;
+    std::shared_ptr<shared::views::others::AuthenticationWindow> login;
+    std::shared_ptr<views::components::ManualConnectionView> manual;
+    SharedKorvelBridgeImp::screens().authentication = [&](const auto& loginManager) {
+        login = std::make_shared<shared::views::others::AuthenticationWindow>();
+        login->loginManager = loginManager;
+        return login;
+    };
+    SharedKorvelBridgeImp::screens().manualConnection = [&] {
+        manual = std::make_shared<views::components::ManualConnectionView>();
+        return manual;
+    };
+    sq::controllers::SOControllerGlobal::saveProperty(sq::controllers::SOControllerGlobal::REMEMBER_ME,
+                                                      Value("fw@korvel.example"));
+    open();
+    ASSERT_TRUE(screen->searchBar->txtSearch);
+    EXPECT_TRUE(focusedOn(*stage) == screen->searchBar->txtSearch) << "the list opens in its search field";
+
+    struct Case {
+        const char* story;
+        const char* button;
+        std::function<std::shared_ptr<platform::ui::UIControl>()> expected;
+        std::function<void()> done;
+    };
+    const Case cases[] = {
+        {"Login with a remembered e-mail: the password", "Login", [&] { return login->txtPassword; },
+         [&] { login->dispatchEvent(sq::controllers::LoginManager::EVENT_AUTHENTICATED); }},
+        {"Manual Connection: its first field", "Manual Connection",
+         [&]() -> std::shared_ptr<platform::ui::UIControl> { return manual->cmbIP; },
+         [&] { manual->dispatchEvent(FirewallListsView::EVENT_OPEN_FIREWALLS_LIST); }},
+        {"Manual Connection left by Back", "Manual Connection",
+         [&]() -> std::shared_ptr<platform::ui::UIControl> { return manual->cmbIP; },
+         [&] {
+             auto back = sectionButton(component, "Back");
+             ASSERT_TRUE(back);
+             click(back);
+         }},
+    };
+    // The navigator's slides end within this.
+    auto slide = [this] {
+        for (int i = 0; i < 30; ++i) {
+            advance(40);
+            frame();
+        }
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.story);
+        auto button = sectionButton(component, c.button);
+        ASSERT_TRUE(button);
+        click(button);
+        slide();
+        EXPECT_TRUE(focusedOn(*stage) == c.expected()) << "the pushed screen has the keyboard";
+        c.done();
+        slide();
+        const auto back = focusedOn(*stage);
+        ASSERT_TRUE(back) << "the focus went nowhere";
+        EXPECT_TRUE((back->stage() && screen->contains(back.get())) || sectionButton(component, c.button) == back)
+            << "back on the list: " << back->className();
+        advance(FirewallListsView::RETURN_DELAY_MS + 10);
+        frame();
+    }
+    SharedKorvelBridgeImp::screens().authentication = nullptr;
+    SharedKorvelBridgeImp::screens().manualConnection = nullptr;
+    sq::controllers::SOControllerGlobal::removeProperty(sq::controllers::SOControllerGlobal::REMEMBER_ME);
 }
 
 TEST_F(FirewallListsViewTest, SectionButtonsFollowViewTypeAndSignIn) {

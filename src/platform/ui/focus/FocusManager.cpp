@@ -23,8 +23,8 @@ std::unordered_map<const display::Stage*, std::weak_ptr<FocusManager>>& managers
 // The control that owns a display object for focus purposes: the nearest control at or above
 // it that can take the focus.
 std::shared_ptr<UIControl> focusOwnerOf(const display::DisplayObject* o) {
-    for (auto p = o ? std::const_pointer_cast<display::DisplayObject>(o->sharedAs<display::DisplayObject>()) : nullptr; p;
-         p = p->parent()) {
+    for (auto p = o ? std::const_pointer_cast<display::DisplayObject>(o->sharedAs<display::DisplayObject>()) : nullptr;
+         p; p = p->parent()) {
         auto c = std::dynamic_pointer_cast<UIControl>(p);
         if (c && c->canTakeFocus()) return c;
     }
@@ -105,6 +105,12 @@ std::shared_ptr<UIControl> FocusManager::nextFocus(bool backwards) const {
     if (order.empty()) return nullptr;
     auto current = focus_.lock();
     auto it = std::find(order.begin(), order.end(), current);
+    // A control whose Tab stop is a part of it (a combo box's text input), or a part of a stop:
+    // Tab goes on from there, not from the start.
+    if (it == order.end() && current)
+        it = std::find_if(order.begin(), order.end(), [&](const std::shared_ptr<UIControl>& c) {
+            return current->contains(c.get()) || c->contains(current.get());
+        });
     if (it == order.end()) return backwards ? order.back() : order.front();
     const std::size_t i = std::size_t(it - order.begin()), n = order.size();
     return order[backwards ? (i + n - 1) % n : (i + 1) % n];
@@ -122,12 +128,27 @@ void FocusManager::setStageFocus(const display::InteractiveObjectPtr& target) {
     s->setFocus(target);
 }
 
-void FocusManager::setFocus(const std::shared_ptr<UIControl>& control) { changeFocus(control, byKeyboard_); }
+void FocusManager::setFocus(const std::shared_ptr<UIControl>& control) {
+    // A control under an open modal pop-up (a screen built behind an alert asking for its first
+    // field): it gets the focus when the pop-up closes, and the pop-up keeps it until then.
+    if (control && !inScope(control.get())) {
+        const auto top = topModal();
+        for (auto it = modals_.rbegin(); it != modals_.rend(); ++it) {
+            if (it->popUp.lock() != top) continue;
+            it->focusBefore = control;
+            return;
+        }
+    }
+    changeFocus(control, byKeyboard_);
+}
 
 void FocusManager::changeFocus(const std::shared_ptr<UIControl>& control, bool byKeyboard) {
     auto stage = stage_.lock();
     if (!stage) return;
     if (control && control->stage() != stage) return;
+    // A control given the focus before its first validation has not made the part that takes the
+    // stage's focus yet (a text input's field): made now, so that the keys reach it.
+    if (control && !control->isInitialized()) control->validateNow();
     byKeyboard_ = byKeyboard;
     auto old = focus_.lock();
     if (old && old != control) old->showFocus(false);
@@ -214,10 +235,19 @@ void FocusManager::pushModal(const std::shared_ptr<display::DisplayObjectContain
 }
 
 void FocusManager::popModal(const display::DisplayObjectContainer& popUp) {
-    auto it = std::find_if(modals_.begin(), modals_.end(), [&](const Modal& m) { return m.popUp.lock().get() == &popUp; });
+    auto it =
+        std::find_if(modals_.begin(), modals_.end(), [&](const Modal& m) { return m.popUp.lock().get() == &popUp; });
     if (it == modals_.end()) return;
     const bool wasTop = it + 1 == modals_.end();
     auto before = it->focusBefore.lock();
+    // A pop-up closing under another one (a busy overlay taken away while the alert it led to is
+    // open): the focus the upper one took from inside it, or none, goes back to where the lower
+    // one found it, so that closing the upper one returns the focus there.
+    if (!wasTop) {
+        auto& above = *(it + 1);
+        auto aboveBefore = above.focusBefore.lock();
+        if (!aboveBefore || popUp.contains(aboveBefore.get())) above.focusBefore = it->focusBefore;
+    }
     modals_.erase(it);
     std::erase_if(modals_, [](const Modal& m) { return m.popUp.expired(); });
     if (!wasTop) return;

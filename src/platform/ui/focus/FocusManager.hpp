@@ -30,6 +30,7 @@ public:
 
     std::shared_ptr<UIControl> focus() const { return focus_.lock(); }
     // Gives a control the focus (null: nobody); the ring shows when the keyboard was used last.
+    // A control outside the top modal pop-up gets it once that pop-up closes.
     void setFocus(const std::shared_ptr<UIControl>& control);
     // Whether the last focus change came by keyboard.
     bool keyboardFocus() const { return byKeyboard_; }

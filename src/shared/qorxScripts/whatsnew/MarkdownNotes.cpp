@@ -45,6 +45,9 @@ int enterBlock(MD_BLOCKTYPE type, void* detail, void* userdata) {
     auto& w = writer(userdata);
     switch (type) {
         case MD_BLOCK_H:
+            // Text fields know no paragraph margins: a short empty line above every heading but
+            // the first sets a section off from the one before it.
+            if (!w.html.empty()) w.html += MarkdownNotes::SPACE_ABOVE_HEADING;
             w.html += std::string("<p><font size=\"") + headingSize(static_cast<MD_BLOCK_H_DETAIL*>(detail)->level) +
                       "\"><b>";
             break;

@@ -1,10 +1,8 @@
 #include "shared/views/others/AuthenticationWindow.hpp"
 
-#include "core/logging/Logger.hpp"
 #include "platform/display/Keyboard.hpp"
 #include "platform/display/KeyboardEvent.hpp"
 #include "platform/display/MouseEvent.hpp"
-#include "platform/sys/DesktopLauncher.hpp"
 #include "platform/ui/controls/AssetLoader.hpp"
 #include "platform/ui/controls/LayoutGroup.hpp"
 #include "platform/ui/core/ControlEvent.hpp"
@@ -15,6 +13,7 @@
 #include "shared/qorxScripts/controllers/SOControllerGlobal.hpp"
 #include "shared/qorxScripts/ui/utils/Line.hpp"
 #include "shared/qorxScripts/ui/utils/Spacer.hpp"
+#include "shared/qorxScripts/utils/DesktopOpener.hpp"
 #include "shared/qorxScripts/utils/Mobile.hpp"
 #include "shared/qorxScripts/valueObjects/ConstantsCoreVO.hpp"
 #include "shared/qorxScripts/valueObjects/URLDescriptorVO.hpp"
@@ -42,12 +41,7 @@ LabelPtr link(TextFormat format) {
 }
 
 void openInBrowser(const std::optional<std::string>& url) {
-    if (!url || url->empty()) return;
-    try {
-        platform::sys::DesktopLauncher::openURL(*url);
-    } catch (const std::exception& e) {
-        core::logging::Logger::error(std::string("The account page could not be opened: ") + e.what());
-    }
+    if (url && !url->empty()) qorxScripts::utils::DesktopOpener::openAddress(*url);
 }
 
 // The messages of a validation's errors, a line each.
@@ -133,6 +127,8 @@ void AuthenticationWindow::initialize() {
     options->setLayout(optionsLayout);
     options->setLayoutData(VerticalLayoutData::fillHorizontal());
     cbRememberMe = std::make_shared<Check>("Remember me");
+    // Right after Login, ahead of the unindexed stops (the header's buttons above the page).
+    cbRememberMe->setTabIndex(3);
     options->addChild(cbRememberMe);
     auto spacer = std::make_shared<qorxScripts::ui::utils::Spacer>();
     spacer->setLayoutData(HorizontalLayoutData::fillHorizontal());
@@ -215,8 +211,17 @@ void AuthenticationWindow::focus(const std::shared_ptr<TextInput>& field) {
     }
 }
 
-void AuthenticationWindow::onAddedToStage(Event&) {
-    if (auto field = pendingFocus_.lock()) focus(field);
+void AuthenticationWindow::onAddedToStage(Event& e) {
+    if (e.target() != this) return;
+    if (auto field = pendingFocus_.lock()) {
+        focus(field);
+        return;
+    }
+    // Shown again (its start screen section chosen again, or the start screen back after a
+    // logout): the keyboard goes where it went when the page was built.
+    if (!txtUserName) return;
+    const bool remembered = !_userName && SOControllerGlobal::hasProperty(SOControllerGlobal::REMEMBER_ME);
+    focus(remembered ? txtPassword : txtUserName);
 }
 
 void AuthenticationWindow::update() {

@@ -5,11 +5,13 @@
 #include <ctime>
 
 #include "platform/display/MouseEvent.hpp"
+#include "platform/ui/focus/FocusManager.hpp"
 #include "platform/ui/popups/PopUpManager.hpp"
 #include "shared/qorxScripts/events/GeneralEvent.hpp"
 #include "shared/qorxScripts/utils/Mobile.hpp"
 #include "shared/qorxScripts/valueObjects/TextForms.hpp"
 #include "shared/themes/SharedTheme.hpp"
+#include "shared/views/Focus.hpp"
 
 namespace shared::views::others {
 
@@ -52,6 +54,8 @@ IPLabel::IPLabel() {
     // The text field is drawn on top; without this a press on the text would reach nothing.
     setMouseChildren(false);
     addEventListener(platform::display::MouseEvent::CLICK, this, &IPLabel::onClick);
+    // A keyboard user opens the change log with Enter or Space, as a click does.
+    pressableByKeyboard(*this);
     ipChecker = std::make_shared<IPChecker>();
     listenToChecker(true);
 }
@@ -116,13 +120,20 @@ void IPLabel::onClick(Event&) {
     ipChangeLog->setTitle("IP Change Log");
     ipChangeLog->addEventListener(Event::CLOSE, this, &IPLabel::onChangeLogClosed);
     platform::ui::PopUpManager::addPopUp(ipChangeLog, sharedAs<IPLabel>(), false, true);
+    // The window takes the keyboard, so that Escape closes it at once.
+    if (auto manager = focusManager()) manager->setFocus(ipChangeLog);
 }
 
 void IPLabel::onChangeLogClosed(Event&) {
     if (!ipChangeLog) return;
     ipChangeLog->removeEventListener(Event::CLOSE, this, &IPLabel::onChangeLogClosed);
+    auto manager = focusManager();
+    auto focused = manager ? manager->focus() : nullptr;
+    const bool focusInLog = !focused || focused == ipChangeLog || ipChangeLog->contains(focused.get());
     platform::ui::PopUpManager::removePopUp(ipChangeLog);
     ipChangeLog = nullptr;
+    // Back to the label it was opened from, unless the user had moved on elsewhere meanwhile.
+    if (manager && focusInLog && canTakeFocus()) manager->setFocus(sharedAs<IPLabel>());
 }
 
 void IPLabel::dispose() {

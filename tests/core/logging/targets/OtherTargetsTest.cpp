@@ -98,6 +98,23 @@ TEST(SysPrintTargetTest, ColoursAndErrorCopy) {
     }
 }
 
+// A terminal shows both streams, as does a file both are sent to ("2>&1"): there the error line
+// is written once, not once per stream.
+TEST(SysPrintTargetTest, AnErrorLineShowsOnceWhereBothStreamsMeet) {
+    korvel::testing::TempDir dir;
+    const auto path = dir / "both";
+    const int out = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_APPEND, 0600);
+    const int err = ::open(path.c_str(), O_WRONLY | O_APPEND);
+    setConsoleDescriptorsForTests(out, err);
+    SysPrintTarget target(LogLevel::VERBOSE, false, false, false);
+    auto e = entryAt(LogLevel::ERROR, "once");
+    target.loggerFunction(e);
+    setConsoleDescriptorsForTests(-1, -1);
+    ::close(out);
+    ::close(err);
+    EXPECT_EQ(readFile(path), "[ERROR] once\n");
+}
+
 TEST(SysPrintTargetTest, MachineReadableGoesToOneStream) {
     ConsoleCapture capture;
     SysPrintTarget target(LogLevel::VERBOSE, false, true);

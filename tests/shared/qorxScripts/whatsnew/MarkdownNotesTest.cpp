@@ -16,9 +16,11 @@ TEST(MarkdownNotesTest, BlocksAndSpansBecomeTheSubset) {
         const char* html;
     };
     const std::vector<Row> rows{
-        {"heading by level", "## Korvel 3 [3.6.0]\n### Added",
-         "<p><font size=\"18\"><b>Korvel 3 [3.6.0]</b></font></p>"
+        {"heading by level, a short empty line above every heading but the first", "## Korvel 3 [3.6.0]\n### Added",
+         "<p><font size=\"18\"><b>Korvel 3 [3.6.0]</b></font></p><p><font size=\"8\"> </font></p>"
          "<p><font size=\"16\"><b>Added</b></font></p>"},
+        {"a heading after a list is set off from it too", "* one\n\n### Fixes",
+         "<li>one</li><p><font size=\"8\"> </font></p><p><font size=\"16\"><b>Fixes</b></font></p>"},
         {"paragraph with soft break", "one\ntwo", "<p>one two</p>"},
         {"tight list", "* first\n* second", "<li>first</li><li>second</li>"},
         {"loose list keeps one paragraph per item", "* first\n\n* second", "<li>first</li><li>second</li>"},

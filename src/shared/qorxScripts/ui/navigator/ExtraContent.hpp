@@ -24,9 +24,11 @@ public:
     struct Applied {
         bool removed = false, added = false;
     };
-    // Run at the container's validation.
+    // Run at the container's validation. Content that comes before another child in reading order
+    // goes before it in display order too (`before`), and so in the Tab order.
     Applied apply(platform::display::DisplayObjectContainer& owner,
-                  const std::function<platform::ui::LayoutDataPtr()>& layoutData) {
+                  const std::function<platform::ui::LayoutDataPtr()>& layoutData,
+                  const platform::display::DisplayObjectPtr& before = nullptr) {
         Applied done;
         if (toRemove_) {
             if (toRemove_->parent().get() == &owner) owner.removeChild(toRemove_);
@@ -36,7 +38,8 @@ public:
         }
         if (content_ && !shown_) {
             content_->setLayoutData(layoutData());
-            owner.addChild(content_);
+            if (before && before->parent().get() == &owner) owner.addChildAt(content_, owner.getChildIndex(before));
+            else owner.addChild(content_);
             shown_ = true;
             done.added = true;
         }

@@ -53,12 +53,15 @@ const ui::UIControlPtr& NavigatorSectionButtons::setAdditionalLeftContent(ui::UI
 
 void NavigatorSectionButtons::update() {
     if (isInvalid(ui::InvalidationFlag::Data))
-        _leftContent.apply(*this, [] {
-            auto data = std::make_shared<ui::AnchorLayoutData>();
-            data->setVerticalCenter(0);
-            data->setLeft(12);
-            return data;
-        });
+        _leftContent.apply(
+            *this,
+            [] {
+                auto data = std::make_shared<ui::AnchorLayoutData>();
+                data->setVerticalCenter(0);
+                data->setLeft(12);
+                return data;
+            },
+            _buttonBar);
     LayoutGroup::update();
 }
 

@@ -4,6 +4,7 @@
 #include "platform/ui/layout/LinearLayout.hpp"
 #include "platform/ui/layout/PercentLayoutData.hpp"
 #include "shared/qorxScripts/ui/navigator/vo/NavigatorViewVO.hpp"
+#include "shared/qorxScripts/utils/Mobile.hpp"
 #include "shared/qorxScripts/utils/WhatsNewChecker.hpp"
 #include "shared/qorxScripts/whatsnew/MarkdownNotes.hpp"
 #include "shared/themes/SharedTheme.hpp"
@@ -23,8 +24,13 @@ void WhatsNewPopup::initialize() {
     setLayout(std::make_shared<AnchorLayout>());
     scroller = std::make_shared<ScrollContainer>();
     scroller->setLayout(std::make_shared<VerticalLayout>());
-    scroller->setLayoutData(std::make_shared<AnchorLayoutData>(10, 10, 10, 10));
+    // Ten pixels between the notes and the box the user sees: the rounded box's border (the
+    // theme's) lies inside the view's edges and is no part of the margin.
+    const double margin = MARGIN + (utils::Mobile::isIPad() ? 10 : 5);
+    scroller->setLayoutData(std::make_shared<AnchorLayoutData>(margin, margin, margin, margin));
     scroller->setAutoHideScrollBars(false);
+    // The bar takes room beside the notes instead of lying over the ends of their lines.
+    scroller->setFixedScrollBars(true);
     addChild(scroller);
     lblWhatsNew = std::make_shared<Label>();
     lblWhatsNew->setWordWrap(true);

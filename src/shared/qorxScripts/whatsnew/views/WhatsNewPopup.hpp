@@ -16,6 +16,8 @@ namespace shared::qorxScripts::whatsnew::views {
 class WhatsNewPopup : public core::NativeLayoutGroup, public ui::navigator::interfaces::INavigatorView {
 public:
     static inline const std::string NAMESPACE = "net.halvoric.shared.qorxScripts.whatsnew.views::WhatsNewPopup";
+    // Between the notes and each edge of the box they are shown in.
+    static constexpr double MARGIN = 10;
 
     WhatsNewPopup() = default;
 

@@ -71,7 +71,14 @@ TEST_F(WhatsNewPopupTest, RendersTheRunningVersionsNotesForAPersonToLookAt) {
     EXPECT_NE(html.find("<b>"), std::string::npos) << "the headings are rendered, not shown as Markdown";
     EXPECT_EQ(html.find("## "), std::string::npos);
     EXPECT_NE(html.find("<li>"), std::string::npos);
-    EXPECT_GE(view->scroller->width(), 620 - 1) << "the scroller fills the view less its 10-pixel margins";
+    // Ten pixels from the box the user sees (inside the rounded box's 5-pixel border) on every side.
+    EXPECT_DOUBLE_EQ(view->scroller->x(), 15);
+    EXPECT_DOUBLE_EQ(view->scroller->y(), 15);
+    EXPECT_DOUBLE_EQ(view->scroller->width(), 640 - 30);
+    EXPECT_DOUBLE_EQ(view->scroller->height(), 480 - 30);
+    EXPECT_LT(view->lblWhatsNew->width(), view->scroller->width()) << "the scroll bar takes room beside the text";
+    EXPECT_EQ(notes.find("headless"), std::string::npos) << "the notes are this program's";
+    EXPECT_NE(notes.find("Firewall list"), std::string::npos);
     saveRendering("whats-new.png", "what's new");
 }
 
