@@ -69,6 +69,9 @@ nlohmann::json scenario() {
 
 const ControlQuery kSignInForm{.className = "AuthenticationWindow"};
 const ControlQuery kTextInput{.className = "TextInput"};
+// The Load List screen opens with the cursor in its search field.
+const ControlPick kLibrarySearch =
+    pickIn("the Load List screen's search field", {.className = "ZELQListView"}, kTextInput, 0);
 
 // Depth first in display order below `root`.
 std::vector<const ProbedControl*> findAllIn(const ProbedControl& root, const ControlQuery& query) {
@@ -260,7 +263,9 @@ protected:
 TEST_F(WindowTourTest, StartScreenSectionsSignInAndTheExitQuestion) {
     launch();
     tour.step("start-login", onTheSignInForm, {.focus = emailField});
-    tour.tabWalk("start-login-tab-order");
+    // The sign-in form orders its fields, Login and Remember me by tab index (Login right after the
+    // password), and indexed stops come before the header and the section tabs.
+    tour.tabWalk("start-login-tab-order", 4);
 
     // A link that no browser can open: an alert names the address.
     ASSERT_TRUE(clickOn({.className = "Label", .text = "Forgot Password?"}));
@@ -284,7 +289,7 @@ TEST_F(WindowTourTest, StartScreenSectionsSignInAndTheExitQuestion) {
               [](const ProbedScreen& s) { return noPopUps(s) && s.find({.className = "ManualConnectionView"}); });
 
     ASSERT_TRUE(clickOn({.className = "ToggleButton", .text = "Load List"}));
-    tour.step("start-load-list", has({.className = "Button", .text = "Check for Update"}));
+    tour.step("start-load-list", has({.className = "Button", .text = "Check for Update"}), {.focus = kLibrarySearch});
     ASSERT_TRUE(clickOn({.className = "Button", .text = "Check for Update"}));
     const ControlQuery authenticate{.className = "Label", .text = "Authenticate:"};
     const auto listUser = pickBeside("the list sign-in's user field", authenticate, kTextInput, 0);
@@ -302,7 +307,9 @@ TEST_F(WindowTourTest, StartScreenSectionsSignInAndTheExitQuestion) {
     ASSERT_TRUE(clickOn(listPassword));
     tour.step("load-list-sign-in-refused-password-clicked", has(authenticate), {.focus = listPassword});
     ASSERT_TRUE(clickOn({.className = "Button", .text = "Cancel"}));
-    tour.step("load-list-sign-in-cancelled", has({.className = "Button", .text = "Check for Update"}));
+    // The focus leaves the hidden strip for the button that opened it.
+    tour.step("load-list-sign-in-cancelled", has({.className = "Button", .text = "Check for Update"}),
+              {.focus = pick("Check for Update", {.className = "Button", .text = "Check for Update"})});
 
     ASSERT_TRUE(clickOn({.className = "ToggleButton", .text = "Login"}));
     tour.step("start-login-again", onTheSignInForm);
@@ -357,10 +364,12 @@ TEST_F(WindowTourTest, FirewallListInEveryViewWithItsPopUpsAndSectionScreens) {
     };
     const auto rows = driver.probe();
     ASSERT_TRUE(rows);
+    // A stop lying within a row (the grid itself holds its rows and is no such stop).
     const auto inRows = std::count_if(stops.begin(), stops.end(), [&](const ProbedControl& c) {
         for (const auto* row : rows->findAll({.className = "GridViewRowRenderer"}))
-            if (c.bounds.centreY() > row->bounds.y && c.bounds.centreY() < row->bounds.y + row->bounds.height &&
-                c.bounds.centreX() > row->bounds.x && c.bounds.centreX() < row->bounds.x + row->bounds.width)
+            if (c.bounds.x >= row->bounds.x && c.bounds.y >= row->bounds.y &&
+                c.bounds.x + c.bounds.width <= row->bounds.x + row->bounds.width &&
+                c.bounds.y + c.bounds.height <= row->bounds.y + row->bounds.height)
                 return true;
         return false;
     });
@@ -505,7 +514,8 @@ TEST_F(WindowTourTest, FirewallListInEveryViewWithItsPopUpsAndSectionScreens) {
     // The library signed in, empty at first; then, listed again, a stored list older than the
     // clean-up age offers its clean-up (at every listing, not only the run's first).
     ASSERT_TRUE(clickOn({.className = "Button", .text = "Load List", .variant = "native-section-button"}));
-    tour.step("library-signed-in-empty", has({.className = "Button", .text = "Check for Update"}));
+    tour.step("library-signed-in-empty", has({.className = "Button", .text = "Check for Update"}),
+              {.focus = kLibrarySearch});
     ASSERT_TRUE(clickOn({.className = "Label", .text = "Firewalls /Home"}));
     tour.step("list-back-from-library", settledList);
     storeList("Archive-01-15-2020.zelq");
@@ -515,8 +525,8 @@ TEST_F(WindowTourTest, FirewallListInEveryViewWithItsPopUpsAndSectionScreens) {
             if (!findAllIn(*row, {.className = "Label", .text = "Archive-01-15-2020.zelq"}).empty()) return row;
         return nullptr;
     };
-    const auto library =
-        tour.step("library-signed-in", [&](const ProbedScreen& s) { return archiveRow(s) != nullptr; });
+    const auto library = tour.step("library-signed-in", [&](const ProbedScreen& s) { return archiveRow(s) != nullptr; },
+                                   {.focus = kLibrarySearch});
     ASSERT_TRUE(library);
     EXPECT_FALSE(findAllIn(*archiveRow(*library), {.className = "Button", .text = "Clean"}).empty())
         << "a list older than the clean-up age offers Clean at every listing";
@@ -587,7 +597,8 @@ TEST_F(WindowTourTest, ListLibrarySignedOutAndSaveListBothWays) {
         << "the list is written where the file dialog said";
 
     ASSERT_TRUE(clickOn({.className = "Button", .text = "Load List", .variant = "native-section-button"}));
-    tour.step("library-with-the-saved-list", has({.className = "Label", .text = "Kept by Korvel.zelq"}));
+    tour.step("library-with-the-saved-list", has({.className = "Label", .text = "Kept by Korvel.zelq"}),
+              {.focus = kLibrarySearch});
 }
 
 // The preferences window with every drop-down, the stepper and the date picker open, the red note
@@ -768,6 +779,7 @@ TEST_F(WindowTourTest, CrashNoticeErrorConsoleAndWhatsNew) {
     // Copied to the desktop's clipboard: pasted into the search field, the log's line comes back.
     ASSERT_TRUE(clickOn({.className = "Label", .text = "Copy to Clipboard"}));
     closeIfStillOpen(errorLog);
+    tour.step("error-console-closed", [&](const ProbedScreen& s) { return !s.find(errorLog) && loggedIn(s); });
     const auto search = pickIn("the search field", {.className = "SearchBarComponentView"}, kTextInput, 0);
     ASSERT_TRUE(typeInto(search, ""));
     ASSERT_TRUE(driver.key("ctrl+v"));
@@ -777,7 +789,6 @@ TEST_F(WindowTourTest, CrashNoticeErrorConsoleAndWhatsNew) {
                   return field && field->text && field->text->find("IP check attempt failed") != std::string::npos;
               },
               {.focus = search});
-    tour.step("error-console-closed", [&](const ProbedScreen& s) { return !s.find(errorLog) && loggedIn(s); });
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 #include "support/window/WindowTour.hpp"
 
+#include <algorithm>
 #include <cstdio>
 #include <fstream>
 #include <functional>
@@ -86,7 +87,9 @@ WindowTour::WindowTour(WindowDriver& driver) : driver_(driver) {
     std::error_code ignored;
     if (std::filesystem::is_directory(driver_.outputDir(), ignored))
         for (const auto& entry : std::filesystem::directory_iterator(driver_.outputDir(), ignored))
-            if (entry.path().extension() == ".png") std::filesystem::remove(entry.path(), ignored);
+            if (entry.path().extension() == ".png" ||
+                (entry.path().extension() == ".json" && entry.path().stem() != "screen"))
+                std::filesystem::remove(entry.path(), ignored);
 }
 
 std::optional<ProbedScreen> WindowTour::waitUntilSettled(const WindowDriver::Condition& shown,
@@ -112,6 +115,11 @@ std::optional<ProbedScreen> WindowTour::step(const std::string& name, const Wind
     auto screen = waitUntilSettled(shown);
     driver_.screenshot(picture);
     lastPicture_ = driver_.outputDir() / picture;
+    // The description the step was judged on, beside its picture, for a person to look into.
+    std::error_code ignored;
+    std::filesystem::copy_file(driver_.outputDir() / "screen.json",
+                               std::filesystem::path(lastPicture_).replace_extension(".json"),
+                               std::filesystem::copy_options::overwrite_existing, ignored);
     if (!screen) {
         // The last description stays in the output folder as screen.json.
         ADD_FAILURE() << "tour step " << name << ": the screen never showed it (picture " << lastPicture_.string()
@@ -175,7 +183,7 @@ bool readsAfter(const ProbedControl& a, const ProbedControl& b) {
 
 }  // namespace
 
-std::vector<ProbedControl> WindowTour::tabWalk(const std::string& name, int presses) {
+std::vector<ProbedControl> WindowTour::tabWalk(const std::string& name, std::size_t indexedFirst, int presses) {
     std::vector<ProbedControl> stops;
     std::vector<std::string> found;
     auto screen = driver_.probe();
@@ -213,15 +221,17 @@ std::vector<ProbedControl> WindowTour::tabWalk(const std::string& name, int pres
         stops.push_back(*now);
     }
     // Read as a ring, the order goes back up exactly once: from the last control of the screen
-    // to its first. Every other step back up is a stop out of the reading order.
+    // to its first. Every other step back up is a stop out of the reading order. With indexed
+    // stops first, the rest runs from the first unindexed stop to the last without a wrap.
     std::vector<std::string> ups;
-    for (std::size_t i = 0; i + 1 < stops.size() + (closed ? 1 : 0); ++i) {
-        const auto& from = stops[i];
-        const auto& to = stops[(i + 1) % stops.size()];
-        if (!readsAfter(from, to))
-            ups.push_back("from " + describeControl(from) + " back up to " + describeControl(to));
+    const std::size_t from = std::min(indexedFirst, stops.size());
+    const bool ring = closed && from == 0;
+    for (std::size_t i = from; i + 1 < stops.size() + (ring ? 1 : 0); ++i) {
+        const auto& a = stops[i];
+        const auto& b = stops[(i + 1) % stops.size()];
+        if (!readsAfter(a, b)) ups.push_back("from " + describeControl(a) + " back up to " + describeControl(b));
     }
-    if (ups.size() > (closed ? 1u : 0u))
+    if (ups.size() > (ring ? 1u : 0u))
         for (const auto& up : ups) found.push_back("Tab goes out of the reading order: " + up);
     driver_.screenshot(numbered(++steps_, name));
     lastPicture_ = driver_.outputDir() / numbered(steps_, name);

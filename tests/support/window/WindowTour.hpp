@@ -74,7 +74,12 @@ public:
     // each press waiting until the focus has moved, and checks the walk: every stop has exactly one
     // focused control, and the stops follow the reading order (top to bottom, left to right) but
     // for one wrap back to the top. Returns the stops in order (each the focused control).
-    std::vector<ProbedControl> tabWalk(const std::string& name, int presses = 40);
+    //
+    // `indexedFirst`: the walk starts on the first of that many stops that the screen gives tab
+    // indexes. Indexed stops come before every other stop of the window, in the order of their
+    // indexes (a form's fields and its button ahead of the header above it), so they are not
+    // judged by where they lie; the other stops still follow the reading order among themselves.
+    std::vector<ProbedControl> tabWalk(const std::string& name, std::size_t indexedFirst = 0, int presses = 40);
 
 private:
     void report(const std::string& step, const std::vector<std::string>& found);
