@@ -5,7 +5,13 @@
 // showing their records, exactly one focused control (the one the screen names, where it names
 // one), pop-ups drawn over a background of their own. Each area is a test of its own, with its
 // own display, sim and data folder, so that they run side by side; the numbered screenshots of
-// every step are kept in window-tests/WindowTourTest.<test>/ for a person to look at.
+// every step are kept in window-tests/WindowTourTest.<test>/ for a person to look at, each with
+// the screen description it was judged on.
+//
+// Left out because no screen opens them: the console pop-up and the log window's system-log mode
+// are ready for an owner that no screen of the program has (the preferences window opens the log
+// window on the updater log only). Their looks and behaviour are tested headless
+// (tests/views/AboutAndConsoleTest.cpp, tests/shared/views/LogWindowTest.cpp).
 #include <gtest/gtest.h>
 
 #include <signal.h>
