@@ -3,10 +3,12 @@
 #include "UiTestSupport.hpp"
 #include "platform/display/Keyboard.hpp"
 #include "platform/display/KeyboardEvent.hpp"
+#include "platform/ui/controls/Label.hpp"
 #include "platform/ui/controls/LayoutGroup.hpp"
 #include "platform/ui/controls/TextInput.hpp"
 #include "platform/ui/focus/FocusManager.hpp"
 #include "platform/ui/layout/LinearLayout.hpp"
+#include "platform/ui/popups/PopUpManager.hpp"
 
 using namespace platform::ui;
 namespace display = platform::display;
@@ -30,6 +32,15 @@ protected:
 };
 
 std::string nameOf(const std::shared_ptr<UIControl>& c) { return c ? c->name() : "none"; }
+
+// A dialog whose controls are made at its first validation, as every control makes its children.
+class Dialog : public LayoutGroup {
+protected:
+    void initialize() override {
+        LayoutGroup::initialize();
+        for (const char* n : {"first", "second"}) addChild(std::make_shared<Stop>(n));
+    }
+};
 
 }  // namespace
 
@@ -231,4 +242,75 @@ TEST_F(FocusTest, ModalsGiveTheFocusBackToTheControlItCameFromOrWasAskedFor) {
     manager->popModal(*notice);
     stage->removeChild(notice);
     EXPECT_EQ(nameOf(manager->focus()), "c");
+}
+
+TEST_F(FocusTest, APressOnWhatTakesNoFocusLeavesTheKeyboardWhereItWas) {
+    auto label = std::make_shared<Label>("Detected address");
+    auto block = std::make_shared<korvel::testing::Block>(40, 20);
+    auto disabled = std::make_shared<Stop>("disabled");
+    disabled->setEnabled(false);
+    auto others = std::make_shared<LayoutGroup>();
+    others->setLayout(std::make_shared<HorizontalLayout>());
+    for (const auto& c : std::vector<std::shared_ptr<UIControl>>{label, block, disabled}) others->addChild(c);
+    others->setY(100);
+    stage->addChild(others);
+    frame();
+    struct Case {
+        const char* story;
+        std::function<display::Point()> where;
+    };
+    for (const Case& c : std::vector<Case>{
+             {"a label",
+              [&] {
+                  return label->localToGlobal({5, 5});
+              }},
+             {"a control that takes no focus",
+              [&] {
+                  return block->localToGlobal({5, 5});
+              }},
+             {"a disabled control",
+              [&] {
+                  return disabled->localToGlobal({5, 5});
+              }},
+             {"the window's empty background",
+              [] {
+                  return display::Point{700, 500};
+              }},
+         }) {
+        SCOPED_TRACE(c.story);
+        manager->setFocus(stops[1]);
+        tab();
+        ASSERT_EQ(nameOf(manager->focus()), "c");
+        const auto p = c.where();
+        stage->handleMouseDown(p.x, p.y);
+        stage->handleMouseUp(p.x, p.y);
+        frame();
+        EXPECT_EQ(nameOf(manager->focus()), "c") << "the keyboard stays on the control that had it";
+        EXPECT_TRUE(stage->focus() == stops[2]) << "and keys still reach it";
+    }
+}
+
+TEST_F(FocusTest, AModalTakesTheKeyboardToItsFirstControlAndCodeUnderItWaitsForItToClose) {
+    manager->setFocus(stops[0]);
+    auto dialog = std::make_shared<Dialog>();
+    // Not centred: nothing validates it before it is shown.
+    PopUpManager::addPopUp(dialog, row, true, false);
+    EXPECT_EQ(nameOf(manager->focus()), "first") << "the dialog's first control, though made only now";
+    struct Case {
+        const char* story;
+        std::function<void()> focusUnder;
+    };
+    for (const Case& c : std::vector<Case>{
+             {"the manager asked for a control under the dialog", [&] { manager->setFocus(stops[1]); }},
+             {"the stage's focus set on a control under the dialog",
+              [&] { stage->setFocus(stops[2]->stageFocusTarget()); }},
+         }) {
+        SCOPED_TRACE(c.story);
+        c.focusUnder();
+        EXPECT_EQ(nameOf(manager->focus()), "first") << "the dialog keeps the keyboard";
+        EXPECT_TRUE(stage->focus() == manager->focus()) << "and the keys go to it";
+    }
+    PopUpManager::removePopUp(dialog);
+    EXPECT_EQ(nameOf(manager->focus()), "c") << "the control asked for last has it once the dialog closed";
+    EXPECT_TRUE(stage->focus() == stops[2]);
 }
