@@ -3,12 +3,15 @@
 #include "UiTestSupport.hpp"
 #include "platform/display/Keyboard.hpp"
 #include "platform/display/KeyboardEvent.hpp"
+#include "platform/ui/controls/AssetLoader.hpp"
+#include "platform/ui/controls/Button.hpp"
 #include "platform/ui/controls/Label.hpp"
 #include "platform/ui/controls/LayoutGroup.hpp"
 #include "platform/ui/controls/TextInput.hpp"
 #include "platform/ui/focus/FocusManager.hpp"
 #include "platform/ui/layout/LinearLayout.hpp"
 #include "platform/ui/popups/PopUpManager.hpp"
+#include "platform/ui/style/FallbackTheme.hpp"
 
 using namespace platform::ui;
 namespace display = platform::display;
@@ -313,4 +316,56 @@ TEST_F(FocusTest, AModalTakesTheKeyboardToItsFirstControlAndCodeUnderItWaitsForI
     PopUpManager::removePopUp(dialog);
     EXPECT_EQ(nameOf(manager->focus()), "c") << "the control asked for last has it once the dialog closed";
     EXPECT_TRUE(stage->focus() == stops[2]);
+}
+
+TEST_F(FocusTest, EveryTabStopShowsTheRingWhenItHasTheKeyboard) {
+    constexpr std::uint32_t ring = 0xC165B8;
+    Theme::fallbackTheme()->setFocusRingColor(ring);
+    auto madeStop = [](std::shared_ptr<UIControl> c) {
+        c->setFocusEnabled(true);
+        c->setTabEnabled(true);
+        return c;
+    };
+    auto label = madeStop(std::make_shared<Label>("(Detected IP: 10.0.0.1)"));
+    auto picture = madeStop(std::make_shared<AssetLoader>());
+    picture->setSize(15, 18);
+    auto group = madeStop(std::make_shared<LayoutGroup>());
+    group->setSize(60, 20);
+    auto button = std::make_shared<Button>("Connect All");
+    auto others = std::make_shared<LayoutGroup>();
+    auto layout = std::make_shared<HorizontalLayout>();
+    layout->setGap(20);
+    others->setLayout(layout);
+    for (const auto& c : std::vector<std::shared_ptr<UIControl>>{label, picture, group, button}) others->addChild(c);
+    others->setX(20);
+    others->setY(100);
+    stage->addChild(others);
+    frame();
+    struct Case {
+        const char* story;
+        std::shared_ptr<UIControl> control;
+    };
+    for (const Case& c : std::vector<Case>{
+             {"a label made a Tab stop (the detected address)", label},
+             {"a picture made a Tab stop (the copy icon)", picture},
+             {"a group made a Tab stop", group},
+             {"a button, whose look has its own ring", button},
+         }) {
+        SCOPED_TRACE(c.story);
+        tab();
+        manager->setFocus(c.control);
+        frame();
+        ASSERT_TRUE(c.control->focusShown());
+        stage->renderNow();
+        // The middle of the left edge, inside the 2 px line.
+        const auto edge = c.control->localToGlobal({0.5, std::floor(c.control->height() / 2)});
+        EXPECT_EQ(korvel::testing::hexColor(korvel::testing::pixel32(stage, int(edge.x), int(edge.y))),
+                  korvel::testing::hexColor(0xFF000000 | ring))
+            << "the ring in the theme's colour shows where the keyboard is";
+        manager->setFocus(stops[0]);
+        frame();
+        stage->renderNow();
+        EXPECT_NE(korvel::testing::pixel32(stage, int(edge.x), int(edge.y)), 0xFF000000 | ring)
+            << "and goes with the keyboard";
+    }
 }

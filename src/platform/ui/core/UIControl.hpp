@@ -301,6 +301,8 @@ private:
     bool focusEnabled_ = true;
     bool focusShown_ = false;
     display::DisplayObjectPtr focusRectSkin_;
+    // The theme's ring for a control its owner made a Tab stop without giving it one.
+    display::DisplayObjectPtr defaultFocusRing_;
     display::DisplayObjectPtr shownFocusRing_;
 };
 
