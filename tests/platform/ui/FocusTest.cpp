@@ -332,11 +332,17 @@ TEST_F(FocusTest, EveryTabStopShowsTheRingWhenItHasTheKeyboard) {
     auto group = madeStop(std::make_shared<LayoutGroup>());
     group->setSize(60, 20);
     auto button = std::make_shared<Button>("Connect All");
+    // A button drawn as a picture, whose style has no ring (the header's settings button).
+    auto pictureButton = std::make_shared<Button>();
+    pictureButton->setFocusRectSkin(nullptr);
+    pictureButton->setSize(25, 25);
+    auto input = std::make_shared<TextInput>();
     auto others = std::make_shared<LayoutGroup>();
     auto layout = std::make_shared<HorizontalLayout>();
     layout->setGap(20);
     others->setLayout(layout);
-    for (const auto& c : std::vector<std::shared_ptr<UIControl>>{label, picture, group, button}) others->addChild(c);
+    for (const auto& c : std::vector<std::shared_ptr<UIControl>>{label, picture, group, button, pictureButton, input})
+        others->addChild(c);
     others->setX(20);
     others->setY(100);
     stage->addChild(others);
@@ -350,6 +356,7 @@ TEST_F(FocusTest, EveryTabStopShowsTheRingWhenItHasTheKeyboard) {
              {"a picture made a Tab stop (the copy icon)", picture},
              {"a group made a Tab stop", group},
              {"a button, whose look has its own ring", button},
+             {"a button whose look has no ring", pictureButton},
          }) {
         SCOPED_TRACE(c.story);
         tab();
@@ -368,4 +375,11 @@ TEST_F(FocusTest, EveryTabStopShowsTheRingWhenItHasTheKeyboard) {
         EXPECT_NE(korvel::testing::pixel32(stage, int(edge.x), int(edge.y)), 0xFF000000 | ring)
             << "and goes with the keyboard";
     }
+    manager->setFocus(input);
+    frame();
+    EXPECT_TRUE(input->focusShown());
+    stage->renderNow();
+    const auto edge = input->localToGlobal({0.5, std::floor(input->height() / 2)});
+    EXPECT_NE(korvel::testing::pixel32(stage, int(edge.x), int(edge.y)), 0xFF000000 | ring)
+        << "a text field shows the focus by its own border, with no ring over it";
 }

@@ -357,9 +357,9 @@ bool UIControl::allowsMouseFocus() const { return mouseEnabled() && tabEnabled()
 
 void UIControl::layoutFocusRing() {
     display::DisplayObjectPtr wanted = focusShown_ ? focusRectSkin_ : nullptr;
-    // A label or a picture that its owner made a Tab stop has no ring in its look (its class is
-    // no Tab stop): it shows the theme's, so that the keyboard is never on something unmarked.
-    if (focusShown_ && !wanted && tabEnabled() && !defaultTabEnabled()) {
+    // A Tab stop whose style has no ring (a label or a picture made a Tab stop, a button drawn as
+    // a picture) shows the theme's, so that the keyboard is never on something unmarked.
+    if (focusShown_ && !wanted && !hasFocusedLook()) {
         if (!defaultFocusRing_) defaultFocusRing_ = Theme::fallbackTheme()->focusRing();
         wanted = defaultFocusRing_;
     }
