@@ -20,7 +20,7 @@ namespace platform::ui {
 // when none matches and allowCustomSelectedItem is on, the typed text itself as the selected item
 // (at index -1); Escape closes the list and shows the selection again. Choosing an item in the list
 // selects it. The selection follows the collection as a drop-down list's does; "change" follows
-// every real change of it.
+// every real change of it. Without items the list does not open.
 class ComboBox : public UIControl {
 public:
     static inline const std::string CHILD_VARIANT_TEXT_INPUT = "comboBox_textInput";
