@@ -291,6 +291,20 @@ TEST_F(FocusTest, APressOnWhatTakesNoFocusLeavesTheKeyboardWhereItWas) {
         EXPECT_EQ(nameOf(manager->focus()), "c") << "the keyboard stays on the control that had it";
         EXPECT_TRUE(stage->focus() == stops[2]) << "and keys still reach it";
     }
+    // A control that takes the focus itself, around the control that has it (a dialog that holds
+    // the keyboard while nothing inside it takes it).
+    auto holder = std::make_shared<Stop>("holder");
+    holder->setX(300);
+    stage->addChild(holder);
+    auto inner = std::make_shared<Stop>("inner");
+    inner->setX(20);
+    holder->addChild(inner);
+    frame();
+    manager->setFocus(inner);
+    const auto background = holder->localToGlobal({5, 5});
+    stage->handleMouseDown(background.x, background.y);
+    stage->handleMouseUp(background.x, background.y);
+    EXPECT_EQ(nameOf(manager->focus()), "inner") << "a press beside it inside what holds it keeps it there";
 }
 
 TEST_F(FocusTest, AModalTakesTheKeyboardToItsFirstControlAndCodeUnderItWaitsForItToClose) {
