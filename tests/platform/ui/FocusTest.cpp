@@ -5,6 +5,7 @@
 #include "platform/display/KeyboardEvent.hpp"
 #include "platform/ui/controls/AssetLoader.hpp"
 #include "platform/ui/controls/Button.hpp"
+#include "platform/ui/controls/ComboBox.hpp"
 #include "platform/ui/controls/Label.hpp"
 #include "platform/ui/controls/LayoutGroup.hpp"
 #include "platform/ui/controls/TextInput.hpp"
@@ -389,11 +390,18 @@ TEST_F(FocusTest, EveryTabStopShowsTheRingWhenItHasTheKeyboard) {
         EXPECT_NE(korvel::testing::pixel32(stage, int(edge.x), int(edge.y)), 0xFF000000 | ring)
             << "and goes with the keyboard";
     }
-    manager->setFocus(input);
+    auto combo = std::make_shared<ComboBox>();
+    combo->setY(200);
+    stage->addChild(combo);
     frame();
-    EXPECT_TRUE(input->focusShown());
-    stage->renderNow();
-    const auto edge = input->localToGlobal({0.5, std::floor(input->height() / 2)});
-    EXPECT_NE(korvel::testing::pixel32(stage, int(edge.x), int(edge.y)), 0xFF000000 | ring)
-        << "a text field shows the focus by its own border, with no ring over it";
+    for (const auto& field : std::vector<std::shared_ptr<UIControl>>{input, combo}) {
+        manager->setFocus(field);
+        frame();
+        EXPECT_TRUE(field->focusShown());
+        stage->renderNow();
+        // The right edge: a combo box's is its button's, outside its text input.
+        const auto edge = field->localToGlobal({field->width() - 0.5, std::floor(field->height() / 2)});
+        EXPECT_NE(korvel::testing::pixel32(stage, int(edge.x), int(edge.y)), 0xFF000000 | ring)
+            << field->className() << " shows the focus by its text field's own border, with no ring over it";
+    }
 }
