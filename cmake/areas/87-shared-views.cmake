@@ -9,7 +9,6 @@ set(KORVEL_SHARED_VIEWS_DIRS
 korvel_library(korvel_shared_views
   DIRS ${KORVEL_SHARED_VIEWS_DIRS}
   DEPS korvel_shared_shell korvel_shared_controls korvel_shared_ui korvel_shared_themes korvel_shared_framework
-       korvel_qorxScripts_engine
        korvel_shared_events korvel_shared_utils korvel_platform_ui korvel_core)
 
 # The template application installs these views for the headless workflows (busy overlay, update

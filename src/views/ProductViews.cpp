@@ -6,6 +6,7 @@
 #include "qorxScripts/implementation/SharedKorvelBridgeImp.hpp"
 #include "qorxScripts/managers/ZELQUpdater.hpp"
 #include "shared/qorxScripts/core/HalvoricTemplateApplication.hpp"
+#include "shared/views/popups/IPChangeLog.hpp"
 #include "views/components/FirewallListsView.hpp"
 #include "views/components/KorvelMultiStartView.hpp"
 #include "views/components/ManualConnectionView.hpp"
@@ -50,6 +51,9 @@ void installProductViews() {
         return start;
     };
     components::SettingsView::installOpenSettingsHandler();
+    shared::views::popups::IPChangeLog::preferencesSource() = [] {
+        return qorxScripts::managers::ZELQUpdater::getInstance()->updaterPrefVO;
+    };
     qorxScripts::managers::ZELQUpdater::screenTimeoutHandler = allowScreenTimeout;
 
     // The Load List screen.

@@ -2,7 +2,9 @@
 
 #include <algorithm>
 
+#include "platform/runtime/Diagnostics.hpp"
 #include "platform/runtime/MainThread.hpp"
+#include "platform/runtime/StackTrace.hpp"
 
 namespace platform::runtime {
 
@@ -40,7 +42,8 @@ void EventDispatcher::insert(const std::string& type, EntryPtr entry) {
     // Drop entries whose objects have died, so that a long-lived dispatcher does not collect them.
     std::erase_if(list, [](const EntryPtr& e) { return !isLive(*e); });
     auto pos = std::find_if(list.begin(), list.end(), [&](const EntryPtr& e) { return e->priority < entry->priority; });
-    list.insert(pos, std::move(entry));    listenerAdded(type);
+    list.insert(pos, std::move(entry));
+    listenerAdded(type);
 }
 
 void EventDispatcher::removeByKey(const std::string& type, const Key& key, bool useCapture) {
@@ -78,6 +81,12 @@ void EventDispatcher::removeAllEventListeners() {
     for (auto& [type, list] : *listeners_)
         for (auto& e : list) e->removed = true;
     listeners_->clear();
+}
+
+void EventDispatcher::reportEventOfOtherClass(const Event& event, const std::type_info& expected) {
+    diagnosticError("A listener of \"" + event.type() + "\" takes " + demangledName(expected.name()) +
+                    ", but the event raised under that name is " + demangledName(typeid(event).name()) +
+                    ": that listener was not called");
 }
 
 bool EventDispatcher::hasEventListener(const std::string& type) const {

@@ -8,10 +8,12 @@
 #include <string>
 #include <type_traits>
 #include <typeindex>
+#include <typeinfo>
 #include <unordered_map>
 #include <vector>
 
 #include "platform/runtime/Event.hpp"
+#include "platform/runtime/EventType.hpp"
 #include "platform/runtime/Object.hpp"
 
 namespace platform::runtime {
@@ -88,6 +90,72 @@ public:
     void removeEventListener(const std::string& type, ListenerToken token) { (void)type, removeEventListener(token); }
     void removeAllEventListeners();
 
+    // Typed keys (EventType<E>): the same registrations under the key's text, with a listener
+    // that receives E&. A member function keeps its (object, method) identity, whichever of the
+    // key or its text it was added or removed with; a lambda gets its token. The listener may
+    // take E or a base of it; a method or lambda that takes another class does not compile.
+    // Whether a dispatched event is an E is checked in one place (eventOfClass): one that is not
+    // (a plain Event raised under the key's text) is not passed to the listener and is reported
+    // as a diagnostic error naming both classes; the listeners added by text still hear it.
+    template <class E, class F>
+        requires(std::is_invocable_v<std::decay_t<F>&, E&>)
+    ListenerToken addEventListener(const EventType<E>& type, F&& listener, bool useCapture = false, int priority = 0) {
+        return addEventListener(
+            type.name(),
+            [fn = std::forward<F>(listener)](Event& e) mutable {
+                if (auto* typed = eventOfClass<E>(e)) fn(*typed);
+            },
+            useCapture, priority);
+    }
+
+    template <class E, class Obj, class C, class P>
+        requires(std::is_base_of_v<C, Obj> && std::is_base_of_v<Object, Obj> && std::is_base_of_v<P, E>)
+    void addEventListener(const EventType<E>& type, Obj* object, void (C::*method)(P&), bool useCapture = false,
+                          int priority = 0, bool useWeakReference = false) {
+        (void)useWeakReference;  // a raw object pointer never keeps its object alive
+        addMember(type.name(), makeKey(object, method), bindTyped<E>(object, method), object->lifeToken(), nullptr,
+                  useCapture, priority);
+    }
+
+    template <class E, class Obj, class C, class P>
+        requires(std::is_base_of_v<C, Obj> && std::is_base_of_v<Object, Obj> && std::is_base_of_v<P, E>)
+    void addEventListener(const EventType<E>& type, const std::shared_ptr<Obj>& object, void (C::*method)(P&),
+                          bool useCapture = false, int priority = 0, bool useWeakReference = false) {
+        addMember(type.name(), makeKey(object.get(), method), bindTyped<E>(object.get(), method), object->lifeToken(),
+                  useWeakReference ? nullptr : std::static_pointer_cast<void>(object), useCapture, priority);
+    }
+
+    // A method whose event class is neither the key's nor a base of it. Deleted rather than left
+    // to the text's overloads, which would take the key as its text and pass the method nothing.
+    template <class E, class Obj, class C, class P>
+        requires(!std::is_base_of_v<P, E>)
+    void addEventListener(const EventType<E>&, Obj*, void (C::*)(P&), bool = false, int = 0, bool = false) = delete;
+    template <class E, class Obj, class C, class P>
+        requires(!std::is_base_of_v<P, E>)
+    void addEventListener(const EventType<E>&, const std::shared_ptr<Obj>&, void (C::*)(P&), bool = false, int = 0,
+                          bool = false) = delete;
+
+    template <class E, class Obj, class C, class P>
+        requires(std::is_base_of_v<C, Obj>)
+    void removeEventListener(const EventType<E>& type, Obj* object, void (C::*method)(P&), bool useCapture = false) {
+        removeByKey(type.name(), makeKey(object, method), useCapture);
+    }
+    template <class E, class Obj, class C, class P>
+        requires(std::is_base_of_v<C, Obj>)
+    void removeEventListener(const EventType<E>& type, const std::shared_ptr<Obj>& object, void (C::*method)(P&),
+                             bool useCapture = false) {
+        removeByKey(type.name(), makeKey(object.get(), method), useCapture);
+    }
+    template <class E>
+    void removeEventListener(const EventType<E>&, ListenerToken token) {
+        removeEventListener(token);
+    }
+
+    template <class E>
+    bool hasEventListener(const EventType<E>& type) const {
+        return hasEventListener(type.name());
+    }
+
     // Whether a live listener for the type is registered on this object (any phase).
     bool hasEventListener(const std::string& type) const;
     // Whether this object or one on its propagation path would run a listener for the type.
@@ -98,6 +166,16 @@ public:
     // propagate to the caller.
     bool dispatchEvent(const EventPtr& event);
     bool dispatchEvent(const std::string& type) { return dispatchEvent(std::make_shared<Event>(type)); }
+    // Only a key of the plain Event class can be raised by its name alone; any other key's events
+    // are made of their class, with its payload, and dispatched as such.
+    template <class E>
+        requires(std::is_same_v<E, Event>)
+    bool dispatchEvent(const EventType<E>& type) {
+        return dispatchEvent(type.name());
+    }
+    template <class E>
+        requires(!std::is_same_v<E, Event>)
+    bool dispatchEvent(const EventType<E>&) = delete;
 
     std::string className() const override { return "EventDispatcher"; }
 
@@ -148,6 +226,26 @@ private:
             } else if (auto* typed = dynamic_cast<E*>(&e)) {
                 (self->*method)(*typed);
             }
+        };
+    }
+
+    // The one check of a typed listener's event class.
+    template <class E>
+    static E* eventOfClass(Event& event) {
+        if constexpr (std::is_same_v<E, Event>) {
+            return &event;
+        } else {
+            if (auto* typed = dynamic_cast<E*>(&event)) return typed;
+            reportEventOfOtherClass(event, typeid(E));
+            return nullptr;
+        }
+    }
+    static void reportEventOfOtherClass(const Event& event, const std::type_info& expected);
+    template <class E, class Obj, class C, class P>
+    static Callback bindTyped(Obj* object, void (C::*method)(P&)) {
+        C* self = object;
+        return [self, method](Event& e) {
+            if (auto* typed = eventOfClass<E>(e)) (self->*method)(*typed);
         };
     }
 

@@ -18,14 +18,6 @@ namespace platform::runtime {
 namespace {
 constexpr int kMaxFrames = 64;
 
-std::string demangled(const char* symbol) {
-    int status = 0;
-    char* name = abi::__cxa_demangle(symbol, nullptr, nullptr, &status);
-    std::string out = status == 0 && name ? name : symbol;
-    std::free(name);
-    return out;
-}
-
 // The process's object files as libdwfl sees them, read once and again when an address lies in
 // none of them (a library loaded since). libdwfl is not thread-safe: one lock around every use.
 // Never destroyed: worker threads may log a stack while the process ends.
@@ -46,7 +38,7 @@ public:
             // A versioned symbol ("name@@GLIBC_2.34") is named without its version.
             std::string symbol = name;
             symbol = symbol.substr(0, symbol.find('@'));
-            if (!symbol.empty()) frame.function = demangled(symbol.c_str());
+            if (!symbol.empty()) frame.function = demangledName(symbol.c_str());
         }
         if (Dwfl_Line* line = dwfl_module_getsrc(module, dwAddress)) {
             int lineNumber = 0;
@@ -130,7 +122,7 @@ __attribute__((noinline)) std::vector<StackFrame> captureStack(int skip) {
         StackFrame frame;
         Dl_info info{};
         if (::dladdr(reinterpret_cast<void*>(address), &info) != 0) {
-            if (info.dli_sname) frame.function = demangled(info.dli_sname);
+            if (info.dli_sname) frame.function = demangledName(info.dli_sname);
             if (info.dli_fname) frame.module = info.dli_fname;
             frame.offset = address - reinterpret_cast<std::uintptr_t>(info.dli_fbase);
         } else {
@@ -142,6 +134,14 @@ __attribute__((noinline)) std::vector<StackFrame> captureStack(int skip) {
         frames.push_back(std::move(frame));
     }
     return frames;
+}
+
+std::string demangledName(const char* mangled) {
+    int status = 0;
+    char* name = abi::__cxa_demangle(mangled, nullptr, nullptr, &status);
+    std::string out = status == 0 && name ? name : mangled;
+    std::free(name);
+    return out;
 }
 
 }  // namespace platform::runtime

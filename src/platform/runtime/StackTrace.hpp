@@ -30,4 +30,8 @@ struct StackFrame {
 // linkage, static helpers) are named too; the dynamic symbols (dladdr) are the fallback.
 std::vector<StackFrame> captureStack(int skip = 0);
 
+// The readable form of a mangled function or type name (a typeid's name() too); the text itself
+// when it is not one.
+std::string demangledName(const char* mangled);
+
 }  // namespace platform::runtime

@@ -20,9 +20,13 @@ using platform::fs::File;
 using valueObjects::ConstantsKorvelVO;
 
 ApplicationStateWatcher::ApplicationStateWatcher(Config config) : config_(std::move(config)) {
-    shared::qorxScripts::valueObjects::ConstantsCoreVO::APPLICATION_META =
-        shared::qorxScripts::valueObjects::ConstantsCoreVO::runningApplicationMeta();
+    using shared::qorxScripts::valueObjects::ConstantsCoreVO;
+    const auto& meta = ConstantsCoreVO::APPLICATION_META = ConstantsCoreVO::runningApplicationMeta();
     isCrashLogExistsFromPreviousSession = crashLogExists();
+    _applicationUpdateManager = std::make_shared<shared::qorxScripts::updater::ApplicationUpdateManager>();
+    if (auto version = meta->find("version"); version != meta->end())
+        _applicationUpdateManager->currentVersion = version->second;
+    _applicationUpdateManager->updateCheckURL = config_.updateCheckURL;
     std::weak_ptr<char> alive = life_;
     previousUncaughtHandler_ =
         platform::runtime::setUncaughtHandler([this, alive](const std::string& where, const std::string& what) {
@@ -94,7 +98,11 @@ void ApplicationStateWatcher::onApplicationWindowMinimized() { isMinimized = tru
 
 void ApplicationStateWatcher::onApplicationWindowRestoredOrActivated() {
     if (!isMinimized) return;
-    if (config_.initializeUpdateCheck) config_.initializeUpdateCheck();
+    if (config_.initializeUpdateCheck) {
+        config_.initializeUpdateCheck();
+    } else {
+        _applicationUpdateManager->initializeUpdateCheck();
+    }
     isMinimized = false;
 }
 

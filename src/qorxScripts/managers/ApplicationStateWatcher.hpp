@@ -3,10 +3,13 @@
 #include <exception>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "platform/runtime/EventDispatcher.hpp"
 #include "platform/runtime/FrameLoop.hpp"
+#include "shared/qorxScripts/updater/ApplicationUpdateManager.hpp"
+#include "shared/qorxScripts/valueObjects/URLDescriptorVO.hpp"
 
 namespace qorxScripts::managers {
 
@@ -30,7 +33,9 @@ public:
 // window is shown again after a minimise; the exit confirmation; and, when the application
 // exits, the start marker and a crash log that was there at start removed (one written during
 // this run survives for the next start). Everything happens from the constructor: it stores the
-// running application's metadata in ConstantsCoreVO::APPLICATION_META, becomes the frame loop's
+// running application's metadata in ConstantsCoreVO::APPLICATION_META, makes its own update
+// manager (the running version from that metadata, the descriptor address from Config), becomes
+// the frame loop's
 // uncaught-error handler (the one it replaced is put back when the watcher goes) and joins
 // ExceptionListener's callbacks (its entry does nothing once the watcher is gone). Main thread
 // only.
@@ -39,10 +44,17 @@ public:
     static inline const std::string crashLogFile = "logs/crash.txt";
     static inline const std::string START_FILE_TEXT = "start";
 
+    // Where the watcher's update manager looks for the update descriptor unless Config names
+    // another address: the development web server's.
+    static inline const std::string DEFAULT_UPDATE_CHECK_URL =
+        std::string(shared::qorxScripts::valueObjects::URLDescriptorVO::FIRST_DEV_HOST_PREFIX) +
+        "KorvelQorxMaster/updater.xml";
+
     struct Config {
         std::shared_ptr<IWatchedWindow> window;
-        // Starts an update check (the update manager's).
+        // Starts an update check; the watcher's own update manager checks when none is given.
         std::function<void()> initializeUpdateCheck;
+        std::optional<std::string> updateCheckURL = DEFAULT_UPDATE_CHECK_URL;
     };
 
     // Throws when the start marker cannot be written.
@@ -50,6 +62,11 @@ public:
     ~ApplicationStateWatcher();
     ApplicationStateWatcher(const ApplicationStateWatcher&) = delete;
     ApplicationStateWatcher& operator=(const ApplicationStateWatcher&) = delete;
+
+    // The update manager the constructor made; the same one for the watcher's whole life.
+    const std::shared_ptr<shared::qorxScripts::updater::ApplicationUpdateManager>& applicationUpdateManager() const {
+        return _applicationUpdateManager;
+    }
 
     static bool crashLogExists();
     // False when the deletion failed (the failure is logged).
@@ -73,6 +90,7 @@ public:
 
 private:
     std::string _startFileName = "start";
+    std::shared_ptr<shared::qorxScripts::updater::ApplicationUpdateManager> _applicationUpdateManager;
     Config config_;
     std::shared_ptr<char> life_ = std::make_shared<char>(0);
     platform::runtime::ListenerToken minimizeToken_{}, showToken_{}, closeToken_{}, exitToken_{};

@@ -4,6 +4,9 @@
 
 #include <filesystem>
 #include <fstream>
+#include <optional>
+#include <string>
+#include <vector>
 
 #include "platform/sys/ApplicationInfo.hpp"
 #include "platform/sys/NativeApplication.hpp"
@@ -94,6 +97,45 @@ TEST_F(StateWatcher, ShowingTheWindowAfterAMinimiseChecksForUpdatesOnce) {
     window->dispatchEvent(IWatchedWindow::EVENT_SHOW);
     window->dispatchEvent(IWatchedWindow::EVENT_SHOW);
     EXPECT_EQ(updateChecks, 1);
+}
+
+TEST_F(StateWatcher, WithoutAnUpdateHookItsOwnUpdateManagerChecksTheRunningVersion) {
+    struct Case {
+        const char* story;
+        std::optional<std::string> address;
+        std::optional<std::string> expected;
+    };
+    const std::vector<Case> cases = {
+        {"no address given: the development server's descriptor", ApplicationStateWatcher::Config{}.updateCheckURL,
+         "https://dev1.korvel.example/KorvelQorxMaster/updater.xml"},
+        {"an address given", "https://127.0.0.1:9/KorvelQorxMaster/updater.xml",
+         "https://127.0.0.1:9/KorvelQorxMaster/updater.xml"},
+    };
+    for (const auto& c : cases) {
+        watcher = std::make_unique<ApplicationStateWatcher>(ApplicationStateWatcher::Config{
+            .window = window, .initializeUpdateCheck = {}, .updateCheckURL = c.address});
+        const auto manager = watcher->applicationUpdateManager();
+        ASSERT_TRUE(manager) << c.story;
+        EXPECT_EQ(manager->currentVersion, platform::sys::ApplicationInfo::metadata().get("version").toString())
+            << c.story;
+        EXPECT_EQ(manager->updateCheckURL, c.expected) << c.story;
+        EXPECT_EQ(manager->applicationUpdater, nullptr) << c.story << ": no check before the window comes back";
+        watcher.reset();
+    }
+
+    watcher = std::make_unique<ApplicationStateWatcher>(
+        ApplicationStateWatcher::Config{.window = window,
+                                        .initializeUpdateCheck = {},
+                                        .updateCheckURL = "https://127.0.0.1:9/KorvelQorxMaster/updater.xml"});
+    const auto manager = watcher->applicationUpdateManager();
+    window->dispatchEvent(IWatchedWindow::EVENT_SHOW);
+    EXPECT_EQ(manager->applicationUpdater, nullptr) << "a show without a minimise before it";
+    window->dispatchEvent(IWatchedWindow::EVENT_MINIMIZE);
+    window->dispatchEvent(IWatchedWindow::EVENT_SHOW);
+    ASSERT_NE(manager->applicationUpdater, nullptr) << "the check runs through the watcher's own manager";
+    EXPECT_EQ(manager->applicationUpdater->updateCheckURL, manager->updateCheckURL);
+    EXPECT_EQ(manager->applicationUpdater->currentVersion, manager->currentVersion);
+    EXPECT_EQ(watcher->applicationUpdateManager(), manager) << "one manager for the watcher's life";
 }
 
 TEST_F(StateWatcher, ClosingAsksFirstAndEveryAnswerDoesWhatItSays) {

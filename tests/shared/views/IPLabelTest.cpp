@@ -137,8 +137,13 @@ TEST_F(IPLabelTest, RendersTheChangeLogForAPersonToLookAt) {
     label->updateChangeLog("IP change: Detected changes from 198.51.100.4 to 203.0.113.7");
     label->updateChangeLog("IP change: Detected changes from 203.0.113.7 to 198.51.100.9");
     answer(IPChecker::EVENT_IP_CHECK_IP_RECEIVED, "198.51.100.9");
+    // The interval line as the program shows it with the preferences' defaults.
+    popups::IPChangeLog::preferencesSource() = [] {
+        return std::make_shared<shared::qorxScripts::valueObjects::UpdaterPreferencesVO>();
+    };
     platform::runtime::Event click(platform::display::MouseEvent::CLICK);
     label->onClick(click);
+    popups::IPChangeLog::preferencesSource() = nullptr;
     render("views-ip-change-log.png", "IP change log");
 }
 

@@ -8,9 +8,9 @@ namespace shared::qorxScripts::utils {
 // (a Value map: its entries) or a class instance that lists its fields
 // (valueObjects::FieldLookup: fieldNames, fieldByName, setFieldByName). Reads and writes go to
 // the fields themselves, never through a property's setter. The copies are shallow: whatever a
-// field holds by reference (a collection, a record, any object) is the same object in both
-// afterwards, so a change made through one shows through the other; a Value's own lists and maps
-// are values and are copied.
+// field holds by reference (a collection, a record, a record's plain list as a SharedList, any
+// object) is the same object in both afterwards, so a change made through one shows through the
+// other; a Value's own lists and maps are values and are copied.
 class ObjectUtil {
 public:
     ObjectUtil() = delete;

@@ -368,6 +368,27 @@ SharedQorxUtils::Display& display() {
 
 void SharedQorxUtils::installDisplay(Display d) { display() = std::move(d); }
 
+const std::vector<std::string_view>& SharedQorxUtils::staticNames() {
+    static const std::vector<std::string_view> names = {
+        "busyComponent",          "getFormSizedContainer", "showApplicationBusy",
+        "getApplicationFilePath", "validatePath",          "copyClass",
+        "getProcessResult",       "getProcessResultAsync", "hasFieldNamed",
+        "floatToFixed",           "getEncodedForShell",    "logException",
+        "isNewerVersion",         "createAppDirectories"};
+    return names;
+}
+
+std::optional<Value> SharedQorxUtils::staticByName(std::string_view name) {
+    if (name != "busyComponent") return std::nullopt;
+    return Value(busyComponent);
+}
+
+bool SharedQorxUtils::setStaticByName(std::string_view name, const Value& value) {
+    if (name != "busyComponent" || !(value.isNull() || value.isObject())) return false;
+    busyComponent = value.isNull() ? nullptr : value.asObject();
+    return true;
+}
+
 SharedQorxUtils::ObjectPtr SharedQorxUtils::getFormSizedContainer(bool autoHideScrollBars) {
     const auto& make = display().formSizedContainer;
     return make ? make(autoHideScrollBars) : nullptr;
@@ -402,8 +423,11 @@ Value SharedQorxUtils::copyClass(const Value& source) {
 bool SharedQorxUtils::hasFieldNamed(const Value& object, std::string_view name) {
     if (!object.isObject()) return false;
     const auto* instance = object.asObject().get();
-    if (const auto* record = dynamic_cast<const valueObjects::FieldLookup*>(instance))
+    if (const auto* record = dynamic_cast<const valueObjects::FieldLookup*>(instance)) {
         if (record->fieldByName(name)) return true;
+        for (auto member : record->memberNames())
+            if (member == name) return true;
+    }
     if (const auto* view = dynamic_cast<const ui::navigator::interfaces::IViewDataTarget*>(instance))
         if (view->viewDataTable().find(std::string(name))) return true;
     return false;

@@ -43,6 +43,14 @@ public:
     // The overlay that showApplicationBusy put up and has not taken down yet; null otherwise.
     static inline ObjectPtr busyComponent;
 
+    // The class's statics by name, in declaration order: busyComponent, then the operations.
+    static const std::vector<std::string_view>& staticNames();
+    // busyComponent by name: the overlay, or null. Absent for any other name: an operation is
+    // looked up by its name in staticNames, not read as a value.
+    static std::optional<platform::runtime::Value> staticByName(std::string_view name);
+    // Writes busyComponent by name (an object or null); false for another name or value.
+    static bool setStaticByName(std::string_view name, const platform::runtime::Value& value);
+
     // How long the synchronous process call waits before it ends the child.
     static constexpr double kDefaultProcessTimeoutMs = 30'000;
 
@@ -66,7 +74,7 @@ public:
     // for a class that makes no blank record of itself.
     static platform::runtime::Value copyClass(const platform::runtime::Value& source);
     // Whether the object's class has a member of that name: a record's field table
-    // (valueObjects::FieldLookup, which answers for the fields of its base classes too) or a
+    // (valueObjects::FieldLookup: its fields, operations and statics, its base classes' too) or a
     // view's data table (ViewDataTable). A plain record (a map), a value that is no object and a
     // class with neither table give false.
     static bool hasFieldNamed(const platform::runtime::Value& object, std::string_view name);

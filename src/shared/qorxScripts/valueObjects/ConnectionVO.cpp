@@ -10,7 +10,8 @@ namespace shared::qorxScripts::valueObjects {
 
 using platform::runtime::Value;
 
-ConnectionVO::ConnectionVO() : id(currentId_++), pingStateBuffer_(std::make_unique<PingStateBuffer>(PING_BUFFER_SIZE)) {}
+ConnectionVO::ConnectionVO()
+    : id(currentId_++), pingStateBuffer_(std::make_unique<PingStateBuffer>(PING_BUFFER_SIZE)) {}
 
 void ConnectionVO::raise() { dispatchEvent(std::make_shared<platform::runtime::Event>(EVENT_PROPERTY_UPDATED)); }
 
@@ -64,6 +65,65 @@ std::string ConnectionVO::firewallStatus() const {
 }
 
 void ConnectionVO::dispose() { pingStateBuffer_.reset(); }
+
+std::vector<std::string_view> ConnectionVO::fieldNames() const {
+    return {"authClass",
+            "bindedIP",
+            "description",
+            "hostIP",
+            "hostPort",
+            "id",
+            "ipPart1",
+            "ipPart2",
+            "ipPart3",
+            "ipPart4",
+            "pingPacketsLost",
+            "pingPercentageLost",
+            "pingTotalPackets",
+            "unid",
+            "userName",
+            "lastPingTime",
+            "hostId",
+            "room",
+            "rack",
+            "vm",
+            "isConnecting",
+            "isConnected",
+            "isDisconnectedManually",
+            "isDebug",
+            "isSelected",
+            "isCoundReconnects",
+            "timeReconnects",
+            "pingState"};
+}
+
+std::vector<std::string_view> ConnectionVO::memberNames() const {
+    return {"EVENT_PROPERTY_UPDATED",
+            "currentId",
+            "get_isConnected",
+            "set_isConnected",
+            "get_isConnecting",
+            "set_isConnecting",
+            "get_isDisconnectedManually",
+            "set_isDisconnectedManually",
+            "get_isSelected",
+            "set_isSelected",
+            "get_isCoundReconnects",
+            "set_isCoundReconnects",
+            "get_timeReconnects",
+            "set_timeReconnects",
+            "get_isDebug",
+            "set_isDebug",
+            "get_pingState",
+            "set_pingState",
+            "updatePingStateBuffer",
+            "resetStates",
+            "location",
+            "fullLabel",
+            "site",
+            "firewallStatus",
+            "dispose"};
+}
 
 std::optional<Value> ConnectionVO::fieldByName(std::string_view name) const {
     using Getter = std::function<Value(const ConnectionVO&)>;

@@ -5,6 +5,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "platform/runtime/EventDispatcher.hpp"
 #include "platform/runtime/Secret.hpp"
@@ -93,6 +94,11 @@ public:
 
     // Every field, flag and label by its name (userPass excepted).
     std::optional<platform::runtime::Value> fieldByName(std::string_view name) const override;
+    // The stored fields and backing fields in declaration order (userPass and the computed labels
+    // are not among them); they are not written by name.
+    std::vector<std::string_view> fieldNames() const override;
+    // The two class-wide values, the accessors of the properties and the operations.
+    std::vector<std::string_view> memberNames() const override;
 
     std::string className() const override { return "ConnectionVO"; }
 

@@ -29,6 +29,9 @@ public:
     // A new record of the same class with its fields at their start values; null when the class
     // makes none.
     virtual std::shared_ptr<platform::runtime::Object> newOfSameClass() const { return nullptr; }
+    // The names of the class's operations and class-wide members (statics), its base classes'
+    // included: what a name check finds beside the fields.
+    virtual std::vector<std::string_view> memberNames() const { return {}; }
 };
 
 // A field of a loosely typed source: a map's entry, or a record's field by name. Absent when the

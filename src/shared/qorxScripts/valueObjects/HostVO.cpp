@@ -1,12 +1,9 @@
 #include "shared/qorxScripts/valueObjects/HostVO.hpp"
 
-#include <climits>
-#include <cstdint>
-#include <functional>
-#include <type_traits>
 #include <vector>
 
 #include "shared/qorxScripts/valueObjects/ConstantsCoreVO.hpp"
+#include "shared/qorxScripts/valueObjects/FieldTable.hpp"
 
 namespace shared::qorxScripts::valueObjects {
 
@@ -44,140 +41,48 @@ std::shared_ptr<HostVO> HostVO::clone() const {
 
 namespace {
 
-using Text = std::optional<std::string>;
+using Fields = FieldTable<HostVO>;
 
-// A value that fits the field is stored; any other leaves the field as it was.
-bool store(Text& field, const Value& v) {
-    if (!v.isNull() && !v.isString()) return false;
-    field = v.toOptionalString();
-    return true;
+// Declaration order.
+const Fields& hostFields() {
+    static const Fields table({
+        Fields::field<&HostVO::itemUNID>("itemUNID"),
+        Fields::field<&HostVO::itemHostID>("itemHostID"),
+        Fields::field<&HostVO::itemName>("itemName"),
+        Fields::field<&HostVO::itemCustomerID>("itemCustomerID"),
+        Fields::field<&HostVO::itemInternalIP>("itemInternalIP"),
+        Fields::field<&HostVO::itemFirewallID>("itemFirewallID"),
+        Fields::field<&HostVO::itemAdminMethodsArr>("itemAdminMethodsArr"),
+        Fields::field<&HostVO::activeDirectoryDomains>("activeDirectoryDomains"),
+        Fields::field<&HostVO::itemType>("itemType"),
+        Fields::field<&HostVO::itemIPMIAddress>("itemIPMIAddress"),
+        Fields::field<&HostVO::vCenterServerName>("vCenterServerName"),
+        Fields::field<&HostVO::vmWareMOID>("vmWareMOID"),
+        Fields::field<&HostVO::itemVRDPPort>("itemVRDPPort"),
+        Fields::field<&HostVO::itemSSHPort>("itemSSHPort"),
+        Fields::field<&HostVO::isVRDPSSHForwarding>("isVRDPSSHForwarding"),
+        Fields::field<&HostVO::isVRDPUseVNC>("isVRDPUseVNC"),
+        Fields::field<&HostVO::isVelmoraItem>("isVelmoraItem"),
+        Fields::field<&HostVO::isDefault>("isDefault"),
+        Fields::field<&HostVO::isBhyve>("isBhyve"),
+        Fields::property<&HostVO::itemAddress, &HostVO::setItemAddress>("itemAddress"),
+        Fields::property<&HostVO::itemUserName, &HostVO::setItemUserName>("itemUserName"),
+        Fields::property<&HostVO::itemRDPUserName, &HostVO::setItemRDPUserName>("itemRDPUserName"),
+        Fields::property<&HostVO::selectedActiveDirUser, &HostVO::setSelectedActiveDirUser>("selectedActiveDirUser"),
+    });
+    return table;
 }
-bool store(std::int32_t& field, const Value& v) {
-    if (!v.isWholeNumber()) return false;
-    const double n = v.toNumber();
-    if (n < INT32_MIN || n > INT32_MAX) return false;
-    field = static_cast<std::int32_t>(n);
-    return true;
-}
-bool store(bool& field, const Value& v) {
-    if (!v.isBool()) return false;
-    field = v.asBool();
-    return true;
-}
-template <class T>
-bool store(std::shared_ptr<T>& field, const Value& v) {
-    if (v.isNull()) {
-        field = nullptr;
-        return true;
-    }
-    auto object = v.asObjectOf<T>();
-    if (!object) return false;
-    field = std::move(object);
-    return true;
-}
-bool store(HostVO::ListPtr& field, const Value& v) {
-    if (v.isNull()) {
-        field = nullptr;
-        return true;
-    }
-    if (!v.isList()) return false;
-    field = std::make_shared<platform::runtime::ValueList>(v.asList());
-    return true;
-}
-
-struct HostField {
-    std::string_view name;
-    std::function<Value(const HostVO&)> get;
-    std::function<bool(HostVO&, const Value&)> set;
-};
-
-// A record property: read through its getter, written through its plain setter (which stores the
-// value and does nothing else).
-template <auto Get, auto Set>
-HostField property(std::string_view name) {
-    return HostField{name, [](const HostVO& h) { return Value((h.*Get)()); },
-                     [](HostVO& h, const Value& v) {
-                         std::remove_cvref_t<decltype((h.*Get)())> value;
-                         if (!store(value, v)) return false;
-                         (h.*Set)(std::move(value));
-                         return true;
-                     }};
-}
-
-// A stored field: read as a Value, written through store().
-#define KORVEL_HOST_FIELD(member)                                                                                   \
-    HostField {                                                                                                     \
-#member, [](const HostVO& h) { return Value(h.member); }, [](HostVO & h,                                    \
-                                                                     const Value& v) { return store(h.member, v); } \
-    }
-
-class HostFields {
-public:
-    static const HostFields& get() {
-        static const HostFields table;
-        return table;
-    }
-    const HostField* find(std::string_view name) const {
-        for (const auto& f : fields_)
-            if (f.name == name) return &f;
-        return nullptr;
-    }
-    const std::vector<HostField>& all() const { return fields_; }
-
-private:
-    // Declaration order. HostVO lets its table read the properties' storage straight.
-    HostFields() {
-        fields_ = {
-            KORVEL_HOST_FIELD(itemUNID),
-            KORVEL_HOST_FIELD(itemHostID),
-            KORVEL_HOST_FIELD(itemName),
-            KORVEL_HOST_FIELD(itemCustomerID),
-            KORVEL_HOST_FIELD(itemInternalIP),
-            KORVEL_HOST_FIELD(itemFirewallID),
-            KORVEL_HOST_FIELD(itemAdminMethodsArr),
-            HostField{
-                "activeDirectoryDomains",
-                [](const HostVO& h) { return h.activeDirectoryDomains ? Value(*h.activeDirectoryDomains) : Value(); },
-                [](HostVO& h, const Value& v) { return store(h.activeDirectoryDomains, v); }},
-            KORVEL_HOST_FIELD(itemType),
-            KORVEL_HOST_FIELD(itemIPMIAddress),
-            KORVEL_HOST_FIELD(vCenterServerName),
-            KORVEL_HOST_FIELD(vmWareMOID),
-            KORVEL_HOST_FIELD(itemVRDPPort),
-            KORVEL_HOST_FIELD(itemSSHPort),
-            KORVEL_HOST_FIELD(isVRDPSSHForwarding),
-            KORVEL_HOST_FIELD(isVRDPUseVNC),
-            KORVEL_HOST_FIELD(isVelmoraItem),
-            KORVEL_HOST_FIELD(isDefault),
-            KORVEL_HOST_FIELD(isBhyve),
-            property<&HostVO::itemAddress, &HostVO::setItemAddress>("itemAddress"),
-            property<&HostVO::itemUserName, &HostVO::setItemUserName>("itemUserName"),
-            property<&HostVO::itemRDPUserName, &HostVO::setItemRDPUserName>("itemRDPUserName"),
-            property<&HostVO::selectedActiveDirUser, &HostVO::setSelectedActiveDirUser>("selectedActiveDirUser"),
-        };
-    }
-    std::vector<HostField> fields_;
-};
-
-#undef KORVEL_HOST_FIELD
 
 }  // namespace
 
-std::optional<Value> HostVO::fieldByName(std::string_view name) const {
-    const auto* field = HostFields::get().find(name);
-    if (!field) return std::nullopt;
-    return field->get(*this);
-}
+std::optional<Value> HostVO::fieldByName(std::string_view name) const { return hostFields().get(*this, name); }
 
-std::vector<std::string_view> HostVO::fieldNames() const {
-    std::vector<std::string_view> names;
-    for (const auto& f : HostFields::get().all()) names.push_back(f.name);
-    return names;
-}
+std::vector<std::string_view> HostVO::fieldNames() const { return hostFields().names(); }
 
-bool HostVO::setFieldByName(std::string_view name, const Value& value) {
-    const auto* field = HostFields::get().find(name);
-    return field && field->set(*this, value);
+bool HostVO::setFieldByName(std::string_view name, const Value& value) { return hostFields().set(*this, name, value); }
+
+std::vector<std::string_view> HostVO::memberNames() const {
+    return {"TYPE_HOST", "TYPE_PARTITION", "TYPE_VMS", "clone"};
 }
 
 }  // namespace shared::qorxScripts::valueObjects

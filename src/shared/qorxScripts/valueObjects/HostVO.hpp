@@ -63,13 +63,17 @@ public:
     std::shared_ptr<HostVO> clone() const;
 
     // Every field and property by its name, for sorting and filtering by a named field; the
-    // password is not given out, nor written.
+    // domains as a SharedList holding this record's own list; the password is not given out, nor
+    // written.
     std::optional<platform::runtime::Value> fieldByName(std::string_view name) const override;
     std::vector<std::string_view> fieldNames() const override;
     // A text takes a text or null, a number a whole number, a flag a Boolean, the methods and the
-    // directory user their object or null, the domains a list or null.
+    // directory user their object or null, the domains a SharedList (its list itself, shared), a
+    // list (a new list of its entries) or null.
     bool setFieldByName(std::string_view name, const platform::runtime::Value& value) override;
     std::shared_ptr<platform::runtime::Object> newOfSameClass() const override { return std::make_shared<HostVO>(); }
+    // The item kinds and clone.
+    std::vector<std::string_view> memberNames() const override;
 
     std::string className() const override { return "HostVO"; }
 };

@@ -4,7 +4,6 @@
 #include "platform/ui/controls/LayoutGroup.hpp"
 #include "platform/ui/layout/LinearLayout.hpp"
 #include "platform/ui/layout/PercentLayoutData.hpp"
-#include "qorxScripts/managers/ZELQUpdater.hpp"
 #include "shared/themes/SharedTheme.hpp"
 
 namespace shared::views::popups {
@@ -23,8 +22,14 @@ std::function<void()>& IPChangeLog::openSettingsHandler() {
     return handler;
 }
 
+IPChangeLog::PreferencesSource& IPChangeLog::preferencesSource() {
+    static PreferencesSource source;
+    return source;
+}
+
 std::string IPChangeLog::intervalText() {
-    auto prefs = ::qorxScripts::managers::ZELQUpdater::getInstance()->updaterPrefVO;
+    const auto& source = preferencesSource();
+    const auto prefs = source ? source() : nullptr;
     if (!prefs || !prefs->isIPCheckEnabled) return "IP-check disabled..";
     return "Checks in every: " + std::to_string(prefs->defaultIPCheckInterval()) + " Seconds.";
 }

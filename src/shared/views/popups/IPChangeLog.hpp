@@ -7,6 +7,7 @@
 #include "platform/ui/controls/Label.hpp"
 #include "platform/ui/controls/TextArea.hpp"
 #include "shared/feathers/controls/TitleWindow.hpp"
+#include "shared/qorxScripts/valueObjects/UpdaterPreferencesVO.hpp"
 
 namespace shared::views::popups {
 
@@ -21,7 +22,11 @@ public:
 
     // Opens the preferences window; the settings screen installs it.
     static std::function<void()>& openSettingsHandler();
-    // The interval line, from the list updater's preferences when the window is built.
+    // The list updater's preferences, which the product installs: the shared library does not
+    // know the updater that owns them. Unset, or giving none, the check reads as disabled.
+    using PreferencesSource = std::function<std::shared_ptr<const qorxScripts::valueObjects::UpdaterPreferencesVO>()>;
+    static PreferencesSource& preferencesSource();
+    // The interval line, from those preferences when the window is built.
     static std::string intervalText();
 
     std::shared_ptr<platform::ui::TextArea> txtLog;
