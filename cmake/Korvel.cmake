@@ -6,11 +6,12 @@
 #       A GoogleTest executable of every .cpp directly inside the listed folders under tests/;
 #       each test may take 120 s unless TIMEOUT says otherwise.
 #   korvel_bench(NAME SOURCES file... [DEPS target...])
-#   korvel_fuzz(NAME SOURCES file... [DEPS target...])
+#   korvel_fuzz(NAME SOURCES file... [DEPS target...] [OPTIONS flag...])
 #       A fuzz target defining LLVMFuzzerTestOneInput. With clang it links libFuzzer; with another
 #       compiler it links a small replay-and-mutate driver so that CTest still exercises it.
+#       OPTIONS are further libFuzzer flags for the CTest run (the driver ignores them).
 #   korvel_sanitizer_defaults(TARGET)
-#       In a sanitizer build, gives an executable the runtime defaults (leak suppressions).
+#       In a sanitizer build, gives an executable the runtime defaults (leak and race suppressions).
 
 set(KORVEL_PROGRAM_LIBRARIES "" CACHE INTERNAL "")
 
@@ -18,10 +19,18 @@ set(KORVEL_PROGRAM_LIBRARIES "" CACHE INTERNAL "")
 # alike in every checkout and ccache serves them across clones.
 set(KORVEL_SANITIZER_DEFAULTS ${PROJECT_SOURCE_DIR}/tests/sanitizer/SanitizerDefaults.cpp)
 set_source_files_properties(${KORVEL_SANITIZER_DEFAULTS} PROPERTIES
-  COMPILE_DEFINITIONS KORVEL_LSAN_SUPPRESSIONS="${PROJECT_SOURCE_DIR}/tests/sanitizer/lsan.supp")
+  COMPILE_DEFINITIONS "KORVEL_LSAN_SUPPRESSIONS=\"${PROJECT_SOURCE_DIR}/tests/sanitizer/lsan.supp\";KORVEL_TSAN_SUPPRESSIONS=\"${PROJECT_SOURCE_DIR}/tests/sanitizer/tsan.supp\"")
+
+# The suites whose code runs on several threads: the network layer with its TLS and HTTP threads,
+# the file worker, the logger's writer thread, the pinger and child processes, the connection
+# engine, the list acquisition and the HTTP service under the command framework. A thread
+# sanitizer build makes only these (and the sim they start).
+set(KORVEL_TSAN_SUITES
+  test_platform_net test_platform_fs test_core test_system test_engine test_engine_thousand test_lists
+  test_framework)
 
 function(korvel_sanitizer_defaults target)
-  if(KORVEL_SANITIZE)
+  if(KORVEL_SANITIZE OR KORVEL_TSAN)
     target_sources(${target} PRIVATE ${KORVEL_SANITIZER_DEFAULTS})
   endif()
 endfunction()
@@ -47,7 +56,7 @@ function(korvel_library name)
 endfunction()
 
 function(korvel_tests name)
-  if(NOT KORVEL_TESTS)
+  if(NOT KORVEL_TESTS OR (KORVEL_TSAN AND NOT name IN_LIST KORVEL_TSAN_SUITES))
     return()
   endif()
   cmake_parse_arguments(ARG "" "TIMEOUT" "DIRS;DEPS" ${ARGN})
@@ -88,9 +97,9 @@ function(korvel_fuzz name)
   if(NOT KORVEL_FUZZ)
     return()
   endif()
-  cmake_parse_arguments(ARG "" "" "SOURCES;DEPS" ${ARGN})
+  cmake_parse_arguments(ARG "" "" "SOURCES;DEPS;OPTIONS" ${ARGN})
   add_executable(${name} ${ARG_SOURCES})
-  target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR}/src)
+  target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR}/src ${PROJECT_SOURCE_DIR}/tests)
   target_link_libraries(${name} PRIVATE ${ARG_DEPS})
   korvel_sanitizer_defaults(${name})
   if(CMAKE_CXX_COMPILER_ID STREQUAL "Clang")
@@ -111,7 +120,7 @@ function(korvel_fuzz name)
   # libFuzzer adds the inputs it finds to the first corpus folder: a folder of the build, so that
   # the seed corpus in the source tree stays as it is.
   add_test(NAME ${name}
-    COMMAND ${name} -runs=${KORVEL_FUZZ_RUNS} -seed=1 -max_len=4096 ${work}/found ${corpus_arg}
+    COMMAND ${name} -runs=${KORVEL_FUZZ_RUNS} -seed=1 -max_len=4096 ${ARG_OPTIONS} ${work}/found ${corpus_arg}
     WORKING_DIRECTORY ${work})
   set_tests_properties(${name} PROPERTIES LABELS fuzz TIMEOUT 300)
 endfunction()

@@ -8,7 +8,7 @@ korvel_library(korvel_app
 korvel_tests(test_app
   DIRS app
   DEPS korvel_app korvel_shared_themes korvel_test_net_support korvel_test_window_support)
-if(KORVEL_TESTS)
+if(TARGET test_app)
   # The process tests start the program itself, and the window test the sim too.
   add_dependencies(test_app korvel korvel-sim)
 endif()

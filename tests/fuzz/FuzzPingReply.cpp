@@ -10,7 +10,8 @@
 using namespace korvel::system::network;
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    for (auto layout : {PingPacket::Layout::IcmpFirst, PingPacket::Layout::IpHeaderFirst, PingPacket::Layout::WindowsIp}) {
+    for (auto layout :
+         {PingPacket::Layout::IcmpFirst, PingPacket::Layout::IpHeaderFirst, PingPacket::Layout::WindowsIp}) {
         auto packet = PingPacket::fromBytes(data, size, layout);
         if (packet && packet->header) (void)packet->header->getSourceIP();
     }

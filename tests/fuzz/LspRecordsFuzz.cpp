@@ -27,6 +27,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     attempt([&] { (void)editor::lsp::Range::parse(message); });
     attempt([&] { (void)editor::lsp::Position::parse(message); });
     if (message.isList())
-        for (std::size_t i = 0; i < message.size(); ++i) attempt([&] { (void)editor::lsp::TextEdit::parse(message.at(i)); });
+        for (std::size_t i = 0; i < message.size(); ++i)
+            attempt([&] { (void)editor::lsp::TextEdit::parse(message.at(i)); });
     return 0;
 }

@@ -2,14 +2,15 @@
 
 namespace korvel::testing {
 
-// Whether this test binary runs under the address sanitizer (the CI's second build, where the
-// undefined-behaviour sanitizer comes with it). Two things a test may measure mean something else
-// there: resident memory grows by whatever the sanitizer holds back from reuse, and its runtime
-// opens descriptors of its own for some checks.
-#if defined(__SANITIZE_ADDRESS__)
+// Whether this test binary runs under a sanitizer: the CI's address sanitizer build (where the
+// undefined-behaviour sanitizer comes with it) or its thread sanitizer build. Two things a test
+// may measure mean something else there: resident memory grows by whatever the sanitizer holds
+// back from reuse or keeps as shadow, and its runtime opens descriptors of its own (a report
+// file, the symbolizer's pipe) at moments the test cannot choose.
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
 inline constexpr bool underSanitizer = true;
 #elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
+#if __has_feature(address_sanitizer) || __has_feature(thread_sanitizer)
 inline constexpr bool underSanitizer = true;
 #else
 inline constexpr bool underSanitizer = false;
@@ -17,5 +18,8 @@ inline constexpr bool underSanitizer = false;
 #else
 inline constexpr bool underSanitizer = false;
 #endif
+
+// Descriptors a sanitizer's runtime may hold beyond the program's own at any count.
+inline constexpr int sanitizerDescriptors = underSanitizer ? 1 : 0;
 
 }  // namespace korvel::testing

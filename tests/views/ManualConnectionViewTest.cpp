@@ -55,6 +55,14 @@ protected:
 
 TEST_F(ManualConnectionViewTest, TheFirstFailingFieldIsTheOneReported) {
     show();
+    const std::string FULL_LOGIN(128, 'u'), LONG_LOGIN(129, 'u');
+    // Two bytes a character: the limit counts bytes.
+    const std::string FULL_PASSWORD = [] {
+        std::string p;
+        for (int i = 0; i < 64; ++i) p += "\u00e9";
+        return p;
+    }();
+    const std::string LONG_PASSWORD = FULL_PASSWORD + "x";
     struct Case {
         const char* story;
         const char *host, *port, *user, *password;
@@ -68,6 +76,19 @@ TEST_F(ManualConnectionViewTest, TheFirstFailingFieldIsTheOneReported) {
         {"a leading zero", "010.0.0.1", "40076", "u", "pw", "Invalid IP address format. Please, check."},
         {"an octet above 255", "256.0.0.1", "40076", "u", "pw", "Invalid IP address format. Please, check."},
         {"three octets", "10.0.0", "40076", "u", "pw", "Invalid IP address format. Please, check."},
+        // A host from the stored list of used addresses is not typed, so the field's character
+        // restriction never saw it.
+        {"a listed host that is no UTF-8", "10.0.0.\xff", "40076", "u", "pw",
+         "Invalid IP address format. Please, check."},
+        {"a listed host with a line end after it", "10.0.0.1\n", "40076", "u", "pw",
+         "Invalid IP address format. Please, check."},
+        // The connection manager refuses a login or password longer than the firewall's field.
+        {"a login one byte longer than its field", "10.0.0.1", "40076", LONG_LOGIN.c_str(), "pw",
+         "User Name must be at most 128 bytes long."},
+        {"a password one byte longer than its field", "10.0.0.1", "40076", "u", LONG_PASSWORD.c_str(),
+         "User Password must be at most 128 bytes long."},
+        {"a login and a password that fill their fields", "10.0.0.1", "40076", FULL_LOGIN.c_str(),
+         FULL_PASSWORD.c_str(), ""},
         {"port 0 is no port", "10.0.0.1", "0", "u", "pw", "Port must be between 1 and 65535."},
         {"one above the highest port", "10.0.0.1", "65536", "u", "pw", "Port must be between 1 and 65535."},
         {"a port that overflows any integer", "10.0.0.1", "99999999999999999999", "u", "pw",

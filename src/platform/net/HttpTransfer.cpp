@@ -110,6 +110,17 @@ std::optional<std::uint64_t> parseContentLength(std::string_view value) {
     return length;
 }
 
+void readHeaderLine(HttpHeaders& headers, std::string_view line) {
+    while (!line.empty() && (line.back() == '\r' || line.back() == '\n')) line.remove_suffix(1);
+    if (line.rfind("HTTP/", 0) == 0) {
+        headers.clear();
+    } else if (auto colon = line.find(':'); colon != std::string_view::npos) {
+        std::string_view value = line.substr(colon + 1);
+        value.remove_prefix(std::min(value.size(), value.find_first_not_of(" \t")));
+        headers.push_back({std::string(line.substr(0, colon)), std::string(value)});
+    }
+}
+
 HttpTransfer::HttpTransfer(HttpRequest request, std::shared_ptr<CookieJar> jar, Callbacks callbacks)
     : request_(std::move(request)), jar_(std::move(jar)), callbacks_(std::move(callbacks)) {
     currentUrl_ = request_.url;
@@ -182,15 +193,7 @@ CURLcode HttpTransfer::onTlsContext(CURL*, void* context, void* self) {
 
 std::size_t HttpTransfer::onHeader(char* data, std::size_t size, std::size_t count, void* self) {
     auto* t = static_cast<HttpTransfer*>(self);
-    std::string line(data, size * count);
-    while (!line.empty() && (line.back() == '\r' || line.back() == '\n')) line.pop_back();
-    if (line.rfind("HTTP/", 0) == 0) {
-        t->response_.headers.clear();
-    } else if (auto colon = line.find(':'); colon != std::string::npos) {
-        std::string value = line.substr(colon + 1);
-        value.erase(0, value.find_first_not_of(" \t"));
-        t->response_.headers.push_back({line.substr(0, colon), value});
-    }
+    readHeaderLine(t->response_.headers, std::string_view(data, size * count));
     return size * count;
 }
 

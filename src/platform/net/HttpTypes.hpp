@@ -33,6 +33,12 @@ std::string urlForLog(std::string_view url);
 // absent for anything else ("-1", "+5", "12abc", empty) and for a value beyond 64 bits.
 std::optional<std::uint64_t> parseContentLength(std::string_view value);
 
+// One line of an answer's head as it arrives, its line end included or not: a status line
+// ("HTTP/...") begins the headers afresh (the next answer of a redirect or after an interim one),
+// a "name: value" line adds a header with the blanks before its value dropped, any other is
+// ignored.
+void readHeaderLine(HttpHeaders& headers, std::string_view line);
+
 // The most body bytes an answer may bring unless its call names another limit: room for the
 // service's largest XML answers (lists of thousands of firewalls), and a bound on what one call
 // can hold in memory.

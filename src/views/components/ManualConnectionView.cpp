@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <charconv>
+#include <string>
 
 #include "platform/display/Keyboard.hpp"
 #include "platform/display/KeyboardEvent.hpp"
@@ -10,6 +11,7 @@
 #include "platform/ui/layout/LinearLayout.hpp"
 #include "platform/ui/layout/PercentLayoutData.hpp"
 #include "platform/ui/popups/Alert.hpp"
+#include "qorxScripts/socket/KorvelSocket.hpp"
 #include "qorxScripts/valueObjects/ConstantsKorvelVO.hpp"
 #include "shared/qorxScripts/ui/utils/Line.hpp"
 #include "shared/qorxScripts/ui/utils/Spacer.hpp"
@@ -162,19 +164,33 @@ std::string ManualConnectionView::hostText() const {
     return cmbIP->textInput() ? cmbIP->textInput()->text() : std::string();
 }
 
+bool ManualConnectionView::isHostAddress(const std::string& host) const {
+    // The dotted quad first: the pattern then reads digits and dots only, never a text it
+    // cannot read.
+    return qorxScripts::managers::KorvelConnectionManager::isDottedQuad(host) && host.find('\0') == std::string::npos &&
+           regExpIPTest.test(host);
+}
+
 bool ManualConnectionView::validateForm() {
     const std::string host = hostText();
     struct Check {
         bool failed;
-        const char* message;
+        std::string message;
     };
+    // The firewall's exchange has a field of this size for each: the connection manager refuses
+    // a longer one, and the form says so before it hands the record over.
+    constexpr auto fieldSize = qorxScripts::socket::KorvelSocket::FIELD_SIZE;
     const Check checks[] = {
         {missing(host), "Host is a Required Field"},
         {missing(txtPort->text()), "Port is a Required Field"},
         {missing(txtUserName->text()), "User Name is a Required Field"},
         {missing(txtPassword->text()), "User Password is a Required Field"},
-        {!regExpIPTest.test(host), "Invalid IP address format. Please, check."},
+        {!isHostAddress(host), "Invalid IP address format. Please, check."},
         {!parsePort(txtPort->text()), "Port must be between 1 and 65535."},
+        {txtUserName->text().size() > fieldSize,
+         "User Name must be at most " + std::to_string(fieldSize) + " bytes long."},
+        {txtPassword->text().size() > fieldSize,
+         "User Password must be at most " + std::to_string(fieldSize) + " bytes long."},
     };
     for (const auto& check : checks) {
         if (!check.failed) continue;

@@ -57,6 +57,10 @@ public:
 
     // The host as a new record would get it: the combo box's item (or its typed text), or "".
     std::string hostText() const;
+    // Whether the host is an address the connection manager takes: IP_PATTERN, and a dotted quad
+    // with nothing after it (the pattern's "$" also matches before a final line end). A host
+    // from the stored list of used addresses may be any text, also one that is no UTF-8.
+    bool isHostAddress(const std::string& host) const;
     bool validateForm();
     void onConnectRequest(platform::runtime::Event&);
     // Enter in one of the fields: Connect, unless the Enter took an address from the host's list.

@@ -39,6 +39,16 @@ protected:
         stage->handleMouseDown(p.x, p.y);
         stage->handleMouseUp(p.x, p.y);
     }
+    // A drop-down list and, under it, a combo box over the same items, both on the stage.
+    std::pair<PopUpListViewPtr, ComboBoxPtr> listAndCombo(const std::shared_ptr<platform::collections::IList>& items) {
+        auto list = std::make_shared<PopUpListView>(items);
+        auto combo = std::make_shared<ComboBox>(items);
+        combo->setY(40);
+        stage->addChild(list);
+        stage->addChild(combo);
+        frame();
+        return {list, combo};
+    }
     std::shared_ptr<ArrayCollection<std::string>> states = std::make_shared<ArrayCollection<std::string>>(
         std::vector<std::string>{"All", "Connected", "Disconnected", "Connecting"});
 };
@@ -347,12 +357,9 @@ TEST_F(DropDownTest, TheKeyboardStaysOnADropDownWhateverClosesItsList) {
 
 TEST_F(DropDownTest, AnOpenListIsUsedByKeyboardAlone) {
     auto focus = FocusManager::install(stage);
-    auto list = std::make_shared<PopUpListView>(states);
-    auto combo = std::make_shared<ComboBox>(states);
-    combo->setY(40);
-    stage->addChild(list);
-    stage->addChild(combo);
-    frame();
+    auto shown = listAndCombo(states);
+    auto list = shown.first;
+    auto combo = shown.second;
     struct Case {
         const char* story;
         std::shared_ptr<UIControl> dropDown;
@@ -399,12 +406,9 @@ TEST_F(DropDownTest, AnOpenListIsUsedByKeyboardAlone) {
 
 TEST_F(DropDownTest, ADropDownWithoutItemsOpensNoList) {
     auto none = std::make_shared<ArrayCollection<std::string>>(std::vector<std::string>{});
-    auto list = std::make_shared<PopUpListView>(none);
-    auto combo = std::make_shared<ComboBox>(none);
-    combo->setY(40);
-    stage->addChild(list);
-    stage->addChild(combo);
-    frame();
+    auto shown = listAndCombo(none);
+    auto list = shown.first;
+    auto combo = shown.second;
     struct Case {
         const char* story;
         std::function<void()> act;

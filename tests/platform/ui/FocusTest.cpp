@@ -5,6 +5,7 @@
 #include "platform/display/KeyboardEvent.hpp"
 #include "platform/ui/controls/AssetLoader.hpp"
 #include "platform/ui/controls/Button.hpp"
+#include "platform/ui/controls/ComboBox.hpp"
 #include "platform/ui/controls/Label.hpp"
 #include "platform/ui/controls/LayoutGroup.hpp"
 #include "platform/ui/controls/TextInput.hpp"
@@ -291,6 +292,20 @@ TEST_F(FocusTest, APressOnWhatTakesNoFocusLeavesTheKeyboardWhereItWas) {
         EXPECT_EQ(nameOf(manager->focus()), "c") << "the keyboard stays on the control that had it";
         EXPECT_TRUE(stage->focus() == stops[2]) << "and keys still reach it";
     }
+    // A control that takes the focus itself, around the control that has it (a dialog that holds
+    // the keyboard while nothing inside it takes it).
+    auto holder = std::make_shared<Stop>("holder");
+    holder->setX(300);
+    stage->addChild(holder);
+    auto inner = std::make_shared<Stop>("inner");
+    inner->setX(20);
+    holder->addChild(inner);
+    frame();
+    manager->setFocus(inner);
+    const auto background = holder->localToGlobal({5, 5});
+    stage->handleMouseDown(background.x, background.y);
+    stage->handleMouseUp(background.x, background.y);
+    EXPECT_EQ(nameOf(manager->focus()), "inner") << "a press beside it inside what holds it keeps it there";
 }
 
 TEST_F(FocusTest, AModalTakesTheKeyboardToItsFirstControlAndCodeUnderItWaitsForItToClose) {
@@ -375,11 +390,18 @@ TEST_F(FocusTest, EveryTabStopShowsTheRingWhenItHasTheKeyboard) {
         EXPECT_NE(korvel::testing::pixel32(stage, int(edge.x), int(edge.y)), 0xFF000000 | ring)
             << "and goes with the keyboard";
     }
-    manager->setFocus(input);
+    auto combo = std::make_shared<ComboBox>();
+    combo->setY(200);
+    stage->addChild(combo);
     frame();
-    EXPECT_TRUE(input->focusShown());
-    stage->renderNow();
-    const auto edge = input->localToGlobal({0.5, std::floor(input->height() / 2)});
-    EXPECT_NE(korvel::testing::pixel32(stage, int(edge.x), int(edge.y)), 0xFF000000 | ring)
-        << "a text field shows the focus by its own border, with no ring over it";
+    for (const auto& field : std::vector<std::shared_ptr<UIControl>>{input, combo}) {
+        manager->setFocus(field);
+        frame();
+        EXPECT_TRUE(field->focusShown());
+        stage->renderNow();
+        // The right edge: a combo box's is its button's, outside its text input.
+        const auto edge = field->localToGlobal({field->width() - 0.5, std::floor(field->height() / 2)});
+        EXPECT_NE(korvel::testing::pixel32(stage, int(edge.x), int(edge.y)), 0xFF000000 | ring)
+            << field->className() << " shows the focus by its text field's own border, with no ring over it";
+    }
 }

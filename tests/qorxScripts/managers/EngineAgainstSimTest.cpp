@@ -124,7 +124,8 @@ TEST_F(EngineAgainstSimTest, AListReloadedWhileHandshakesRun) {
     first.clear();
     manager->reset();
     pumpFrames(5);
-    EXPECT_LE(openDescriptors(), before + 2) << "no socket of either list is left open";
+    EXPECT_LE(openDescriptors(), before + 2 + korvel::testing::sanitizerDescriptors)
+        << "no socket of either list is left open";
     EXPECT_EQ(qorxScripts::socket::HandshakePacer::instance().openHandshakes(), 0);
 }
 
@@ -208,7 +209,7 @@ TEST_F(EngineAgainstSimTest, AnHourOfKeepAlivesLeavesTimersDescriptorsAndMemoryF
     EXPECT_TRUE(everyRecord([](const auto& r) { return r.timeReconnects() == 0; })) << "no connection was lost";
     EXPECT_LE(loop().scheduledTaskCount(), tasks + 10)
         << "one keep-alive timer and at most one answer time-out per socket";
-    EXPECT_LE(openDescriptors(), descriptors + 1);
+    EXPECT_LE(openDescriptors(), descriptors + 1 + korvel::testing::sanitizerDescriptors);
     if (!korvel::testing::underSanitizer) {
         EXPECT_LT(residentKiB() - memory, 8 * 1024) << "KiB";
     }

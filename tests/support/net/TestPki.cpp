@@ -98,15 +98,16 @@ void addSubjectAltName(X509* cert, const CertificateNames& names) {
 }
 
 X509_NAME* subjectName(const std::string& commonName) {
-    X509_NAME* name = X509_NAME_new();
+    // Freed when a name the library refuses (no UTF-8, too long) throws.
+    std::unique_ptr<X509_NAME, decltype(&X509_NAME_free)> name(X509_NAME_new(), X509_NAME_free);
     const auto add = [&](const char* field, const std::string& value) {
-        check(X509_NAME_add_entry_by_txt(name, field, MBSTRING_UTF8, reinterpret_cast<const unsigned char*>(value.c_str()),
-                                         -1, -1, 0),
+        check(X509_NAME_add_entry_by_txt(name.get(), field, MBSTRING_UTF8,
+                                         reinterpret_cast<const unsigned char*>(value.c_str()), -1, -1, 0),
               "subject");
     };
     add("CN", commonName);
     add("O", "Korvel Tests");
-    return name;
+    return name.release();
 }
 
 }  // namespace
@@ -163,8 +164,8 @@ TestPki::TestPki(std::filesystem::path folder, ServerKeys serverKeys)
         impl_->sharedServerKey = makeKey();
         impl_->sharedServerKeyPem = keyPem(impl_->sharedServerKey.get());
     }
-    impl_->caCert = impl_->certificate(impl_->caKey.get(), "Korvel Test CA", nullptr, nullptr, true, nullptr,
-                                       Validity::Current);
+    impl_->caCert =
+        impl_->certificate(impl_->caKey.get(), "Korvel Test CA", nullptr, nullptr, true, nullptr, Validity::Current);
     ca_.certPem = certPem(impl_->caCert.get());
     ca_.keyPem = keyPem(impl_->caKey.get());
     ca_.certFile = folder_ / "ca.pem";
@@ -183,7 +184,8 @@ TestCertificate TestPki::issue(const std::string& name, const CertificateNames& 
         key = own.get();
     }
     TestCertificate out;
-    Cert cert = impl_->certificate(key, names.commonName, impl_->caKey.get(), impl_->caCert.get(), false, &names, validity);
+    Cert cert =
+        impl_->certificate(key, names.commonName, impl_->caKey.get(), impl_->caCert.get(), false, &names, validity);
     out.certPem = certPem(cert.get());
     out.keyPem = own ? keyPem(key) : impl_->sharedServerKeyPem;
     out.certFile = folder_ / (name + ".pem");

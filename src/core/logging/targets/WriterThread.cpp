@@ -51,57 +51,41 @@ void WriterThread::push(std::shared_ptr<QueuedPrinter> target, LogEntry entry) {
         std::lock_guard lock(mutex_);
         queue_.emplace_back(std::move(target), std::move(entry));
     }
-    ready_.notify_one();
+    changed_.notify_all();
 }
 
 void WriterThread::run() {
     std::unique_lock lock(mutex_);
     for (;;) {
-        ready_.wait(lock, [this] { return !queue_.empty(); });
+        changed_.wait(lock, [this] { return !queue_.empty() && !printing_; });
         printNext(lock);
     }
 }
 
-bool WriterThread::printNext(std::unique_lock<std::mutex>& lock) {
-    if (queue_.empty()) return false;
-    // Take the print lock before the item, so that a drain at exit never overtakes it.
-    lock.unlock();
-    std::unique_lock printing(printing_);
-    lock.lock();
-    if (queue_.empty()) return false;
+void WriterThread::printNext(std::unique_lock<std::mutex>& lock) {
     auto item = std::move(queue_.front());
     queue_.pop_front();
+    printing_ = true;
     lock.unlock();
     try {
         if (item.first) item.first->printQueued(item.second);
     } catch (...) {
-        // A writer thread has no caller to report to: the entry is lost, the thread goes on.
+        // No caller to report to: the entry is lost, the writer goes on.
         reportTargetFailure("writing a queued log line");
     }
     item.first.reset();
-    printing.unlock();
     lock.lock();
-    return true;
+    printing_ = false;
+    changed_.notify_all();
 }
 
 void WriterThread::drain() {
-    std::unique_lock printing(printing_, std::defer_lock);
-    // A write stuck on a blocked stream must not hold up the end of the process.
-    if (!printing.try_lock_for(std::chrono::milliseconds(500))) return;
+    std::unique_lock lock(mutex_);
     for (;;) {
-        std::pair<std::shared_ptr<QueuedPrinter>, LogEntry> item;
-        {
-            std::lock_guard lock(mutex_);
-            if (queue_.empty()) return;
-            item = std::move(queue_.front());
-            queue_.pop_front();
-        }
-        try {
-            if (item.first) item.first->printQueued(item.second);
-        } catch (...) {
-            // The end of the process goes on without this entry.
-            reportTargetFailure("writing a queued log line at exit");
-        }
+        // A write stuck on a blocked stream must not hold up the end of the process.
+        if (!changed_.wait_for(lock, std::chrono::milliseconds(500), [this] { return !printing_; })) return;
+        if (queue_.empty()) return;
+        printNext(lock);
     }
 }
 

@@ -20,7 +20,8 @@ public:
 // One class-wide writer thread fed by a queue. Each queued entry carries the target that
 // accepted it, so every target with the thread option writes with its own settings. The thread
 // is detached and never stopped, so it never holds up the end of the process; at exit the queue
-// is drained on the exiting thread (waiting at most briefly for the entry being written).
+// is drained on the exiting thread (waiting at most briefly for the entry being written). A
+// caller that queues an entry never waits for a write: the one lock is never held while printing.
 class WriterThread {
 public:
     // Starts the thread on first use; later calls return the same running writer.
@@ -32,14 +33,18 @@ public:
 
 private:
     void run();
-    bool printNext(std::unique_lock<std::mutex>& lock);
+    // Takes the next entry and prints it with `lock` released. Called with the lock held, an entry
+    // queued and none being printed.
+    void printNext(std::unique_lock<std::mutex>& lock);
 
     mutable std::mutex mutex_;
-    std::condition_variable ready_;
+    // An entry was queued, or the one being printed is done.
+    std::condition_variable changed_;
     std::deque<std::pair<std::shared_ptr<QueuedPrinter>, LogEntry>> queue_;
     bool started_ = false;
-    // Held while one entry is being printed, so that draining at exit keeps the order.
-    std::timed_mutex printing_;
+    // An entry is being printed, by the writer thread or by a drain: the other waits for it, so
+    // that the entries are written one at a time and in queue order.
+    bool printing_ = false;
 };
 
 }  // namespace core::logging::targets

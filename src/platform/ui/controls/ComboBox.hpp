@@ -70,6 +70,8 @@ public:
     const std::shared_ptr<ListView>& listView() const { return listView_; }
 
     display::InteractiveObjectPtr stageFocusTarget() override { return textInput_->stageFocusTarget(); }
+    // Its text input shows the focus by its own border.
+    bool hasFocusedLook() const override { return true; }
     void dispose() override;
 
     std::optional<StyleContext> styleContext() const override { return StyleContext(typeid(ComboBox)); }

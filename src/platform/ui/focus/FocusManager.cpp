@@ -170,7 +170,15 @@ void FocusManager::onMouseFocusChange(runtime::Event& e) {
     auto candidate = fe->relatedObject.lock();
     // A press on something that takes no focus (a label, a picture, the background, a list's row
     // inside a drop-down) leaves the keyboard where it was, as desktop programs do.
-    if (!candidate || (!inScope(candidate.get()) && topModal())) e.preventDefault();
+    if (!candidate || (!inScope(candidate.get()) && topModal())) {
+        e.preventDefault();
+        return;
+    }
+    // A press on the background of what holds the focused control (a dialog around its focused
+    // button): the keyboard stays on that control.
+    auto current = focus_.lock();
+    auto holder = std::dynamic_pointer_cast<display::DisplayObjectContainer>(candidate);
+    if (current && holder && holder != current && holder->contains(current.get())) e.preventDefault();
 }
 
 void FocusManager::onStageFocusIn(runtime::Event& e) {

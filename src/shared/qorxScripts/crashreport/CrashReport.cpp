@@ -98,21 +98,27 @@ void CrashReport::releaseLoader(URLLoader& loader) {
     loader.removeEventListener(URLLoader::SECURITY_ERROR, this, &CrashReport::onReportPostError);
 }
 
+CrashReport::Reply CrashReport::readReply(const std::string& body) {
+    nlohmann::json reply = nlohmann::json::parse(body, nullptr, false);
+    // Never thrown on: a proxy's HTML page must not turn into the next crash log.
+    if (reply.is_discarded()) return {.logNote = "The crash-report reply is not JSON; it is ignored."};
+    if (!reply.is_object()) return {};
+    auto it = reply.find("errorMessage");
+    if (it == reply.end() || it->is_null()) return {};
+    if (!it->is_string()) return {.logNote = "The crash-report reply's errorMessage is not a text; it is ignored."};
+    auto message = it->get<std::string>();
+    if (message.empty()) return {};
+    return {.errorMessage = std::move(message)};
+}
+
 void CrashReport::onReportPostSuccess(platform::runtime::Event& e) {
     auto* loader = dynamic_cast<URLLoader*>(e.target());
     if (!loader) return;
     releaseLoader(*loader);
-    nlohmann::json reply = nlohmann::json::parse(loader->data(), nullptr, false);
-    if (reply.is_discarded()) {
-        // Never thrown on: a proxy's HTML page must not turn into the next crash log.
-        Logger::warning("The crash-report reply is not JSON; it is ignored.");
-    } else if (reply.is_object()) {
-        auto it = reply.find("errorMessage");
-        if (it != reply.end() && it->is_string() && !it->get<std::string>().empty())
-            platform::sys::AlertService::current()->show({SERVER_ALERT_TITLE, it->get<std::string>(), {"OK"}, {}});
-        else if (it != reply.end() && !it->is_null() && !it->is_string())
-            Logger::warning("The crash-report reply's errorMessage is not a text; it is ignored.");
-    }
+    const auto reply = readReply(loader->data());
+    if (reply.logNote) Logger::warning(*reply.logNote);
+    if (reply.errorMessage)
+        platform::sys::AlertService::current()->show({SERVER_ALERT_TITLE, *reply.errorMessage, {"OK"}, {}});
     dispatchEvent(EVENT_REPORT_POSTED);
 }
 

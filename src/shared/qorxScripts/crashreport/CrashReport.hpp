@@ -42,6 +42,14 @@ public:
 
     static std::string readFrom(const platform::fs::File& file);
 
+    // The server's reply to a post as read: the error message to show, or a note for the log
+    // when the reply is not what the server sends (no JSON, or an errorMessage that is no text).
+    struct Reply {
+        std::optional<std::string> errorMessage = std::nullopt;
+        std::optional<std::string> logNote = std::nullopt;
+    };
+    static Reply readReply(const std::string& body);
+
     std::string getReportInText() const;
     platform::net::URLVariables getReportToPost() const;
     // Posts the report to crashReportSubmissionURL; each call posts again with a loader of its own.

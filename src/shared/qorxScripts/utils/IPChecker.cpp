@@ -144,38 +144,40 @@ void IPChecker::autoCheckTimerHandle() {
     check();
 }
 
-void IPChecker::onReportPostSuccess(platform::runtime::Event&) {
-    const std::string body = httpService ? httpService->data() : std::string();
+IPChecker::Answer IPChecker::readAnswer(const std::string& body) {
     // An answer that is no XML, has no root or no usable address is a failed check: announcing an
     // empty or made-up address would pass for a change of the workstation's address.
     HalvoricAccess answer;
     try {
         answer = HalvoricAccess::parse(body);
     } catch (const platform::runtime::XmlParseError&) {
-        performErrorHandlers("IP check attempt failed on an answer that is not XML", kInvalidAnswer);
-        return;
+        return {.fault = "an answer that is not XML"};
     }
-    if (!answer.hasNode("root")) {
-        performErrorHandlers("IP check attempt failed on an answer without root", kInvalidAnswer);
-        return;
-    }
+    if (!answer.hasNode("root")) return {.fault = "an answer without root"};
     auto root = answer.node("root");
     if (root.hasNode("ErrorMessage")) {
-        const std::string error = root.node("ErrorMessage").innerData();
-        if (!error.empty()) {
-            announce(EVENT_IP_CHECK_FAILED, Value(error));
-            handleServiceListeners(false);
-            initiateAutoCheckTimer();
-            return;
-        }
+        std::string error = root.node("ErrorMessage").innerData();
+        if (!error.empty()) return {.serverError = std::move(error)};
     }
-    const std::string address = trimmed(root.node("caller_address").innerData());
-    if (!isAddress(address)) {
-        performErrorHandlers("IP check attempt failed on an answer without a valid caller address", kInvalidAnswer);
+    std::string address = trimmed(root.node("caller_address").innerData());
+    if (!isAddress(address)) return {.fault = "an answer without a valid caller address"};
+    return {.address = std::move(address)};
+}
+
+void IPChecker::onReportPostSuccess(platform::runtime::Event&) {
+    const auto answer = readAnswer(httpService ? httpService->data() : std::string());
+    if (answer.serverError) {
+        announce(EVENT_IP_CHECK_FAILED, Value(*answer.serverError));
+        handleServiceListeners(false);
+        initiateAutoCheckTimer();
         return;
     }
-    Logger::info("Detected using IP: " + address);
-    announce(EVENT_IP_CHECK_IP_RECEIVED, Value(address));
+    if (!answer.address) {
+        performErrorHandlers("IP check attempt failed on " + answer.fault, kInvalidAnswer);
+        return;
+    }
+    Logger::info("Detected using IP: " + *answer.address);
+    announce(EVENT_IP_CHECK_IP_RECEIVED, Value(*answer.address));
     handleServiceListeners(false);
     initiateAutoCheckTimer();
 }

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "platform/net/URLLoader.hpp"
@@ -53,6 +54,15 @@ public:
 
     // The URL of one check: the echo path, "?_=" and the time in ms, "&r=" and a random number.
     std::string buildRequestUrl() const;
+
+    // An answer of the echo path as read: the caller's address (IPv4 or IPv6, blanks around it
+    // dropped), or the server's own error message, or neither, and then `fault` says why.
+    struct Answer {
+        std::optional<std::string> address = std::nullopt;
+        std::optional<std::string> serverError = std::nullopt;
+        std::string fault = {};
+    };
+    static Answer readAnswer(const std::string& body);
 
     // Seconds; written directly by the owner.
     int defaultIPCheckInterval = 0;

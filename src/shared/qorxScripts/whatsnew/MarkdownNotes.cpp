@@ -144,6 +144,16 @@ int text(MD_TEXTTYPE type, const MD_CHAR* chars, MD_SIZE size, void* userdata) {
 }  // namespace
 
 std::string MarkdownNotes::markdownToHtml(std::string_view markdown) {
+    // The Markdown library (0.4.8) reads past the end of its text when the text ends inside an
+    // inline link's destination or title ("[a](b", "[a](b \"t\""), and what it finds there turns
+    // into the size of a text it hands back. A line end after the last line changes nothing in
+    // Markdown and keeps every such read inside the text.
+    std::string terminated;
+    if (markdown.empty() || markdown.back() != '\n') {
+        terminated.reserve(markdown.size() + 1);
+        terminated.append(markdown).push_back('\n');
+        markdown = terminated;
+    }
     Writer w;
     MD_PARSER parser{};
     parser.abi_version = 0;
