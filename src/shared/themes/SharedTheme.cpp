@@ -21,6 +21,7 @@
 #include "platform/ui/renderers/ItemRenderer.hpp"
 #include "platform/ui/renderers/LayoutGroupItemRenderer.hpp"
 #include "platform/ui/renderers/SortOrderHeaderRenderer.hpp"
+#include "platform/ui/style/FallbackTheme.hpp"
 #include "shared/feathers/controls/TitleWindow.hpp"
 #include "shared/qorxScripts/ui/buttonBarNavigator/ButtonBarNavigator.hpp"
 #include "shared/qorxScripts/utils/Mobile.hpp"
@@ -33,6 +34,8 @@ using std::nullopt;
 
 SharedTheme::SharedTheme() : isIPad(qorxScripts::utils::Mobile::isIPad()) {
     DEFAULT_FONT_SIZE = isIPad ? 18 : 13;
+    // The kit's own rings, and those of labels and pictures made Tab stops, in the product's.
+    Theme::fallbackTheme()->setFocusRingColor(FOCUS_RING_COLOR);
     // The style functions live in the theme's own provider, so they may hold the theme itself
     // without keeping it alive. Every pair is different: no row replaces another.
     registerStyle("Check", nullopt, "setCheckboxStyles", &SharedTheme::setCheckboxStyles);

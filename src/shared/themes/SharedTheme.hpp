@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <optional>
 #include <string>
@@ -50,6 +51,8 @@ namespace shared::themes {
 // so a value the control's owner set stays, and a restyle takes back only what a theme set.
 class SharedTheme : public platform::ui::ClassVariantTheme {
 public:
+    // The ring of whatever has the keyboard: buttons, grids and every other Tab stop.
+    static constexpr std::uint32_t FOCUS_RING_COLOR = 0xC165B8;
     // Variants, matched exactly and case-sensitively (some names do not match their values:
     // controls carry the values, and the style provider matches the values alone).
     static inline const std::string THEME_VARIANT_TEXT_BOLD = "halvoric-standard-text-bold";

@@ -104,7 +104,7 @@ void largeButton(Button& button, const Large& l) {
     button.setSkinForState(ButtonState::Hover, skin(l.hover, l.upBorder));
     button.setSkinForState(ButtonState::Down, skin(l.down, l.upBorder));
     button.setSkinForState(ButtonState::Disabled, skin(l.disabled, l.disabledBorder));
-    auto focus = rectangle(std::nullopt, line(1, 0xC165B8));
+    auto focus = rectangle(std::nullopt, line(1, SharedTheme::FOCUS_RING_COLOR));
     if (l.radius) focus->setCornerRadius(*l.radius);
     button.setFocusRectSkin(focus);
     button.setTextFormat(

@@ -20,7 +20,6 @@ using namespace parts;
 namespace {
 
 constexpr std::uint32_t SELECTED_ROW_FILL = 0xA8C6EE;
-constexpr std::uint32_t FOCUS_RING_COLOR = 0xC165B8;
 
 // The colours of a row as it is hovered, pressed and selected; every row look presses to the
 // same blue border.

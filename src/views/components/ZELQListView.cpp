@@ -72,7 +72,10 @@ std::shared_ptr<Label> label(const std::string& text, TextFormat format) {
 
 }  // namespace
 
-ZELQListView::ZELQListView() : zelqUpdater(ZELQUpdater::getInstance()) { buildRecyclers(); }
+ZELQListView::ZELQListView() : zelqUpdater(ZELQUpdater::getInstance()) {
+    buildRecyclers();
+    addEventListener(Event::ADDED_TO_STAGE, this, &ZELQListView::onAddedToStage);
+}
 
 ZELQListView::~ZELQListView() { cancelDelays(); }
 
@@ -158,6 +161,7 @@ void ZELQListView::initialize() {
         checkZELQAuthCredential();
     }
     setupValidators();
+    focusFirstField();
     std::weak_ptr<void> life = lifeToken();
     listFolderDelay_ = platform::runtime::setTimeout(
         [this, life] {
@@ -166,6 +170,20 @@ void ZELQListView::initialize() {
             zelqUpdater->getZELQFileSys();
         },
         LIST_FOLDER_DELAY_MS);
+}
+
+// The screen opens with the cursor in its search field each time it is shown (its start screen
+// section is shown again after another section, or it is pushed anew), not on the button that
+// opened it; a login strip that asks for a login at once takes the focus after this.
+void ZELQListView::focusFirstField() {
+    if (!zelqSearchBar || disposed_) return;
+    // Built now, so that its text field exists to take the focus.
+    zelqSearchBar->validateNow();
+    zelqSearchBar->setFocus();
+}
+
+void ZELQListView::onAddedToStage(Event& e) {
+    if (e.target() == this) focusFirstField();
 }
 
 void ZELQListView::buildTopBar() {

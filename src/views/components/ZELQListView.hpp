@@ -45,6 +45,8 @@ public:
     // How long after start the folder is listed, and how long a new collection waits for the grid.
     static constexpr double LIST_FOLDER_DELAY_MS = 200;
     static constexpr double SHOW_COLLECTION_DELAY_MS = 1000;
+    // Room under the login strip's fields, so that an error callout fits below them.
+    static constexpr double ERROR_ROOM_BELOW_FIELDS = 4;
 
     ZELQListView();
     ~ZELQListView() override;
@@ -137,6 +139,8 @@ private:
     void buildOptionsStrip();
     void buildLoginStrip();
     void buildRecyclers();
+    void focusFirstField();
+    void onAddedToStage(platform::runtime::Event&);
     void listenOnUpdater(bool on);
     void applySort(ZELQSortType sort);
     void showLoginStrip(bool on);
@@ -149,6 +153,8 @@ private:
     bool listening_ = false;
     bool waitingForStoredSettings_ = false;
     bool disposed_ = false;
+    // The control the login strip was opened from, which Cancel gives the focus back to.
+    std::weak_ptr<platform::ui::UIControl> focusBeforeLogin_;
 };
 
 }  // namespace views::components

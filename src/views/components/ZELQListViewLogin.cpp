@@ -60,6 +60,10 @@ void ZELQListView::buildLoginStrip() {
     layout->setVerticalAlign(VerticalAlign::Middle);
     layout->setPaddingLeft(10);
     layout->setPaddingRight(20);
+    // A field's error shows in a callout beside it, which must leave "Remember Password" and the
+    // buttons free: below the strip there is room for it, once the fields sit a few pixels above
+    // the screen's edge (on the start screen, its section tabs lie 20 pixels further down).
+    layout->setPaddingBottom(ERROR_ROOM_BELOW_FIELDS);
     layout->setGap(6);
     loginHorizontalContainer->setLayout(layout);
     loginHorizontalContainer->setLayoutData(VerticalLayoutData::fillHorizontal());
@@ -162,6 +166,10 @@ void ZELQListView::showLoginStrip(bool on) {
 }
 
 void ZELQListView::onCheckForUpdates() {
+    if (auto manager = focusManager(); manager && !loginHorizontalContainer->visible()) {
+        auto from = manager->focus();
+        focusBeforeLogin_ = from && optionsHorizontalContainer->contains(from.get()) ? from : nullptr;
+    }
     showLoginStrip(true);
     if (!zelqUpdater->savedUserLogin) {
         txtLoginUsername->setText("");
@@ -171,7 +179,18 @@ void ZELQListView::onCheckForUpdates() {
         if (auto manager = txtLoginUsername->focusManager()) manager->setFocus(txtLoginUsername);
 }
 
-void ZELQListView::onLoginOptionCancel(Event&) { showLoginStrip(false); }
+void ZELQListView::onLoginOptionCancel(Event&) {
+    showLoginStrip(false);
+    // The focus leaves the hidden strip for the control the strip was opened from (the retrieval
+    // switch or "Check for Update"; this one when the strip opened by itself).
+    auto manager = focusManager();
+    if (!manager) return;
+    auto focus = manager->focus();
+    if (focus && !loginHorizontalContainer->contains(focus.get())) return;
+    auto back = focusBeforeLogin_.lock();
+    focusBeforeLogin_.reset();
+    manager->setFocus(back && back->canTakeFocus() ? back : btnCheckForUpdate);
+}
 
 void ZELQListView::onRetrieveAutomaticChange(Event& e) {
     if (zelqUpdater->savedUserLogin) {

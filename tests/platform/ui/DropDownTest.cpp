@@ -11,6 +11,7 @@
 #include "platform/ui/controls/PopUpListView.hpp"
 #include "platform/ui/controls/TextInput.hpp"
 #include "platform/ui/dragdrop/DragDrop.hpp"
+#include "platform/ui/focus/FocusManager.hpp"
 #include "platform/ui/popups/Callout.hpp"
 #include "platform/ui/popups/PopUpManager.hpp"
 #include "platform/ui/skins/Skins.hpp"
@@ -30,9 +31,23 @@ protected:
         UiTest::TearDown();
     }
     void click(const platform::display::DisplayObjectPtr& o, double x = 5, double y = 5) {
+        if (!o) {
+            ADD_FAILURE() << "nothing there to press";
+            return;
+        }
         const auto p = o->localToGlobal({x, y});
         stage->handleMouseDown(p.x, p.y);
         stage->handleMouseUp(p.x, p.y);
+    }
+    // A drop-down list and, under it, a combo box over the same items, both on the stage.
+    std::pair<PopUpListViewPtr, ComboBoxPtr> listAndCombo(const std::shared_ptr<platform::collections::IList>& items) {
+        auto list = std::make_shared<PopUpListView>(items);
+        auto combo = std::make_shared<ComboBox>(items);
+        combo->setY(40);
+        stage->addChild(list);
+        stage->addChild(combo);
+        frame();
+        return {list, combo};
     }
     std::shared_ptr<ArrayCollection<std::string>> states = std::make_shared<ArrayCollection<std::string>>(
         std::vector<std::string>{"All", "Connected", "Disconnected", "Connecting"});
@@ -278,6 +293,148 @@ TEST_F(DropDownTest, AnOpenPopUpTakesEscapeAndWhatHoldsItHearsOnlyAnEscapeNobody
     stage->handleKeyDown(Keyboard::ESCAPE, 27);
     EXPECT_FALSE(callout->isOpen());
     EXPECT_EQ(leftToHolder, 0);
+}
+
+TEST_F(DropDownTest, TheKeyboardStaysOnADropDownWhateverClosesItsList) {
+    auto focus = FocusManager::install(stage);
+    auto list = std::make_shared<PopUpListView>(states);
+    auto combo = std::make_shared<ComboBox>(states);
+    combo->setY(40);
+    auto picker = std::make_shared<PopUpDatePicker>();
+    picker->setSelectedDate(CalendarDate{2024, 3, 15}.toDate());
+    picker->setY(80);
+    // As its owners do: a day chosen closes the calendar.
+    picker->addEventListener(Event::CHANGE, [&](Event&) { picker->closeDatePicker(); });
+    for (const auto& c : std::vector<std::shared_ptr<UIControl>>{list, combo, picker}) stage->addChild(c);
+    frame();
+    // The row's renderer is what a pointer presses in an open list.
+    auto row = [](const ListViewPtr& view, int i) -> platform::display::DisplayObjectPtr {
+        return view ? view->indexToItemRenderer(i) : nullptr;
+    };
+    struct Case {
+        const char* story;
+        std::shared_ptr<UIControl> dropDown;
+        std::function<void()> open;
+        std::function<void()> close;
+        std::function<bool()> isOpen;
+    };
+    for (const Case& c : std::vector<Case>{
+             {"a drop-down list's row picked by the pointer", list, [&] { click(list->button()); },
+              [&] { click(row(list->listView(), 2)); }, [&] { return list->isOpen(); }},
+             {"a drop-down list closed by Escape", list, [&] { click(list->button()); },
+              [&] { stage->handleKeyDown(Keyboard::ESCAPE, 27); }, [&] { return list->isOpen(); }},
+             {"a drop-down list closed by a press on its own button", list, [&] { click(list->button()); },
+              [&] { click(list->button()); }, [&] { return list->isOpen(); }},
+             {"a combo box's row picked by the pointer", combo, [&] { click(combo->button()); },
+              [&] { click(row(combo->listView(), 1)); }, [&] { return combo->isOpen(); }},
+             {"a combo box closed by Escape", combo, [&] { click(combo->button()); },
+              [&] { stage->handleKeyDown(Keyboard::ESCAPE, 27); }, [&] { return combo->isOpen(); }},
+             {"a day picked after the calendar's next-month button", picker,
+              [&] {
+                  click(picker->button());
+                  frame();
+                  if (auto calendar = picker->datePicker()) click(calendar->nextMonthButton());
+              },
+              [&] {
+                  if (auto calendar = picker->datePicker()) click(calendar->dayButton(20));
+              },
+              [&] { return picker->isOpen(); }},
+             {"a calendar closed by Escape", picker, [&] { click(picker->button()); },
+              [&] { stage->handleKeyDown(Keyboard::ESCAPE, 27); }, [&] { return picker->isOpen(); }},
+         }) {
+        SCOPED_TRACE(c.story);
+        focus->setFocus(c.dropDown);
+        c.open();
+        frame();
+        ASSERT_TRUE(c.isOpen());
+        c.close();
+        frame();
+        EXPECT_FALSE(c.isOpen());
+        EXPECT_TRUE(focus->focus() == c.dropDown) << "the drop-down keeps the keyboard";
+        EXPECT_TRUE(stage->focus() == c.dropDown->stageFocusTarget()) << "and the keys reach it";
+    }
+}
+
+TEST_F(DropDownTest, AnOpenListIsUsedByKeyboardAlone) {
+    auto focus = FocusManager::install(stage);
+    auto shown = listAndCombo(states);
+    auto list = shown.first;
+    auto combo = shown.second;
+    struct Case {
+        const char* story;
+        std::shared_ptr<UIControl> dropDown;
+        std::vector<std::uint32_t> keys;  // after the list was opened with Enter (or a combo box's Down)
+        int selected;
+        bool open;
+        int highlighted;  // while still open
+    };
+    const auto down = Keyboard::DOWN, up = Keyboard::UP, enter = Keyboard::ENTER, escape = Keyboard::ESCAPE;
+    for (const Case& c : std::vector<Case>{
+             {"the arrows move the highlight and leave the selection", list, {down, down}, 0, true, 2},
+             {"Enter picks the highlighted row and closes", list, {down, down, enter}, 2, false, -1},
+             {"Up from the top stays on the first row", list, {up, up, enter}, 0, false, -1},
+             {"End goes to the last row", list, {Keyboard::END, enter}, 3, false, -1},
+             {"Escape closes and keeps the selection", list, {down, escape}, 0, false, -1},
+             {"a combo box's Down opens and moves, and moves on", combo, {down}, 0, true, 2},
+             {"a combo box's Enter picks", combo, {down, enter}, 2, false, -1},
+             {"a combo box's Escape closes and keeps the selection", combo, {down, escape}, 0, false, -1},
+         }) {
+        SCOPED_TRACE(c.story);
+        list->setSelectedIndex(0);
+        combo->setSelectedIndex(0);
+        focus->setFocus(c.dropDown);
+        frame();
+        stage->handleKeyDown(c.dropDown == list ? enter : down, 0);
+        frame();
+        bool opened = c.dropDown == list ? list->isOpen() : combo->isOpen();
+        ASSERT_TRUE(opened) << "the key opens the list";
+        for (auto key : c.keys) {
+            stage->handleKeyDown(key, 0);
+            frame();
+        }
+        const bool isOpen = c.dropDown == list ? list->isOpen() : combo->isOpen();
+        EXPECT_EQ(isOpen, c.open);
+        EXPECT_EQ(c.dropDown == list ? list->selectedIndex() : combo->selectedIndex(), c.selected);
+        if (isOpen) {
+            auto view = c.dropDown == list ? list->listView() : combo->listView();
+            EXPECT_EQ(view->selectedIndex(), c.highlighted);
+            stage->handleKeyDown(escape, 27);
+        }
+        EXPECT_TRUE(focus->focus() == c.dropDown) << "the drop-down keeps the keyboard";
+    }
+}
+
+TEST_F(DropDownTest, ADropDownWithoutItemsOpensNoList) {
+    auto none = std::make_shared<ArrayCollection<std::string>>(std::vector<std::string>{});
+    auto shown = listAndCombo(none);
+    auto list = shown.first;
+    auto combo = shown.second;
+    struct Case {
+        const char* story;
+        std::function<void()> act;
+        std::function<bool()> isOpen;
+    };
+    for (const Case& c : std::vector<Case>{
+             {"a drop-down list's button pressed", [&] { click(list->button()); }, [&] { return list->isOpen(); }},
+             {"a combo box's button pressed", [&] { click(combo->button()); }, [&] { return combo->isOpen(); }},
+             {"a combo box typed into",
+              [&] {
+                  stage->setFocus(combo->textInput()->stageFocusTarget());
+                  stage->handleTextInput("1");
+              },
+              [&] { return combo->isOpen(); }},
+             {"a combo box's Down", [&] { stage->handleKeyDown(Keyboard::DOWN, 0); }, [&] { return combo->isOpen(); }},
+         }) {
+        SCOPED_TRACE(c.story);
+        c.act();
+        frame();
+        EXPECT_FALSE(c.isOpen()) << "nothing to choose: no sliver of an empty list";
+        EXPECT_EQ(PopUpManager::popUpCount(), 0);
+    }
+    EXPECT_EQ(combo->textInput()->text(), "1") << "what was typed stays in the field";
+    none->add("10.0.0.1");
+    click(combo->button());
+    EXPECT_TRUE(combo->isOpen()) << "once it has an item, it opens";
 }
 
 TEST_F(DropDownTest, AnOpenListsRowsFillItsWidthAndTheButtonShowsAnArrowAtItsEdge) {

@@ -3,10 +3,16 @@
 #include "UiTestSupport.hpp"
 #include "platform/display/Keyboard.hpp"
 #include "platform/display/KeyboardEvent.hpp"
+#include "platform/ui/controls/AssetLoader.hpp"
+#include "platform/ui/controls/Button.hpp"
+#include "platform/ui/controls/ComboBox.hpp"
+#include "platform/ui/controls/Label.hpp"
 #include "platform/ui/controls/LayoutGroup.hpp"
 #include "platform/ui/controls/TextInput.hpp"
 #include "platform/ui/focus/FocusManager.hpp"
 #include "platform/ui/layout/LinearLayout.hpp"
+#include "platform/ui/popups/PopUpManager.hpp"
+#include "platform/ui/style/FallbackTheme.hpp"
 
 using namespace platform::ui;
 namespace display = platform::display;
@@ -30,6 +36,15 @@ protected:
 };
 
 std::string nameOf(const std::shared_ptr<UIControl>& c) { return c ? c->name() : "none"; }
+
+// A dialog whose controls are made at its first validation, as every control makes its children.
+class Dialog : public LayoutGroup {
+protected:
+    void initialize() override {
+        LayoutGroup::initialize();
+        for (const char* n : {"first", "second"}) addChild(std::make_shared<Stop>(n));
+    }
+};
 
 }  // namespace
 
@@ -231,4 +246,162 @@ TEST_F(FocusTest, ModalsGiveTheFocusBackToTheControlItCameFromOrWasAskedFor) {
     manager->popModal(*notice);
     stage->removeChild(notice);
     EXPECT_EQ(nameOf(manager->focus()), "c");
+}
+
+TEST_F(FocusTest, APressOnWhatTakesNoFocusLeavesTheKeyboardWhereItWas) {
+    auto label = std::make_shared<Label>("Detected address");
+    auto block = std::make_shared<korvel::testing::Block>(40, 20);
+    auto disabled = std::make_shared<Stop>("disabled");
+    disabled->setEnabled(false);
+    auto others = std::make_shared<LayoutGroup>();
+    others->setLayout(std::make_shared<HorizontalLayout>());
+    for (const auto& c : std::vector<std::shared_ptr<UIControl>>{label, block, disabled}) others->addChild(c);
+    others->setY(100);
+    stage->addChild(others);
+    frame();
+    struct Case {
+        const char* story;
+        std::function<display::Point()> where;
+    };
+    for (const Case& c : std::vector<Case>{
+             {"a label",
+              [&] {
+                  return label->localToGlobal({5, 5});
+              }},
+             {"a control that takes no focus",
+              [&] {
+                  return block->localToGlobal({5, 5});
+              }},
+             {"a disabled control",
+              [&] {
+                  return disabled->localToGlobal({5, 5});
+              }},
+             {"the window's empty background",
+              [] {
+                  return display::Point{700, 500};
+              }},
+         }) {
+        SCOPED_TRACE(c.story);
+        manager->setFocus(stops[1]);
+        tab();
+        ASSERT_EQ(nameOf(manager->focus()), "c");
+        const auto p = c.where();
+        stage->handleMouseDown(p.x, p.y);
+        stage->handleMouseUp(p.x, p.y);
+        frame();
+        EXPECT_EQ(nameOf(manager->focus()), "c") << "the keyboard stays on the control that had it";
+        EXPECT_TRUE(stage->focus() == stops[2]) << "and keys still reach it";
+    }
+    // A control that takes the focus itself, around the control that has it (a dialog that holds
+    // the keyboard while nothing inside it takes it).
+    auto holder = std::make_shared<Stop>("holder");
+    holder->setX(300);
+    stage->addChild(holder);
+    auto inner = std::make_shared<Stop>("inner");
+    inner->setX(20);
+    holder->addChild(inner);
+    frame();
+    manager->setFocus(inner);
+    const auto background = holder->localToGlobal({5, 5});
+    stage->handleMouseDown(background.x, background.y);
+    stage->handleMouseUp(background.x, background.y);
+    EXPECT_EQ(nameOf(manager->focus()), "inner") << "a press beside it inside what holds it keeps it there";
+}
+
+TEST_F(FocusTest, AModalTakesTheKeyboardToItsFirstControlAndCodeUnderItWaitsForItToClose) {
+    manager->setFocus(stops[0]);
+    auto dialog = std::make_shared<Dialog>();
+    // Not centred: nothing validates it before it is shown.
+    PopUpManager::addPopUp(dialog, row, true, false);
+    EXPECT_EQ(nameOf(manager->focus()), "first") << "the dialog's first control, though made only now";
+    struct Case {
+        const char* story;
+        std::function<void()> focusUnder;
+    };
+    for (const Case& c : std::vector<Case>{
+             {"the manager asked for a control under the dialog", [&] { manager->setFocus(stops[1]); }},
+             {"the stage's focus set on a control under the dialog",
+              [&] { stage->setFocus(stops[2]->stageFocusTarget()); }},
+         }) {
+        SCOPED_TRACE(c.story);
+        c.focusUnder();
+        EXPECT_EQ(nameOf(manager->focus()), "first") << "the dialog keeps the keyboard";
+        EXPECT_TRUE(stage->focus() == manager->focus()) << "and the keys go to it";
+    }
+    PopUpManager::removePopUp(dialog);
+    EXPECT_EQ(nameOf(manager->focus()), "c") << "the control asked for last has it once the dialog closed";
+    EXPECT_TRUE(stage->focus() == stops[2]);
+}
+
+TEST_F(FocusTest, EveryTabStopShowsTheRingWhenItHasTheKeyboard) {
+    constexpr std::uint32_t ring = 0xC165B8;
+    Theme::fallbackTheme()->setFocusRingColor(ring);
+    auto madeStop = [](std::shared_ptr<UIControl> c) {
+        c->setFocusEnabled(true);
+        c->setTabEnabled(true);
+        return c;
+    };
+    auto label = madeStop(std::make_shared<Label>("(Detected IP: 10.0.0.1)"));
+    auto picture = madeStop(std::make_shared<AssetLoader>());
+    picture->setSize(15, 18);
+    auto group = madeStop(std::make_shared<LayoutGroup>());
+    group->setSize(60, 20);
+    auto button = std::make_shared<Button>("Connect All");
+    // A button drawn as a picture, whose style has no ring (the header's settings button).
+    auto pictureButton = std::make_shared<Button>();
+    pictureButton->setFocusRectSkin(nullptr);
+    pictureButton->setSize(25, 25);
+    auto input = std::make_shared<TextInput>();
+    auto others = std::make_shared<LayoutGroup>();
+    auto layout = std::make_shared<HorizontalLayout>();
+    layout->setGap(20);
+    others->setLayout(layout);
+    for (const auto& c : std::vector<std::shared_ptr<UIControl>>{label, picture, group, button, pictureButton, input})
+        others->addChild(c);
+    others->setX(20);
+    others->setY(100);
+    stage->addChild(others);
+    frame();
+    struct Case {
+        const char* story;
+        std::shared_ptr<UIControl> control;
+    };
+    for (const Case& c : std::vector<Case>{
+             {"a label made a Tab stop (the detected address)", label},
+             {"a picture made a Tab stop (the copy icon)", picture},
+             {"a group made a Tab stop", group},
+             {"a button, whose look has its own ring", button},
+             {"a button whose look has no ring", pictureButton},
+         }) {
+        SCOPED_TRACE(c.story);
+        tab();
+        manager->setFocus(c.control);
+        frame();
+        ASSERT_TRUE(c.control->focusShown());
+        stage->renderNow();
+        // The middle of the left edge, inside the 2 px line.
+        const auto edge = c.control->localToGlobal({0.5, std::floor(c.control->height() / 2)});
+        EXPECT_EQ(korvel::testing::hexColor(korvel::testing::pixel32(stage, int(edge.x), int(edge.y))),
+                  korvel::testing::hexColor(0xFF000000 | ring))
+            << "the ring in the theme's colour shows where the keyboard is";
+        manager->setFocus(stops[0]);
+        frame();
+        stage->renderNow();
+        EXPECT_NE(korvel::testing::pixel32(stage, int(edge.x), int(edge.y)), 0xFF000000 | ring)
+            << "and goes with the keyboard";
+    }
+    auto combo = std::make_shared<ComboBox>();
+    combo->setY(200);
+    stage->addChild(combo);
+    frame();
+    for (const auto& field : std::vector<std::shared_ptr<UIControl>>{input, combo}) {
+        manager->setFocus(field);
+        frame();
+        EXPECT_TRUE(field->focusShown());
+        stage->renderNow();
+        // The right edge: a combo box's is its button's, outside its text input.
+        const auto edge = field->localToGlobal({field->width() - 0.5, std::floor(field->height() / 2)});
+        EXPECT_NE(korvel::testing::pixel32(stage, int(edge.x), int(edge.y)), 0xFF000000 | ring)
+            << field->className() << " shows the focus by its text field's own border, with no ring over it";
+    }
 }

@@ -10,13 +10,16 @@
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+#include <tuple>
 
 #include "UiTestSupport.hpp"
+#include "platform/collections/ArrayCollection.hpp"
 #include "platform/display/Sprite.hpp"
 #include "platform/fs/AtomicFile.hpp"
 #include "platform/fs/IOError.hpp"
 #include "platform/sys/NativeApplication.hpp"
 #include "platform/ui/controls/Button.hpp"
+#include "platform/ui/controls/GridView.hpp"
 #include "platform/ui/controls/Header.hpp"
 #include "platform/ui/controls/Label.hpp"
 #include "platform/ui/controls/LayoutGroup.hpp"
@@ -24,6 +27,7 @@
 #include "platform/ui/controls/ToggleButton.hpp"
 #include "platform/ui/layout/LinearLayout.hpp"
 #include "platform/ui/popups/PopUpManager.hpp"
+#include "platform/ui/skins/Skins.hpp"
 #include "platform/ui/utils/ScreenProbe.hpp"
 #include "support/TempDir.hpp"
 #include "support/window/ProbedScreen.hpp"
@@ -257,6 +261,186 @@ TEST_F(ScreenProbeTest, ChildrenFollowDisplayOrderAndPopUpsComeAfterTheApplicati
     ASSERT_EQ(popUps[0]->children.size(), 1u);
     EXPECT_EQ(popUps[0]->children[0].text, "OK");
     EXPECT_EQ(&screen.controls().back(), popUps[0]) << "a pop-up sits above the application";
+}
+
+// What the window tests' generic rules read: a text's measured size beside the room its field
+// gives it (every character of the test engine is 10 wide and every line 16 high), the lines of a
+// wrapped text, which column and record a grid cell shows, how much of a pop-up its own drawing
+// covers, an input's error, and what holds the focus when no visible control does.
+TEST_F(ScreenProbeTest, TextsAreMeasuredBesideTheirRoomCellsNameTheirRecordAndPopUpsTellHowOpaqueTheyAre) {
+    place(stage, std::make_shared<Label>("fits"), 10, 10, 200, 30);
+    place(stage, std::make_shared<Label>("runs out of its label"), 10, 50, 60, 30);
+    auto wrapped = place(stage, std::make_shared<Label>("one two three"), 10, 90, 60, 60);
+    wrapped->setWordWrap(true);
+    auto hidden = place(stage, std::make_shared<TextInput>("hidden"), 10, 160, 100, 30);
+    // A group that shows a text of its own before its child controls: the text and the children
+    // both reach its entry, however the entry grows while they are gathered.
+    auto captioned = place(stage, std::make_shared<LayoutGroup>(), 10, 240, 200, 100);
+    captioned->setName("captioned");
+    auto caption =
+        std::make_shared<display::TextField>(std::make_shared<platform::text::FixedAdvanceTextLayoutEngine>());
+    caption->setText("caption");
+    caption->setWidth(30);
+    captioned->addChild(caption);
+    for (const char* text : {"first", "second", "third"}) captioned->addChild(std::make_shared<Button>(text));
+    auto refused = place(stage, std::make_shared<TextInput>(""), 10, 200, 100, 30);
+    refused->setName("refused");
+    refused->setErrorString("This field is required.");
+
+    struct Record : platform::runtime::Object {
+        explicit Record(std::string n) : name(std::move(n)) {}
+        std::string name;
+        std::string className() const override { return "Record"; }
+    };
+    auto records = std::make_shared<platform::collections::ArrayCollection<std::shared_ptr<Record>>>(
+        std::vector<std::shared_ptr<Record>>{std::make_shared<Record>("alpha"), std::make_shared<Record>("beta")});
+    auto name = std::make_shared<GridViewColumn>(
+        "Name", [](const platform::runtime::Value& v) { return v.asObjectOf<Record>()->name; }, 150.0);
+    auto drawn = std::make_shared<GridViewColumn>("Drawn");
+    auto grid = std::make_shared<GridView>(
+        records, std::make_shared<GridView::Columns>(std::vector<GridViewColumnPtr>{name, drawn}));
+    place(stage, grid, 300, 10, 300, 200);
+
+    auto opaque = std::make_shared<LayoutGroup>();
+    opaque->setSize(100, 60);
+    opaque->setBackgroundSkin(std::make_shared<RectangleSkin>(FillStyle::solidColor(0xFFFFFF)));
+    opaque->setName("opaque");
+    PopUpManager::addPopUp(opaque, grid, false, false);
+    auto seeThrough = std::make_shared<LayoutGroup>();
+    seeThrough->setSize(100, 60);
+    seeThrough->addChild(std::make_shared<Label>("floating"));
+    seeThrough->setName("see-through");
+    PopUpManager::addPopUp(seeThrough, grid, false, false);
+    frame();
+    stage->setFocus(hidden->stageFocusTarget());
+    hidden->setVisible(false);
+
+    const auto screen = probed();
+    struct TextRow {
+        const char* story;
+        const char* text;
+        double width, height;
+        korvel::testing::ProbedBounds box;
+        std::vector<std::string> lines;
+        bool truncated;
+        const char* why;
+    };
+    const TextRow texts[] = {
+        {"a text with room to spare",
+         "fits",
+         40,
+         16,
+         {12, 12, 196, 16},
+         {},
+         false,
+         "the box is the field's inner area in window pixels, the gutter left out"},
+        {"a label's text cut short",
+         "runs out of its label",
+         50,
+         16,
+         {12, 52, 56, 16},
+         {},
+         true,
+         "a label cuts a text too wide for it behind an ellipsis: what shows is measured, and said to be cut"},
+        {"a wrapped text",
+         "one two three",
+         50,
+         48,
+         {12, 92, 56, 48},
+         {"one ", "two ", "three"},
+         false,
+         "the lines as laid out tell a break inside a word from one between words"},
+    };
+    for (const auto& row : texts) {
+        SCOPED_TRACE(row.story);
+        const auto* c = screen.find({.className = "Label", .text = row.text});
+        ASSERT_NE(c, nullptr) << screen.text();
+        ASSERT_EQ(c->texts.size(), 1u) << row.why;
+        const auto& t = c->texts[0];
+        EXPECT_EQ(t.text, row.text);
+        EXPECT_EQ(t.width, row.width) << row.why;
+        EXPECT_EQ(t.height, row.height) << row.why;
+        EXPECT_EQ(t.box.x, row.box.x) << row.why;
+        EXPECT_EQ(t.box.y, row.box.y) << row.why;
+        EXPECT_EQ(t.box.width, row.box.width) << row.why;
+        EXPECT_EQ(t.box.height, row.box.height) << row.why;
+        EXPECT_EQ(t.lines, row.lines) << row.why;
+        EXPECT_EQ(t.truncated, row.truncated) << row.why;
+        EXPECT_FALSE(t.input);
+    }
+
+    std::vector<std::tuple<int, int, std::optional<std::string>, std::optional<std::string>>> cells;
+    for (const auto* c : screen.findAll({}))
+        if (c->gridCell)
+            cells.emplace_back(c->gridCell->row, c->gridCell->column, c->gridCell->header, c->gridCell->value);
+    using Cell = std::tuple<int, int, std::optional<std::string>, std::optional<std::string>>;
+    EXPECT_EQ(cells, (std::vector<Cell>{{0, 0, "Name", "alpha"},
+                                        {0, 1, "Drawn", std::nullopt},
+                                        {1, 0, "Name", "beta"},
+                                        {1, 1, "Drawn", std::nullopt}}))
+        << "each cell names its row and column, and the record's text where its column makes one\n"
+        << screen.text();
+    std::vector<std::pair<int, std::vector<std::optional<std::string>>>> rows;
+    for (const auto* r : screen.findAll({.className = "GridViewRowRenderer"})) {
+        ASSERT_TRUE(r->gridRow.has_value()) << "every row says what its record gives each column";
+        std::vector<std::optional<std::string>> values;
+        for (const auto& c : r->gridRow->columns) values.push_back(c.value);
+        rows.emplace_back(r->gridRow->row, values);
+    }
+    EXPECT_EQ(screen.find({.className = "GridView"})->items, 2u) << "a grid says how many records it holds";
+    using Row = std::pair<int, std::vector<std::optional<std::string>>>;
+    EXPECT_EQ(rows, (std::vector<Row>{{0, {"alpha", std::nullopt}}, {1, {"beta", std::nullopt}}}))
+        << "the row tells the record's values apart from its cells, so that a cell that is missing is seen too";
+
+    const auto* solid = screen.find({.name = "opaque"});
+    const auto* floating = screen.find({.name = "see-through"});
+    ASSERT_TRUE(solid && floating) << screen.text();
+    EXPECT_EQ(solid->opaque, 1.0) << "a pop-up with a background covers all of its inside";
+    ASSERT_TRUE(floating->opaque.has_value());
+    EXPECT_LT(*floating->opaque, 0.5) << "one without lets what lies below show between its texts";
+    EXPECT_EQ(screen.find({.className = "Label", .text = "fits"})->opaque, std::nullopt) << "pop-ups only";
+
+    const auto* group = screen.find({.name = "captioned"});
+    ASSERT_NE(group, nullptr);
+    ASSERT_EQ(group->texts.size(), 1u);
+    EXPECT_EQ(group->texts[0].text, "caption");
+    EXPECT_EQ(group->texts[0].width, 70) << "a field that does not cut its text: the whole text is measured";
+    EXPECT_EQ(group->texts[0].box.width, 26) << "beside the room it has, which shows it runs out";
+    EXPECT_EQ(group->children.size(), 3u) << "the children after the group's own text";
+    EXPECT_EQ(screen.find({.name = "refused"})->error, "This field is required.")
+        << "an input's error is written whether or not its callout shows";
+
+    ASSERT_TRUE(screen.focus().has_value()) << "the stage's focus is written even when no visible control holds it";
+    EXPECT_EQ(screen.focus()->className, "TextField");
+    EXPECT_FALSE(screen.focus()->shown) << "its input is hidden";
+    for (const auto* c : screen.findAll({})) EXPECT_FALSE(c->focused) << c->className << " claims a hidden focus";
+}
+
+// A control half scrolled out of its area is clicked where it shows, and two controls are only
+// said to overlap where both are seen.
+TEST_F(ScreenProbeTest, AControlPartlyScrolledOutSaysWhatOfItShows) {
+    auto area = std::make_shared<display::Sprite>();
+    area->setY(100);
+    area->setScrollRect(display::Rectangle(0, 0, 300, 50));
+    stage->addChild(area);
+    place(area, std::make_shared<Button>("Half out"), 10, 30, 120, 40);
+    place(area, std::make_shared<Button>("Whole"), 150, 5, 120, 40);
+    auto away = place(area, std::make_shared<Button>("Scrolled away"), 10, 300, 120, 40);
+    frame();
+    stage->setFocus(away->stageFocusTarget());
+
+    const auto screen = probed();
+    const auto* half = screen.find({.text = "Half out"});
+    const auto* whole = screen.find({.text = "Whole"});
+    ASSERT_TRUE(half && whole) << screen.text();
+    ASSERT_TRUE(half->shown.has_value()) << "the part that shows is written for a clipped control";
+    EXPECT_EQ(half->shown->y, 130);
+    EXPECT_EQ(half->shown->height, 20) << "the 20 pixels above the area's edge";
+    EXPECT_EQ(half->bounds.height, 40) << "its bounds stay its own";
+    EXPECT_FALSE(whole->shown.has_value()) << "nothing is written for a control that shows whole";
+    ASSERT_TRUE(screen.focus().has_value());
+    EXPECT_TRUE(screen.focus()->shown && !screen.focus()->inView)
+        << "a focus scrolled out of view tells itself apart from one on a hidden object";
 }
 
 TEST_F(ScreenProbeTest, WithoutTheVariableNothingIsInstalled) {

@@ -17,6 +17,40 @@ struct ProbedBounds {
     double centreY() const { return y + height / 2; }
 };
 
+// A text shown in a field of a control: its measured size beside the room the field gives it.
+struct ProbedText {
+    std::string text;
+    double width = 0, height = 0;
+    // The field's inner area (without its gutter), window pixels.
+    ProbedBounds box;
+    bool wordWrap = false;
+    bool input = false;
+    // Shown cut short behind an ellipsis.
+    bool truncated = false;
+    // The lines as laid out, for a text of several lines.
+    std::vector<std::string> lines;
+};
+
+// Which column and row a grid cell shows; `value` is the column's text of the row's record
+// (absent for columns that draw their cells without a text).
+struct ProbedGridCell {
+    int row = -1;
+    int column = -1;
+    std::optional<std::string> header;
+    std::optional<std::string> value;
+};
+
+// What a grid row's record gives each column of the grid (absent value: the column draws its
+// cells without a text).
+struct ProbedGridRow {
+    struct Column {
+        std::optional<std::string> header;
+        std::optional<std::string> value;
+    };
+    int row = -1;
+    std::vector<Column> columns;
+};
+
 struct ProbedControl {
     std::string className;
     std::optional<std::string> variant;
@@ -24,13 +58,38 @@ struct ProbedControl {
     std::optional<std::string> text;
     // The tip a pointer resting on it shows; pictures say what they stand for with it.
     std::optional<std::string> toolTip;
+    // An input's error text (what its callout says while it has the focus).
+    std::optional<std::string> error;
     bool enabled = true;
     bool focused = false;
     std::optional<bool> selected;
     bool popUp = false;
     bool modal = false;
+    // Pop-ups: the share of their inner area they cover fully when drawn alone (1: opaque).
+    std::optional<double> opaque;
+    // Lists, grids and trees: how many items their collection holds (a tree's top level).
+    std::optional<std::size_t> items;
+    std::optional<ProbedGridCell> gridCell;
+    std::optional<ProbedGridRow> gridRow;
     ProbedBounds bounds;
+    // The part that shows through the scroll areas around it and the window, where less than all.
+    std::optional<ProbedBounds> shown;
     std::vector<ProbedControl> children;
+    std::vector<ProbedText> texts;
+
+    // What of it a user sees (and can click).
+    const ProbedBounds& visibleBounds() const { return shown ? *shown : bounds; }
+};
+
+// What holds the stage's focus.
+struct ProbedFocus {
+    std::string className;
+    bool onStage = false;
+    // It and everything around it visible (it may be scrolled out of view).
+    bool shown = false;
+    // Inside what the scroll areas around it and the window let through.
+    bool inView = false;
+    ProbedBounds bounds;
 };
 
 // Every field given must match; an empty query matches every control.
@@ -69,6 +128,10 @@ public:
             screen.width_ = doc["stage"].value("width", 0);
             screen.height_ = doc["stage"].value("height", 0);
             for (const auto& c : doc["controls"]) screen.controls_.push_back(control(c));
+            if (doc.contains("focus") && doc["focus"].is_object())
+                screen.focus_ = ProbedFocus{doc["focus"].at("class").get<std::string>(),
+                                            doc["focus"].value("onStage", false), doc["focus"].value("shown", false),
+                                            doc["focus"].value("inView", false), boundsOf(doc["focus"].at("bounds"))};
         } catch (const nlohmann::json::exception&) {
             return std::nullopt;
         }
@@ -80,6 +143,8 @@ public:
     int height() const { return height_; }
     // The top-level controls in display order: the application, then the pop-ups above it.
     const std::vector<ProbedControl>& controls() const { return controls_; }
+    // What holds the stage's focus; absent when nothing does (or the file is from an older probe).
+    const std::optional<ProbedFocus>& focus() const { return focus_; }
     // The file as it was written.
     const std::string& text() const { return text_; }
 
@@ -118,20 +183,48 @@ private:
         c.name = optionalText(j, "name");
         c.text = optionalText(j, "text");
         c.toolTip = optionalText(j, "toolTip");
+        c.error = optionalText(j, "error");
         c.enabled = j.value("enabled", true);
         c.focused = j.value("focused", false);
         if (j.contains("selected")) c.selected = j["selected"].get<bool>();
         c.popUp = j.value("popUp", false);
         c.modal = j.value("modal", false);
-        const auto& b = j.at("bounds");
-        c.bounds = {b.at("x").get<double>(), b.at("y").get<double>(), b.at("width").get<double>(),
-                    b.at("height").get<double>()};
+        if (j.contains("opaque")) c.opaque = j["opaque"].get<double>();
+        if (j.contains("items")) c.items = j["items"].get<std::size_t>();
+        if (j.contains("gridCell")) {
+            const auto& g = j["gridCell"];
+            c.gridCell = ProbedGridCell{g.value("row", -1), g.value("column", -1), optionalText(g, "header"),
+                                        optionalText(g, "value")};
+        }
+        if (j.contains("gridRow")) {
+            const auto& g = j["gridRow"];
+            ProbedGridRow row{g.value("row", -1), {}};
+            for (const auto& column : g.value("columns", nlohmann::json::array()))
+                row.columns.push_back({optionalText(column, "header"), optionalText(column, "value")});
+            c.gridRow = std::move(row);
+        }
+        c.bounds = boundsOf(j.at("bounds"));
+        if (j.contains("shown")) c.shown = boundsOf(j["shown"]);
         for (const auto& child : j.value("children", nlohmann::json::array())) c.children.push_back(control(child));
+        for (const auto& t : j.value("texts", nlohmann::json::array())) {
+            ProbedText text{t.at("text").get<std::string>(), t.at("width").get<double>(),
+                            t.at("height").get<double>(),    boundsOf(t.at("box")),
+                            t.value("wordWrap", false),      t.value("input", false),
+                            t.value("truncated", false),     {}};
+            for (const auto& line : t.value("lines", nlohmann::json::array()))
+                text.lines.push_back(line.get<std::string>());
+            c.texts.push_back(std::move(text));
+        }
         return c;
+    }
+    static ProbedBounds boundsOf(const nlohmann::json& b) {
+        return {b.at("x").get<double>(), b.at("y").get<double>(), b.at("width").get<double>(),
+                b.at("height").get<double>()};
     }
 
     int width_ = 0, height_ = 0;
     std::vector<ProbedControl> controls_;
+    std::optional<ProbedFocus> focus_;
     std::string text_;
 };
 

@@ -293,7 +293,20 @@ bool WindowDriver::clickAt(double x, double y) {
 }
 
 bool WindowDriver::click(const ProbedControl& control) {
-    return clickAt(control.bounds.centreX(), control.bounds.centreY());
+    // The middle of what shows: a control half scrolled out of its area is clicked where it is seen.
+    return clickAt(control.visibleBounds().centreX(), control.visibleBounds().centreY());
+}
+
+bool WindowDriver::wheel(const ProbedControl& over, int notches) {
+    const std::string id = windowId();
+    if (id.empty()) return false;
+    const auto& area = over.visibleBounds();
+    if (runToEnd({xdotool_, "mousemove", "--window", id, pixels(area.centreX()), pixels(area.centreY())}) != 0)
+        return false;
+    pointerInWindow_ = true;
+    // X buttons 4 and 5 are the wheel turned up and down.
+    const std::string button = notches < 0 ? "4" : "5";
+    return runToEnd({xdotool_, "click", "--repeat", std::to_string(std::abs(notches)), "--delay", "20", button}) == 0;
 }
 
 bool WindowDriver::pointerIntoWindow() {

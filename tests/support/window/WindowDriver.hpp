@@ -105,7 +105,10 @@ public:
 
     // The window's X id (found by title within the deadline), or empty.
     std::string windowId(std::chrono::milliseconds deadline = std::chrono::seconds(20));
-    // Clicks the centre of a control (window pixels). False when xdotool failed.
+    // Turns the mouse wheel over a control, down for positive notches, up for negative ones.
+    bool wheel(const ProbedControl& over, int notches);
+    // Clicks the centre of the part of a control that shows (window pixels). False when xdotool
+    // failed.
     bool click(const ProbedControl& control);
     bool clickAt(double x, double y);
     // Keys by xdotool's names ("Return", "Tab", "ctrl+q"), and text typed character by character,

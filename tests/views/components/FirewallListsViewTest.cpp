@@ -24,6 +24,7 @@
 #include "shared/views/renderers/CheckboxRenderer.hpp"
 #include "views/components/FirewallScreenFixture.hpp"
 #include "views/components/ManualConnectionView.hpp"
+#include "views/components/ZELQListView.hpp"
 #include "views/popups/PopupSaveListTarget.hpp"
 
 namespace korvel::testing {
@@ -533,6 +534,11 @@ TEST_F(FirewallListsViewTest, PushedScreensTakeTheFocusAndGiveItBack) {
         manual = std::make_shared<views::components::ManualConnectionView>();
         return manual;
     };
+    std::shared_ptr<views::components::ZELQListView> library;
+    SharedKorvelBridgeImp::screens().loadList = [&] {
+        library = std::make_shared<views::components::ZELQListView>();
+        return library;
+    };
     sq::controllers::SOControllerGlobal::saveProperty(sq::controllers::SOControllerGlobal::REMEMBER_ME,
                                                       Value("fw@korvel.example"));
     open();
@@ -551,6 +557,9 @@ TEST_F(FirewallListsViewTest, PushedScreensTakeTheFocusAndGiveItBack) {
         {"Manual Connection: its first field", "Manual Connection",
          [&]() -> std::shared_ptr<platform::ui::UIControl> { return manual->cmbIP; },
          [&] { manual->dispatchEvent(FirewallListsView::EVENT_OPEN_FIREWALLS_LIST); }},
+        {"Load List: its search field, not the section button that pushed it", "Load List",
+         [&]() -> std::shared_ptr<platform::ui::UIControl> { return library->zelqSearchBar->txtSearch; },
+         [&] { library->dispatchEvent(views::components::ZELQListView::EVENT_OPEN_FIREWALLS_LIST); }},
         {"Manual Connection left by Back", "Manual Connection",
          [&]() -> std::shared_ptr<platform::ui::UIControl> { return manual->cmbIP; },
          [&] {
@@ -584,6 +593,7 @@ TEST_F(FirewallListsViewTest, PushedScreensTakeTheFocusAndGiveItBack) {
     }
     SharedKorvelBridgeImp::screens().authentication = nullptr;
     SharedKorvelBridgeImp::screens().manualConnection = nullptr;
+    SharedKorvelBridgeImp::screens().loadList = nullptr;
     sq::controllers::SOControllerGlobal::removeProperty(sq::controllers::SOControllerGlobal::REMEMBER_ME);
 }
 

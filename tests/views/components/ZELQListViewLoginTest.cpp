@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "platform/display/Keyboard.hpp"
 #include "platform/ui/focus/FocusManager.hpp"
 #include "platform/ui/popups/Callout.hpp"
@@ -143,6 +145,13 @@ TEST_F(ListLoginStrip, ARefusedSubmitLeavesTheFocusInTheFirstFieldToMendAndItsEr
     start();
     settle();
     showScreen();
+    // What lies under the screen where the start screen shows it: its section tabs, 20 pixels
+    // below the page.
+    auto tabs = std::make_shared<platform::ui::Button>("Load List");
+    tabs->setWidth(screen->width());
+    tabs->setHeight(28);
+    tabs->setY(screen->height() + 20);
+    app->addChild(tabs);
     click(screen->btnCheckForUpdate);
     frame();
     auto focused = [this] {
@@ -175,7 +184,7 @@ TEST_F(ListLoginStrip, ARefusedSubmitLeavesTheFocusInTheFirstFieldToMendAndItsEr
         const auto box = callout->getBounds(stage.get());
         for (const platform::display::DisplayObjectPtr& other : std::vector<platform::display::DisplayObjectPtr>{
                  screen->txtLoginUsername, screen->txtLoginPassword, screen->cbLoginRememberPassword,
-                 screen->btnLoginSubmit, screen->btnLoginCancel}) {
+                 screen->btnLoginSubmit, screen->btnLoginCancel, tabs}) {
             if (other == field) continue;
             EXPECT_FALSE(overlaps(box, other->getBounds(stage.get()))) << "the error lies over " << other->className();
         }
@@ -194,6 +203,48 @@ TEST_F(ListLoginStrip, ARefusedSubmitLeavesTheFocusInTheFirstFieldToMendAndItsEr
     for (char ch : std::string("list-pw")) stage->handleTextInput(std::string(1, ch));
     EXPECT_EQ(screen->txtLoginPassword->text(), "list-pw");
     EXPECT_EQ(screen->txtLoginUsername->text(), LIST_USER);
+}
+
+// The screen opens in its search field; Cancel hides the strip and the focus with it, so the
+// keyboard goes back to the control the strip was opened from.
+TEST_F(ListLoginStrip, TheScreenOpensInItsSearchFieldAndCancelGivesTheFocusBackToWhereTheStripOpened) {
+    auto focused = [this] {
+        auto manager = platform::ui::FocusManager::forStage(*stage);
+        return manager ? manager->focus() : nullptr;
+    };
+    struct Case {
+        const char* story;
+        std::function<void()> open;
+        std::function<std::shared_ptr<platform::ui::UIControl>()> back;
+    };
+    const std::vector<Case> cases{
+        {"opened by Check for Update", [&] { click(screen->btnCheckForUpdate); },
+         [&]() -> std::shared_ptr<platform::ui::UIControl> { return screen->btnCheckForUpdate; }},
+        {"opened by switching automatic retrieval on without a login", [&] { click(screen->cbRetrieveAutomatic); },
+         [&]() -> std::shared_ptr<platform::ui::UIControl> { return screen->cbRetrieveAutomatic; }},
+        {"opened by the updater while the focus was in the search field",
+         [&] { updater->dispatchEvent(ZELQUpdater::EVENT_SHOW_LOAD_LIST_LOGIN); },
+         [&]() -> std::shared_ptr<platform::ui::UIControl> { return screen->btnCheckForUpdate; }},
+    };
+    start();
+    settle();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.story);
+        showScreen();
+        ASSERT_TRUE(screen->zelqSearchBar->txtSearch);
+        EXPECT_EQ(focused(), screen->zelqSearchBar->txtSearch) << "the screen opens in its search field";
+        c.open();
+        frame();
+        ASSERT_TRUE(loginStripShown());
+        EXPECT_EQ(focused(), screen->txtLoginUsername) << "an empty strip asks for the user name";
+        click(screen->btnLoginCancel);
+        frame();
+        ASSERT_FALSE(loginStripShown());
+        EXPECT_EQ(focused(), c.back()) << "not on the hidden Cancel";
+        app->removeChild(screen);
+        screen->dispose();
+        screen.reset();
+    }
 }
 
 TEST_F(ListLoginStrip, EnterInThePasswordSubmitsAndOtherKeysDoNot) {

@@ -184,15 +184,20 @@ void BaseListView::onRendererClick(Event& e) {
 
 void BaseListView::onKeyDown(Event& e) {
     auto* ke = dynamic_cast<KeyboardEvent*>(&e);
-    if (!ke || ke->isDefaultPrevented() || !enabled() || !selectable_ || !dataProvider_) return;
+    if (!ke || ke->isDefaultPrevented()) return;
+    if (selectByKey(ke->keyCode, ke->shiftKey)) ke->preventDefault();
+}
+
+bool BaseListView::selectByKey(std::uint32_t keyCode, bool shiftKey) {
+    if (!enabled() || !selectable_ || !dataProvider_) return false;
     const double rowHeight = std::max(1.0, listViewPort_->rowBounds(0).height);
     const int page = int(std::floor(getViewPortVisibleBounds().height / rowHeight));
-    auto target = navigationTarget(ke->keyCode, selection_.caret(), int(rowCount()), page);
-    if (!target) return;
-    ke->preventDefault();
-    if (allowMultipleSelection_ && ke->shiftKey) applySelection(selection_.extendTo(*target));
+    auto target = navigationTarget(keyCode, selection_.caret(), int(rowCount()), page);
+    if (!target) return false;
+    if (allowMultipleSelection_ && shiftKey) applySelection(selection_.extendTo(*target));
     else applySelection(selection_.select(*target));
     scrollToIndex(*target);
+    return true;
 }
 
 void BaseListView::scrollToIndex(int index) {

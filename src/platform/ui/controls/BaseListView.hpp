@@ -51,6 +51,10 @@ public:
     int itemToIndex(const runtime::Value& item) const;
     // Scrolls as little as needed for the row to show whole.
     void scrollToIndex(int index);
+    // Moves the selection as an arrow, page, Home or End key does in the list (with Shift it
+    // extends a multiple selection) and scrolls to it; false when the key moves nothing. For keys
+    // that reach another control while it drives the list (an open drop-down's button).
+    bool selectByKey(std::uint32_t keyCode, bool shiftKey = false);
     // How many row renderers exist now.
     std::size_t itemRendererCount() const { return listViewPort_->rendererCount(); }
     const std::shared_ptr<ListViewPort>& listViewPort() const { return listViewPort_; }

@@ -182,7 +182,9 @@ void ComboBox::update() {
 }
 
 void ComboBox::openListView() {
-    if (popUpAdapter_->active() || !enabled() || !stage()) return;
+    // With nothing to choose there is no list to show (it would be a sliver of border), and
+    // typing into a combo box without items is typing into a field.
+    if (popUpAdapter_->active() || !enabled() || !stage() || !dataProvider() || dataProvider()->length() == 0) return;
     validateNow();
     listView_ = std::make_shared<ListView>(dataProvider());
     listView_->setVariant(customListViewVariant_.value_or(CHILD_VARIANT_LIST_VIEW));

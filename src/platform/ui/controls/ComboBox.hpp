@@ -20,7 +20,7 @@ namespace platform::ui {
 // when none matches and allowCustomSelectedItem is on, the typed text itself as the selected item
 // (at index -1); Escape closes the list and shows the selection again. Choosing an item in the list
 // selects it. The selection follows the collection as a drop-down list's does; "change" follows
-// every real change of it.
+// every real change of it. Without items the list does not open.
 class ComboBox : public UIControl {
 public:
     static inline const std::string CHILD_VARIANT_TEXT_INPUT = "comboBox_textInput";
@@ -70,6 +70,8 @@ public:
     const std::shared_ptr<ListView>& listView() const { return listView_; }
 
     display::InteractiveObjectPtr stageFocusTarget() override { return textInput_->stageFocusTarget(); }
+    // Its text input shows the focus by its own border.
+    bool hasFocusedLook() const override { return true; }
     void dispose() override;
 
     std::optional<StyleContext> styleContext() const override { return StyleContext(typeid(ComboBox)); }

@@ -63,6 +63,8 @@ public:
     const std::shared_ptr<Button>& incrementButton() const { return incrementButton_; }
 
     display::InteractiveObjectPtr stageFocusTarget() override { return textInput_->stageFocusTarget(); }
+    // Its text input shows the focus by its own border.
+    bool hasFocusedLook() const override { return true; }
     std::optional<runtime::Value> propertyValue(const std::string& name) const override;
 
     std::optional<StyleContext> styleContext() const override { return StyleContext(typeid(NumericStepper)); }

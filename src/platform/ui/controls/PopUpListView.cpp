@@ -14,7 +14,8 @@ using runtime::Value;
 PopUpListView::PopUpListView(std::shared_ptr<collections::IList> dataProvider)
     : button_(std::make_shared<Button>()), popUpAdapter_(std::make_shared<DropDownPopUpAdapter>()) {
     button_->addEventListener(TriggerEvent::TRIGGER, this, &PopUpListView::onButtonTrigger);
-    button_->addEventListener(KeyboardEvent::KEY_DOWN, this, &PopUpListView::onKeyDown);
+    // Before the button's own keys: Enter in an open list picks its row instead of closing it.
+    button_->addEventListener(KeyboardEvent::KEY_DOWN, this, &PopUpListView::onKeyDown, false, 1);
     popUpAdapter_->addEventListener(Event::CLOSE, this, &PopUpListView::onAdapterClose);
     selection_.onChange = [this] {
         if (listView_) listView_->setSelectedIndex(selectedIndex());
@@ -65,13 +66,16 @@ void PopUpListView::update() {
 }
 
 void PopUpListView::openListView() {
-    if (popUpAdapter_->active() || !enabled() || !stage()) return;
+    // With nothing to choose there is no list to show (it would be a sliver of border).
+    if (popUpAdapter_->active() || !enabled() || !stage() || maxSelectedIndex() < 0) return;
     validateNow();
     listView_ = std::make_shared<ListView>(dataProvider());
     listView_->setVariant(customListViewVariant_.value_or(CHILD_VARIANT_LIST_VIEW));
     listView_->setItemToText(itemToText_);
     if (recycler_) listView_->setItemRendererRecycler(recycler_);
     listView_->setMaxHeight(maxListHeight_);
+    // The keyboard stays on the button, which moves the list's highlight.
+    listView_->setFocusEnabled(false);
     listView_->setSelectedIndex(selectedIndex());
     listView_->addEventListener(ListViewEvent::ITEM_TRIGGER, this, &PopUpListView::onListTrigger);
     popUpAdapter_->open(listView_, sharedAs<display::DisplayObject>());
@@ -103,7 +107,20 @@ void PopUpListView::onListTrigger(Event& e) {
 
 void PopUpListView::onKeyDown(Event& e) {
     auto* ke = dynamic_cast<KeyboardEvent*>(&e);
-    if (!ke || ke->isDefaultPrevented() || !enabled() || popUpAdapter_->active()) return;
+    if (!ke || ke->isDefaultPrevented() || !enabled()) return;
+    if (listView_) {
+        // The open list: the keys move its highlight and Enter picks the highlighted row (Escape
+        // is the pop-up's own).
+        if (ke->keyCode == Keyboard::ENTER || ke->keyCode == Keyboard::NUMPAD_ENTER) {
+            ke->preventDefault();
+            const int highlighted = listView_->selectedIndex();
+            if (highlighted >= 0) setSelectedIndex(highlighted);
+            closeListView();
+        } else if (listView_->selectByKey(ke->keyCode)) {
+            ke->preventDefault();
+        }
+        return;
+    }
     if (ke->keyCode != Keyboard::UP && ke->keyCode != Keyboard::DOWN) return;
     auto target = navigationTarget(ke->keyCode, selectedIndex(), maxSelectedIndex() + 1, 1);
     if (!target) return;

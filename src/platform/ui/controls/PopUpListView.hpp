@@ -19,7 +19,9 @@ namespace platform::ui {
 // Escape closes it unchanged. A collection set on it selects its first item, and the selection
 // follows the collection's changes. "change" follows every change of the selection, by the user or
 // by code, and only a real one; "open" and "close" follow the list. While it has the focus, Up and
-// Down choose the item before or after without opening the list.
+// Down choose the item before or after without opening the list; while the list is open they (and
+// the page, Home and End keys) move its highlight, and Enter picks the highlighted item. With no
+// items the list does not open. The keyboard stays on the button throughout.
 class PopUpListView : public UIControl {
 public:
     static inline const std::string CHILD_VARIANT_BUTTON = "popUpListView_button";

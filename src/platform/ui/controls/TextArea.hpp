@@ -57,6 +57,8 @@ protected:
     void update() override;
     void refreshBackgroundSkin() override;
     bool defaultTabEnabled() const override { return true; }
+    // The focused border and the caret.
+    bool hasFocusedLook() const override { return true; }
 
 private:
     void onFieldChange(runtime::Event& e);

@@ -57,7 +57,9 @@ public:
 
     // Styles.
     const display::DisplayObjectPtr& backgroundSkin() const { return backgroundSkin_; }
-    void setBackgroundSkin(display::DisplayObjectPtr s) { setStyleValue("backgroundSkin", backgroundSkin_, std::move(s)); }
+    void setBackgroundSkin(display::DisplayObjectPtr s) {
+        setStyleValue("backgroundSkin", backgroundSkin_, std::move(s));
+    }
     void setSkinForState(ControlState state, display::DisplayObjectPtr skin);
     display::DisplayObjectPtr getSkinForState(ControlState state) const;
     const std::optional<text::TextFormat>& promptTextFormat() const { return promptTextFormat_; }
@@ -82,6 +84,8 @@ protected:
     void initialize() override;
     void update() override;
     bool defaultTabEnabled() const override { return true; }
+    // The focused border and the caret.
+    bool hasFocusedLook() const override { return true; }
     bool isSkinPart(const display::DisplayObject* o) const override;
 
 private:

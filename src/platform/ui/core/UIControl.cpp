@@ -6,6 +6,7 @@
 #include "platform/display/Stage.hpp"
 #include "platform/ui/core/ValidationQueue.hpp"
 #include "platform/ui/focus/FocusManager.hpp"
+#include "platform/ui/style/FallbackTheme.hpp"
 #include "platform/ui/style/Theme.hpp"
 
 namespace platform::ui {
@@ -319,6 +320,8 @@ void UIControl::applyStyles() {
         for (auto& [name, clear] : previous)
             if (clear) clear();
     }
+    // Made again at its next showing, in the colour of the theme now in force.
+    defaultFocusRing_.reset();
     Theme::applyStyles(*this);
 }
 
@@ -354,6 +357,12 @@ bool UIControl::allowsMouseFocus() const { return mouseEnabled() && tabEnabled()
 
 void UIControl::layoutFocusRing() {
     display::DisplayObjectPtr wanted = focusShown_ ? focusRectSkin_ : nullptr;
+    // A Tab stop whose style has no ring (a label or a picture made a Tab stop, a button drawn as
+    // a picture) shows the theme's, so that the keyboard is never on something unmarked.
+    if (focusShown_ && !wanted && !hasFocusedLook()) {
+        if (!defaultFocusRing_) defaultFocusRing_ = Theme::fallbackTheme()->focusRing();
+        wanted = defaultFocusRing_;
+    }
     if (shownFocusRing_ != wanted) {
         removePart(shownFocusRing_);
         shownFocusRing_ = wanted;

@@ -250,6 +250,9 @@ protected:
     }
     // Controls that take the focus (buttons, inputs) say so; containers and skins do not.
     bool defaultTabEnabled() const override { return false; }
+    // Whether the control's own look shows that it has the focus (a text field's focused
+    // border); any other Tab stop without a focus ring style shows the theme's ring.
+    virtual bool hasFocusedLook() const { return false; }
     // The parts a control adds to its own children besides the focus ring.
     virtual bool isSkinPart(const display::DisplayObject*) const { return false; }
 
@@ -301,6 +304,8 @@ private:
     bool focusEnabled_ = true;
     bool focusShown_ = false;
     display::DisplayObjectPtr focusRectSkin_;
+    // The theme's ring for a Tab stop whose style gave it none.
+    display::DisplayObjectPtr defaultFocusRing_;
     display::DisplayObjectPtr shownFocusRing_;
 };
 

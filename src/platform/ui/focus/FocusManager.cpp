@@ -20,9 +20,9 @@ std::unordered_map<const display::Stage*, std::weak_ptr<FocusManager>>& managers
     return m;
 }
 
-// The control that owns a display object for focus purposes: the nearest control at or above
-// it that can take the focus.
-std::shared_ptr<UIControl> focusOwnerOf(const display::DisplayObject* o) {
+}  // namespace
+
+std::shared_ptr<UIControl> FocusManager::focusOwnerOf(const display::DisplayObject* o) {
     for (auto p = o ? std::const_pointer_cast<display::DisplayObject>(o->sharedAs<display::DisplayObject>()) : nullptr;
          p; p = p->parent()) {
         auto c = std::dynamic_pointer_cast<UIControl>(p);
@@ -30,8 +30,6 @@ std::shared_ptr<UIControl> focusOwnerOf(const display::DisplayObject* o) {
     }
     return nullptr;
 }
-
-}  // namespace
 
 std::shared_ptr<FocusManager> FocusManager::forStage(const display::Stage& stage) {
     auto& m = managers();
@@ -170,12 +168,38 @@ void FocusManager::onMouseFocusChange(runtime::Event& e) {
     auto* fe = dynamic_cast<FocusEvent*>(&e);
     if (!fe) return;
     auto candidate = fe->relatedObject.lock();
-    if (!inScope(candidate.get()) && topModal()) e.preventDefault();
+    // A press on something that takes no focus (a label, a picture, the background, a list's row
+    // inside a drop-down) leaves the keyboard where it was, as desktop programs do.
+    if (!candidate || (!inScope(candidate.get()) && topModal())) {
+        e.preventDefault();
+        return;
+    }
+    // A press on the background of what holds the focused control (a dialog around its focused
+    // button): the keyboard stays on that control.
+    auto current = focus_.lock();
+    auto holder = std::dynamic_pointer_cast<display::DisplayObjectContainer>(candidate);
+    if (current && holder && holder != current && holder->contains(current.get())) e.preventDefault();
 }
 
 void FocusManager::onStageFocusIn(runtime::Event& e) {
     if (settingStageFocus_) return;
-    auto owner = focusOwnerOf(dynamic_cast<display::DisplayObject*>(e.target()));
+    auto* target = dynamic_cast<display::DisplayObject*>(e.target());
+    // The stage's focus set from outside the manager on something under the top modal pop-up:
+    // kept for when it closes, as setFocus does, and the keyboard goes back into the pop-up.
+    if (target && !inScope(target)) {
+        auto owner = focusOwnerOf(target);
+        const auto top = topModal();
+        for (auto it = modals_.rbegin(); it != modals_.rend(); ++it) {
+            if (it->popUp.lock() != top) continue;
+            if (owner) it->focusBefore = owner;
+            break;
+        }
+        auto inside = focus_.lock();
+        if (inside && top->contains(inside.get())) setStageFocus(inside->stageFocusTarget());
+        else focusInto(top);
+        return;
+    }
+    auto owner = focusOwnerOf(target);
     // A press on a text input's border focuses the input itself: hand the stage's focus on to
     // the part that takes it (its text field), so that typing reaches it.
     if (owner) {
@@ -223,6 +247,14 @@ void FocusManager::onStageKeyDown(runtime::Event& e) {
 
 void FocusManager::pushModal(const std::shared_ptr<display::DisplayObjectContainer>& popUp) {
     modals_.push_back({popUp, focus_});
+    // A pop-up shown before its first validation has not made its controls yet (they come in
+    // its initialize()): made now, so that its first one takes the focus.
+    if (auto control = std::dynamic_pointer_cast<UIControl>(popUp); control && !control->isInitialized())
+        control->validateNow();
+    focusInto(popUp);
+}
+
+void FocusManager::focusInto(const std::shared_ptr<display::DisplayObjectContainer>& popUp) {
     auto order = focusOrder();
     if (!order.empty()) {
         changeFocus(order.front(), byKeyboard_);

@@ -25,6 +25,10 @@ public:
     // Makes the stage's manager (the application root does, once it is on the stage).
     static std::shared_ptr<FocusManager> install(const std::shared_ptr<display::Stage>& stage);
 
+    // The control that owns a display object for focus purposes: the nearest control at or above
+    // it that can take the focus.
+    static std::shared_ptr<UIControl> focusOwnerOf(const display::DisplayObject* object);
+
     explicit FocusManager(std::weak_ptr<display::Stage> stage);
     ~FocusManager() override;
 
@@ -61,6 +65,8 @@ private:
     void onStageFocusOut(runtime::Event& e);
     void onStageKeyDown(runtime::Event& e);
     void changeFocus(const std::shared_ptr<UIControl>& control, bool byKeyboard);
+    // The keyboard to the pop-up's first control that takes it, or to the pop-up itself.
+    void focusInto(const std::shared_ptr<display::DisplayObjectContainer>& popUp);
     void setStageFocus(const display::InteractiveObjectPtr& target);
     bool inScope(const display::DisplayObject* object) const;
     void attach(const std::shared_ptr<display::Stage>& stage);

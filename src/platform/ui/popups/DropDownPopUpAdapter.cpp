@@ -7,6 +7,7 @@
 #include "platform/display/MouseEvent.hpp"
 #include "platform/display/Stage.hpp"
 #include "platform/ui/core/UIControl.hpp"
+#include "platform/ui/focus/FocusManager.hpp"
 #include "platform/ui/popups/PopUpManager.hpp"
 
 namespace platform::ui {
@@ -75,11 +76,26 @@ void DropDownPopUpAdapter::close() {
     stopWatching();
     auto content = std::move(content_);
     content_.reset();
+    auto origin = origin_.lock();
     origin_.reset();
+    auto stage = stage_.lock();
     stage_.reset();
+    // The keyboard went into the list (a press on one of its rows): it comes back to the control
+    // that opened it rather than to nobody when the list goes.
+    const auto focused = stage ? stage->focus() : nullptr;
+    bool focusInside = false;
+    for (display::DisplayObjectPtr o = focused; o && !focusInside; o = o->parent()) focusInside = o == content;
     PopUpManager::removePopUp(content);
+    if (focusInside) returnFocusTo(origin);
     closing_ = false;
     dispatchEvent(std::make_shared<Event>(Event::CLOSE));
+}
+
+void DropDownPopUpAdapter::returnFocusTo(const display::DisplayObjectPtr& origin) {
+    auto control = FocusManager::focusOwnerOf(origin.get());
+    if (!control || !control->stage()) return;
+    if (auto manager = FocusManager::forObject(*control)) manager->setFocus(control);
+    else control->stage()->setFocus(control->stageFocusTarget());
 }
 
 void DropDownPopUpAdapter::onStageMouseDown(Event& e) {

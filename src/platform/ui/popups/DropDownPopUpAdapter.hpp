@@ -10,6 +10,7 @@ namespace platform::ui {
 // Shows a pop-up's content as a drop-down under the control that opened it (above it when there
 // is no room below), at least as wide as that control, not modal. A press outside both (with
 // closeOnPointerActiveOutside) or Escape closes it, and so does taking the origin off the stage.
+// A focus that went into the content comes back to the origin when it closes.
 // Raises "open" when the content shows and "close" when it goes, whoever closed it.
 class DropDownPopUpAdapter : public runtime::EventDispatcher {
 public:
@@ -37,6 +38,7 @@ private:
     void onOriginRemoved(runtime::Event& e);
     void onContentRemoved(runtime::Event& e);
     void stopWatching();
+    void returnFocusTo(const display::DisplayObjectPtr& origin);
 
     display::DisplayObjectPtr content_;
     std::weak_ptr<display::DisplayObject> origin_;

@@ -8,10 +8,10 @@
 #include "platform/ui/controls/DatePicker.hpp"
 #include "platform/ui/controls/Form.hpp"
 #include "platform/ui/controls/FormItem.hpp"
-#include "platform/ui/controls/HProgressBar.hpp"
-#include "platform/ui/controls/Header.hpp"
 #include "platform/ui/controls/GridView.hpp"
 #include "platform/ui/controls/GroupListView.hpp"
+#include "platform/ui/controls/HProgressBar.hpp"
+#include "platform/ui/controls/Header.hpp"
 #include "platform/ui/controls/Label.hpp"
 #include "platform/ui/controls/ListView.hpp"
 #include "platform/ui/controls/NumericStepper.hpp"
@@ -26,10 +26,10 @@
 #include "platform/ui/controls/ToggleSwitch.hpp"
 #include "platform/ui/controls/TreeView.hpp"
 #include "platform/ui/layout/LinearLayout.hpp"
+#include "platform/ui/layout/PercentLayoutData.hpp"
 #include "platform/ui/layout/VerticalListLayout.hpp"
 #include "platform/ui/navigators/StackNavigator.hpp"
 #include "platform/ui/navigators/TabNavigator.hpp"
-#include "platform/ui/layout/PercentLayoutData.hpp"
 #include "platform/ui/popups/Alert.hpp"
 #include "platform/ui/popups/Callout.hpp"
 #include "platform/ui/popups/ToolTipManager.hpp"
@@ -61,9 +61,7 @@ std::shared_ptr<UIControl> sized(std::shared_ptr<UIControl> c, double w, double 
     return c;
 }
 
-std::shared_ptr<RectangleSkin> focusRing(Theme t, double radius) {
-    return rect(std::nullopt, line(t->themeColor(), 2), radius);
-}
+display::DisplayObjectPtr focusRing(Theme t, double radius) { return t->focusRing(radius); }
 
 std::shared_ptr<TriangleSkin> arrow(FillStyle fill, RelativePosition point,
                                     std::optional<LineStyle> border = std::nullopt) {
@@ -140,7 +138,8 @@ void buttons(Theme t, ClassVariantStyleProvider& p) {
 display::DisplayObjectPtr checkMark(std::uint32_t color) {
     auto s = std::make_shared<display::Shape>();
     auto& g = s->graphics();
-    g.lineStyle(2.5, color, 1, false, display::LineScaleMode::NORMAL, display::CapsStyle::ROUND, display::JointStyle::ROUND);
+    g.lineStyle(2.5, color, 1, false, display::LineScaleMode::NORMAL, display::CapsStyle::ROUND,
+                display::JointStyle::ROUND);
     g.moveTo(4.5, 9.5);
     g.lineTo(7.5, 12.5);
     g.lineTo(13.5, 5.5);
@@ -263,9 +262,8 @@ display::DisplayObjectPtr requiredMark(std::uint32_t color) {
 }
 
 void containers(Theme t, ClassVariantStyleProvider& p) {
-    p.setStyleFunction<ScrollContainer>(std::nullopt, [t](ScrollContainer& c) {
-        c.setBackgroundSkin(rect(solid(t->containerFillColor())));
-    });
+    p.setStyleFunction<ScrollContainer>(
+        std::nullopt, [t](ScrollContainer& c) { c.setBackgroundSkin(rect(solid(t->containerFillColor()))); });
     p.setStyleFunction<Panel>(std::nullopt, [t](Panel& c) {
         c.setBackgroundSkin(rect(solid(t->containerFillColor()), line(t->borderColor()), 4));
         c.setPadding(t->largePadding());
@@ -361,7 +359,6 @@ void popUps(Theme t, ClassVariantStyleProvider& p) {
     });
 }
 
-
 // --- lists, grids, trees ---------------------------------------------------------------------------
 
 // A row: plain, lighter under the pointer, in the selection colour while selected, with a hairline
@@ -411,7 +408,8 @@ void lists(Theme t, ClassVariantStyleProvider& p) {
         r.setPaddingLeft(t->mediumPadding());
         r.setDisclosureColor(t->secondaryTextColor());
     });
-    p.setStyleFunction<LayoutGroupItemRenderer>(std::nullopt, [t](LayoutGroupItemRenderer& r) { r.setBackgroundSkin(rowFace(t)); });
+    p.setStyleFunction<LayoutGroupItemRenderer>(std::nullopt,
+                                                [t](LayoutGroupItemRenderer& r) { r.setBackgroundSkin(rowFace(t)); });
     p.setStyleFunction<ItemRenderer>(GroupListView::CHILD_VARIANT_HEADER_RENDERER, [t](ItemRenderer& r) {
         r.setBackgroundSkin(rect(solid(t->controlFillColor())));
         r.setTextFormat(t->textFormat(t->fontSize(), t->secondaryTextColor(), true));
@@ -421,23 +419,25 @@ void lists(Theme t, ClassVariantStyleProvider& p) {
         r.setPaddingLeft(t->largePadding());
         r.setPaddingRight(t->largePadding());
     });
-    p.setStyleFunction<SortOrderHeaderRenderer>(GridView::CHILD_VARIANT_HEADER_RENDERER, [t](SortOrderHeaderRenderer& h) {
-        auto face = std::make_shared<UnderlineSkin>(solid(t->controlFillColor()), line(t->borderColor()));
-        face->setFillForState(ControlState::Hover, solid(t->controlHoverFillColor()));
-        face->setFillForState(ControlState::Down, solid(t->controlDownFillColor()));
-        h.setBackgroundSkin(face);
-        h.setTextFormat(t->textFormat(t->fontSize(), t->textColor(), true));
-        h.setDisabledTextFormat(t->textFormat(t->fontSize(), t->disabledTextColor(), true));
-        h.setHorizontalAlign(HorizontalAlign::Left);
-        h.setPaddingTop(t->mediumPadding());
-        h.setPaddingBottom(t->mediumPadding());
-        h.setPaddingLeft(t->largePadding());
-        h.setPaddingRight(t->largePadding());
-        h.setGap(t->mediumPadding());
-        if (!h.sortAscendingIcon()) h.setSortAscendingIcon(sized(arrow(solid(t->secondaryTextColor()), RelativePosition::Top), 8, 6));
-        if (!h.sortDescendingIcon())
-            h.setSortDescendingIcon(sized(arrow(solid(t->secondaryTextColor()), RelativePosition::Bottom), 8, 6));
-    });
+    p.setStyleFunction<SortOrderHeaderRenderer>(
+        GridView::CHILD_VARIANT_HEADER_RENDERER, [t](SortOrderHeaderRenderer& h) {
+            auto face = std::make_shared<UnderlineSkin>(solid(t->controlFillColor()), line(t->borderColor()));
+            face->setFillForState(ControlState::Hover, solid(t->controlHoverFillColor()));
+            face->setFillForState(ControlState::Down, solid(t->controlDownFillColor()));
+            h.setBackgroundSkin(face);
+            h.setTextFormat(t->textFormat(t->fontSize(), t->textColor(), true));
+            h.setDisabledTextFormat(t->textFormat(t->fontSize(), t->disabledTextColor(), true));
+            h.setHorizontalAlign(HorizontalAlign::Left);
+            h.setPaddingTop(t->mediumPadding());
+            h.setPaddingBottom(t->mediumPadding());
+            h.setPaddingLeft(t->largePadding());
+            h.setPaddingRight(t->largePadding());
+            h.setGap(t->mediumPadding());
+            if (!h.sortAscendingIcon())
+                h.setSortAscendingIcon(sized(arrow(solid(t->secondaryTextColor()), RelativePosition::Top), 8, 6));
+            if (!h.sortDescendingIcon())
+                h.setSortDescendingIcon(sized(arrow(solid(t->secondaryTextColor()), RelativePosition::Bottom), 8, 6));
+        });
     listFrame<ListView>(t, p);
     listFrame<GridView>(t, p);
     listFrame<TreeView>(t, p);
@@ -487,9 +487,8 @@ void pickers(Theme t, ClassVariantStyleProvider& p) {
         b.setPaddingLeft(t->smallPadding());
         b.setPaddingRight(t->smallPadding());
     });
-    p.setStyleFunction<Label>(DatePicker::CHILD_VARIANT_MONTH_TITLE, [t](Label& l) {
-        l.setTextFormat(t->textFormat(t->fontSize(), t->textColor(), true));
-    });
+    p.setStyleFunction<Label>(DatePicker::CHILD_VARIANT_MONTH_TITLE,
+                              [t](Label& l) { l.setTextFormat(t->textFormat(t->fontSize(), t->textColor(), true)); });
     p.setStyleFunction<Label>(DatePicker::CHILD_VARIANT_WEEKDAY_LABEL, [t](Label& l) {
         l.setTextFormat(t->textFormat(t->fontSize() - 2, t->secondaryTextColor()));
     });

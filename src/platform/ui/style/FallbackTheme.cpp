@@ -1,5 +1,6 @@
 #include "platform/ui/style/FallbackTheme.hpp"
 
+#include "platform/ui/skins/Skins.hpp"
 #include "platform/ui/style/FallbackStyles.hpp"
 
 namespace platform::ui {
@@ -11,6 +12,19 @@ void FallbackTheme::setDarkMode(bool dark) {
     darkMode_ = dark;
     UIControl::restyleAll();
     dispatchEvent(runtime::Event::CHANGE);
+}
+
+void FallbackTheme::setFocusRingColor(std::optional<std::uint32_t> color) {
+    if (color == focusRingColor_) return;
+    focusRingColor_ = color;
+    UIControl::restyleAll();
+    dispatchEvent(runtime::Event::CHANGE);
+}
+
+display::DisplayObjectPtr FallbackTheme::focusRing(double radius) const {
+    auto ring = std::make_shared<RectangleSkin>(std::nullopt, LineStyle::solidColor(2, focusRingColor()));
+    ring->setCornerRadius(radius);
+    return ring;
 }
 
 std::uint32_t FallbackTheme::textColor() const { return darkMode_ ? 0xF0F0F0 : 0x1F1F1F; }

@@ -1,6 +1,8 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
+#include <optional>
 #include <string>
 
 #include "platform/text/TextFormat.hpp"
@@ -43,6 +45,15 @@ public:
     std::uint32_t overlayColor() const;
     double overlayAlpha() const { return 0.45; }
 
+    // The focus ring: the theme colour unless a product theme gives its own (null: back to it);
+    // controls styled already are styled again. Every ring the kit's styles draw uses it, and so
+    // does the ring of a control its owner made a Tab stop without a ring of its own (a label, a
+    // picture): every Tab stop shows that it has the keyboard.
+    std::uint32_t focusRingColor() const { return focusRingColor_.value_or(themeColor()); }
+    void setFocusRingColor(std::optional<std::uint32_t> color);
+    // A new ring, 2 px of the focus colour, with the given corner radius.
+    display::DisplayObjectPtr focusRing(double radius = 0) const;
+
     // Paddings (pixels).
     double smallPadding() const { return 2; }
     double mediumPadding() const { return 6; }
@@ -61,6 +72,7 @@ public:
 
 private:
     bool darkMode_ = false;
+    std::optional<std::uint32_t> focusRingColor_;
     std::string fontName_ = "_sans";
 };
 

@@ -1,19 +1,27 @@
 #include "platform/ui/utils/ScreenProbe.hpp"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
+#include <map>
 #include <optional>
 #include <utility>
 
 #include <nlohmann/json.hpp>
 
+#include "platform/display/BitmapData.hpp"
 #include "platform/display/DisplayObjectContainer.hpp"
 #include "platform/display/Rectangle.hpp"
+#include "platform/display/TextField.hpp"
 #include "platform/fs/AtomicFile.hpp"
 #include "platform/fs/IOError.hpp"
 #include "platform/runtime/Diagnostics.hpp"
 #include "platform/sys/NativeApplication.hpp"
+#include "platform/ui/controls/BaseHierarchicalView.hpp"
+#include "platform/ui/controls/BaseListView.hpp"
 #include "platform/ui/controls/Button.hpp"
+#include "platform/ui/controls/FormItem.hpp"
+#include "platform/ui/controls/GridView.hpp"
 #include "platform/ui/controls/Header.hpp"
 #include "platform/ui/controls/Label.hpp"
 #include "platform/ui/controls/TextArea.hpp"
@@ -23,6 +31,7 @@
 #include "platform/ui/core/UIControl.hpp"
 #include "platform/ui/core/ValidationQueue.hpp"
 #include "platform/ui/popups/PopUpManager.hpp"
+#include "platform/ui/renderers/GridViewRowRenderer.hpp"
 #include "platform/ui/skins/Skins.hpp"
 
 namespace platform::ui {
@@ -66,6 +75,7 @@ std::optional<std::string> visibleText(UIControl& control) {
     if (auto* area = dynamic_cast<TextArea*>(&control)) return area->text();
     if (auto* button = dynamic_cast<Button*>(&control)) return button->text().value_or("");
     if (auto* header = dynamic_cast<Header*>(&control)) return header->text().value_or("");
+    if (auto* item = dynamic_cast<FormItem*>(&control)) return item->text().value_or("");
     if (auto* label = dynamic_cast<Label*>(&control)) {
         // The field holds the text as shown, HTML turned into characters.
         if (label->textField()) return label->textField()->text();
@@ -82,29 +92,89 @@ std::optional<bool> selectedState(const UIControl& control) {
 
 Json bounds(const Rectangle& r) { return Json{{"x", r.x}, {"y", r.y}, {"width", r.width}, {"height", r.height}}; }
 
+// What a text field shows and how much room it has, for tests that look for clipped texts: the
+// measured size of the text beside the field's inner box (the field less its gutter) in window
+// pixels; for a wrapped text of several lines, the lines as laid out.
+Json describeText(const display::TextField& field) {
+    Json entry;
+    const bool masked = field.displayAsPassword();
+    entry["text"] = masked ? ScreenProbe::MASKED_TEXT : field.text();
+    entry["width"] = field.textWidth();
+    entry["height"] = field.textHeight();
+    constexpr double gutter = text::TextFieldModel::GUTTER;
+    const Rectangle own{gutter, gutter, std::max(0.0, field.width() - 2 * gutter),
+                        std::max(0.0, field.height() - 2 * gutter)};
+    entry["box"] = bounds(toStage(field, own));
+    entry["wordWrap"] = field.wordWrap();
+    entry["input"] = field.type() == display::TextFieldType::Input;
+    if (field.isTruncated()) entry["truncated"] = true;
+    if (!masked && field.numLines() > 1) {
+        Json lines = Json::array();
+        for (int i = 0; i < field.numLines(); ++i) lines.push_back(field.getLineText(i));
+        entry["lines"] = std::move(lines);
+    }
+    return entry;
+}
+
+// The share of a pop-up's inner area (a few pixels in from its edges, where rounded corners and
+// borders are drawn) that it covers fully when drawn alone onto nothing: 1 for a pop-up with an
+// opaque background, far less for one whose content floats over whatever lies below.
+double opaqueShare(const UIControl& popUp) {
+    constexpr int inset = 4;
+    const int width = static_cast<int>(popUp.width()), height = static_cast<int>(popUp.height());
+    if (width <= 2 * inset || height <= 2 * inset) return 0;
+    display::BitmapData picture(width, height, true, 0x00000000);
+    picture.draw(popUp);
+    std::size_t covered = 0, all = 0;
+    for (int y = inset; y < height - inset; ++y)
+        for (int x = inset; x < width - inset; ++x, ++all)
+            if ((picture.getPixel32(x, y) >> 24) == 0xFF) ++covered;
+    return all ? std::round(1000.0 * double(covered) / double(all)) / 1000.0 : 0;
+}
+
 class Walker {
 public:
     explicit Walker(const display::StagePtr& stage) : focus_(stage->focus()) {}
 
-    // Appends the visible controls at or below `object` to `out`, in display order.
-    void walk(const display::DisplayObjectPtr& object, Rectangle clip, Json& out) {
+    // Appends the visible controls at or below `object` to `out`, in display order; the text
+    // fields met on the way go to `texts`, those of the nearest control around them. A control's
+    // children and texts are gathered apart and put into its entry last: a pointer into an
+    // entry would not survive a key added to it.
+    void walk(const display::DisplayObjectPtr& object, Rectangle clip, Json& out, Json* texts = nullptr) {
         if (!object->visible() || object->alpha() <= 0) return;
         // Skins draw a control; they are part of its look, not controls a user meets.
         if (dynamic_cast<const ProgrammaticSkin*>(object.get())) return;
-        Json* childrenOut = &out;
+        if (const auto* field = dynamic_cast<const display::TextField*>(object.get())) {
+            if (texts && !field->text().empty()) texts->push_back(describeText(*field));
+            return;
+        }
         Json entry;
+        Json ownChildren = Json::array(), ownTexts = Json::array();
+        Json* childrenOut = &out;
         if (auto control = std::dynamic_pointer_cast<UIControl>(object)) {
             const Rectangle box = toStage(*control, {0, 0, control->width(), control->height()});
             if (!showsThrough(box, clip)) return;
             entry = describe(*control, box);
-            childrenOut = &entry["children"];
+            // The part a scroll area or the window lets through, where that is less than all of it
+            // (a scroll area's own view port is as big as its content, and clips itself).
+            Rectangle shown = intersection(box, clip);
+            if (const auto& scroll = object->scrollRect()) shown = intersection(shown, toStage(*object, *scroll));
+            if (shown.x != box.x || shown.y != box.y || shown.width != box.width || shown.height != box.height)
+                entry["shown"] = bounds(shown);
+            if (auto row = std::dynamic_pointer_cast<GridViewRowRenderer>(control))
+                if (auto noted = noteCells(*row); !noted.is_null()) entry["gridRow"] = std::move(noted);
+            childrenOut = &ownChildren;
+            texts = &ownTexts;
         }
         if (const auto& scroll = object->scrollRect()) clip = intersection(clip, toStage(*object, *scroll));
         if (auto container = std::dynamic_pointer_cast<display::DisplayObjectContainer>(object)) {
             // The raw list: a scroll container's view port and its content are in it as well.
-            for (const auto& child : container->children()) walk(child, clip, *childrenOut);
+            for (const auto& child : container->children()) walk(child, clip, *childrenOut, texts);
         }
-        if (!entry.is_null()) out.push_back(std::move(entry));
+        if (entry.is_null()) return;
+        entry["children"] = std::move(ownChildren);
+        if (!ownTexts.empty()) entry["texts"] = std::move(ownTexts);
+        out.push_back(std::move(entry));
     }
 
 private:
@@ -115,20 +185,77 @@ private:
         if (!control.name().empty()) entry["name"] = control.name();
         if (auto text = visibleText(control)) entry["text"] = *text;
         if (const auto& tip = control.toolTip()) entry["toolTip"] = *tip;
+        if (const auto* input = dynamic_cast<const TextInput*>(&control); input && input->errorString())
+            entry["error"] = *input->errorString();
         entry["enabled"] = control.enabled();
         entry["focused"] = focus_ && focus_ == control.stageFocusTarget();
         if (auto selected = selectedState(control)) entry["selected"] = *selected;
         if (PopUpManager::isPopUp(&control)) {
             entry["popUp"] = true;
             entry["modal"] = PopUpManager::isModal(&control);
+            entry["opaque"] = opaqueShare(control);
         }
+        if (auto cell = cells_.find(&control); cell != cells_.end()) entry["gridCell"] = cell->second;
+        if (const auto* list = dynamic_cast<const BaseListView*>(&control))
+            entry["items"] = list->dataProvider() ? list->dataProvider()->length() : 0;
+        if (const auto* tree = dynamic_cast<const BaseHierarchicalView*>(&control))
+            entry["items"] = tree->dataProvider() ? tree->dataProvider()->length() : 0;
         entry["bounds"] = bounds(box);
-        entry["children"] = Json::array();
         return entry;
     }
 
+    // What each column of the grid makes of the row's record ("gridRow" on the row: per column its
+    // header and, for columns that turn records into text, the text), and which column each of
+    // the row's cells shows ("gridCell" on the cell), for tests that check that a row shows what
+    // its record holds.
+    Json noteCells(const GridViewRowRenderer& row) {
+        const auto grid = row.gridViewOwner();
+        if (!grid || !grid->dataProvider() || !grid->columns() || row.rowIndex() < 0) return Json(nullptr);
+        const auto rowIndex = static_cast<std::size_t>(row.rowIndex());
+        if (rowIndex >= grid->dataProvider()->length()) return Json(nullptr);
+        Json columns = Json::array();
+        for (std::size_t i = 0; i < grid->columns()->length(); ++i) {
+            const auto state = grid->cellState(rowIndex, i);
+            Json column;
+            column["header"] =
+                state.column && state.column->headerText() ? Json(*state.column->headerText()) : Json(nullptr);
+            if (state.column && state.column->itemToText()) column["value"] = state.text;
+            if (const auto cell = i < row.cellCount() ? row.cellAt(i) : nullptr) {
+                Json entry = column;
+                entry["row"] = row.rowIndex();
+                entry["column"] = i;
+                cells_[cell.get()] = std::move(entry);
+            }
+            columns.push_back(std::move(column));
+        }
+        return Json{{"row", row.rowIndex()}, {"columns", std::move(columns)}};
+    }
+
     display::InteractiveObjectPtr focus_;
+    std::map<const display::DisplayObject*, Json> cells_;
 };
+
+// What holds the stage's focus: its class, whether it is on the stage and shown (itself and
+// everything around it visible: it may still be scrolled out of view), and its box, so that a
+// test can tell a focus on a hidden or removed object from one scrolled away, and from none.
+Json describeFocus(const display::StagePtr& stage) {
+    const auto focus = stage->focus();
+    if (!focus) return Json(nullptr);
+    const Rectangle box = focus->getBounds(stage.get());
+    bool shown = focus->stage() == stage;
+    Rectangle clip{0, 0, static_cast<double>(stage->stageWidth()), static_cast<double>(stage->stageHeight())};
+    for (const DisplayObject* o = focus.get(); o && shown; o = o->parent().get()) {
+        shown = o->visible() && o->alpha() > 0;
+        if (const auto& scroll = o->scrollRect(); scroll && o != focus.get())
+            clip = intersection(clip, toStage(*o, *scroll));
+    }
+    Json entry{{"class", focus->className()},
+               {"onStage", focus->stage() == stage},
+               {"shown", shown},
+               {"inView", shown && showsThrough(box, clip)}};
+    entry["bounds"] = bounds(box);
+    return entry;
+}
 
 }  // namespace
 
@@ -142,6 +269,7 @@ std::string ScreenProbe::describe(const display::StagePtr& stage) {
     doc["stage"] =
         Json{{"width", stage->stageWidth()}, {"height", stage->stageHeight()}, {"scale", stage->contentsScaleFactor()}};
     doc["controls"] = std::move(controls);
+    doc["focus"] = describeFocus(stage);
     return doc.dump(1) + "\n";
 }
 

@@ -19,13 +19,22 @@ namespace platform::ui {
 // thread at the next frame: the signal handler only sets a flag. A reader that removes the file,
 // sends the signal and waits for the file to exist reads a complete, fresh description.
 //
-// What is written: {"stage": {"width", "height", "scale"}, "controls": [control...]}, each control
-// {"class", "variant" (null when none), "name" (when set), "text" (labels, buttons, headers, inputs;
-// a password input's as "***"), "toolTip" (when set), "enabled", "focused", "selected" (toggles
-// only), "popUp" and "modal" (pop-ups only), "bounds": {"x", "y", "width", "height"},
-// "children": [control...]}.
-// Left out: controls that are hidden or fully transparent (with everything inside them), those
-// wholly outside the window or the scroll area that clips them, and the skins that draw controls.
+// What is written: {"stage": {"width", "height", "scale"}, "controls": [control...], "focus"},
+// each control {"class", "variant" (null when none), "name" (when set), "text" (labels, buttons,
+// headers, form items' labels, inputs; a password input's as "***"), "toolTip" (when set), "error" (an input's error
+// text, when set), "enabled", "focused", "selected" (toggles only), "popUp", "modal" and "opaque" (pop-ups only: the
+// share of the inner area that the pop-up alone covers fully, 0 to 1), "items" (lists, grids and trees: how many items
+// their collection holds, the top level of a tree), "gridRow" (a grid's rows only: {"row",
+// "columns": [{"header", "value"}]}, per column of the grid its header and the column's text of
+// the row's record, where the column has one), "gridCell" (a grid's cells only: {"row",
+// "column", "header", "value"}), "bounds": {"x", "y", "width", "height"}, "shown" (the part of the bounds that the
+// scroll areas around it, its own, and the window let through, when that is less), "children": [control...], "texts"
+// (when it shows text in fields of its own: [{"text", "width", "height" (the text's measured
+// size), "box" (the field's inner area in window pixels), "wordWrap", "input", "truncated" (true when
+// the text shows cut short behind an ellipsis), "lines" (a text of several lines, as laid out)}])}. "focus" is what
+// holds the stage's focus ({"class", "onStage", "bounds"}), null when nothing does. Left out: controls that are hidden
+// or fully transparent (with everything inside them), those wholly outside the window or the scroll area that clips
+// them, and the skins that draw controls.
 class ScreenProbe {
 public:
     // The text a password input's content is written as, whatever it holds.
