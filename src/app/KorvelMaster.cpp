@@ -347,7 +347,9 @@ void KorvelMaster::exitApplication() { NativeApplication::getInstance()->exit(0)
 void KorvelMaster::onExit(Event&) {
     // The firewalls forget this workstation's sessions before the program goes.
     if (::qorxScripts::managers::KorvelConnectionManager::hasInstance()) {
-        ::qorxScripts::managers::KorvelConnectionManager::getInstance()->disconnectAll(nullptr, true);
+        auto manager = ::qorxScripts::managers::KorvelConnectionManager::getInstance();
+        manager->disconnectAll(nullptr, true);
+        manager->writePendingUsedIPs();
     }
     if (!platform::fs::FileWorker::instance().waitUntilIdle(static_cast<double>(FILE_WRITES_BOUND.count()))) {
         Logger::warning("Exit: queued file writes did not finish within 2 s");

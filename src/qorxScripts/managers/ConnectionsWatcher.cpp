@@ -62,6 +62,11 @@ ConnectionsWatcher::ConnectionVOPtr ConnectionsWatcher::recordOf(const KorvelSoc
     return it == socketDict.end() ? nullptr : it->second.record;
 }
 
+bool ConnectionsWatcher::isLetGo(const KorvelSocket* socket) const {
+    return std::any_of(letGo_.begin(), letGo_.end(),
+                       [socket](const SocketDict& dict) { return dict.contains(socket); });
+}
+
 ConnectionsWatcher::ConnectionVOPtr ConnectionsWatcher::recordOf(const Event& event) const {
     return recordOf(dynamic_cast<const KorvelSocket*>(event.currentTarget()));
 }
@@ -101,6 +106,7 @@ void ConnectionsWatcher::onAuthOK(Event& event) {
 void ConnectionsWatcher::onAuthRequestSent(Event& event) {
     guarded("onAuthRequestSent.resetProperties", [&] {
         auto record = recordOf(event);
+        if (!record && isLetGo(dynamic_cast<const KorvelSocket*>(event.currentTarget()))) return;
         if (!record) throw std::logic_error("A reconnect of a socket without a record");
         record->setIsDisconnectedManually(false);
         record->setIsConnected(false);
@@ -137,6 +143,7 @@ void ConnectionsWatcher::onStatusChange(Event& event) {
 void ConnectionsWatcher::onAuthUnavailable(Event& event) {
     guarded("ConnectionsWatcher.onAuthUnavailable", [&] {
         KorvelSocket& socket = socketOf(event);
+        if (isLetGo(&socket)) return;
         core::logging::Trace::trace("ONAUTH UNAVAILABLE: " + socket.getStatus());
         auto record = recordOf(&socket);
         if (!record) return;
@@ -148,6 +155,7 @@ void ConnectionsWatcher::onAuthUnavailable(Event& event) {
 void ConnectionsWatcher::onAuthRefused(Event& event) {
     guarded("ConnectionsWatcher.onAuthRefused", [&] {
         KorvelSocket& socket = socketOf(event);
+        if (isLetGo(&socket)) return;
         core::logging::Trace::trace("ONAUTH REFUSED: " + socket.getStatus());
         auto record = recordOf(&socket);
         onConnectionCloses(event);
@@ -210,6 +218,7 @@ void ConnectionsWatcher::getUsedIPList() {
     }
     // Installed as it is, without the change subscription of the setter.
     usedIPListsCollection_ = std::move(collection);
+    forgetAddressSets();
 }
 
 std::shared_ptr<ConnectionsWatcher::UsedIPs> ConnectionsWatcher::usedIPListsCollection() {
@@ -224,6 +233,7 @@ void ConnectionsWatcher::setUsedIPListsCollection(std::shared_ptr<UsedIPs> colle
         usedIPListsCollection_->removeEventListener(Event::CHANGE, this, &ConnectionsWatcher::onUsedIPListsUpdated);
     }
     usedIPListsCollection_ = std::move(collection);
+    forgetAddressSets();
     if (usedIPListsCollection_) {
         usedIPListsCollection_->addEventListener(Event::CHANGE, this, &ConnectionsWatcher::onUsedIPListsUpdated);
     }
@@ -234,39 +244,83 @@ void ConnectionsWatcher::onUsedIPListsUpdated(Event&) { dispatchEvent(EVENT_USED
 void ConnectionsWatcher::storeUsedIP(const std::string& address) {
     guarded("ConnectionsWatcher.storeUsedIP", [&] {
         auto collection = usedIPListsCollection();
-        if (collection->contains(address)) return;
+        if (inCollection(*collection, address)) return;
         collection->add(address);
+        collectionAddresses_.insert(address);
         if (!usedIPListsSO) return;
         // The store keeps every address it ever held, also those from before a reset of the
         // collection: the new one goes behind them.
         Value& stored = usedIPListsSO->data()[USED_IPS_KEY];
         if (!stored.isList()) stored = Value(ValueList{});
         auto& list = stored.asList();
-        if (std::none_of(list.begin(), list.end(),
-                         [&](const Value& v) { return v.isString() && v.asString() == address; })) {
+        if (storedAddresses_.size() != list.size()) {
+            storedAddresses_.clear();
+            for (const auto& v : list)
+                if (v.isString()) storedAddresses_.insert(v.asString());
+        }
+        if (!storedAddresses_.contains(address)) {
             list.push_back(Value(address));
+            storedAddresses_.insert(address);
         }
         // However many sockets authorise in a frame, the store goes to the disk once, off the main
         // thread.
         if (usedIPWriteScheduled_) return;
         usedIPWriteScheduled_ = true;
         std::weak_ptr<char> alive = life_;
-        platform::runtime::FrameLoop::instance().post([this, alive] {
-            if (!alive.expired()) writeUsedIPs();
-        });
+        auto write = [this, alive] {
+            if (!alive.expired() && usedIPWriteScheduled_) writeUsedIPs();
+        };
+        // Each write serialises the whole store: a long one is written at most once in its spacing,
+        // so that ten thousand authorisations over many frames do not serialise it in each.
+        auto& loop = platform::runtime::FrameLoop::instance();
+        const double spacing =
+            static_cast<double>(list.size() / USED_IPS_PER_WRITE_SPACING) * USED_IPS_WRITE_SPACING_MS;
+        const double wait = lastUsedIPWriteMs_ ? *lastUsedIPWriteMs_ + spacing - loop.nowMs() : 0;
+        if (wait > 0) {
+            loop.scheduleAfter(wait, std::move(write));
+        } else {
+            loop.post(std::move(write));
+        }
     });
+}
+
+void ConnectionsWatcher::forgetAddressSets() {
+    storedAddresses_.clear();
+    collectionAddresses_.clear();
+    collectionAddressesOf_ = nullptr;
+}
+
+bool ConnectionsWatcher::inCollection(const UsedIPs& collection, const std::string& address) {
+    if (collectionAddressesOf_ != &collection || collectionAddresses_.size() != collection.length()) {
+        collectionAddressesOf_ = &collection;
+        collectionAddresses_.clear();
+        for (const auto& item : collection.source()) collectionAddresses_.insert(item);
+        // Twice the same address in the collection: the set is smaller and would be made again
+        // at every call, so the walk answers instead.
+        if (collectionAddresses_.size() != collection.length()) {
+            collectionAddressesOf_ = nullptr;
+            return collection.contains(address);
+        }
+    }
+    return collectionAddresses_.contains(address);
 }
 
 void ConnectionsWatcher::writeUsedIPs() {
     usedIPWriteScheduled_ = false;
     if (!usedIPListsSO) return;
+    lastUsedIPWriteMs_ = platform::runtime::FrameLoop::instance().nowMs();
     ++usedIPStoreWrites_;
     usedIPListsSO->flushAsync([](const std::optional<std::string>& error) {
         if (error) Logger::warning("The used-address store could not be written: " + *error);
     });
 }
 
+void ConnectionsWatcher::writePendingUsedIPs() {
+    if (usedIPWriteScheduled_) writeUsedIPs();
+}
+
 void ConnectionsWatcher::dispose() {
+    writePendingUsedIPs();
     socketDict.clear();
     setUsedIPListsCollection(nullptr);
     setConnectedConnection(0);
@@ -275,6 +329,7 @@ void ConnectionsWatcher::dispose() {
     isDebugColumn = false;
     localIP2Bind.reset();
     usedIPListsSO.reset();
+    forgetAddressSets();
     usedIPStoreUnavailable_ = false;
 }
 

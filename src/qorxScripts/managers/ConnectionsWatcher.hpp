@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <deque>
 #include <memory>
 #include <optional>
 #include <string>
@@ -73,6 +74,9 @@ public:
     void getUsedIPList();
     // Adds the address (once) and has the store written by the next frame.
     void storeUsedIP(const std::string& address);
+    // Hands a write that the spacing of a long store still holds back to the disk now: the
+    // program is ending or the store is let go of.
+    void writePendingUsedIPs();
     void onConnectionCloses(platform::runtime::Event& event);
     void resetProperties(platform::runtime::Event& event);
     void onUsedIPListsUpdated(platform::runtime::Event& event);
@@ -91,6 +95,9 @@ public:
     std::string className() const override { return "ConnectionsWatcher"; }
 
 protected:
+    // Maps of sockets a reset let go of, waiting for their silence: their events are nobody's.
+    std::deque<SocketDict> letGo_;
+    bool isLetGo(const socket::KorvelSocket* socket) const;
     // The record of the socket that raised the event (its current target); null when none.
     ConnectionVOPtr recordOf(const platform::runtime::Event& event) const;
     static socket::KorvelSocket& socketOf(const platform::runtime::Event& event);
@@ -106,6 +113,20 @@ private:
     // The store could not be opened: the addresses live in memory for the run.
     bool usedIPStoreUnavailable_ = false;
     bool usedIPWriteScheduled_ = false;
+    // A store of fewer than USED_IPS_PER_WRITE_SPACING addresses is written by the next frame;
+    // a longer one waits USED_IPS_WRITE_SPACING_MS per such many since the last write.
+    static constexpr std::size_t USED_IPS_PER_WRITE_SPACING = 1000;
+    static constexpr double USED_IPS_WRITE_SPACING_MS = 250;
+    std::optional<double> lastUsedIPWriteMs_;
+    // The addresses of the store's list and of the collection, so that an authorisation among
+    // ten thousand looks them up instead of walking both. The collection's set follows the
+    // collection it was made from and is made again when its length tells that another hand
+    // changed it.
+    std::unordered_set<std::string> storedAddresses_;
+    std::unordered_set<std::string> collectionAddresses_;
+    const UsedIPs* collectionAddressesOf_ = nullptr;
+    bool inCollection(const UsedIPs& collection, const std::string& address);
+    void forgetAddressSets();
     std::size_t usedIPStoreWrites_ = 0;
     std::shared_ptr<char> life_ = std::make_shared<char>(0);
 };

@@ -5,10 +5,13 @@
 #include <arpa/inet.h>
 
 #include <algorithm>
+#include <chrono>
 #include <exception>
+#include <limits>
 
 #include "core/logging/Logger.hpp"
 #include "core/logging/Trace.hpp"
+#include "platform/fs/FileWorker.hpp"
 #include "platform/runtime/FrameLoop.hpp"
 #include "platform/sys/AlertService.hpp"
 #include "qorxScripts/managers/PingEventListener.hpp"
@@ -92,7 +95,8 @@ void KorvelConnectionManager::initialise() {
     updater->addEventListener(ZELQUpdater::EVENT_COOKIES_LOADED, this,
                               &KorvelConnectionManager::applicationSettingsLoaded);
     try {
-        if (!korvel::system::process::Process::setFileResourceLimit(65535)) {
+        // Raised, never lowered: a system that allows more keeps its limit.
+        if (!korvel::system::process::Process::raiseFileResourceLimit(65535)) {
             Logger::warning("The open-file limit could not be raised to 65535; it is " +
                             std::to_string(korvel::system::process::Process::getFileResourceLimit()));
         }
@@ -261,18 +265,7 @@ void KorvelConnectionManager::connectCurrentFirewallList() {
     std::size_t connectable = 0;
     for (const auto& record : records) connectable += wouldConnect(record) ? 1 : 0;
     prepareDescriptors(connectable);
-    for (const auto& record : records) {
-        if (!record) continue;
-        record->setIsDisconnectedManually(false);
-        // A record that fails, fails now; the rest beyond what this frame affords wait in order.
-        if (!wouldConnect(record) || frameAdmitsConnect()) {
-            connectListRecord(record);
-            continue;
-        }
-        record->setIsConnecting(true);
-        pendingConnects_.push_back(record);
-        pendingSet_.insert(record.get());
-    }
+    for (const auto& record : records) connectOrQueue(record);
     if (!pendingConnects_.empty()) laterFrames_.attach();
     collectingInvalid_ = false;
     showInvalidAddressAlert();
@@ -280,11 +273,57 @@ void KorvelConnectionManager::connectCurrentFirewallList() {
     Logger::info("Connection to firewalls-list attempted.");
 }
 
+void KorvelConnectionManager::connectOrQueue(const ConnectionVOPtr& record) {
+    if (!record) return;
+    record->setIsDisconnectedManually(false);
+    // A record that fails, fails now; the rest beyond what this frame affords wait in order, and
+    // all of a long list wait until the descriptors are prepared for it.
+    const bool prepared = !loading_ || !loading_->sliced || loading_->descriptorsReady;
+    if (!wouldConnect(record) || (prepared && pendingConnects_.empty() && frameAdmitsConnect())) {
+        connectListRecord(record);
+        return;
+    }
+    record->setIsConnecting(true);
+    pendingConnects_.push_back(record);
+    pendingSet_.insert(record.get());
+    laterFrames_.attach();
+}
+
+void KorvelConnectionManager::prepareDescriptorsAside(std::size_t connectable) {
+    using korvel::system::process::Process;
+    // Counting the open descriptors (ten thousand of a list being replaced) and growing the
+    // table (the kernel waits for every thread to pass a quiescent point) take tens of
+    // milliseconds: the file worker does both, and the list connects once it has.
+    const std::uint64_t load = loading_ ? loading_->serial : 0;
+    std::weak_ptr<char> alive = life_;
+    platform::fs::FileWorker::instance().submit(
+        [this, alive, load, connectable](const platform::fs::MainThreadPoster& main) {
+            const long limit = Process::getFileResourceLimit();
+            const long inUse = Process::openDescriptorCount();
+            if (limit > 0 && inUse >= 0)
+                Process::growDescriptorTable(
+                    static_cast<int>(std::min<long>(inUse + static_cast<long>(connectable) + 32, limit)));
+            main.post([this, alive, load, connectable, inUse] {
+                // Another list, a reset or the end of the manager came meanwhile: nothing to do.
+                if (alive.expired() || !loading_ || loading_->serial != load) return;
+                reserveDescriptors(connectable, inUse);
+                loading_->descriptorsReady = true;
+            });
+        });
+}
+
 void KorvelConnectionManager::prepareDescriptors(std::size_t connectable) {
     using korvel::system::process::Process;
-    const long limit = Process::getFileResourceLimit();
     const long inUse = Process::openDescriptorCount();
-    if (limit <= 0 || inUse < 0) return;
+    const long grown = reserveDescriptors(connectable, inUse);
+    // Grown once now, not doubled again and again while the sockets open.
+    if (grown > 0) Process::growDescriptorTable(static_cast<int>(grown));
+}
+
+long KorvelConnectionManager::reserveDescriptors(std::size_t connectable, long inUse) {
+    using korvel::system::process::Process;
+    const long limit = Process::getFileResourceLimit();
+    if (limit <= 0 || inUse < 0) return 0;
     auto& pacer = socket::HandshakePacer::instance();
     const int held = pacer.descriptorsHeld();
     pacer.keepDescriptorReserve(static_cast<int>(inUse) - held);
@@ -292,6 +331,8 @@ void KorvelConnectionManager::prepareDescriptors(std::size_t connectable) {
     // The sockets of a list being replaced give theirs back over the next frames.
     long retiringOpen = 0;
     for (const auto& entry : retiring_) retiringOpen += entry.first && entry.first->isOpen() ? 1 : 0;
+    for (const auto& dict : letGo_)
+        for (const auto& [key, entry] : dict) retiringOpen += entry.socket && entry.socket->isOpen() ? 1 : 0;
     const long room = std::max<long>(0, capacity - std::max<long>(0, held - retiringOpen));
     const long wanted = static_cast<long>(connectable);
     if (wanted > room) {
@@ -305,8 +346,7 @@ void KorvelConnectionManager::prepareDescriptors(std::size_t connectable) {
                         " firewalls of the list wait");
         platform::sys::AlertService::current()->show({"NOTE!", text, {"OK"}, {}});
     }
-    // Grown once now, not doubled again and again while the sockets open.
-    Process::growDescriptorTable(static_cast<int>(std::min<long>(inUse + std::min(wanted, room) + 32, limit)));
+    return std::min<long>(inUse + std::min(wanted, room) + 32, limit);
 }
 
 void KorvelConnectionManager::connectListRecord(const ConnectionVOPtr& record) {
@@ -330,33 +370,91 @@ void KorvelConnectionManager::cancelPendingConnects() {
     pendingSet_.clear();
 }
 
+void KorvelConnectionManager::dropListLoad() {
+    // What a long list still had to read goes with it.
+    if (!loading_) return;
+    loading_.reset();
+    collectingInvalid_ = false;
+    invalidAddresses_.clear();
+}
+
 void KorvelConnectionManager::onLaterFrame() {
-    stopRetiring(RETIREMENTS_PER_FRAME);
-    while (!pendingConnects_.empty() && frameAdmitsConnect()) {
+    // The old list's sockets are silenced, then stopped, within a share of the frame: a stop
+    // costs a few hundred microseconds, and ten thousand of them must not fill the frames of the
+    // new list's load. A few of each go in every frame, so that the old list always ends.
+    const auto began = std::chrono::steady_clock::now();
+    const auto within = [&began] {
+        return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - began).count() <
+               RETIRING_MILLIS_PER_FRAME;
+    };
+    silenceLetGo(RETIREMENTS_PER_FRAME);
+    while ((!letGo_.empty() || !pingStops_.empty()) && within()) silenceLetGo(RETIREMENTS_PER_FRAME);
+    stopRetiring(RETIREMENTS_PER_FRAME / 8);
+    while (!retiring_.empty() && within()) stopRetiring(RETIREMENTS_PER_FRAME / 8);
+    const bool prepared = !loading_ || !loading_->sliced || loading_->descriptorsReady;
+    while (prepared && !pendingConnects_.empty() && frameAdmitsConnect()) {
         ConnectionVOPtr record = std::move(pendingConnects_.front());
         pendingConnects_.pop_front();
         // Gone from the list, stopped or connected by hand meanwhile: nothing to do.
         if (pendingSet_.erase(record.get()) == 0) continue;
         connectListRecord(record);
     }
-    if (pendingConnects_.empty() && retiring_.empty()) laterFrames_.detach();
+    if (loading_) {
+        try {
+            makeListRecords(LIST_SLICE_MILLIS);
+        } catch (const std::exception& e) {
+            dropListLoad();
+            SharedQorxUtils::logException(e, std::string("KorvelConnectionManager.readZELQFile"));
+        }
+    }
+    if (pendingConnects_.empty() && retiring_.empty() && letGo_.empty() && pingStops_.empty() && !loading_)
+        laterFrames_.detach();
 }
 
 void KorvelConnectionManager::retireAllSockets() {
-    for (const auto& record : itemsOf(nullptr)) {
+    // Ten thousand sockets are let go of in one cheap pass: the records let go of theirs and the
+    // map that leads the sockets' events to records goes aside whole, so that nothing they still
+    // do reaches a record or a counter. They are silenced, their hosts' ping targets stopped and
+    // they are stopped over the frames after.
+    for (const auto& record : connectionAC_->source()) {
         if (!record) continue;
-        auto socket = std::dynamic_pointer_cast<KorvelSocket>(record->authClass);
-        destroyPinger(record, true);
-        if (!socket) continue;
-        // From here on nothing the socket does reaches a record or a counter.
-        socketDict.erase(socket.get());
-        socket->silence();
         record->authClass.reset();
-        retiring_.emplace_back(std::move(socket), record);
+        if (record->hostIP && pingedRecords_.contains(record->id)) pingStops_.push_back(*record->hostIP);
     }
-    if (!retiring_.empty()) laterFrames_.attach();
+    if (!socketDict.empty()) {
+        letGo_.push_back(std::move(socketDict));
+        socketDict = {};
+    }
+    // Every ping state of the old list goes at once, as each record's would.
+    pingedRecords_.clear();
+    pingFailures.clear();
+    if (!healthyHosts.empty() || !packetLossHosts.empty() || !failedHosts.empty()) socketsChanged = true;
+    healthyHosts.clear();
+    packetLossHosts.clear();
+    failedHosts.clear();
+    if (!letGo_.empty() || !pingStops_.empty()) laterFrames_.attach();
     dispatchFirewallsEvent(*this, FirewallsEvent::EVENT_AUTH_DISCONNECT_ALL);
     omniTracer->getEvent("ALL DISCONNECTED" + RULE);
+}
+
+void KorvelConnectionManager::silenceLetGo(std::size_t count) {
+    for (; count > 0 && (!letGo_.empty() || !pingStops_.empty()); --count) {
+        if (!pingStops_.empty()) {
+            try {
+                korvel::system::network::Pinger::stopPing(pingStops_.back());
+            } catch (const std::exception& e) {
+                SharedQorxUtils::logException(e, std::string("KorvelConnectionManager.silenceLetGo"));
+            }
+            pingStops_.pop_back();
+        }
+        if (letGo_.empty()) continue;
+        auto& dict = letGo_.front();
+        auto node = dict.extract(dict.begin());
+        if (dict.empty()) letGo_.pop_front();
+        auto& entry = node.mapped();
+        if (entry.socket) entry.socket->silence();
+        retiring_.emplace_back(std::move(entry.socket), std::move(entry.record));
+    }
 }
 
 void KorvelConnectionManager::stopRetiring(std::size_t count) {
@@ -559,6 +657,7 @@ void KorvelConnectionManager::retireSocket(const ConnectionVOPtr& record) {
 void KorvelConnectionManager::reset() {
     // Stopping a thousand sockets costs a frame tens of milliseconds: they are let go of now and
     // stopped over the next frames. The old records go with their sockets.
+    dropListLoad();
     cancelPendingConnects();
     if (connectionAC_) retireAllSockets();
     stopFirewallsDebug(false);
@@ -621,8 +720,10 @@ void KorvelConnectionManager::onError(const std::string& message) {
 
 void KorvelConnectionManager::dispose() {
     stopFirewallsDebug(true);
+    dropListLoad();
     cancelPendingConnects();
     // Nothing of the manager outlives its dispose: sockets let go of earlier stop now.
+    silenceLetGo(std::numeric_limits<std::size_t>::max());
     stopRetiring(retiring_.size());
     laterFrames_.detach();
     if (connectionAC_) {

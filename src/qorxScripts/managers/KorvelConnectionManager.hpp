@@ -16,6 +16,7 @@
 #include "platform/runtime/Secret.hpp"
 #include "qorxScripts/managers/ConnectionsWatcher.hpp"
 #include "qorxScripts/managers/HostList.hpp"
+#include "qorxScripts/managers/ZELQFileFormat.hpp"
 #include "qorxScripts/valueObjects/ConnectionCollection.hpp"
 #include "qorxScripts/valueObjects/NetworkSettingsVO.hpp"
 #include "shared/qorxScripts/events/GlobalEventDispatcher.hpp"
@@ -114,12 +115,29 @@ public:
     // records wait, and the user is told once per list how many cannot be connected at once.
     //
     // Old sockets stopped per frame after a list was replaced (see reset()).
+    // Each frame silences sockets let go of by a reset (stopping the old list's ping targets)
+    // and then stops silenced ones while RETIRING_MILLIS_PER_FRAME last, at least
+    // RETIREMENTS_PER_FRAME silences and an eighth as many stops.
     static constexpr std::size_t RETIREMENTS_PER_FRAME = 64;
+    static constexpr double RETIRING_MILLIS_PER_FRAME = 5;
+    // A list of more items than this is parsed within the call but becomes records over the
+    // frames after, at most LIST_SLICE_MILLIS of each (at least one record per frame); the
+    // records connect as they join. A shorter list is read and connected within the call.
+    static constexpr std::size_t RECORDS_READ_WITHIN_CALL = 1024;
+    static constexpr double LIST_SLICE_MILLIS = 8;
     void connectCurrentFirewallList();
     // Records of the list still waiting for their frame to connect, and sockets let go of by a
     // reset still waiting for their stop.
     std::size_t pendingConnects() const { return pendingSet_.size(); }
-    std::size_t pendingRetirements() const { return retiring_.size(); }
+    std::size_t pendingRetirements() const {
+        std::size_t letGo = 0;
+        for (const auto& dict : letGo_) letGo += dict.size();
+        return retiring_.size() + letGo;
+    }
+    // Items of a long list read that are still to become records.
+    std::size_t pendingRecords() const {
+        return loading_ ? loading_->reader->itemCount() - loading_->reader->position() : 0;
+    }
     // A new socket for the record (its old one retired), or a new record from the values. The
     // record, or null when it cannot be connected: a host that is not a dotted IPv4 address or a
     // port outside 1 to 65535 (with the invalid-address alert), or a user name or password longer
@@ -189,14 +207,28 @@ private:
     int pingRepeatCount() const;
     // A record's connect, failures logged: one record never stops the others.
     void connectListRecord(const ConnectionVOPtr& record);
+    // Connects the record when this frame affords it (or fails it now when it cannot connect),
+    // else queues it for a later frame.
+    void connectOrQueue(const ConnectionVOPtr& record);
+    // Makes the records of the list being read: all of them, or a slice within the budget.
+    void makeListRecords(std::optional<double> budgetMillis);
+    void finishListLoad();
     bool wouldConnect(const ConnectionVOPtr& record) const;
     // Bounds the sockets by the open-file limit (telling the user when the list does not fit)
     // and grows the descriptor table once for the list's sockets.
     void prepareDescriptors(std::size_t connectable);
+    // The same for a long list, the counting and growing done on the file worker; the list's
+    // records connect once it is done (ListLoad::descriptorsReady).
+    void prepareDescriptorsAside(std::size_t connectable);
+    // Keeps the pacer's reserve and tells the user when the list does not fit; the table size to
+    // grow to, 0 when the limit is unknown.
+    long reserveDescriptors(std::size_t connectable, long inUse);
     // Lets go of every socket of the list in one cheap pass; laterFrames_ stops them over frames.
     void retireAllSockets();
     void stopRetiring(std::size_t count);
+    void silenceLetGo(std::size_t count);
     void cancelPendingConnects();
+    void dropListLoad();
     void onLaterFrame();
 
     ConnectionCollectionPtr connectionAC_;
@@ -213,10 +245,25 @@ private:
     bool invalidAlertOpen_ = false;
     std::size_t invalidWhileOpen_ = 0;
     korvel::system::network::PingerEngine::ListenerId pingListener_ = 0;
+    // A list being read: its parsed document and what the reading gathered so far.
+    struct ListLoad {
+        std::unique_ptr<ZELQReader> reader;
+        std::string fileName;
+        bool automatic = false;
+        bool sliced = false;
+        bool announced = false;
+        bool descriptorsReady = false;
+        std::uint64_t serial = 0;
+        std::size_t skipped = 0;
+    };
+    std::unique_ptr<ListLoad> loading_;
+    std::uint64_t loads_ = 0;
     std::deque<ConnectionVOPtr> pendingConnects_;
     std::unordered_set<const shared::qorxScripts::valueObjects::ConnectionVO*> pendingSet_;
     // A socket and its old record, both released at the socket's stop.
     std::deque<std::pair<socket::KorvelSocketPtr, ConnectionVOPtr>> retiring_;
+    // Hosts of the old list whose ping targets are still to be stopped.
+    std::vector<std::string> pingStops_;
     std::shared_ptr<char> life_ = std::make_shared<char>(0);
     // Last: it goes first, before what its callback uses.
     platform::net::FrameHook laterFrames_{[this] { onLaterFrame(); }};

@@ -1,6 +1,7 @@
 // The connection manager's list files: reading a ZELQ file into the loaded list, and writing the
 // loaded list as one.
 #include <algorithm>
+#include <chrono>
 #include <exception>
 #include <filesystem>
 
@@ -11,6 +12,7 @@
 #include "qorxScripts/managers/ZELQFileFormat.hpp"
 #include "qorxScripts/managers/ZELQUpdater.hpp"
 #include "qorxScripts/valueObjects/ConstantsKorvelVO.hpp"
+#include "shared/qorxScripts/events/FirewallsEvent.hpp"
 #include "shared/qorxScripts/utils/FileUtil.hpp"
 #include "shared/qorxScripts/utils/SharedQorxUtils.hpp"
 #include "shared/qorxScripts/valueObjects/ConstantsCoreVO.hpp"
@@ -29,11 +31,11 @@ platform::fs::File::Ptr KorvelConnectionManager::autoloadFile() {
 
 void KorvelConnectionManager::readZELQFile(const platform::fs::File& file) {
     const bool automatic = isAutoLoad;
-    ZELQList list;
+    std::unique_ptr<ZELQReader> reader;
     try {
-        // The whole document is read first: a file that cannot be read or is not a list leaves
+        // The whole document is parsed first: a file that cannot be read or is not a list leaves
         // the loaded list as it is.
-        list = ZELQFileFormat::read(FileUtil::readFromFile(file).text);
+        reader = std::make_unique<ZELQReader>(FileUtil::readFromFile(file).text);
     } catch (const std::exception& e) {
         Logger::error(std::string("KorvelConnectionManager.readZELQFile: the list file cannot be read: ") + e.what());
         isAutoLoad = false;
@@ -43,35 +45,92 @@ void KorvelConnectionManager::readZELQFile(const platform::fs::File& file) {
     try {
         releaseManualConnections();
         reset();
-        if (isAutoLoad && list.fileListName && !list.fileListName->empty()) {
-            ConstantsKorvelVO::LAST_LOADED_FILELIST_TITLE = *list.fileListName;
+        if (isAutoLoad && reader->fileListName() && !reader->fileListName()->empty()) {
+            ConstantsKorvelVO::LAST_LOADED_FILELIST_TITLE = *reader->fileListName();
         }
         isAutoLoad = false;
-        undecipherable_ = std::move(list.undecipherable);
-        for (const auto& record : list.records) {
-            try {
-                connectionAC_->add(record);
-            } catch (const std::exception& e) {
-                Logger::error("KorvelConnectionManager.readZELQFile: the record for " +
-                              record->hostIP.value_or("null") + " was left out: " + e.what());
-            }
-        }
-        if (list.skipped > 0) Logger::warning(std::to_string(list.skipped) + " items of the list file were left out");
-        if (connectionAC_->source().empty()) {
-            // A list the user chose that shows nothing would look like a screen that failed.
-            if (!automatic) onError("The list file " + file.name() + " holds no firewall that can be loaded.");
+        const bool sliced = reader->itemCount() > RECORDS_READ_WITHIN_CALL;
+        loading_ = std::make_unique<ListLoad>(ListLoad{std::move(reader), file.name(), automatic, sliced});
+        loading_->serial = ++loads_;
+        if (!sliced) {
+            makeListRecords(std::nullopt);
             return;
         }
-        connectionAC_->sortTreeCollection();
+        // A long list becomes records over the frames to come, each frame a slice within its
+        // budget; the records connect as they join. The descriptors are reckoned for the whole
+        // list at once.
+        collectingInvalid_ = true;
+        prepareDescriptorsAside(loading_->reader->countItems([](std::string_view host, std::string_view port) {
+            const auto number = platform::runtime::parseInt(std::string(port));
+            return number && *number >= 1 && *number <= 65535 && isDottedQuad(std::string(host));
+        }));
+        makeListRecords(LIST_SLICE_MILLIS);
+        if (loading_) laterFrames_.attach();
+    } catch (const std::exception& e) {
+        dropListLoad();
+        shared::qorxScripts::utils::SharedQorxUtils::logException(e,
+                                                                  std::string("KorvelConnectionManager.readZELQFile"));
+    }
+}
+
+void KorvelConnectionManager::makeListRecords(std::optional<double> budgetMillis) {
+    if (!loading_) return;
+    ListLoad& load = *loading_;
+    const auto began = std::chrono::steady_clock::now();
+    const auto spent = [&began] {
+        return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - began).count();
+    };
+    // At least one record per slice, so that a slow machine still gets through the list.
+    do {
+        auto record = load.reader->next(undecipherable_, load.skipped);
+        if (!record) continue;
+        try {
+            connectionAC_->add(record);
+        } catch (const std::exception& e) {
+            Logger::error("KorvelConnectionManager.readZELQFile: the record for " + record->hostIP.value_or("null") +
+                          " was left out: " + e.what());
+            continue;
+        }
+        if (load.sliced) connectOrQueue(record);
+    } while (!load.reader->done() && (!budgetMillis || spent() < *budgetMillis));
+    if (load.sliced && !load.announced && !connectionAC_->source().empty()) {
+        // The list screen opens with the first slice and shows the list growing.
+        load.announced = true;
+        ConstantsKorvelVO::IS_LOADED_WITH_ME_AUTH = false;
+        ConstantsCoreVO::IS_LOGGEDIN_SUCCESS = false;
+        ConstantsKorvelVO::IS_OPENED_WITH_MANUAL_CONNECTIONS = true;
+        dispatchEvent(ZELQ_LOADED);
+        // A listener may have read another list meanwhile.
+        if (loading_.get() != &load) return;
+    }
+    if (!load.reader->done()) return;
+    finishListLoad();
+}
+
+void KorvelConnectionManager::finishListLoad() {
+    auto load = std::move(loading_);
+    if (load->skipped > 0) Logger::warning(std::to_string(load->skipped) + " items of the list file were left out");
+    if (connectionAC_->source().empty()) {
+        collectingInvalid_ = false;
+        showInvalidAddressAlert();
+        // A list the user chose that shows nothing would look like a screen that failed.
+        if (!load->automatic) onError("The list file " + load->fileName + " holds no firewall that can be loaded.");
+        return;
+    }
+    connectionAC_->sortTreeCollection();
+    if (!load->sliced) {
         ConstantsKorvelVO::IS_LOADED_WITH_ME_AUTH = false;
         ConstantsCoreVO::IS_LOGGEDIN_SUCCESS = false;
         ConstantsKorvelVO::IS_OPENED_WITH_MANUAL_CONNECTIONS = true;
         connectCurrentFirewallList();
         dispatchEvent(ZELQ_LOADED);
-    } catch (const std::exception& e) {
-        shared::qorxScripts::utils::SharedQorxUtils::logException(e,
-                                                                  std::string("KorvelConnectionManager.readZELQFile"));
+        return;
     }
+    collectingInvalid_ = false;
+    showInvalidAddressAlert();
+    dispatchEvent(std::make_shared<shared::qorxScripts::events::FirewallsEvent>(
+        shared::qorxScripts::events::FirewallsEvent::EVENT_SORT_CONNECTIONS, platform::runtime::Value(), false, false));
+    Logger::info("Connection to firewalls-list attempted.");
 }
 
 void KorvelConnectionManager::loadZELQFile(const std::string& path) { readZELQFile(platform::fs::File(path)); }

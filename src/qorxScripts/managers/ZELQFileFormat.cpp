@@ -37,48 +37,80 @@ std::optional<std::string> optionalChild(const HalvoricAccess& item, std::string
 
 }  // namespace
 
+struct ZELQReader::Items {
+    HalvoricAccess document;
+    std::vector<HalvoricAccess> items;
+};
+
+ZELQReader::ZELQReader(std::string_view text) : items_(std::make_unique<Items>()) {
+    items_->document = HalvoricAccess::parse(text);
+    if (!items_->document.hasNode("root")) throw ZELQFormatError("The file holds no list: it has no root element");
+    const HalvoricAccess root = items_->document.node("root");
+    if (root.hasNode("config")) fileListName_ = optionalAttribute(root.node("config"), "fileListName");
+    items_->items = root.node("connections").nodes("item");
+}
+
+ZELQReader::~ZELQReader() = default;
+ZELQReader::ZELQReader(ZELQReader&&) noexcept = default;
+ZELQReader& ZELQReader::operator=(ZELQReader&&) noexcept = default;
+
+std::size_t ZELQReader::itemCount() const { return items_ ? items_->items.size() : 0; }
+
+std::size_t ZELQReader::countItems(const std::function<bool(std::string_view, std::string_view)>& accepts) const {
+    std::size_t count = 0;
+    if (!items_) return 0;
+    for (const auto& item : items_->items) {
+        const auto host = item.x().attribute("host");
+        if (!host) continue;
+        count += accepts(host.value(), item.x().attribute("port").value()) ? 1 : 0;
+    }
+    return count;
+}
+
+ConnectionVOPtr ZELQReader::next(std::unordered_map<std::int32_t, std::string>& undecipherable, std::size_t& skipped) {
+    if (done()) return nullptr;
+    const HalvoricAccess& item = items_->items[position_++];
+    if (!item.has("host")) {
+        ++skipped;
+        Logger::warning("List file item " + std::to_string(position_) + " left out: it names no host");
+        return nullptr;
+    }
+    auto record = std::make_shared<ConnectionVO>();
+    record->hostIP = item.att("host");
+    record->hostPort = portOf(optionalAttribute(item, "port"));
+    const auto bindWith = optionalAttribute(item, "bindWith");
+    record->bindedIP = bindWith == "null" ? std::optional<std::string>(std::string()) : bindWith;
+    record->userName = item.node("user").innerData();
+    record->description = item.node("desc").innerData();
+    const std::string cipher = item.hasNode("pass") ? item.node("pass").innerData() : std::string();
+    try {
+        record->userPass = qorxScripts::utils::Encryptions::decryptString(record->userName, cipher);
+    } catch (const qorxScripts::utils::DecryptError&) {
+        // Kept as it came, so that saving the list does not lose it; the host alone is named.
+        Logger::warning("The password for " + record->hostIP.value_or("null") +
+                        " cannot be deciphered; it is kept as it is");
+        record->userPass = platform::runtime::Secret(cipher);
+        undecipherable.emplace(record->id, cipher);
+    }
+    const auto parts = socket::KorvelSocket::ipStringToBytes(record->hostIP.value_or(""));
+    record->ipPart1 = parts[0];
+    record->ipPart2 = parts[1];
+    record->ipPart3 = parts[2];
+    record->ipPart4 = parts[3];
+    record->unid = optionalChild(item, "unid");
+    record->hostId = optionalChild(item, "hostid");
+    record->room = optionalChild(item, "room");
+    record->rack = optionalChild(item, "rack");
+    record->vm = optionalChild(item, "vm");
+    return record;
+}
+
 ZELQList ZELQFileFormat::read(std::string_view text) {
-    const HalvoricAccess document = HalvoricAccess::parse(text);
+    ZELQReader reader(text);
     ZELQList list;
-    if (!document.hasNode("root")) throw ZELQFormatError("The file holds no list: it has no root element");
-    const HalvoricAccess root = document.node("root");
-    if (root.hasNode("config")) list.fileListName = optionalAttribute(root.node("config"), "fileListName");
-    std::size_t position = 0;
-    for (const auto& item : root.node("connections").nodes("item")) {
-        ++position;
-        if (!item.has("host")) {
-            ++list.skipped;
-            Logger::warning("List file item " + std::to_string(position) + " left out: it names no host");
-            continue;
-        }
-        auto record = std::make_shared<ConnectionVO>();
-        record->hostIP = item.att("host");
-        record->hostPort = portOf(optionalAttribute(item, "port"));
-        const auto bindWith = optionalAttribute(item, "bindWith");
-        record->bindedIP = bindWith == "null" ? std::optional<std::string>(std::string()) : bindWith;
-        record->userName = item.node("user").innerData();
-        record->description = item.node("desc").innerData();
-        const std::string cipher = item.hasNode("pass") ? item.node("pass").innerData() : std::string();
-        try {
-            record->userPass = qorxScripts::utils::Encryptions::decryptString(record->userName, cipher);
-        } catch (const qorxScripts::utils::DecryptError&) {
-            // Kept as it came, so that saving the list does not lose it; the host alone is named.
-            Logger::warning("The password for " + record->hostIP.value_or("null") +
-                            " cannot be deciphered; it is kept as it is");
-            record->userPass = platform::runtime::Secret(cipher);
-            list.undecipherable.emplace(record->id, cipher);
-        }
-        const auto parts = socket::KorvelSocket::ipStringToBytes(record->hostIP.value_or(""));
-        record->ipPart1 = parts[0];
-        record->ipPart2 = parts[1];
-        record->ipPart3 = parts[2];
-        record->ipPart4 = parts[3];
-        record->unid = optionalChild(item, "unid");
-        record->hostId = optionalChild(item, "hostid");
-        record->room = optionalChild(item, "room");
-        record->rack = optionalChild(item, "rack");
-        record->vm = optionalChild(item, "vm");
-        list.records.push_back(std::move(record));
+    list.fileListName = reader.fileListName();
+    while (!reader.done()) {
+        if (auto record = reader.next(list.undecipherable, list.skipped)) list.records.push_back(std::move(record));
     }
     return list;
 }

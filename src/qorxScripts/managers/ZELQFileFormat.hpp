@@ -2,6 +2,8 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
+#include <memory>
 #include <optional>
 #include <stdexcept>
 #include <string>
@@ -30,6 +32,37 @@ struct ZELQList {
     std::unordered_map<std::int32_t, std::string> undecipherable;
     // Items left out: without a host.
     std::size_t skipped = 0;
+};
+
+// A list file whose document is parsed and whose records are made one at a time, so that a long
+// list can become records over several frames. The document is parsed whole when the reader is
+// made: text that is no list fails there, before anything changes.
+class ZELQReader {
+public:
+    // Throws as ZELQFileFormat::read does.
+    explicit ZELQReader(std::string_view text);
+    ~ZELQReader();
+    ZELQReader(ZELQReader&&) noexcept;
+    ZELQReader& operator=(ZELQReader&&) noexcept;
+
+    const std::optional<std::string>& fileListName() const { return fileListName_; }
+    // Items of the list, with or without a host.
+    std::size_t itemCount() const;
+    bool done() const { return position_ >= itemCount(); }
+    std::size_t position() const { return position_; }
+    // Items whose host and port (the attributes as they stand) the predicate accepts; no record
+    // is made and nothing is deciphered.
+    std::size_t countItems(const std::function<bool(std::string_view host, std::string_view port)>& accepts) const;
+    // The next item's record, its password deciphered; null for an item left out (it counts in
+    // `skipped`). A password that does not decipher goes into `undecipherable`.
+    shared::qorxScripts::valueObjects::ConnectionVOPtr next(
+        std::unordered_map<std::int32_t, std::string>& undecipherable, std::size_t& skipped);
+
+private:
+    struct Items;
+    std::unique_ptr<Items> items_;
+    std::optional<std::string> fileListName_;
+    std::size_t position_ = 0;
 };
 
 // The ZELQ list file: an XML document with one item per firewall (address, port, client address

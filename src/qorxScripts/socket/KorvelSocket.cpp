@@ -191,8 +191,13 @@ void KorvelSocket::stopByUserAction() {
 void KorvelSocket::silence() {
     cancelPendingConnect();
     endHandshakeAccounting();
-    // reConnect() ends at this flag; the timers' own listeners stay until the stop.
+    // reConnect() ends at this flag; the timers' own listeners stay until the stop, but none of
+    // them runs meanwhile: a list of ten thousand let go of would otherwise go on sending its
+    // keep-alives while it waits for its stops.
     stopByUser = true;
+    for (auto* timer : {&keepAliveTimer_, &keepAliveTimeout_, &answerTimeout_, &reconnectTimer_}) {
+        if (*timer) (*timer)->stop();
+    }
     removeAllEventListeners();
 }
 
@@ -320,17 +325,18 @@ std::string KorvelSocket::getStatus() const {
 }
 
 void KorvelSocket::armAnswerTimeout() {
-    stopAnswerTimeout();
-    answerTimeout_ = std::make_shared<Timer>(ANSWER_TIMEOUT_MS, 1);
-    answerTimeout_->addEventListener(TimerEvent::TIMER_COMPLETE, this, &KorvelSocket::answerTimedOut);
+    // One timer per socket, armed again for each request: a new one per answer would cost an
+    // allocation and a listener at every request of ten thousand sockets.
+    if (!answerTimeout_) {
+        answerTimeout_ = std::make_shared<Timer>(ANSWER_TIMEOUT_MS, 1);
+        answerTimeout_->addEventListener(TimerEvent::TIMER_COMPLETE, this, &KorvelSocket::answerTimedOut);
+    }
+    answerTimeout_->reset();
     answerTimeout_->start();
 }
 
 void KorvelSocket::stopAnswerTimeout() {
-    if (!answerTimeout_) return;
-    answerTimeout_->stop();
-    answerTimeout_->removeEventListener(TimerEvent::TIMER_COMPLETE, this, &KorvelSocket::answerTimedOut);
-    answerTimeout_.reset();
+    if (answerTimeout_) answerTimeout_->reset();
 }
 
 void KorvelSocket::answerTimedOut(Event&) {
@@ -535,11 +541,10 @@ void KorvelSocket::startKeepAlive() {
 }
 
 void KorvelSocket::stopKeepAliveTimeout() {
-    if (!keepAliveTimeout_) return;
+    if (!keepAliveTimeoutArmed_) return;
     both(fmt::format("stop keepalive timeout of {} this={:.0f}", host_, id_));
-    keepAliveTimeout_->stop();
-    keepAliveTimeout_->removeEventListener(TimerEvent::TIMER_COMPLETE, this, &KorvelSocket::networkerror);
-    keepAliveTimeout_.reset();
+    keepAliveTimeout_->reset();
+    keepAliveTimeoutArmed_ = false;
 }
 
 void KorvelSocket::stopKeepAlive() {
@@ -575,11 +580,16 @@ void KorvelSocket::keepAliveStep(const std::string& tickText) {
     }
     // An answer still awaited keeps its deadline: moving it at every tick would hide a dead peer
     // whenever the interval is shorter than the time-out.
-    if (!(keepAliveState_ == KeepAliveState::Sent && keepAliveTimeout_ && keepAliveTimeout_->running())) {
+    if (!(keepAliveState_ == KeepAliveState::Sent && keepAliveTimeoutArmed_ && keepAliveTimeout_->running())) {
         stopKeepAliveTimeout();
-        keepAliveTimeout_ = std::make_shared<Timer>(ANSWER_TIMEOUT_MS, 1);
-        keepAliveTimeout_->addEventListener(TimerEvent::TIMER_COMPLETE, this, &KorvelSocket::networkerror);
+        // One timer per socket, armed again at each keep-alive.
+        if (!keepAliveTimeout_) {
+            keepAliveTimeout_ = std::make_shared<Timer>(ANSWER_TIMEOUT_MS, 1);
+            keepAliveTimeout_->addEventListener(TimerEvent::TIMER_COMPLETE, this, &KorvelSocket::networkerror);
+        }
+        keepAliveTimeout_->reset();
         keepAliveTimeout_->start();
+        keepAliveTimeoutArmed_ = true;
     }
     sendKeepAliveRequest();
     keepAliveState_ = KeepAliveState::Sent;

@@ -205,6 +205,8 @@ private:
     bool isDebug_ = false;
     std::shared_ptr<platform::runtime::Timer> keepAliveTimer_;
     std::shared_ptr<platform::runtime::Timer> keepAliveTimeout_;
+    // Armed since its last stop (it may have fired meanwhile).
+    bool keepAliveTimeoutArmed_ = false;
     // The answer time-out of the authentication and verify requests.
     std::shared_ptr<platform::runtime::Timer> answerTimeout_;
     std::shared_ptr<platform::runtime::Timer> reconnectTimer_;

@@ -330,10 +330,17 @@ void ConnectionCollection::updateOne(const ConnectionVOPtr& record, bool connect
     }
     if (location->children) {
         location->data->hasDisconnection = false;
-        for (const auto& leaf : *location->children) {
+        const auto& leaves = *location->children;
+        std::size_t& hint = disconnectedHint_[location.get()];
+        if (hint >= leaves.size()) hint = 0;
+        // Every leaf is looked at once at most, from where the last disconnected one was.
+        for (std::size_t n = 0; n < leaves.size(); ++n) {
+            const std::size_t at = (hint + n) % leaves.size();
+            const auto& leaf = leaves[at];
             if (leaf->data && leaf->data->connVO && !leaf->data->connVO->isConnected()) {
                 site->data->hasDisconnection = true;
                 location->data->hasDisconnection = true;
+                hint = at;
                 break;
             }
         }
@@ -349,6 +356,7 @@ void ConnectionCollection::dispose() {
     disposed_ = true;
     connIndexMap_.clear();
     treeCollection.reset();
+    disconnectedHint_.clear();
     lastFilterViewType.reset();
     lastFilterFwStateType.reset();
     lastFilterSearchString_.reset();

@@ -100,6 +100,10 @@ public:
     std::string className() const override { return "ConnectionCollection"; }
 
 private:
+    // Where the last look for a disconnected firewall under a location found one, by location
+    // node: the next look starts there, so that a location of ten thousand firewalls authorising
+    // one by one is not walked from its start at each authorisation.
+    std::unordered_map<const void*, std::size_t> disconnectedHint_;
     void placed(const ConnectionVOPtr& item);
     void removed(const ConnectionVOPtr& item);
     bool matches(const std::string& composed, const Text& searchText);

@@ -162,7 +162,7 @@ PingObjectPtr PingerEngine::makeTarget(const std::string& address, int count, in
     std::lock_guard lock(mutex_);
     const std::int32_t id = takeIdLocked();
     auto target = std::make_shared<PingObject>(id, address, resolved, count, timeout, delay, socket, randomIndex_);
-    pingObjects_[id] = target;
+    addTargetLocked(target);
     ready_.pushBack(target);
     return target;
 }
@@ -198,22 +198,38 @@ void PingerEngine::startPings(const std::vector<std::string>& addresses, int cou
     if (queued) createThreads();
 }
 
-bool PingerEngine::stopPing(const std::string& address) {
-    std::lock_guard lock(mutex_);
-    for (auto it = pingObjects_.begin(); it != pingObjects_.end(); ++it) {
-        if (it->second->hostname == address) {
-            it->second->shutdown = true;
-            pingObjects_.erase(it);
-            return true;
+void PingerEngine::addTargetLocked(const PingObjectPtr& target) {
+    pingObjects_[target->id] = target;
+    if (target->hostname) idsByHost_[*target->hostname].insert(target->id);
+}
+
+void PingerEngine::eraseTargetLocked(std::map<std::int32_t, PingObjectPtr>::iterator at) {
+    if (const auto& host = at->second->hostname) {
+        if (auto ids = idsByHost_.find(*host); ids != idsByHost_.end()) {
+            ids->second.erase(at->first);
+            if (ids->second.empty()) idsByHost_.erase(ids);
         }
     }
-    return false;
+    pingObjects_.erase(at);
+}
+
+bool PingerEngine::stopPing(const std::string& address) {
+    std::lock_guard lock(mutex_);
+    // The host's target with the lowest identifier, as a walk in identifier order would find.
+    auto ids = idsByHost_.find(address);
+    if (ids == idsByHost_.end() || ids->second.empty()) return false;
+    auto it = pingObjects_.find(*ids->second.begin());
+    if (it == pingObjects_.end()) return false;
+    it->second->shutdown = true;
+    eraseTargetLocked(it);
+    return true;
 }
 
 void PingerEngine::stopAllPings() {
     std::lock_guard lock(mutex_);
     for (auto& [id, target] : pingObjects_) target->shutdown = true;
     pingObjects_.clear();
+    idsByHost_.clear();
 }
 
 void PingerEngine::setDelay(int delay) {
@@ -426,7 +442,7 @@ void PingerEngine::handleDatagram(const std::uint8_t* buffer, std::size_t length
     if (target->pingFinished()) {
         post(*target->hostname, PingEvent::PingStop());
         if (auto f = pingObjects_.find(target->id); f != pingObjects_.end() && f->second == target)
-            pingObjects_.erase(f);
+            eraseTargetLocked(f);
         if (pingObjects_.empty() && !settings().keepThreadsAlive) {
             stopReadLoop();
             if (!shuttingDown_) {
@@ -497,7 +513,7 @@ bool PingerEngine::limboPass() {
         if (target->pingFinished()) {
             post(*target->hostname, PingEvent::PingStop());
             if (auto f = pingObjects_.find(target->id); f != pingObjects_.end() && f->second == target)
-                pingObjects_.erase(f);
+                eraseTargetLocked(f);
             if (pingObjects_.empty() && !keepAlive && !shuttingDown_) {
                 shuttingDown_ = true;
                 postShutdown();

@@ -9,8 +9,10 @@
 #include <memory>
 #include <mutex>
 #include <optional>
+#include <set>
 #include <string>
 #include <thread>
+#include <unordered_map>
 #include <vector>
 
 #include "system/network/BlockingDeque.hpp"
@@ -164,6 +166,11 @@ private:
     BlockingDeque<EventRecord> events_;
     BlockingDeque<PingObjectPtr> ready_;
     std::map<std::int32_t, PingObjectPtr> pingObjects_;
+    // The identifiers of pingObjects_ by host, so that stopping one of ten thousand targets
+    // does not walk them all.
+    std::unordered_map<std::string, std::set<std::int32_t>> idsByHost_;
+    void addTargetLocked(const PingObjectPtr& target);
+    void eraseTargetLocked(std::map<std::int32_t, PingObjectPtr>::iterator at);
     std::map<std::int32_t, PingObjectPtr> written_;
     std::list<PingObjectPtr> limbo_;
     IcmpSocketHandle socket_;

@@ -48,8 +48,8 @@ std::int32_t Process::getFileResourceLimit() {
     return static_cast<std::int32_t>(static_cast<std::uint32_t>(rl.rlim_cur & 0xFFFFFFFFu));
 }
 
-Process::LimitPlan Process::planFileLimit(std::uint64_t curSoft, std::uint64_t curHard, std::uint64_t n,
-                                          bool raiseHard, std::uint64_t infinite) {
+Process::LimitPlan Process::planFileLimit(std::uint64_t curSoft, std::uint64_t curHard, std::uint64_t n, bool raiseHard,
+                                          std::uint64_t infinite) {
     (void)curSoft;
     const bool hardEnough = curHard == infinite || curHard >= n;
     if (hardEnough) return {n, curHard};
@@ -72,6 +72,14 @@ bool Process::setFileResourceLimit(std::int32_t n) {
     if (apply(planFileLimit(cur.rlim_cur, cur.rlim_max, want, true, RLIM_INFINITY))) return true;
     apply(planFileLimit(cur.rlim_cur, cur.rlim_max, want, false, RLIM_INFINITY));
     return false;
+}
+
+bool Process::raiseFileResourceLimit(std::int32_t n) {
+    rlimit cur{};
+    if (n >= 0 && ::getrlimit(RLIMIT_NOFILE, &cur) == 0 &&
+        (cur.rlim_cur == RLIM_INFINITY || cur.rlim_cur >= static_cast<rlim_t>(n)))
+        return true;
+    return setFileResourceLimit(n);
 }
 
 }  // namespace korvel::system::process

@@ -15,6 +15,10 @@ public:
     // lowered; where it cannot be raised, the soft limit goes up to the hard one. True when the
     // soft limit is now n.
     static bool setFileResourceLimit(std::int32_t n);
+    // Asks for at least n open files: a soft limit already at n or above (or without a limit)
+    // stays as it is, a lower one is raised as setFileResourceLimit does. True when the soft
+    // limit is now n or more.
+    static bool raiseFileResourceLimit(std::int32_t n);
 
     // How many descriptors the process has open now; -1 when the system cannot tell.
     static int openDescriptorCount();

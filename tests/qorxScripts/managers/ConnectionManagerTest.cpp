@@ -192,6 +192,36 @@ TEST_F(ConnectionManagerTest, TooLongACredentialRefusesTheRecordWithAnError) {
               std::string::npos);
 }
 
+TEST_F(ConnectionManagerTest, WhatAResetsSocketsDoBeforeTheirSilenceReachesNoRecordOrCount) {
+    countCounts();
+    auto a = record("127.0.0.1");
+    auto b = record("127.0.0.2");
+    manager->connectCurrentFirewallList();
+    auto sa = quiet(a), sb = quiet(b);
+    sa->setState(4);
+    manager->reset();
+    EXPECT_FALSE(a->authClass) << "the records let go of their sockets at once";
+    EXPECT_EQ(manager->pendingRetirements(), 2u);
+    const auto counts = countEvents.size();
+    traces.take();
+    // Every result a socket can raise, before any frame has silenced them.
+    for (const auto* type :
+         {&KorvelSocket::AUTH_OK, &KorvelSocket::AUTH_TRYING_RECONNECT, &KorvelSocket::AUTH_STATUS_CHANGE,
+          &KorvelSocket::AUTH_NETWORK_ERROR, &KorvelSocket::AUTH_REFUSED, &KorvelSocket::AUTH_KEEPALIVE_OK}) {
+        sa->dispatchEvent(*type);
+        sb->dispatchEvent(*type);
+    }
+    EXPECT_EQ(countEvents.size(), counts) << "no count moved";
+    EXPECT_EQ(manager->connectedConnection(), 0);
+    EXPECT_TRUE(a->isConnected()) << "the old record keeps the state it had";
+    EXPECT_FALSE(b->isConnected());
+    EXPECT_TRUE(log->at(1).empty() && log->at(2).empty()) << "no error for sockets let go of";
+    EXPECT_TRUE(traces.take().empty());
+    frame();
+    EXPECT_EQ(manager->pendingRetirements(), 0u) << "silenced and stopped in the next frame";
+    EXPECT_EQ(sa->getState(), 7);
+}
+
 TEST_F(ConnectionManagerTest, SocketResultsBecomeRecordStatesAndCounts) {
     countCounts();
     auto a = record("127.0.0.1");
@@ -260,6 +290,49 @@ TEST_F(ConnectionManagerTest, UsedAddressesAreStoredOnceAndOutliveAReset) {
     frame();
     EXPECT_EQ(storedIPs(), (std::vector<std::string>{"127.0.0.1", "127.0.0.2", "127.0.0.3"}))
         << "the addresses stored before the reset stay, the new one follows";
+
+    // Another hand empties the offered addresses: the next authorisation offers its own again,
+    // and the store still holds it once.
+    manager->usedIPListsCollection()->removeAll();
+    quiet(c)->setState(4);
+    frame();
+    EXPECT_EQ(manager->usedIPListsCollection()->source(), std::vector<std::string>{"127.0.0.3"});
+    EXPECT_EQ(storedIPs(), (std::vector<std::string>{"127.0.0.1", "127.0.0.2", "127.0.0.3"}));
+}
+
+TEST_F(ConnectionManagerTest, ALongUsedAddressStoreIsWrittenAtMostOnceInItsSpacing) {
+    for (int i = 0; i < 1000; ++i)
+        manager->storeUsedIP("10.0." + std::to_string(i / 256) + "." + std::to_string(i % 256));
+    const auto writes = manager->usedIPStoreWrites();
+    frame();
+    EXPECT_EQ(manager->usedIPStoreWrites(), writes + 1) << "the first write comes by the next frame";
+    EXPECT_EQ(storedIPs().size(), 1000u);
+
+    manager->storeUsedIP("10.9.0.1");
+    manager->storeUsedIP("10.9.0.2");
+    frame();
+    EXPECT_EQ(manager->usedIPStoreWrites(), writes + 1) << "a thousand addresses: a quarter second between writes";
+    advance(250);
+    EXPECT_EQ(manager->usedIPStoreWrites(), writes + 2) << "and then the two together";
+    const auto stored = storedIPs();
+    ASSERT_EQ(stored.size(), 1002u);
+    EXPECT_EQ(stored.back(), "10.9.0.2");
+    advance(1000);
+    EXPECT_EQ(manager->usedIPStoreWrites(), writes + 2) << "nothing new, nothing written";
+
+    // What the spacing holds back is written when the program ends or lets the store go.
+    for (const auto* last : {"10.9.0.3", "10.9.0.4"}) {
+        manager->storeUsedIP("10.9.0.1");
+        frame();
+        manager->storeUsedIP(last);
+        frame();
+        if (std::string_view(last) == "10.9.0.3") {
+            manager->writePendingUsedIPs();
+        } else {
+            manager->dispose();
+        }
+        EXPECT_EQ(storedIPs().back(), last);
+    }
 }
 
 TEST_F(ConnectionManagerTest, StoredAddressesAreOfferedAtTheNextStart) {

@@ -376,6 +376,101 @@ TEST_F(ListFileTest, AListWithNothingToLoadSaysSo) {
     EXPECT_TRUE(alerts.take().empty()) << "an empty list saved for the start is nothing to tell at the start";
 }
 
+// A list longer than a frame can read: item i is "127.0.0.<1+i>" for the first three, an address
+// that is no dotted quad for the rest, and every hundredth item names no host.
+struct LongList {
+    std::size_t items = KorvelConnectionManager::RECORDS_READ_WITHIN_CALL * 8;
+    std::string text;
+    std::vector<std::string> hosts;  // of the records, in the file's order
+    std::size_t unaddressed = 0;
+    LongList() {
+        std::string body;
+        for (std::size_t i = 0; i < items; ++i) {
+            if (i % 100 == 99) {
+                ++unaddressed;
+                body += "\t\t<item port=\"1\"><user>u</user></item>\r\n";
+                continue;
+            }
+            const std::string host = i < 3 ? "127.0.0." + std::to_string(1 + i) : "host-" + std::to_string(i);
+            hosts.push_back(host);
+            body += "\t\t<item host=\"" + host + "\" port=\"1\"><user>u</user></item>\r\n";
+        }
+        text = document(body, "long.zelq");
+    }
+};
+
+TEST_F(ListFileTest, ALongListBecomesRecordsOverFramesInTheFilesOrder) {
+    countLoads();
+    const LongList list;
+    const auto small = write("small.zelq", document("\t\t<item host=\"127.0.0.7\" port=\"1\"/>\r\n"));
+    manager->loadZELQFile(small.string());
+    auto old = at(0);
+    alerts.take();
+    const int loadsBefore = loadedEvents;
+
+    manager->loadZELQFile(write("long.zelq", list.text).string());
+    const std::size_t firstSlice = manager->connectionAC()->length();
+    EXPECT_GT(firstSlice, 0u) << "the first slice comes within the call";
+    EXPECT_LT(firstSlice, list.hosts.size()) << "the rest waits for the frames after";
+    EXPECT_GT(manager->pendingRecords(), 0u);
+    EXPECT_FALSE(old->authClass) << "the previous list let go of its sockets at once";
+    EXPECT_EQ(loadedEvents, loadsBefore + 1) << "announced with the first slice";
+    EXPECT_TRUE(alerts.take().empty()) << "the invalid addresses are told once, at the end";
+
+    std::size_t shown = firstSlice;
+    for (int i = 0; i < 1000 && manager->pendingRecords() > 0; ++i) {
+        frame();
+        EXPECT_GE(manager->connectionAC()->length(), shown) << "the list only grows";
+        shown = manager->connectionAC()->length();
+    }
+    ASSERT_EQ(manager->pendingRecords(), 0u);
+    ASSERT_EQ(manager->connectionAC()->length(), list.hosts.size());
+    for (std::size_t i = 0; i < list.hosts.size(); ++i) ASSERT_EQ(at(i)->hostIP, list.hosts[i]) << i;
+    // The descriptors are prepared on the file worker; the records connect once it is done.
+    for (int i = 0; i < 100 && !at(0)->authClass; ++i) {
+        platform::fs::FileWorker::instance().waitUntilIdle(5000);
+        frame();
+    }
+    for (std::size_t i = 0; i < 3; ++i) EXPECT_TRUE(at(i)->authClass) << "connected: " << i;
+    EXPECT_EQ(manager->totalConnection(), 3);
+    EXPECT_EQ(loadedEvents, loadsBefore + 1);
+    const auto told = alerts.take();
+    ASSERT_EQ(told.size(), 1u) << "one invalid-address alert for the load";
+    EXPECT_NE(told[0].find("host-3 is not valid"), std::string::npos) << told[0];
+    EXPECT_NE(told[0].find("(" + std::to_string(list.hosts.size() - 4) + " more records"), std::string::npos)
+        << told[0];
+    bool leftOut = false;
+    for (const auto& line : log->at(3))
+        leftOut = leftOut || line.find(std::to_string(list.unaddressed) + " items of the list file were left out") !=
+                                 std::string::npos;
+    EXPECT_TRUE(leftOut);
+}
+
+TEST_F(ListFileTest, AResetOrANewListDropsWhatALongListStillHadToRead) {
+    const LongList list;
+    const auto longPath = write("long.zelq", list.text).string();
+    const auto small = write("small.zelq", document("\t\t<item host=\"127.0.0.7\" port=\"1\"/>\r\n")).string();
+    struct Row {
+        const char* story;
+        std::function<void()> interrupt;
+        std::size_t records;
+    };
+    const std::vector<Row> rows{
+        {"a reset", [&] { manager->reset(); }, 0},
+        {"another list", [&] { manager->loadZELQFile(small); }, 1},
+    };
+    for (const auto& row : rows) {
+        manager->loadZELQFile(longPath);
+        frame();
+        ASSERT_GT(manager->pendingRecords(), 0u) << row.story;
+        row.interrupt();
+        EXPECT_EQ(manager->pendingRecords(), 0u) << row.story;
+        for (int i = 0; i < 5; ++i) frame();
+        EXPECT_EQ(manager->connectionAC()->length(), row.records) << row.story << ": nothing of the long list follows";
+        EXPECT_TRUE(alerts.take().empty()) << row.story << ": nor an alert for its invalid addresses";
+    }
+}
+
 TEST_F(ListFileTest, AListSavedWhereTheUserChoseThatCannotBeWrittenSaysSo) {
     auto dialogs = std::make_shared<platform::fs::FakeFileDialogService>();
     platform::fs::FileDialogService::install(dialogs);

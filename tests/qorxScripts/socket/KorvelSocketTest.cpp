@@ -163,6 +163,30 @@ TEST_F(KorvelSocketTest, KeepAliveTicksAndItsAnswer) {
     EXPECT_EQ(s->getState(), 4);
 }
 
+TEST_F(KorvelSocketTest, ASilencedSocketSendsNothingMoreUntilItsStop) {
+    struct Row {
+        const char* story;
+        double beforeSilence;  // after the authorisation
+    };
+    const std::vector<Row> rows{{"between keep-alives", 1000}, {"while a keep-alive awaits its answer", 30500}};
+    for (const auto& row : rows) {
+        auto s = socket();
+        authorise(*s);
+        advance(row.beforeSilence);
+        pumpFrames(3);
+        const std::size_t sent = server->received().size();
+        s->silence();
+        advance(60000);
+        pumpFrames(3);
+        EXPECT_EQ(server->received().size(), sent) << row.story << ": no keep-alive";
+        EXPECT_EQ(s->getState(), 4) << row.story << ": no time-out either";
+        s->stopByUserAction();
+        EXPECT_EQ(s->getState(), 7) << row.story;
+        advance(30000);
+        EXPECT_EQ(server->received().size(), sent) << row.story;
+    }
+}
+
 TEST_F(KorvelSocketTest, UnansweredKeepAliveIsANetworkErrorAndTheSocketReconnects) {
     auto s = socket();
     authorise(*s);

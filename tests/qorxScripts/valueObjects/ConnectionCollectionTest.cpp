@@ -147,6 +147,32 @@ TEST(ConnectionCollection, PingStateOrder) {
     EXPECT_EQ(c.getCurrentPingSortPriority(std::string("Normal")), 1);
 }
 
+TEST(ConnectionCollection, ALocationTellsWhetherAnyOfItsFirewallsIsDisconnectedWhateverTheOrder) {
+    ConnectionCollection c;
+    std::vector<ConnectionVOPtr> records;
+    for (int i = 0; i < 5; ++i) {
+        records.push_back(rec("10.0.0." + std::to_string(i + 1), "A1-0" + std::to_string(i + 1)));
+        c.add(records.back());
+    }
+    c.enableTreeUpdate = true;
+    c.updateConnectedValueInTreeView(nullptr);
+    // Each step connects (+) or disconnects (-) one firewall, in an order that goes back behind
+    // the one found disconnected last.
+    const std::vector<std::pair<int, bool>> steps{{0, true},  {1, true},  {3, true},  {4, true},  {2, true},
+                                                  {1, false}, {1, true},  {4, false}, {0, false}, {4, true},
+                                                  {0, true},  {3, false}, {3, true}};
+    for (std::size_t n = 0; n < steps.size(); ++n) {
+        const auto [index, connected] = steps[n];
+        records[index]->setIsConnected(connected);
+        c.updateConnectedValueInTreeView(records[index], connected);
+        bool anyDisconnected = false;
+        for (const auto& r : records) anyDisconnected = anyDisconnected || !r->isConnected();
+        const auto location = c.treeCollection->get({0, 0})->data;
+        EXPECT_EQ(location->hasDisconnection, anyDisconnected) << "after step " << n;
+        EXPECT_EQ(c.treeCollection->get({0})->data->hasDisconnection, anyDisconnected) << "after step " << n;
+    }
+}
+
 TEST(ConnectionCollection, BranchesCountTheirConnectedFirewalls) {
     ConnectionCollection c;
     auto a = rec("10.0.0.1", std::string("A1-01"));

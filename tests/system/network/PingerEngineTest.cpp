@@ -144,6 +144,22 @@ TEST_F(PingerEngineTest, TwoTargetsForOneAddressAreStoppedOneAtATime) {
     EXPECT_EQ(take(), (Events{"10.0.0.9 Ping(0)", "10.0.0.9 PingStop", "10.0.0.9 Ping(0)", "10.0.0.9 PingStop"}));
 }
 
+TEST_F(PingerEngineTest, ATargetThatFinishedIsNoLongerStoppedAndTheHostsNextOneIs) {
+    make({.keepThreadsAlive = true});
+    engine->startPing("10.0.0.1", 1);
+    engine->startPing("10.0.0.2", 0);
+    engine->writePass();
+    engine->writePass();
+    layer->reply(0);
+    engine->readPass();
+    take();
+    EXPECT_FALSE(engine->stopPing("10.0.0.1")) << "its count was done";
+    engine->startPing("10.0.0.1", 0);
+    EXPECT_TRUE(engine->stopPing("10.0.0.1")) << "the host's new target";
+    EXPECT_TRUE(engine->stopPing("10.0.0.2"));
+    EXPECT_EQ(engine->liveTargets(), 0u);
+}
+
 TEST_F(PingerEngineTest, StoppingAReadyOrWaitingTargetPostsNothing) {
     make({.keepThreadsAlive = true});
     engine->startPing("10.0.0.1", 0, 2000, 0);

@@ -24,8 +24,10 @@ TEST(SysTools, ModelFileTest) {
     struct Case {
         const char* text;
         bool expected;
-    } cases[] = {{"Raspberry Pi 4 Model B", true}, {"Some board, a Raspberry inside", true},
-                 {"raspberry pi", false}, {"", false}};
+    } cases[] = {{"Raspberry Pi 4 Model B", true},
+                 {"Some board, a Raspberry inside", true},
+                 {"raspberry pi", false},
+                 {"", false}};
     for (const auto& c : cases) {
         const auto path = (dir.path() / "model").string();
         std::ofstream(path) << c.text;
@@ -43,8 +45,8 @@ TEST(ProcessLimits, PlanNeverLowersAHigherHardLimit) {
     } cases[] = {
         {1024, 1048576, 65535, true, 65535, 1048576},  // hard above: kept
         {1024, inf, 65535, true, 65535, inf},
-        {1024, 4096, 65535, true, 65535, 65535},       // try to raise the hard limit
-        {1024, 4096, 65535, false, 4096, 4096},        // refused: soft up to hard
+        {1024, 4096, 65535, true, 65535, 65535},  // try to raise the hard limit
+        {1024, 4096, 65535, false, 4096, 4096},   // refused: soft up to hard
     };
     for (const auto& c : cases) {
         auto p = Process::planFileLimit(c.soft, c.hard, c.n, c.raise, inf);
@@ -64,6 +66,37 @@ TEST(ProcessLimits, RaisesTheOpenFileLimit) {
     else EXPECT_EQ(after.rlim_cur, after.rlim_max);
     EXPECT_FALSE(Process::setFileResourceLimit(-5));
     EXPECT_EQ(Process::isUserRoot(), geteuid() == 0);
+}
+
+TEST(ProcessLimits, RaisingTheOpenFileLimitNeverLowersIt) {
+    rlimit saved{};
+    ASSERT_EQ(getrlimit(RLIMIT_NOFILE, &saved), 0);
+    ASSERT_NE(saved.rlim_cur, RLIM_INFINITY);
+    ASSERT_GT(saved.rlim_cur, 64u);
+    struct Restore {
+        rlimit limit;
+        ~Restore() { setrlimit(RLIMIT_NOFILE, &limit); }
+    } restore{saved};
+    const auto soft = static_cast<std::int32_t>(saved.rlim_cur);
+    struct Row {
+        const char* story;
+        std::int32_t asked;
+        std::int32_t softAfter;
+    };
+    const std::vector<Row> rows{
+        {"below the soft limit: kept", soft - 32, soft},
+        {"at the soft limit: kept", soft, soft},
+    };
+    for (const auto& row : rows) {
+        EXPECT_TRUE(Process::raiseFileResourceLimit(row.asked)) << row.story;
+        EXPECT_EQ(Process::getFileResourceLimit(), row.softAfter) << row.story;
+    }
+    rlimit lowered = saved;
+    lowered.rlim_cur = saved.rlim_cur - 32;
+    ASSERT_EQ(setrlimit(RLIMIT_NOFILE, &lowered), 0);
+    EXPECT_TRUE(Process::raiseFileResourceLimit(soft)) << "a lower soft limit is raised";
+    EXPECT_EQ(Process::getFileResourceLimit(), soft);
+    EXPECT_FALSE(Process::raiseFileResourceLimit(-5));
 }
 
 namespace {
