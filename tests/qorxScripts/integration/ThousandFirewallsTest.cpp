@@ -6,6 +6,8 @@
 #include <algorithm>
 #include <chrono>
 #include <map>
+#include <optional>
+#include <utility>
 
 #include "qorxScripts/integration/ThousandFirewalls.hpp"
 #include "qorxScripts/managers/SimEngineFixture.hpp"
@@ -74,11 +76,14 @@ TEST_F(ThousandFirewallsTest, EveryAcceptingFirewallAuthorisedAndEveryFailureRet
     while (!socketOf(nothingRecord) && now() - loaded < 5000) run(10);
     const auto nothing = socketOf(nothingRecord);
     ASSERT_TRUE(nothing);
-    auto nothingEvents = std::make_shared<std::vector<double>>();
+    // Each failure (true) and retry (false) of the address where nothing listens, with its time.
+    auto nothingEvents = std::make_shared<std::vector<std::pair<double, bool>>>();
     for (const auto* type : {&qorxScripts::socket::KorvelSocket::AUTH_NETWORK_ERROR,
                              &qorxScripts::socket::KorvelSocket::AUTH_TRYING_RECONNECT}) {
-        nothing->addEventListener(*type,
-                                  [nothingEvents](platform::runtime::Event&) { nothingEvents->push_back(now()); });
+        const bool failure = type == &qorxScripts::socket::KorvelSocket::AUTH_NETWORK_ERROR;
+        nothing->addEventListener(*type, [nothingEvents, failure](platform::runtime::Event&) {
+            nothingEvents->emplace_back(now(), failure);
+        });
     }
 
     while (!allAccepting() && now() - loaded < 15000) run(100);
@@ -117,9 +122,21 @@ TEST_F(ThousandFirewallsTest, EveryAcceptingFirewallAuthorisedAndEveryFailureRet
         }
         EXPECT_GE(retried, 1) << id << ": a network failure is tried again";
     }
-    ASSERT_GE(nothingEvents->size(), 3u) << "the address where nothing listens: error, retry, error";
-    EXPECT_GE((*nothingEvents)[1] - (*nothingEvents)[0], 15000 - 50);
-    EXPECT_LE((*nothingEvents)[1] - (*nothingEvents)[0], 25000 + 50);
+    // The first failure of the address where nothing listens can come within the frame that made
+    // its socket, before the listener above was attached (a loaded machine admits it late): the
+    // rhythm is then read from its next failure, waiting for one more retry when it must.
+    const auto failureThenRetry = [&]() -> std::optional<std::size_t> {
+        const auto& e = *nothingEvents;
+        for (std::size_t i = 0; i + 2 < e.size(); ++i)
+            if (e[i].second && !e[i + 1].second && e[i + 2].second) return i;
+        return std::nullopt;
+    };
+    for (const double until = now() + 27000; !failureThenRetry() && now() < until;) run(100);
+    const auto at = failureThenRetry();
+    ASSERT_TRUE(at) << "the address where nothing listens: error, retry, error";
+    const double gap = (*nothingEvents)[*at + 1].first - (*nothingEvents)[*at].first;
+    EXPECT_GE(gap, 15000 - 50);
+    EXPECT_LE(gap, 25000 + 50);
 
     double longest = 0;
     for (auto& [record, w] : *connecting) {
