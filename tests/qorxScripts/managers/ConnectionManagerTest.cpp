@@ -14,6 +14,7 @@
 
 namespace korvel::testing {
 namespace {
+using shared::qorxScripts::valueObjects::PingState;
 
 using qorxScripts::managers::ConnectionsWatcher;
 using qorxScripts::managers::ZELQUpdater;
@@ -370,7 +371,7 @@ TEST_F(ConnectionManagerTest, DisconnectingAndReconnecting) {
     manager->disconnectSingle(stopped);
     EXPECT_EQ(events, std::vector<std::string>{"onAuthStatusChanged"});
     EXPECT_TRUE(stopped->isDisconnectedManually());
-    EXPECT_EQ(stopped->pingState(), std::string("Disabled"));
+    EXPECT_EQ(stopped->pingState(), PingState::Disabled);
 
     auto connectedSocket = socketOf(connected), connectingSocket = socketOf(connecting),
          stoppedSocket = socketOf(stopped);
