@@ -10,16 +10,17 @@
 
 #include <arpa/inet.h>
 #include <fcntl.h>
+#include <malloc.h>
 #include <netinet/in.h>
 #include <poll.h>
 #include <sys/resource.h>
 #include <sys/socket.h>
 #include <sys/wait.h>
-#include <malloc.h>
 #include <unistd.h>
 
 #include <algorithm>
-#include <atomic>
+#include <array>
+#include <cerrno>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -78,19 +79,33 @@ double median(std::vector<double> values) {
 }
 
 // Waits for the end of its handshake as the frame loop would not: the hook the TLS thread runs
-// as the handshake ends wakes the caller, which then polls the socket once for the outcome.
+// as the handshake ends writes to a pipe that the caller blocks on, which then polls the socket
+// once for the outcome. A pipe's wake-up lets the scheduler run the caller at once on the core
+// the TLS thread leaves, as a reply on the socket would. One pipe serves every socket: their
+// handshakes run one after another.
 class BenchSocket : public platform::net::SecureSocket {
 public:
     BenchSocket() {
-        setHandshakeEndHook([ended = ended_] {
-            ended->store(true, std::memory_order_release);
-            ended->notify_one();
+        setHandshakeEndHook([] {
+            const char one = 1;
+            [[maybe_unused]] const auto n = ::write(endPipe()[1], &one, 1);
         });
     }
-    void waitForHandshake() { ended_->wait(false, std::memory_order_acquire); }
+    void waitForHandshake() {
+        char c;
+        while (::read(endPipe()[0], &c, 1) < 0 && errno == EINTR) {
+        }
+    }
 
 private:
-    std::shared_ptr<std::atomic<bool>> ended_ = std::make_shared<std::atomic<bool>>(false);
+    static const int* endPipe() {
+        static const auto ends = [] {
+            std::array<int, 2> fds{-1, -1};
+            if (::pipe2(fds.data(), O_CLOEXEC) != 0) std::abort();
+            return fds;
+        }();
+        return ends.data();
+    }
 };
 
 Figures secureSocket(int port, double duration) {

@@ -47,6 +47,8 @@ struct SecureSocket::Tls {
     std::optional<std::string> setUpFailure;
     // The handshake running on a TLS thread; the SSL is its thread's until it has ended.
     std::shared_ptr<TlsHandshaker::Job> job;
+    // The TLS loop that ran the handshake: the connection ends there too.
+    int loop = -1;
 
     ~Tls() {
         ssl.reset();
@@ -79,15 +81,18 @@ void SecureSocket::endTls(bool notifyPeer) {
     const bool notify = notifyPeer && tls_->ssl && tls_->handshakeComplete && !tls_->failed;
     // Ending the connection (close_notify, freeing the SSL and its chain, closing the
     // descriptor) runs on a TLS thread.
-    TlsHandshaker::instance().run([tls = std::move(tls_), notify]() mutable {
-        if (notify) {
-            clearErrors();
-            // Sends close_notify when the socket takes it; the answer is not awaited.
-            SSL_shutdown(tls->ssl.get());
-            ERR_clear_error();
-        }
-        tls.reset();
-    });
+    const int loop = tls_->loop;
+    TlsHandshaker::instance().run(
+        [tls = std::move(tls_), notify]() mutable {
+            if (notify) {
+                clearErrors();
+                // Sends close_notify when the socket takes it; the answer is not awaited.
+                SSL_shutdown(tls->ssl.get());
+                ERR_clear_error();
+            }
+            tls.reset();
+        },
+        loop);
 }
 
 bool SecureSocket::beginTransport() {
@@ -143,6 +148,7 @@ Socket::StepResult SecureSocket::startHandshake() {
     job->deadlineMs = TlsHandshaker::nowMs() + timeout();
     tls_->job = job;
     TlsHandshaker::instance().submit(job);
+    tls_->loop = job->loop;
     return {Step::WouldBlock, {}};
 }
 

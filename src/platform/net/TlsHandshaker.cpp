@@ -1,7 +1,8 @@
 #include "platform/net/TlsHandshaker.hpp"
 
+#include <fcntl.h>
+#include <poll.h>
 #include <sys/epoll.h>
-#include <sys/eventfd.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -44,12 +45,21 @@ struct TlsHandshaker::Loop {
     // Nothing queued and no handshake held: set by the loop at the end of each pass.
     bool idle = true;
     std::condition_variable idleChanged;
+    // A pipe, not an eventfd: a write to a pipe is a synchronous wake-up, which lets the
+    // scheduler run the loop on the core of the caller, who is about to wait for it.
     int wake = -1;
+    int wakeWrite = -1;
     int epoll = -1;
+    // Handshakes given to the loop and not yet ended, for the choice of a loop.
+    std::atomic<int> inHand{0};
     std::thread thread;
 
     void start() {
-        wake = ::eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC);
+        int ends[2];
+        if (::pipe2(ends, O_NONBLOCK | O_CLOEXEC) == 0) {
+            wake = ends[0];
+            wakeWrite = ends[1];
+        }
         epoll = ::epoll_create1(EPOLL_CLOEXEC);
         if (epoll >= 0 && wake >= 0) {
             epoll_event e{};
@@ -83,9 +93,9 @@ struct TlsHandshaker::Loop {
         return true;
     }
     void notify() {
-        const std::uint64_t one = 1;
-        // A full counter still wakes the loop.
-        [[maybe_unused]] const auto n = ::write(wake, &one, sizeof one);
+        const char one = 1;
+        // A full pipe still wakes the loop.
+        [[maybe_unused]] const auto n = ::write(wakeWrite, &one, sizeof one);
     }
 
     static void fail(Job& job, const std::string& text) {
@@ -105,6 +115,11 @@ struct TlsHandshaker::Loop {
         // A descriptor the kernel will not watch (closed under the job, or no epoll instance):
         // the handshake cannot go on.
         fail(*a.job, openssl::errorText("TLS handshake failed"));
+    }
+
+    static bool connectEnded(int fd) {
+        pollfd p{fd, POLLOUT, 0};
+        return ::poll(&p, 1, 0) != 0;
     }
 
     // One step of the handshake; true when the job has ended (it is then in Complete or Failed).
@@ -147,6 +162,7 @@ struct TlsHandshaker::Loop {
         auto it = active.find(job);
         if (it == active.end()) return;
         if (it->second.registered) ::epoll_ctl(epoll, EPOLL_CTL_DEL, job->fd, nullptr);
+        inHand.fetch_sub(1, std::memory_order_relaxed);
         if (job->onEnd) job->onEnd();
         active.erase(it);
     }
@@ -156,9 +172,14 @@ struct TlsHandshaker::Loop {
         std::vector<epoll_event> events(256);
         std::vector<Job*> ended;
         double nextScan = nowMs() + DEADLINE_SCAN_MS;
+        // Emptied after each pass, not dropped: swapped back into the queues, their room serves
+        // the next burst without an allocation per item.
+        std::vector<std::shared_ptr<Job>> fresh, gone;
+        std::vector<std::function<void()>> tasks;
         for (;;) {
-            std::vector<std::shared_ptr<Job>> fresh, gone;
-            std::vector<std::function<void()>> tasks;
+            fresh.clear();
+            gone.clear();
+            tasks.clear();
             bool ending = false;
             {
                 std::lock_guard lock(mutex);
@@ -173,13 +194,18 @@ struct TlsHandshaker::Loop {
             for (auto& job : fresh) {
                 Job* key = job.get();
                 if (job->cancelled.load(std::memory_order_acquire)) {
+                    inHand.fetch_sub(1, std::memory_order_relaxed);
                     if (job->onEnd) job->onEnd();
                     continue;
                 }
                 // Active entries stay where the map put them: the watch set points at them.
                 auto& a = active.emplace(key, Active{std::move(job), false, false}).first->second;
                 a.connecting = a.job->awaitConnect;
-                const bool done = a.connecting ? (arm(a, EPOLLOUT), a.job->state.load() != State::Running) : step(a);
+                // A connect that has completed already (on loopback or a near network it has by
+                // now) goes straight to its first flight, without a pass of the loop between.
+                const bool done = a.connecting && !connectEnded(a.job->fd)
+                                      ? (arm(a, EPOLLOUT), a.job->state.load() != State::Running)
+                                      : step(a);
                 if (done) end(active, key);
             }
             const double now = nowMs();
@@ -213,8 +239,9 @@ struct TlsHandshaker::Loop {
             for (int i = 0; i < n; ++i) {
                 auto* a = static_cast<Active*>(events[static_cast<std::size_t>(i)].data.ptr);
                 if (!a) {
-                    std::uint64_t count = 0;
-                    [[maybe_unused]] const auto r = ::read(wake, &count, sizeof count);
+                    char drain[64];
+                    while (::read(wake, drain, sizeof drain) == static_cast<ssize_t>(sizeof drain)) {
+                    }
                     continue;
                 }
                 Job* key = a->job.get();
@@ -245,9 +272,26 @@ void TlsHandshaker::stopAll() {
     for (int i = 0; i < h.count_; ++i) h.loops_[static_cast<std::size_t>(i)].stop();
 }
 
-void TlsHandshaker::run(std::function<void()> work) {
+int TlsHandshaker::leastBusy() const {
+    // The first of the loops with the fewest handshakes in hand: a burst spreads over all of
+    // them, and handshakes one after another stay on one thread, whose caches still hold the
+    // library's state and whose core is awake, instead of waking a cold thread for each.
+    int best = 0;
+    int fewest = loops_[0].inHand.load(std::memory_order_relaxed);
+    for (int i = 1; i < count_ && fewest > 0; ++i) {
+        const int n = loops_[static_cast<std::size_t>(i)].inHand.load(std::memory_order_relaxed);
+        if (n < fewest) {
+            best = i;
+            fewest = n;
+        }
+    }
+    return best;
+}
+
+void TlsHandshaker::run(std::function<void()> work, int loopIndex) {
     if (!stopped_) {
-        Loop& loop = loops_[next_.fetch_add(1) % static_cast<unsigned>(count_)];
+        const int index = loopIndex >= 0 && loopIndex < count_ ? loopIndex : leastBusy();
+        Loop& loop = loops_[static_cast<std::size_t>(index)];
         if (loop.enqueue(loop.work, work)) return;
     }
     if (work) work();
@@ -258,10 +302,11 @@ double TlsHandshaker::nowMs() {
 }
 
 void TlsHandshaker::submit(const std::shared_ptr<Job>& job) {
-    const int index = static_cast<int>(next_.fetch_add(1) % static_cast<unsigned>(count_));
+    const int index = leastBusy();
     job->loop = index;
     Loop& loop = loops_[static_cast<std::size_t>(index)];
-    loop.enqueue(loop.incoming, job);
+    loop.inHand.fetch_add(1, std::memory_order_relaxed);
+    if (!loop.enqueue(loop.incoming, job)) loop.inHand.fetch_sub(1, std::memory_order_relaxed);
 }
 
 void TlsHandshaker::cancel(const std::shared_ptr<Job>& job) {
