@@ -337,7 +337,7 @@ int main(int argc, char** argv) {
         return 2;
     }
 
-    const int rounds = argc > 2 ? std::max(1, std::atoi(argv[2])) : 3;
+    const int rounds = argc > 2 ? std::max(1, std::atoi(argv[2])) : 5;
     std::printf("Full TLS handshakes against a loopback server (EC P-256 certificate), %d rounds of %d s each\n",
                 rounds, duration);
     const std::pair<const char*, std::string> baselines[] = {

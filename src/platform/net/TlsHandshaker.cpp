@@ -20,6 +20,7 @@
 
 #include "platform/net/OpenSsl.hpp"
 #include "platform/net/Socket.hpp"
+#include "platform/runtime/FrameLoop.hpp"
 
 namespace platform::net {
 
@@ -28,6 +29,12 @@ namespace {
 // connect time-out of seconds, so a tenth of a second late is nothing, and looking at every
 // pass would cost each readiness event a walk over thousands of handshakes.
 constexpr double DEADLINE_SCAN_MS = 100;
+// Work queued without a wake-up (a connection's end) is taken by the loop's next pass. For a
+// while after its last work a loop passes often, so that a connection ended just after its
+// handshake is not held for the long sleep of an idle loop where no frame sends the wake-up.
+constexpr double RECENT_WORK_MS = 200;
+constexpr int RECENT_WORK_PASS_MS = 10;
+constexpr int IDLE_PASS_MS = 1000;
 }  // namespace
 
 struct TlsHandshaker::Loop {
@@ -42,6 +49,10 @@ struct TlsHandshaker::Loop {
     std::vector<std::shared_ptr<Job>> cancelled;
     std::vector<std::function<void()>> work;
     bool stopping = false;
+    // A wake-up was sent that the loop has not yet answered by taking its queues.
+    bool wakeSent = false;
+    // A frame of the main thread will send the wake-up for work queued without one.
+    bool flushPosted = false;
     // Nothing queued and no handshake held: set by the loop at the end of each pass.
     bool idle = true;
     std::condition_variable idleChanged;
@@ -77,20 +88,41 @@ struct TlsHandshaker::Loop {
         notify();
         if (thread.joinable()) thread.join();
     }
-    // Queues an item for the loop's next pass, waking it when nothing was queued yet (one
-    // wake-up serves a burst); false once the loop is stopping.
+    // Queues an item for the loop's next pass; false once the loop is stopping. An urgent item
+    // (a handshake, a cancel) wakes the loop unless a wake-up is on its way already, so one
+    // serves a burst. Other work waits for the next wake-up, which the next frame of the main
+    // thread sends if nothing else did (and the loop's own time-out bounds it where no frame
+    // runs): the connections a frame ends cost their loop one wake-up, and an end followed by
+    // a connect costs none of its own.
     template <class T>
-    bool enqueue(std::vector<T>& queue, T item) {
+    bool enqueue(std::vector<T>& queue, T item, bool urgent) {
         bool wakeUp = false;
+        bool postFlush = false;
         {
             std::lock_guard lock(mutex);
             if (stopping) return false;
-            wakeUp = incoming.empty() && work.empty() && cancelled.empty();
             queue.push_back(std::move(item));
             idle = false;
+            if (urgent) {
+                wakeUp = !wakeSent;
+                wakeSent = true;
+            } else if (!wakeSent && !flushPosted) {
+                flushPosted = postFlush = true;
+            }
         }
         if (wakeUp) notify();
+        if (postFlush) runtime::FrameLoop::instance().post([this] { flush(); });
         return true;
+    }
+    void flush() {
+        bool wakeUp = false;
+        {
+            std::lock_guard lock(mutex);
+            flushPosted = false;
+            wakeUp = !wakeSent && !(incoming.empty() && work.empty() && cancelled.empty());
+            wakeSent = wakeSent || wakeUp;
+        }
+        if (wakeUp) notify();
     }
     void notify() {
         const char one = 1;
@@ -172,6 +204,7 @@ struct TlsHandshaker::Loop {
         std::vector<epoll_event> events(256);
         std::vector<Job*> ended;
         double nextScan = nowMs() + DEADLINE_SCAN_MS;
+        double lastWork = 0;
         // Emptied after each pass, not dropped: swapped back into the queues, their room serves
         // the next burst without an allocation per item.
         std::vector<std::shared_ptr<Job>> fresh, gone;
@@ -186,10 +219,14 @@ struct TlsHandshaker::Loop {
                 fresh.swap(incoming);
                 gone.swap(cancelled);
                 tasks.swap(work);
+                // Taken: a flush posted to a frame loop that a test replaced is not waited for.
+                wakeSent = false;
+                flushPosted = false;
                 ending = stopping;
             }
             for (auto& task : tasks) task();
             if (ending) return;
+            if (!fresh.empty() || !gone.empty() || !tasks.empty()) lastWork = nowMs();
             for (auto& job : gone) end(active, job.get());
             for (auto& job : fresh) {
                 Job* key = job.get();
@@ -229,13 +266,16 @@ struct TlsHandshaker::Loop {
             idleChanged.notify_all();
             // Without an epoll instance or a wake-up descriptor (none was left when the loop
             // started) the loop looks for new work often instead.
-            const int timeout = active.empty() ? (wake >= 0 && epoll >= 0 ? 1000 : 10)
-                                               : static_cast<int>(std::clamp(nextScan - now, 1.0, DEADLINE_SCAN_MS));
+            const bool recent = now - lastWork < RECENT_WORK_MS;
+            const int timeout = !active.empty()
+                                    ? static_cast<int>(std::clamp(nextScan - now, 1.0, DEADLINE_SCAN_MS))
+                                    : (wake >= 0 && epoll >= 0 && !recent ? IDLE_PASS_MS : RECENT_WORK_PASS_MS);
             if (epoll < 0) {
                 std::this_thread::sleep_for(std::chrono::milliseconds(timeout));
                 continue;
             }
             const int n = ::epoll_wait(epoll, events.data(), static_cast<int>(events.size()), timeout);
+            if (n > 0) lastWork = nowMs();
             for (int i = 0; i < n; ++i) {
                 auto* a = static_cast<Active*>(events[static_cast<std::size_t>(i)].data.ptr);
                 if (!a) {
@@ -292,7 +332,7 @@ void TlsHandshaker::run(std::function<void()> work, int loopIndex) {
     if (!stopped_) {
         const int index = loopIndex >= 0 && loopIndex < count_ ? loopIndex : leastBusy();
         Loop& loop = loops_[static_cast<std::size_t>(index)];
-        if (loop.enqueue(loop.work, work)) return;
+        if (loop.enqueue(loop.work, work, false)) return;
     }
     if (work) work();
 }
@@ -306,7 +346,7 @@ void TlsHandshaker::submit(const std::shared_ptr<Job>& job) {
     job->loop = index;
     Loop& loop = loops_[static_cast<std::size_t>(index)];
     loop.inHand.fetch_add(1, std::memory_order_relaxed);
-    if (!loop.enqueue(loop.incoming, job)) loop.inHand.fetch_sub(1, std::memory_order_relaxed);
+    if (!loop.enqueue(loop.incoming, job, true)) loop.inHand.fetch_sub(1, std::memory_order_relaxed);
 }
 
 void TlsHandshaker::cancel(const std::shared_ptr<Job>& job) {
@@ -315,7 +355,7 @@ void TlsHandshaker::cancel(const std::shared_ptr<Job>& job) {
     if (job->loop < 0 || job->state.load(std::memory_order_acquire) != State::Running) return;
     // The loop that holds it drops it at its next pass; nothing waits for that.
     Loop& loop = loops_[static_cast<std::size_t>(job->loop)];
-    loop.enqueue(loop.cancelled, job);
+    loop.enqueue(loop.cancelled, job, true);
 }
 
 bool TlsHandshaker::waitUntilIdle(double timeoutMs) {
