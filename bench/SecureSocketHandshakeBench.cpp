@@ -36,6 +36,7 @@
 
 #include "platform/net/OpenSsl.hpp"
 #include "platform/net/SecureSocket.hpp"
+#include "platform/net/TlsHandshaker.hpp"
 #include "platform/net/TrustStore.hpp"
 #include "platform/runtime/Clock.hpp"
 #include "platform/runtime/FrameLoop.hpp"
@@ -163,6 +164,15 @@ struct Memory {
 constexpr int IDLE_CONNECTIONS = 300;
 
 Memory secureSocketKiB(int port) {
+    // What the first connection sets up once for all (the TLS threads and their heaps, the roots,
+    // the readiness set) is no connection's.
+    {
+        BenchSocket first;
+        first.connect("127.0.0.1", port);
+        if (first.isOpen()) first.waitForHandshake();
+        first.poll();
+    }
+    platform::net::TlsHandshaker::instance().waitUntilIdle(5000);
     const long before = residentKiB();
     const double allocatedBefore = allocatedKiB();
     std::vector<std::unique_ptr<BenchSocket>> sockets;
@@ -182,10 +192,10 @@ Memory secureSocketKiB(int port) {
 }
 
 Memory bareKiB(int port) {
-    const long before = residentKiB();
-    const double allocatedBefore = allocatedKiB();
     auto store = platform::net::TrustStore::current();
     SSL_CTX* ctx = platform::net::openssl::TrustStoreAccess::clientContext(*store);
+    const long before = residentKiB();
+    const double allocatedBefore = allocatedKiB();
     std::vector<std::pair<int, SSL*>> connections;
     sockaddr_in address{};
     address.sin_family = AF_INET;

@@ -62,14 +62,29 @@ SecureSocket::~SecureSocket() {
     // The TLS state owns the descriptor: it goes with it, and the base must not close it again.
     if (tls_) {
         abandonDescriptor();
-        endTls(true);
+        endTls(true, false);
     }
     store_.reset();
 }
 
-void SecureSocket::endTls(bool notifyPeer) {
+const std::optional<std::vector<std::uint8_t>>& SecureSocket::serverCertificate() const {
+    takeServerCertificate();
+    return serverCertificate_;
+}
+
+void SecureSocket::takeServerCertificate() const {
+    if (serverCertificate_ || certificateStatus_ != STATUS_TRUSTED || !tls_ || tls_->job || !tls_->ssl) return;
+    X509* peer = SSL_get0_peer_certificate(tls_->ssl.get());
+    unsigned char* der = nullptr;
+    const int length = peer ? i2d_X509(peer, &der) : -1;
+    if (length > 0) serverCertificate_ = std::vector<std::uint8_t>(der, der + length);
+    OPENSSL_free(der);
+}
+
+void SecureSocket::endTls(bool notifyPeer, bool keepCertificate) {
     store_.reset();
     if (!tls_) return;
+    if (keepCertificate) takeServerCertificate();
     if (tls_->job) {
         // Still on a TLS thread: that thread lets go of the SSL and closes the descriptor;
         // nothing here may touch either.
@@ -96,7 +111,7 @@ void SecureSocket::endTls(bool notifyPeer) {
 }
 
 bool SecureSocket::beginTransport() {
-    endTls(false);
+    endTls(false, false);
     certificateStatus_ = STATUS_UNKNOWN;
     serverCertificate_.reset();
     store_ = TrustStore::current();
@@ -173,16 +188,14 @@ Socket::StepResult SecureSocket::finishHandshake() {
     tls_->handshakeComplete = true;
     X509* peer = SSL_get0_peer_certificate(ssl);
     const long verified = job->verifyResult;
-    unsigned char* der = nullptr;
-    const int length = peer && verified == X509_V_OK ? i2d_X509(peer, &der) : -1;
+    // Its length only: the encoding itself is made when someone asks for it.
+    const int length = peer && verified == X509_V_OK ? i2d_X509(peer, nullptr) : -1;
     if (length <= 0) {
         certificateStatus_ = STATUS_INVALID;
         runtime::diagnosticDebug("certificate of " + host() +
                                  " refused: " + (peer ? X509_verify_cert_error_string(verified) : "none presented"));
         return {Step::Failed, TEXT_INVALID_CERTIFICATE};
     }
-    serverCertificate_ = std::vector<std::uint8_t>(der, der + length);
-    OPENSSL_free(der);
     certificateStatus_ = STATUS_TRUSTED;
     return {};
 }
