@@ -73,7 +73,7 @@ const std::optional<std::vector<std::uint8_t>>& SecureSocket::serverCertificate(
 }
 
 void SecureSocket::takeServerCertificate() const {
-    if (serverCertificate_ || certificateStatus_ != STATUS_TRUSTED || !tls_ || tls_->job || !tls_->ssl) return;
+    if (serverCertificate_ || certificateStatus_ != CertificateStatus::Trusted || !tls_ || tls_->job || !tls_->ssl) return;
     X509* peer = SSL_get0_peer_certificate(tls_->ssl.get());
     unsigned char* der = nullptr;
     const int length = peer ? i2d_X509(peer, &der) : -1;
@@ -112,7 +112,7 @@ void SecureSocket::endTls(bool notifyPeer, bool keepCertificate) {
 
 bool SecureSocket::beginTransport() {
     endTls(false, false);
-    certificateStatus_ = STATUS_UNKNOWN;
+    certificateStatus_ = CertificateStatus::Unknown;
     serverCertificate_.reset();
     store_ = TrustStore::current();
     tls_ = std::make_shared<Tls>();
@@ -151,7 +151,7 @@ Socket::StepResult SecureSocket::startHandshake() {
     }
     if (!ready) {
         tls_->failed = true;
-        certificateStatus_ = STATUS_INVALID;
+        certificateStatus_ = CertificateStatus::Invalid;
         return {Step::Failed, openssl::errorText("TLS set-up failed")};
     }
     auto job = std::make_shared<TlsHandshaker::Job>();
@@ -176,7 +176,7 @@ Socket::StepResult SecureSocket::finishHandshake() {
             runtime::diagnosticDebug("connection to " + host() + " failed");
             return {Step::Failed, TEXT_CONNECTION_FAILED};
         }
-        certificateStatus_ = STATUS_INVALID;
+        certificateStatus_ = CertificateStatus::Invalid;
         if (job->verifyResult != X509_V_OK) {
             runtime::diagnosticDebug("certificate of " + host() +
                                      " refused: " + X509_verify_cert_error_string(job->verifyResult));
@@ -191,12 +191,12 @@ Socket::StepResult SecureSocket::finishHandshake() {
     // Its length only: the encoding itself is made when someone asks for it.
     const int length = peer && verified == X509_V_OK ? i2d_X509(peer, nullptr) : -1;
     if (length <= 0) {
-        certificateStatus_ = STATUS_INVALID;
+        certificateStatus_ = CertificateStatus::Invalid;
         runtime::diagnosticDebug("certificate of " + host() +
                                  " refused: " + (peer ? X509_verify_cert_error_string(verified) : "none presented"));
         return {Step::Failed, TEXT_INVALID_CERTIFICATE};
     }
-    certificateStatus_ = STATUS_TRUSTED;
+    certificateStatus_ = CertificateStatus::Trusted;
     return {};
 }
 
