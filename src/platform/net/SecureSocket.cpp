@@ -73,7 +73,8 @@ const std::optional<std::vector<std::uint8_t>>& SecureSocket::serverCertificate(
 }
 
 void SecureSocket::takeServerCertificate() const {
-    if (serverCertificate_ || certificateStatus_ != CertificateStatus::Trusted || !tls_ || tls_->job || !tls_->ssl) return;
+    if (serverCertificate_ || certificateStatus_ != CertificateStatus::Trusted || !tls_ || tls_->job || !tls_->ssl)
+        return;
     X509* peer = SSL_get0_peer_certificate(tls_->ssl.get());
     unsigned char* der = nullptr;
     const int length = peer ? i2d_X509(peer, &der) : -1;
