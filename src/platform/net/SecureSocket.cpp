@@ -47,6 +47,8 @@ struct SecureSocket::Tls {
     std::optional<std::string> setUpFailure;
     // The handshake running on a TLS thread; the SSL is its thread's until it has ended.
     std::shared_ptr<TlsHandshaker::Job> job;
+    // The TLS loop that ran the handshake: the connection ends there too.
+    int loop = -1;
 
     ~Tls() {
         ssl.reset();
@@ -60,14 +62,30 @@ SecureSocket::~SecureSocket() {
     // The TLS state owns the descriptor: it goes with it, and the base must not close it again.
     if (tls_) {
         abandonDescriptor();
-        endTls(true);
+        endTls(true, false);
     }
     store_.reset();
 }
 
-void SecureSocket::endTls(bool notifyPeer) {
+const std::optional<std::vector<std::uint8_t>>& SecureSocket::serverCertificate() const {
+    takeServerCertificate();
+    return serverCertificate_;
+}
+
+void SecureSocket::takeServerCertificate() const {
+    if (serverCertificate_ || certificateStatus_ != CertificateStatus::Trusted || !tls_ || tls_->job || !tls_->ssl)
+        return;
+    X509* peer = SSL_get0_peer_certificate(tls_->ssl.get());
+    unsigned char* der = nullptr;
+    const int length = peer ? i2d_X509(peer, &der) : -1;
+    if (length > 0) serverCertificate_ = std::vector<std::uint8_t>(der, der + length);
+    OPENSSL_free(der);
+}
+
+void SecureSocket::endTls(bool notifyPeer, bool keepCertificate) {
     store_.reset();
     if (!tls_) return;
+    if (keepCertificate) takeServerCertificate();
     if (tls_->job) {
         // Still on a TLS thread: that thread lets go of the SSL and closes the descriptor;
         // nothing here may touch either.
@@ -79,19 +97,22 @@ void SecureSocket::endTls(bool notifyPeer) {
     const bool notify = notifyPeer && tls_->ssl && tls_->handshakeComplete && !tls_->failed;
     // Ending the connection (close_notify, freeing the SSL and its chain, closing the
     // descriptor) runs on a TLS thread.
-    TlsHandshaker::instance().run([tls = std::move(tls_), notify]() mutable {
-        if (notify) {
-            clearErrors();
-            // Sends close_notify when the socket takes it; the answer is not awaited.
-            SSL_shutdown(tls->ssl.get());
-            ERR_clear_error();
-        }
-        tls.reset();
-    });
+    const int loop = tls_->loop;
+    TlsHandshaker::instance().run(
+        [tls = std::move(tls_), notify]() mutable {
+            if (notify) {
+                clearErrors();
+                // Sends close_notify when the socket takes it; the answer is not awaited.
+                SSL_shutdown(tls->ssl.get());
+                ERR_clear_error();
+            }
+            tls.reset();
+        },
+        loop);
 }
 
 bool SecureSocket::beginTransport() {
-    endTls(false);
+    endTls(false, false);
     certificateStatus_ = CertificateStatus::Unknown;
     serverCertificate_.reset();
     store_ = TrustStore::current();
@@ -143,6 +164,7 @@ Socket::StepResult SecureSocket::startHandshake() {
     job->deadlineMs = TlsHandshaker::nowMs() + timeout();
     tls_->job = job;
     TlsHandshaker::instance().submit(job);
+    tls_->loop = job->loop;
     return {Step::WouldBlock, {}};
 }
 
@@ -167,16 +189,14 @@ Socket::StepResult SecureSocket::finishHandshake() {
     tls_->handshakeComplete = true;
     X509* peer = SSL_get0_peer_certificate(ssl);
     const long verified = job->verifyResult;
-    unsigned char* der = nullptr;
-    const int length = peer && verified == X509_V_OK ? i2d_X509(peer, &der) : -1;
+    // Its length only: the encoding itself is made when someone asks for it.
+    const int length = peer && verified == X509_V_OK ? i2d_X509(peer, nullptr) : -1;
     if (length <= 0) {
         certificateStatus_ = CertificateStatus::Invalid;
         runtime::diagnosticDebug("certificate of " + host() +
                                  " refused: " + (peer ? X509_verify_cert_error_string(verified) : "none presented"));
         return {Step::Failed, TEXT_INVALID_CERTIFICATE};
     }
-    serverCertificate_ = std::vector<std::uint8_t>(der, der + length);
-    OPENSSL_free(der);
     certificateStatus_ = CertificateStatus::Trusted;
     return {};
 }

@@ -32,7 +32,7 @@ public:
     // Unknown from connect() on, then Trusted or Invalid once the handshake has ended.
     CertificateStatus serverCertificateStatus() const { return certificateStatus_; }
     // The DER form of the certificate the server presented, once it was trusted.
-    const std::optional<std::vector<std::uint8_t>>& serverCertificate() const { return serverCertificate_; }
+    const std::optional<std::vector<std::uint8_t>>& serverCertificate() const;
 
     std::string className() const override { return "SecureSocket"; }
 
@@ -50,14 +50,18 @@ protected:
 private:
     // The TLS layer's state for one connection; its types stay out of this header.
     struct Tls;
-    void endTls(bool notifyPeer);
+    // keepCertificate: the trusted certificate stays readable once the connection is gone.
+    void endTls(bool notifyPeer, bool keepCertificate = true);
     StepResult startHandshake();
     StepResult finishHandshake();
 
     std::shared_ptr<TrustStore> store_;
     std::shared_ptr<Tls> tls_;
     CertificateStatus certificateStatus_ = CertificateStatus::Unknown;
-    std::optional<std::vector<std::uint8_t>> serverCertificate_;
+    // Encoded when first asked for or as the connection ends: while it is open the TLS state
+    // holds the certificate anyway, and thousands of idle connections need no copy of it.
+    mutable std::optional<std::vector<std::uint8_t>> serverCertificate_;
+    void takeServerCertificate() const;
     std::function<void()> handshakeEndHook_;
 };
 

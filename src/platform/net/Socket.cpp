@@ -284,9 +284,11 @@ bool Socket::sendPending(std::string& error) {
         return false;
     }
     bytes.erase(bytes.begin(), bytes.begin() + static_cast<std::ptrdiff_t>(sent));
-    // The buffer is kept for the next request; the bytes moved out of its end (a firewall
-    // request holds a password) do not stay in it.
+    // The bytes moved out of its end (a firewall request holds a password) do not stay in it.
     runtime::wipe(bytes.data() + bytes.size(), sent);
+    // Sent in full: an idle connection holds no buffer between its requests, which come seconds
+    // apart (the block goes back wiped, as every freed block does).
+    if (bytes.empty()) std::vector<std::uint8_t>().swap(bytes);
     output_.setPosition(bytes.size());
     return true;
 }
@@ -437,6 +439,8 @@ void Socket::poll() {
         input_ = std::move(fresh);
         dispatchEvent(std::make_shared<ProgressEvent>(SOCKET_DATA, collected.size(), collected.size()));
         if (generation != generation_) return;
+        // Read in full by the listeners, as a reply is: the buffer goes until the next one.
+        if (input_.bytesAvailable() == 0) input_ = runtime::ByteArray();
     }
 
     if (toClose) {

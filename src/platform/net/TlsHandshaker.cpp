@@ -1,7 +1,8 @@
 #include "platform/net/TlsHandshaker.hpp"
 
+#include <fcntl.h>
+#include <poll.h>
 #include <sys/epoll.h>
-#include <sys/eventfd.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -19,6 +20,7 @@
 
 #include "platform/net/OpenSsl.hpp"
 #include "platform/net/Socket.hpp"
+#include "platform/runtime/FrameLoop.hpp"
 
 namespace platform::net {
 
@@ -27,6 +29,12 @@ namespace {
 // connect time-out of seconds, so a tenth of a second late is nothing, and looking at every
 // pass would cost each readiness event a walk over thousands of handshakes.
 constexpr double DEADLINE_SCAN_MS = 100;
+// Work queued without a wake-up (a connection's end) is taken by the loop's next pass. For a
+// while after its last work a loop passes often, so that a connection ended just after its
+// handshake is not held for the long sleep of an idle loop where no frame sends the wake-up.
+constexpr double RECENT_WORK_MS = 200;
+constexpr int RECENT_WORK_PASS_MS = 10;
+constexpr int IDLE_PASS_MS = 1000;
 }  // namespace
 
 struct TlsHandshaker::Loop {
@@ -41,15 +49,28 @@ struct TlsHandshaker::Loop {
     std::vector<std::shared_ptr<Job>> cancelled;
     std::vector<std::function<void()>> work;
     bool stopping = false;
+    // A wake-up was sent that the loop has not yet answered by taking its queues.
+    bool wakeSent = false;
+    // A frame of the main thread will send the wake-up for work queued without one.
+    bool flushPosted = false;
     // Nothing queued and no handshake held: set by the loop at the end of each pass.
     bool idle = true;
     std::condition_variable idleChanged;
+    // A pipe, not an eventfd: a write to a pipe is a synchronous wake-up, which lets the
+    // scheduler run the loop on the core of the caller, who is about to wait for it.
     int wake = -1;
+    int wakeWrite = -1;
     int epoll = -1;
+    // Handshakes given to the loop and not yet ended, for the choice of a loop.
+    std::atomic<int> inHand{0};
     std::thread thread;
 
     void start() {
-        wake = ::eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC);
+        int ends[2];
+        if (::pipe2(ends, O_NONBLOCK | O_CLOEXEC) == 0) {
+            wake = ends[0];
+            wakeWrite = ends[1];
+        }
         epoll = ::epoll_create1(EPOLL_CLOEXEC);
         if (epoll >= 0 && wake >= 0) {
             epoll_event e{};
@@ -67,25 +88,46 @@ struct TlsHandshaker::Loop {
         notify();
         if (thread.joinable()) thread.join();
     }
-    // Queues an item for the loop's next pass, waking it when nothing was queued yet (one
-    // wake-up serves a burst); false once the loop is stopping.
+    // Queues an item for the loop's next pass; false once the loop is stopping. An urgent item
+    // (a handshake, a cancel) wakes the loop unless a wake-up is on its way already, so one
+    // serves a burst. Other work waits for the next wake-up, which the next frame of the main
+    // thread sends if nothing else did (and the loop's own time-out bounds it where no frame
+    // runs): the connections a frame ends cost their loop one wake-up, and an end followed by
+    // a connect costs none of its own.
     template <class T>
-    bool enqueue(std::vector<T>& queue, T item) {
+    bool enqueue(std::vector<T>& queue, T item, bool urgent) {
         bool wakeUp = false;
+        bool postFlush = false;
         {
             std::lock_guard lock(mutex);
             if (stopping) return false;
-            wakeUp = incoming.empty() && work.empty() && cancelled.empty();
             queue.push_back(std::move(item));
             idle = false;
+            if (urgent) {
+                wakeUp = !wakeSent;
+                wakeSent = true;
+            } else if (!wakeSent && !flushPosted) {
+                flushPosted = postFlush = true;
+            }
         }
         if (wakeUp) notify();
+        if (postFlush) runtime::FrameLoop::instance().post([this] { flush(); });
         return true;
     }
+    void flush() {
+        bool wakeUp = false;
+        {
+            std::lock_guard lock(mutex);
+            flushPosted = false;
+            wakeUp = !wakeSent && !(incoming.empty() && work.empty() && cancelled.empty());
+            wakeSent = wakeSent || wakeUp;
+        }
+        if (wakeUp) notify();
+    }
     void notify() {
-        const std::uint64_t one = 1;
-        // A full counter still wakes the loop.
-        [[maybe_unused]] const auto n = ::write(wake, &one, sizeof one);
+        const char one = 1;
+        // A full pipe still wakes the loop.
+        [[maybe_unused]] const auto n = ::write(wakeWrite, &one, sizeof one);
     }
 
     static void fail(Job& job, const std::string& text) {
@@ -105,6 +147,11 @@ struct TlsHandshaker::Loop {
         // A descriptor the kernel will not watch (closed under the job, or no epoll instance):
         // the handshake cannot go on.
         fail(*a.job, openssl::errorText("TLS handshake failed"));
+    }
+
+    static bool connectEnded(int fd) {
+        pollfd p{fd, POLLOUT, 0};
+        return ::poll(&p, 1, 0) != 0;
     }
 
     // One step of the handshake; true when the job has ended (it is then in Complete or Failed).
@@ -147,6 +194,7 @@ struct TlsHandshaker::Loop {
         auto it = active.find(job);
         if (it == active.end()) return;
         if (it->second.registered) ::epoll_ctl(epoll, EPOLL_CTL_DEL, job->fd, nullptr);
+        inHand.fetch_sub(1, std::memory_order_relaxed);
         if (job->onEnd) job->onEnd();
         active.erase(it);
     }
@@ -156,30 +204,45 @@ struct TlsHandshaker::Loop {
         std::vector<epoll_event> events(256);
         std::vector<Job*> ended;
         double nextScan = nowMs() + DEADLINE_SCAN_MS;
+        double lastWork = 0;
+        // Emptied after each pass, not dropped: swapped back into the queues, their room serves
+        // the next burst without an allocation per item.
+        std::vector<std::shared_ptr<Job>> fresh, gone;
+        std::vector<std::function<void()>> tasks;
         for (;;) {
-            std::vector<std::shared_ptr<Job>> fresh, gone;
-            std::vector<std::function<void()>> tasks;
+            fresh.clear();
+            gone.clear();
+            tasks.clear();
             bool ending = false;
             {
                 std::lock_guard lock(mutex);
                 fresh.swap(incoming);
                 gone.swap(cancelled);
                 tasks.swap(work);
+                // Taken: a flush posted to a frame loop that a test replaced is not waited for.
+                wakeSent = false;
+                flushPosted = false;
                 ending = stopping;
             }
             for (auto& task : tasks) task();
             if (ending) return;
+            if (!fresh.empty() || !gone.empty() || !tasks.empty()) lastWork = nowMs();
             for (auto& job : gone) end(active, job.get());
             for (auto& job : fresh) {
                 Job* key = job.get();
                 if (job->cancelled.load(std::memory_order_acquire)) {
+                    inHand.fetch_sub(1, std::memory_order_relaxed);
                     if (job->onEnd) job->onEnd();
                     continue;
                 }
                 // Active entries stay where the map put them: the watch set points at them.
                 auto& a = active.emplace(key, Active{std::move(job), false, false}).first->second;
                 a.connecting = a.job->awaitConnect;
-                const bool done = a.connecting ? (arm(a, EPOLLOUT), a.job->state.load() != State::Running) : step(a);
+                // A connect that has completed already (on loopback or a near network it has by
+                // now) goes straight to its first flight, without a pass of the loop between.
+                const bool done = a.connecting && !connectEnded(a.job->fd)
+                                      ? (arm(a, EPOLLOUT), a.job->state.load() != State::Running)
+                                      : step(a);
                 if (done) end(active, key);
             }
             const double now = nowMs();
@@ -203,18 +266,22 @@ struct TlsHandshaker::Loop {
             idleChanged.notify_all();
             // Without an epoll instance or a wake-up descriptor (none was left when the loop
             // started) the loop looks for new work often instead.
-            const int timeout = active.empty() ? (wake >= 0 && epoll >= 0 ? 1000 : 10)
-                                               : static_cast<int>(std::clamp(nextScan - now, 1.0, DEADLINE_SCAN_MS));
+            const bool recent = now - lastWork < RECENT_WORK_MS;
+            const int timeout = !active.empty()
+                                    ? static_cast<int>(std::clamp(nextScan - now, 1.0, DEADLINE_SCAN_MS))
+                                    : (wake >= 0 && epoll >= 0 && !recent ? IDLE_PASS_MS : RECENT_WORK_PASS_MS);
             if (epoll < 0) {
                 std::this_thread::sleep_for(std::chrono::milliseconds(timeout));
                 continue;
             }
             const int n = ::epoll_wait(epoll, events.data(), static_cast<int>(events.size()), timeout);
+            if (n > 0) lastWork = nowMs();
             for (int i = 0; i < n; ++i) {
                 auto* a = static_cast<Active*>(events[static_cast<std::size_t>(i)].data.ptr);
                 if (!a) {
-                    std::uint64_t count = 0;
-                    [[maybe_unused]] const auto r = ::read(wake, &count, sizeof count);
+                    char drain[64];
+                    while (::read(wake, drain, sizeof drain) == static_cast<ssize_t>(sizeof drain)) {
+                    }
                     continue;
                 }
                 Job* key = a->job.get();
@@ -245,10 +312,27 @@ void TlsHandshaker::stopAll() {
     for (int i = 0; i < h.count_; ++i) h.loops_[static_cast<std::size_t>(i)].stop();
 }
 
-void TlsHandshaker::run(std::function<void()> work) {
+int TlsHandshaker::leastBusy() const {
+    // The first of the loops with the fewest handshakes in hand: a burst spreads over all of
+    // them, and handshakes one after another stay on one thread, whose caches still hold the
+    // library's state and whose core is awake, instead of waking a cold thread for each.
+    int best = 0;
+    int fewest = loops_[0].inHand.load(std::memory_order_relaxed);
+    for (int i = 1; i < count_ && fewest > 0; ++i) {
+        const int n = loops_[static_cast<std::size_t>(i)].inHand.load(std::memory_order_relaxed);
+        if (n < fewest) {
+            best = i;
+            fewest = n;
+        }
+    }
+    return best;
+}
+
+void TlsHandshaker::run(std::function<void()> work, int loopIndex) {
     if (!stopped_) {
-        Loop& loop = loops_[next_.fetch_add(1) % static_cast<unsigned>(count_)];
-        if (loop.enqueue(loop.work, work)) return;
+        const int index = loopIndex >= 0 && loopIndex < count_ ? loopIndex : leastBusy();
+        Loop& loop = loops_[static_cast<std::size_t>(index)];
+        if (loop.enqueue(loop.work, work, false)) return;
     }
     if (work) work();
 }
@@ -258,10 +342,11 @@ double TlsHandshaker::nowMs() {
 }
 
 void TlsHandshaker::submit(const std::shared_ptr<Job>& job) {
-    const int index = static_cast<int>(next_.fetch_add(1) % static_cast<unsigned>(count_));
+    const int index = leastBusy();
     job->loop = index;
     Loop& loop = loops_[static_cast<std::size_t>(index)];
-    loop.enqueue(loop.incoming, job);
+    loop.inHand.fetch_add(1, std::memory_order_relaxed);
+    if (!loop.enqueue(loop.incoming, job, true)) loop.inHand.fetch_sub(1, std::memory_order_relaxed);
 }
 
 void TlsHandshaker::cancel(const std::shared_ptr<Job>& job) {
@@ -270,7 +355,7 @@ void TlsHandshaker::cancel(const std::shared_ptr<Job>& job) {
     if (job->loop < 0 || job->state.load(std::memory_order_acquire) != State::Running) return;
     // The loop that holds it drops it at its next pass; nothing waits for that.
     Loop& loop = loops_[static_cast<std::size_t>(job->loop)];
-    loop.enqueue(loop.cancelled, job);
+    loop.enqueue(loop.cancelled, job, true);
 }
 
 bool TlsHandshaker::waitUntilIdle(double timeoutMs) {

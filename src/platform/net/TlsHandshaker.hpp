@@ -62,9 +62,11 @@ public:
     void submit(const std::shared_ptr<Job>& job);
     void cancel(const std::shared_ptr<Job>& job);
     // Runs the work on a TLS thread: ending a connection (close_notify, freeing its SSL) costs
-    // tens of microseconds, a list of a thousand replaced at once would hold the frame. Once the
-    // process is ending, the work runs at once on the caller's thread.
-    void run(std::function<void()> work);
+    // tens of microseconds, a list of a thousand replaced at once would hold the frame. `loop`
+    // names the loop (a job's) whose thread last used what the work frees, so that it is freed
+    // where its memory is still in cache; -1 for any. Once the process is ending, the work runs
+    // at once on the caller's thread.
+    void run(std::function<void()> work, int loop = -1);
 
     static double nowMs();
 
@@ -81,9 +83,9 @@ private:
     TlsHandshaker();
     // At exit, before the library's own clean-up: the threads finish what they hold and end.
     static void stopAll();
+    int leastBusy() const;
     std::unique_ptr<Loop[]> loops_;
     int count_ = 0;
-    std::atomic<unsigned> next_{0};
     std::atomic<bool> stopped_{false};
 };
 

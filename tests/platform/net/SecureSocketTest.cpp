@@ -3,6 +3,8 @@
 #include <unistd.h>
 
 #include <gtest/gtest.h>
+#include <openssl/pem.h>
+#include <openssl/x509.h>
 
 #include <algorithm>
 #include <chrono>
@@ -14,7 +16,6 @@
 #include <vector>
 
 #include "platform/net/NetErrors.hpp"
-#include "support/net/PumpUntil.hpp"
 #include "platform/net/NetEvents.hpp"
 #include "platform/net/SecureSocket.hpp"
 #include "platform/net/Socket.hpp"
@@ -171,6 +172,41 @@ TEST_F(SecureSocketTest, IpAddressNameIsTrustedAndEchoReadsAreBigEndianAndSigned
     socket->close();
     EXPECT_FALSE(socket->connected());
     EXPECT_THROW(socket->close(), IOError);
+}
+
+// The certificate an idle connection does not keep a copy of is still the server's when asked for,
+// while the connection is open and once it has ended, and is gone with the next connect.
+TEST_F(SecureSocketTest, TheTrustedCertificateIsTheServersWhileConnectedAndAfterTheEnd) {
+    std::vector<std::uint8_t> expected;
+    {
+        BIO* bio = BIO_new_mem_buf(ipCert_->certPem.data(), static_cast<int>(ipCert_->certPem.size()));
+        X509* cert = PEM_read_bio_X509(bio, nullptr, nullptr, nullptr);
+        unsigned char* der = nullptr;
+        const int length = cert ? i2d_X509(cert, &der) : -1;
+        ASSERT_GT(length, 0);
+        expected.assign(der, der + length);
+        OPENSSL_free(der);
+        X509_free(cert);
+        BIO_free(bio);
+    }
+    auto srv = server(*ipCert_, TlsTestServer::Mode::Hold);
+    for (const bool askWhileOpen : {true, false}) {
+        SecureSocket socket;
+        Recorder rec;
+        rec.attach(socket);
+        socket.connect("127.0.0.1", srv->port());
+        ASSERT_TRUE(pumpUntil([&] { return rec.has(Socket::CONNECT) || rec.ended(); }));
+        ASSERT_TRUE(socket.connected()) << rec.lastError;
+        if (askWhileOpen) {
+            ASSERT_TRUE(socket.serverCertificate().has_value());
+            EXPECT_EQ(*socket.serverCertificate(), expected);
+        }
+        socket.close();
+        ASSERT_TRUE(socket.serverCertificate().has_value()) << "asked while open: " << askWhileOpen;
+        EXPECT_EQ(*socket.serverCertificate(), expected) << "asked while open: " << askWhileOpen;
+        socket.connect("127.0.0.1", srv->port());
+        EXPECT_FALSE(socket.serverCertificate().has_value()) << "a new connection has shown none yet";
+    }
 }
 
 TEST_F(SecureSocketTest, CertificateMustChainToTheRootsAndNameTheHost) {
