@@ -6,8 +6,9 @@
 //                                                        floor at the polling rate)
 //   longest frame during that load, first (empty used-address store on disk) and second load
 //   one frame's cost and CPU per second with every socket in the keep-alive state, beside a frame
-//   with no list
-//   one frame that takes a thousand ping results, beside a frame that takes none
+//   with no list; once with every trace line made (as the program prints them), once with a trace
+//   hook that reads none
+//   the frames that take one ping result per firewall at once, beside a frame that takes none
 //   memory per connected firewall, and peak memory, beside the process before the first load
 //
 //   build/bench_engine [steady-seconds [firewalls]]
@@ -363,6 +364,16 @@ int main(int argc, char** argv) {
     const double steadyWall = ms(Steady::now() - steadyStart) / 1000;
     const double cpuPerSecond = (cpuSeconds() - steadyCpuStart) / steadyWall;
     const double mainCpuPerSecond = (cpuSeconds(RUSAGE_THREAD) - steadyMainStart) / steadyWall;
+    // The same with a trace hook that takes no line (a logger whose level drops them): the lines
+    // are then never made.
+    core::logging::Trace::setHook([](const platform::runtime::Value&, core::logging::CallerPosition&) {}, 0);
+    const double unreadMainStart = cpuSeconds(RUSAGE_THREAD);
+    const auto unreadStart = Steady::now();
+    const auto unread = run(frames, steadySeconds);
+    const double unreadMainPerSecond =
+        (cpuSeconds(RUSAGE_THREAD) - unreadMainStart) / (ms(Steady::now() - unreadStart) / 1000);
+    core::logging::Trace::setHook(
+        [&traceLines](const platform::runtime::Value&, core::logging::CallerPosition&) { ++traceLines; });
 
     // One ping result for every firewall at once: the longest of the frames that take them,
     // beside a frame that takes none.
@@ -416,8 +427,12 @@ int main(int argc, char** argv) {
         sockets, average(steady), percentile(steady, 0.99), average(idle));
     std::printf(
         "  CPU per second in the keep-alive state            %7.1f ms/s, main thread %.1f ms/s = %.2f us per firewall "
-        "per second  (aim <= 1)\n",
+        "per second, every trace line made  (aim <= 1)\n",
         cpuPerSecond * 1000, mainCpuPerSecond * 1000, mainCpuPerSecond * 1e6 / std::max(1, sockets));
+    std::printf(
+        "    with no trace line read: main thread %.1f ms/s = %.2f us per firewall per second, frame mean %.3f ms  "
+        "(aim <= 1)\n",
+        unreadMainPerSecond * 1000, unreadMainPerSecond * 1e6 / std::max(1, sockets), average(unread));
     std::printf(
         "  %zu ping results at once: longest frame %7.2f ms over %d frames   beside %.2f ms taking none  (aim <= 33 "
         "ms)\n",
