@@ -6,8 +6,9 @@
 //                                                        floor at the polling rate)
 //   longest frame during that load, first (empty used-address store on disk) and second load
 //   one frame's cost and CPU per second with every socket in the keep-alive state, beside a frame
-//   with no list
-//   one frame that takes a thousand ping results, beside a frame that takes none
+//   with no list; once with every trace line made (as the program prints them), once with a trace
+//   hook that reads none
+//   the frames that take one ping result per firewall at once, beside a frame that takes none
 //   memory per connected firewall, and peak memory, beside the process before the first load
 //
 //   build/bench_engine [steady-seconds [firewalls]]
@@ -26,6 +27,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <limits>
 #include <memory>
 #include <numeric>
 #include <string>
@@ -322,9 +324,14 @@ int main(int argc, char** argv) {
         }
     }
     const auto& limits = qorxScripts::socket::HandshakePacer::instance().limits();
+    const std::string connectCap = limits.connectsPerFrame == std::numeric_limits<int>::max()
+                                       ? std::string("no cap")
+                                       : "at most " + std::to_string(limits.connectsPerFrame);
     std::printf(
-        "  pacing: %d connects and %d handshake steps (at most %.0f ms) per frame, %d handshakes open at once\n",
-        limits.connectsPerFrame, limits.handshakeStepsPerFrame, limits.handshakeMillisPerFrame, limits.openHandshakes);
+        "  pacing: connects within %.0f ms per frame (at least %d, %s), %d handshake steps (at most %.0f ms) per "
+        "frame, %d handshakes open at once\n",
+        limits.connectMillisPerFrame, limits.minConnectsPerFrame, connectCap.c_str(), limits.handshakeStepsPerFrame,
+        limits.handshakeMillisPerFrame, limits.openHandshakes);
     auto manager = KorvelConnectionManager::getInstance();
     Frames frames;
     const auto idle = run(frames, 1);
@@ -357,15 +364,33 @@ int main(int argc, char** argv) {
     const double steadyWall = ms(Steady::now() - steadyStart) / 1000;
     const double cpuPerSecond = (cpuSeconds() - steadyCpuStart) / steadyWall;
     const double mainCpuPerSecond = (cpuSeconds(RUSAGE_THREAD) - steadyMainStart) / steadyWall;
+    // The same with a trace hook that takes no line (a logger whose level drops them): the lines
+    // are then never made.
+    core::logging::Trace::setHook([](const platform::runtime::Value&, core::logging::CallerPosition&) {}, 0);
+    const double unreadMainStart = cpuSeconds(RUSAGE_THREAD);
+    const auto unreadStart = Steady::now();
+    const auto unread = run(frames, steadySeconds);
+    const double unreadMainPerSecond =
+        (cpuSeconds(RUSAGE_THREAD) - unreadMainStart) / (ms(Steady::now() - unreadStart) / 1000);
+    core::logging::Trace::setHook(
+        [&traceLines](const platform::runtime::Value&, core::logging::CallerPosition&) { ++traceLines; });
 
-    // A frame that takes a thousand ping results, beside one that takes none.
+    // One ping result for every firewall at once: the longest of the frames that take them,
+    // beside a frame that takes none.
     const double quietFrame = frames.one();
+    std::size_t pingResults = 0;
     for (const auto& r : manager->connectionAC()->source()) {
-        if (r->hostIP)
-            qorxScripts::managers::PingEventListener::getInstance()->onPingEvent(
-                *r->hostIP, korvel::system::network::PingEvent::Ping(1));
+        if (!r->hostIP) continue;
+        qorxScripts::managers::PingEventListener::getInstance()->onPingEvent(
+            *r->hostIP, korvel::system::network::PingEvent::Ping(1));
+        ++pingResults;
     }
-    const double pingFrame = frames.one();
+    double pingFrame = 0;
+    int pingFrames = 0;
+    do {
+        pingFrame = std::max(pingFrame, frames.one());
+        ++pingFrames;
+    } while (manager->pendingPingResults() > 0 && pingFrames < 1000);
 
     int sockets = 0;
     for (const auto& r : manager->connectionAC()->source()) sockets += r->authClass ? 1 : 0;
@@ -402,10 +427,16 @@ int main(int argc, char** argv) {
         sockets, average(steady), percentile(steady, 0.99), average(idle));
     std::printf(
         "  CPU per second in the keep-alive state            %7.1f ms/s, main thread %.1f ms/s = %.2f us per firewall "
-        "per second  (aim <= 1)\n",
+        "per second, every trace line made  (aim <= 1)\n",
         cpuPerSecond * 1000, mainCpuPerSecond * 1000, mainCpuPerSecond * 1e6 / std::max(1, sockets));
-    std::printf("  one frame taking 1000 ping results                 %7.2f ms   beside %.2f ms taking none\n",
-                pingFrame, quietFrame);
+    std::printf(
+        "    with no trace line read: main thread %.1f ms/s = %.2f us per firewall per second, frame mean %.3f ms  "
+        "(aim <= 1)\n",
+        unreadMainPerSecond * 1000, unreadMainPerSecond * 1e6 / std::max(1, sockets), average(unread));
+    std::printf(
+        "  %zu ping results at once: longest frame %7.2f ms over %d frames   beside %.2f ms taking none  (aim <= 33 "
+        "ms)\n",
+        pingResults, pingFrame, pingFrames, quietFrame);
     std::printf(
         "  memory per connected firewall                      %7.1f KB   (%d connected, resident %.1f MB beside %.1f "
         "MB "
@@ -417,6 +448,11 @@ int main(int argc, char** argv) {
         "100 MB)\n",
         peak / 1024.0, baseKiB / 1024.0);
     std::printf("  trace lines written (not printed): %ld\n", traceLines);
+    // Where a connected firewall's memory starts: the objects each one holds by itself (their
+    // strings, listener tables and TLS state come on top).
+    std::printf("  per-firewall objects: record %zu B, socket %zu B, timer %zu B (a socket holds up to four)\n",
+                sizeof(shared::qorxScripts::valueObjects::ConnectionVO), sizeof(qorxScripts::socket::KorvelSocket),
+                sizeof(platform::runtime::Timer));
 
     KorvelConnectionManager::resetForTests();
     platform::fs::FileWorker::instance().waitUntilIdle(5000);

@@ -40,8 +40,9 @@ void Logger::init(int level, bool redirectTrace) {
         state().global = logger;
     }
     if (redirectTrace) {
+        // What the logger's level drops is not worth making.
         Trace::setHook(
-            [logger](const Value& value, CallerPosition& position) { logger->loggerFunction(value, position); });
+            [logger](const Value& value, CallerPosition& position) { logger->loggerFunction(value, position); }, level);
     }
     platform::runtime::setUncaughtHandler([](const std::string& where, const std::string& what) {
         Logger::fatal("Uncaught exception in " + where + ": " + what);

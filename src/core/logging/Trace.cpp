@@ -1,5 +1,6 @@
 #include "core/logging/Trace.hpp"
 
+#include <memory>
 #include <mutex>
 
 #include "core/logging/ConsoleWrite.hpp"
@@ -9,7 +10,8 @@ namespace core::logging {
 namespace {
 struct HookState {
     std::mutex mutex;
-    Trace::Hook hook;
+    // Shared rather than copied per line: a copy of the function would allocate at every trace.
+    std::shared_ptr<const Trace::Hook> hook;
 };
 // Never destroyed: threads may still trace while the process ends.
 HookState& hookState() {
@@ -19,21 +21,23 @@ HookState& hookState() {
 }  // namespace
 
 void Trace::trace(const platform::runtime::Value& value, CallerPosition position) {
-    Hook hook;
+    std::shared_ptr<const Hook> hook;
     {
         std::lock_guard lock(hookState().mutex);
         hook = hookState().hook;
     }
     if (hook) {
-        hook(value, position);
+        (*hook)(value, position);
     } else {
         defaultHook(value, position);
     }
 }
 
-void Trace::setHook(Hook hook) {
+void Trace::setHook(Hook hook, std::int32_t readsThrough) {
     std::lock_guard lock(hookState().mutex);
-    hookState().hook = std::move(hook);
+    // The default hook prints every line.
+    readsThrough_.store(hook ? readsThrough : std::numeric_limits<std::int32_t>::max(), std::memory_order_relaxed);
+    hookState().hook = hook ? std::make_shared<const Hook>(std::move(hook)) : nullptr;
 }
 
 void Trace::defaultHook(const platform::runtime::Value& value, CallerPosition& position) {

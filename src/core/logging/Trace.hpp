@@ -1,6 +1,9 @@
 #pragma once
 
+#include <atomic>
+#include <cstdint>
 #include <functional>
+#include <limits>
 #include <optional>
 
 #include "core/logging/CallerPosition.hpp"
@@ -28,9 +31,20 @@ public:
         trace(value, CallerPosition::from(location, std::move(extra)));
     }
 
-    // Replaces the hook; an empty hook restores the default one.
-    static void setHook(Hook hook);
+    // Replaces the hook; an empty hook restores the default one, which prints every line.
+    // `readsThrough` is the most detailed level the hook passes on (LogLevel's numbers; 0 none):
+    // a hook that feeds a logger drops what that logger's level does not take.
+    static void setHook(Hook hook, std::int32_t readsThrough = std::numeric_limits<std::int32_t>::max());
+    // Whether a line at the level would reach anyone. A caller whose line costs something to
+    // make asks first; a line nobody reads is then never made.
+    static bool reads(std::int32_t level = 4) {
+        const std::int32_t through = readsThrough_.load(std::memory_order_relaxed);
+        return through != 0 && level <= through;
+    }
     static void defaultHook(const platform::runtime::Value& value, CallerPosition& position);
+
+private:
+    static inline std::atomic<std::int32_t> readsThrough_{std::numeric_limits<std::int32_t>::max()};
 };
 
 }  // namespace core::logging

@@ -124,7 +124,8 @@ void ConnectionsWatcher::onStatusChange(Event& event) {
         // A socket the user (or the program's end) stopped reports the protocol's catch-all text;
         // the trace line says what happened instead of claiming a bad state at every clean exit.
         const bool stopped = status == KorvelSocket::BAD_STATE && socket.stopByUser;
-        core::logging::Trace::trace("ONSTATUS CHANGE: " + (stopped ? STOPPED_STATUS_TEXT : status));
+        if (core::logging::Trace::reads())
+            core::logging::Trace::trace("ONSTATUS CHANGE: " + (stopped ? STOPPED_STATUS_TEXT : status));
         if (status == KorvelSocket::AUTH_OK) {
             record->setIsConnected(true);
             record->setIsConnecting(false);
@@ -258,10 +259,11 @@ void ConnectionsWatcher::storeUsedIP(const std::string& address) {
             for (const auto& v : list)
                 if (v.isString()) storedAddresses_.insert(v.asString());
         }
-        if (!storedAddresses_.contains(address)) {
-            list.push_back(Value(address));
-            storedAddresses_.insert(address);
-        }
+        // Held since before a reset (a list loaded again): the store is as it was, and
+        // writing ten thousand addresses again for each would serialise the whole store anew.
+        if (storedAddresses_.contains(address)) return;
+        list.push_back(Value(address));
+        storedAddresses_.insert(address);
         // However many sockets authorise in a frame, the store goes to the disk once, off the main
         // thread.
         if (usedIPWriteScheduled_) return;

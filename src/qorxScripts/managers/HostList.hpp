@@ -25,6 +25,14 @@ public:
         index_.erase(it);
         return true;
     }
+    // Moves a host already there to the end, as removing and adding it would, without giving
+    // up and taking again its place: a thousand unchanged ping states a frame stay cheap.
+    bool moveToEnd(const std::string& host) {
+        auto it = index_.find(host);
+        if (it == index_.end()) return false;
+        hosts_.splice(hosts_.end(), hosts_, it->second);
+        return true;
+    }
     bool contains(const std::string& host) const { return index_.contains(host); }
     std::size_t size() const { return hosts_.size(); }
     bool empty() const { return hosts_.empty(); }

@@ -426,9 +426,11 @@ void KorvelConnectionManager::retireAllSockets() {
         letGo_.push_back(std::move(socketDict));
         socketDict = {};
     }
-    // Every ping state of the old list goes at once, as each record's would.
+    // Every ping state of the old list goes at once, as each record's would, with the results
+    // of its targets still waiting for a frame.
     pingedRecords_.clear();
     pingFailures.clear();
+    pingBacklog_.clear();
     if (!healthyHosts.empty() || !packetLossHosts.empty() || !failedHosts.empty()) socketsChanged = true;
     healthyHosts.clear();
     packetLossHosts.clear();
@@ -738,6 +740,7 @@ void KorvelConnectionManager::dispose() {
     manuallyAddedConnections = std::make_shared<Connections>();
     setConnectedTotalServiceItems(0);
     pingFailures.clear();
+    pingBacklog_.clear();
     undecipherable_.clear();
     ConnectionsWatcher::dispose();
 }

@@ -16,6 +16,7 @@
 #include "platform/runtime/Secret.hpp"
 #include "qorxScripts/managers/ConnectionsWatcher.hpp"
 #include "qorxScripts/managers/HostList.hpp"
+#include "qorxScripts/managers/PingEventListener.hpp"
 #include "qorxScripts/managers/ZELQFileFormat.hpp"
 #include "qorxScripts/valueObjects/ConnectionCollection.hpp"
 #include "qorxScripts/valueObjects/NetworkSettingsVO.hpp"
@@ -117,8 +118,10 @@ public:
     static constexpr double RETIRING_MILLIS_PER_FRAME = 5;
     // A list of more items than this is parsed within the call but becomes records over the
     // frames after, at most LIST_SLICE_MILLIS of each (at least one record per frame); the
-    // records connect as they join. A shorter list is read and connected within the call.
-    static constexpr std::size_t RECORDS_READ_WITHIN_CALL = 1024;
+    // records connect as they join. A shorter list is read and connected within the call: about
+    // what one slice makes (a record costs some 40 us to read, decipher and add), so that the
+    // frame of the call stays within its share as well.
+    static constexpr std::size_t RECORDS_READ_WITHIN_CALL = 128;
     static constexpr double LIST_SLICE_MILLIS = 8;
     void connectCurrentFirewallList();
     // Records of the list still waiting for their frame to connect, and sockets let go of by a
@@ -177,6 +180,11 @@ public:
     void createPinger(const ConnectionVOPtr& record);
     void createAllPingers();
     void destroyPinger(const ConnectionVOPtr& record, bool clear = true);
+    // Each frame applies PING_RESULTS_PER_FRAME ping results, and more while they fit in
+    // PING_MILLIS_PER_FRAME; the rest wait, in order, for the frames after.
+    static constexpr double PING_MILLIS_PER_FRAME = 4;
+    static constexpr std::size_t PING_RESULTS_PER_FRAME = 1024;
+    std::size_t pendingPingResults() const { return pingBacklog_.size(); }
     void onEnterFrame(platform::runtime::Event& event);
     void applicationSettingsLoaded(platform::runtime::Event& event);
     void applicationSettingsUpdated(platform::runtime::Event& event);
@@ -259,6 +267,8 @@ private:
     std::deque<std::pair<socket::KorvelSocketPtr, ConnectionVOPtr>> retiring_;
     // Hosts of the old list whose ping targets are still to be stopped.
     std::vector<std::string> pingStops_;
+    // Ping results taken from the queue that a frame's share did not reach, oldest first.
+    std::deque<PingEventListener::Record> pingBacklog_;
     std::shared_ptr<char> life_ = std::make_shared<char>(0);
     // Last: it goes first, before what its callback uses.
     platform::net::FrameHook laterFrames_{[this] { onLaterFrame(); }};

@@ -1,5 +1,6 @@
 // The connection manager's ping supervision: one pinger target per record, the results taken
 // from the pinger's queue once per frame and turned into each record's ping state.
+#include <chrono>
 #include <cmath>
 #include <exception>
 
@@ -96,8 +97,20 @@ void KorvelConnectionManager::destroyPinger(const ConnectionVOPtr& record, bool 
 void KorvelConnectionManager::onEnterFrame(Event&) {
     ++currentFrameCount;
     try {
-        for (const auto& result : PingEventListener::getInstance()->drain()) {
-            std::lock_guard lock(mutex);
+        for (auto& result : PingEventListener::getInstance()->drain()) pingBacklog_.push_back(std::move(result));
+        // Ten thousand targets may answer within one frame: what its share does not reach waits
+        // for the next, in order.
+        const auto began = std::chrono::steady_clock::now();
+        std::size_t applied = 0;
+        std::lock_guard lock(mutex);
+        while (!pingBacklog_.empty()) {
+            if (applied >= PING_RESULTS_PER_FRAME && applied % 16 == 0 &&
+                std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - began).count() >=
+                    PING_MILLIS_PER_FRAME)
+                break;
+            ++applied;
+            const PingEventListener::Record result = std::move(pingBacklog_.front());
+            pingBacklog_.pop_front();
             try {
                 // Results for an address the list no longer holds come from a list replaced
                 // meanwhile: dropped.
@@ -107,9 +120,10 @@ void KorvelConnectionManager::onEnterFrame(Event&) {
                 // no longer pinged: dropped as well.
                 if (!isPinged(record)) continue;
                 const std::string& address = result.address;
-                healthyHosts.remove(address);
-                packetLossHosts.remove(address);
-                failedHosts.remove(address);
+                HostList* before = healthyHosts.contains(address)      ? &healthyHosts
+                                   : packetLossHosts.contains(address) ? &packetLossHosts
+                                   : failedHosts.contains(address)     ? &failedHosts
+                                                                       : nullptr;
                 socketsChanged = true;
                 bool success = false;
                 switch (result.event.kind) {
@@ -117,6 +131,7 @@ void KorvelConnectionManager::onEnterFrame(Event&) {
                         Logger::error("Host error on: " + address);
                         record->setPingState(PingState::XFailures);
                         destroyPinger(record, true);
+                        before = nullptr;
                         break;
                     case PingEventKind::Ping:
                         record->setPingState(PingState::Normal);
@@ -148,12 +163,17 @@ void KorvelConnectionManager::onEnterFrame(Event&) {
                     failures->second >= ZELQUpdater::getInstance()->updaterPrefVO->pingConsecutiveFailureNumber) {
                     record->setPingState(PingState::XFailures);
                 }
-                if (record->pingState() == PingState::Normal) {
-                    healthyHosts.add(address);
-                } else if (record->pingState() == PingState::PacketLoss) {
-                    packetLossHosts.add(address);
-                } else if (record->pingState() == PingState::XFailures) {
-                    failedHosts.add(address);
+                HostList* const after = record->pingState() == PingState::Normal        ? &healthyHosts
+                                        : record->pingState() == PingState::PacketLoss ? &packetLossHosts
+                                        : record->pingState() == PingState::XFailures  ? &failedHosts
+                                                                                  : nullptr;
+                // Taken out of its set and put at the end of the one it now belongs to; most
+                // results leave a host where it was, and it only moves to that set's end.
+                if (before && before == after) {
+                    before->moveToEnd(address);
+                } else {
+                    if (before) before->remove(address);
+                    if (after) after->add(address);
                 }
             } catch (const std::exception& e) {
                 Logger::error("KorvelConnectionManager.onEnterFrame: " + result.address + ": " + e.what());

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <deque>
 #include <functional>
+#include <limits>
 #include <memory>
 #include <optional>
 #include <unordered_set>
@@ -28,9 +29,10 @@ class HandshakePacer {
 public:
     struct Limits {
         // Each frame admits at least minConnectsPerFrame connects, then more while they still
-        // fit in connectMillisPerFrame, up to connectsPerFrame: each connect comes back as three
-        // polls with an exchange in the frames of its rhythm, which a larger burst would crowd.
-        int connectsPerFrame = 64;
+        // fit in connectMillisPerFrame of the frame: what a frame affords sets how many get in,
+        // so a fast machine is not held to a slow one's count. connectsPerFrame caps it where a
+        // caller wants a fixed count (no cap by default).
+        int connectsPerFrame = std::numeric_limits<int>::max();
         int minConnectsPerFrame = 48;
         int openHandshakes = 400;
         // A poll of a connecting socket looks at its handshake's outcome; the one that takes it

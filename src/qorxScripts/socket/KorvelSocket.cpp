@@ -92,7 +92,11 @@ KorvelSocket::~KorvelSocket() {
 
 std::string KorvelSocket::toString() const { return text_; }
 
-void KorvelSocket::output(const std::string& text) const { core::logging::Trace::trace(text); }
+void KorvelSocket::output(const std::string& text) const {
+    if (core::logging::Trace::reads()) core::logging::Trace::trace(text);
+}
+
+bool KorvelSocket::tracing() const { return logger_ || core::logging::Trace::reads(); }
 
 void KorvelSocket::both(const std::string& text) {
     output(text);
@@ -261,7 +265,7 @@ void KorvelSocket::reConnect(Event& event) {
 void KorvelSocket::setState(State n) {
     auto self = sharedAs<KorvelSocket>();
     state_ = n;
-    output("Present state: " + std::to_string(static_cast<int>(n)));
+    if (tracing()) output("Present state: " + std::to_string(static_cast<int>(n)));
     // A state that awaits no reply ends any wait for one; 2 and 3 start their own.
     stopAnswerTimeout();
     switch (n) {
@@ -380,8 +384,9 @@ void KorvelSocket::takeReceived() {
 
 void KorvelSocket::socketDataHandler(Event& event) {
     auto self = sharedAs<KorvelSocket>();
-    both("socketDataHandler: " + event.toString() + " state=" + std::to_string(static_cast<int>(state_)) +
-         "this=" + toString());
+    if (tracing())
+        both("socketDataHandler: " + event.toString() + " state=" + std::to_string(static_cast<int>(state_)) +
+             "this=" + toString());
     try {
         switch (state_) {
             case State::AuthRequestSent: {
@@ -409,7 +414,7 @@ void KorvelSocket::socketDataHandler(Event& event) {
                 break;
             }
             case State::Authorised: {
-                both("got data while 4(keepalive)");
+                if (tracing()) both("got data while 4(keepalive)");
                 takeReceived();
                 reader_.discardPending();
                 if (keepAliveState_ == KeepAliveState::Sent) {
@@ -543,7 +548,7 @@ void KorvelSocket::startKeepAlive() {
 
 void KorvelSocket::stopKeepAliveTimeout() {
     if (!keepAliveTimeoutArmed_) return;
-    both(fmt::format("stop keepalive timeout of {} this={:.0f}", host_, id_));
+    if (tracing()) both(fmt::format("stop keepalive timeout of {} this={:.0f}", host_, id_));
     keepAliveTimeout_->reset();
     keepAliveTimeoutArmed_ = false;
 }
@@ -564,7 +569,7 @@ void KorvelSocket::stopKeepAlive() {
 
 void KorvelSocket::keepAliveTimerHandler(Event& event) {
     auto self = sharedAs<KorvelSocket>();
-    keepAliveStep(timerText(dynamic_cast<const Timer*>(event.target())));
+    keepAliveStep(tracing() ? timerText(dynamic_cast<const Timer*>(event.target())) : std::string());
 }
 
 void KorvelSocket::forceUpdate() {
@@ -573,8 +578,10 @@ void KorvelSocket::forceUpdate() {
 }
 
 void KorvelSocket::keepAliveStep(const std::string& tickText) {
-    both("[" + nowText() + "]keepAlive of " + host_ + " state=" + std::to_string(static_cast<int>(state_)) +
-         " timer=" + tickText);
+    // Ten thousand keep-alives a half-minute: their lines are made only for someone who reads them.
+    if (tracing())
+        both("[" + nowText() + "]keepAlive of " + host_ + " state=" + std::to_string(static_cast<int>(state_)) +
+             " timer=" + tickText);
     if (state_ != State::Authorised) {
         both("bad keepalive state! socket is reset to 0");
         stopInternal(true);

@@ -194,6 +194,8 @@ private:
     void initFileLogger();
     void disposeLogger();
     void output(const std::string& text) const;
+    // Whether a line of the socket reaches anyone: the trace output or its own debug log.
+    bool tracing() const;
     void both(const std::string& text);
     std::string timerText(const platform::runtime::Timer* timer) const;
 

@@ -25,7 +25,7 @@ void ReplyReader::append(const std::uint8_t* bytes, std::size_t count) {
 }
 
 void ReplyReader::reset() {
-    pending_.clear();
+    release();
     owed_ = 0;
 }
 
@@ -44,7 +44,13 @@ void ReplyReader::finish() {
     const std::size_t frameSize =
         bodyLength >= 0 && bodyLength <= MAX_BODY_LENGTH ? HEADER_SIZE + static_cast<std::size_t>(bodyLength) : 0;
     owed_ = frameSize > pending_.size() ? frameSize - pending_.size() : 0;
-    pending_.clear();
+    release();
+}
+
+void ReplyReader::release() {
+    // Between replies a connection holds no buffer: ten thousand idle ones would each keep the
+    // longest reply they ever read.
+    std::vector<std::uint8_t>().swap(pending_);
 }
 
 std::optional<AuthenticationReply> ReplyReader::takeAuthenticationReply() {

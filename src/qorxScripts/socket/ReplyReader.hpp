@@ -42,7 +42,7 @@ public:
     std::optional<AuthenticationReply> takeAuthenticationReply();
     std::optional<VerifyReply> takeVerifyReply();
     // Drops everything received so far (keep-alive answers, data no state expects).
-    void discardPending() { pending_.clear(); }
+    void discardPending() { release(); }
     // A new connection: nothing pending, nothing owed.
     void reset();
 
@@ -57,6 +57,8 @@ private:
     // Ends the reply read from the pending bytes: the rest is dropped, the frame's unread tail
     // becomes owed.
     void finish();
+    // Empties the pending bytes and gives their memory back.
+    void release();
 
     std::vector<std::uint8_t> pending_;
     std::size_t owed_ = 0;

@@ -255,6 +255,43 @@ TEST_F(LoggerTest, RedirectedTraceReadsLevelAndCustom) {
     EXPECT_TRUE(target->received[2].custom.isNull());
 }
 
+TEST_F(LoggerTest, TraceSaysWhetherALineWouldReachAnyone) {
+    // Whether a caller may leave a line unmade: exactly when the hook would drop it.
+    struct Row {
+        const char* story;
+        std::function<void()> setUp;
+        std::int32_t level;
+        bool reads;
+        bool intoTheLogger;
+    };
+    const std::vector<Row> rows{
+        {"the default hook prints everything", [] {}, LogLevel::VERBOSE, true, false},
+        {"a logger at DEBUG takes an INFO line", [] { Logger::init(LogLevel::DEBUG, true); }, LogLevel::INFO, true,
+         true},
+        {"a logger at WARNING drops it", [] { Logger::init(LogLevel::WARNING, true); }, LogLevel::INFO, false, true},
+        {"but takes an ERROR line", [] { Logger::init(LogLevel::WARNING, true); }, LogLevel::ERROR, true, true},
+        {"a logger switched off takes nothing", [] { Logger::init(LogLevel::NONE, true); }, LogLevel::FATAL, false,
+         true},
+        {"a logger without the redirection leaves the default hook", [] { Logger::init(LogLevel::NONE, false); },
+         LogLevel::INFO, true, false},
+        {"a hook of one's own reads everything", [] { Trace::setHook([](const Value&, CallerPosition&) {}); },
+         LogLevel::VERBOSE, true, false},
+    };
+    for (const auto& row : rows) {
+        Logger::resetForTests();
+        row.setUp();
+        EXPECT_EQ(Trace::reads(row.level), row.reads) << row.story;
+        if (!row.intoTheLogger) continue;
+        // The hook agrees: a line that reads() says nobody takes leaves no entry.
+        auto target = std::make_shared<RecordingTarget>(LogLevel::VERBOSE);
+        Logger::addTarget(target);
+        Trace::trace("line", platform::runtime::ValueList{row.level});
+        EXPECT_EQ(target->received.size(), row.reads ? 1u : 0u) << row.story;
+    }
+    Logger::resetForTests();
+    EXPECT_TRUE(Trace::reads(LogLevel::VERBOSE)) << "the default hook again";
+}
+
 TEST_F(LoggerTest, TraceLinesNameTheirFileWithinTheProject) {
     std::string file;
     Trace::setHook([&](const Value&, CallerPosition& position) { file = position.fileName; });

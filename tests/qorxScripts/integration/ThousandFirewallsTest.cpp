@@ -58,6 +58,8 @@ TEST_F(ThousandFirewallsTest, EveryAcceptingFirewallAuthorisedAndEveryFailureRet
     auto connecting = std::make_shared<std::map<const ConnectionVO*, Watch>>();
     const double loaded = now();
     manager->loadZELQFile(path);
+    // A list this long becomes records over the frames after the call.
+    while (manager->pendingRecords() > 0 && now() - loaded < 5000) run(10);
     ASSERT_EQ(manager->connectionAC()->length(), 1000u);
     for (const auto& r : manager->connectionAC()->source()) {
         auto* record = r.get();
@@ -157,8 +159,11 @@ TEST_F(ThousandFirewallsTest, AMassOutageAndTheReconnectStormAfterIt) {
     startSim(scenario["firewalls"], {{"firewallRange", scenario["firewallRange"]}});
     nlohmann::json sameAddresses = nlohmann::json::array();
     for (const auto& [id, endpoint] : sim->firewalls()) {
-        nlohmann::json firewall = {{"id", id}, {"address", endpoint.address}, {"port", endpoint.port},
-                                   {"mode", endpoint.mode}, {"accounts", thousand::account()}};
+        nlohmann::json firewall = {{"id", id},
+                                   {"address", endpoint.address},
+                                   {"port", endpoint.port},
+                                   {"mode", endpoint.mode},
+                                   {"accounts", thousand::account()}};
         for (const auto& planned : scenario["firewalls"])
             if (planned["id"] == id) firewall = planned, firewall["port"] = endpoint.port;
         sameAddresses.push_back(firewall);

@@ -302,6 +302,28 @@ TEST_F(ConnectionManagerTest, UsedAddressesAreStoredOnceAndOutliveAReset) {
     EXPECT_EQ(storedIPs(), (std::vector<std::string>{"127.0.0.1", "127.0.0.2", "127.0.0.3"}));
 }
 
+TEST_F(ConnectionManagerTest, AListLoadedAgainWritesTheStoreOnlyForItsNewAddresses) {
+    auto a = record("127.0.0.1");
+    manager->connectCurrentFirewallList();
+    quiet(a)->setState(4);
+    frame();
+    const auto writes = manager->usedIPStoreWrites();
+    manager->reset();
+    auto again = record("127.0.0.1");
+    manager->connectCurrentFirewallList();
+    quiet(again)->setState(4);
+    advance(1000);
+    EXPECT_EQ(manager->usedIPStoreWrites(), writes) << "the store holds it already";
+    EXPECT_EQ(manager->usedIPListsCollection()->source(), std::vector<std::string>{"127.0.0.1"})
+        << "offered again all the same";
+    auto fresh = record("127.0.0.5");
+    manager->connectNewFirewallItem(fresh);
+    quiet(fresh)->setState(4);
+    advance(1000);
+    EXPECT_EQ(manager->usedIPStoreWrites(), writes + 1);
+    EXPECT_EQ(storedIPs(), (std::vector<std::string>{"127.0.0.1", "127.0.0.5"}));
+}
+
 TEST_F(ConnectionManagerTest, ALongUsedAddressStoreIsWrittenAtMostOnceInItsSpacing) {
     for (int i = 0; i < 1000; ++i)
         manager->storeUsedIP("10.0." + std::to_string(i / 256) + "." + std::to_string(i % 256));

@@ -1,6 +1,7 @@
 // Reading a ZELQ list file into the loaded list and writing the loaded list as one.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <filesystem>
 #include <fstream>
@@ -379,7 +380,8 @@ TEST_F(ListFileTest, AListWithNothingToLoadSaysSo) {
 // A list longer than a frame can read: item i is "127.0.0.<1+i>" for the first three, an address
 // that is no dotted quad for the rest, and every hundredth item names no host.
 struct LongList {
-    std::size_t items = KorvelConnectionManager::RECORDS_READ_WITHIN_CALL * 8;
+    // Long enough that a fast machine's first two slices cannot read it whole.
+    std::size_t items = std::max<std::size_t>(KorvelConnectionManager::RECORDS_READ_WITHIN_CALL * 8, 16384);
     std::string text;
     std::vector<std::string> hosts;  // of the records, in the file's order
     std::size_t unaddressed = 0;

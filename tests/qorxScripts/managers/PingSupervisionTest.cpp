@@ -239,5 +239,31 @@ TEST_F(PingSupervisionTest, AThousandResultsInOneFrame) {
     EXPECT_EQ(manager->healthyHosts.size(), 1000u);
 }
 
+TEST_F(PingSupervisionTest, ResultsBeyondAFramesShareFollowInOrderOnTheFramesAfter) {
+    const std::size_t count = KorvelConnectionManager::PING_RESULTS_PER_FRAME * 3;
+    std::vector<ConnectionVOPtr> records;
+    for (std::size_t i = 0; i < count; ++i)
+        records.push_back(record("127.2." + std::to_string(i / 250) + "." + std::to_string(1 + i % 250)));
+    const std::string& last = *records.front()->hostIP;
+    for (const auto& r : records) result(*r->hostIP, PingEvent::Ping(2));
+    // Queued after all the others: it must be the one that stays.
+    result(last, PingEvent::PingFailed());
+    frame();
+    EXPECT_LE(manager->pendingPingResults(), count + 1 - KorvelConnectionManager::PING_RESULTS_PER_FRAME)
+        << "at least a share's worth in the first frame";
+    for (int i = 0; i < 100 && manager->pendingPingResults() > 0; ++i) frame();
+    ASSERT_EQ(manager->pendingPingResults(), 0u);
+    EXPECT_EQ(records.front()->pingState(), std::string("Packet-loss")) << "the later result wins";
+    for (std::size_t i = 1; i < count; ++i) ASSERT_EQ(records[i]->pingState(), std::string("Normal")) << i;
+    EXPECT_EQ(manager->healthyHosts.size(), count - 1);
+    EXPECT_EQ(listOf(last), "packet-loss");
+
+    // A host whose state stays goes to the end of its set, as if it had entered it again.
+    const std::string second = *records[1]->hostIP;
+    result(second, PingEvent::Ping(2));
+    frame();
+    EXPECT_EQ(manager->healthyHosts.toVector().back(), second);
+}
+
 }  // namespace
 }  // namespace korvel::testing

@@ -84,10 +84,12 @@ TEST_F(FirewallScreenAgainstSimTest, EveryAcceptingFirewallEndsShownAuthorised) 
     startSim(scenario["firewalls"], {{"firewallRange", scenario["firewallRange"]}});
     const auto path = thousand::writeList(*sim, storage.path() / "thousand.zelq", at);
 
+    const double loaded = now();
     manager->loadZELQFile(path);
+    // A list this long becomes records over the frames after the call.
+    while (manager->pendingRecords() > 0 && now() - loaded < 5000) frame();
     ASSERT_EQ(manager->connectionAC()->length(), 1000u);
     screen->refreshFirewallsList();
-    const double loaded = now();
     while (!allAcceptingShownConnected() && now() - loaded < 20000) frame();
     ASSERT_TRUE(allAcceptingShownConnected()) << "every accepting firewall authorised on screen";
     for (int i = 0; i < 40; ++i) frame();

@@ -6,11 +6,16 @@ namespace shared::qorxScripts::valueObjects {
 
 void PingStateBuffer::update(bool success, std::int32_t repeatCount) {
     if (repeatCount < 1) return;
-    if (maxSize_ > 0) {
-        std::int32_t n = std::min(repeatCount, maxSize_);
-        for (std::int32_t i = 0; i < n; ++i) buf_.push_front(success ? 0 : 1);
+    if (maxSize_ <= 0) {
+        buf_.clear();
+        return;
     }
-    while (static_cast<std::int64_t>(buf_.size()) > std::max<std::int32_t>(maxSize_, 0)) buf_.pop_back();
+    const auto max = static_cast<std::size_t>(maxSize_);
+    const auto n = static_cast<std::size_t>(std::min(repeatCount, maxSize_));
+    // The oldest go first, so that the vector never needs more than maxSize.
+    if (buf_.size() + n > max) buf_.resize(max - n);
+    if (buf_.capacity() < max) buf_.reserve(max);
+    buf_.insert(buf_.begin(), n, success ? 0 : 1);
 }
 
 double PingStateBuffer::getUnsuccessfulPingPercentage() const {

@@ -1,12 +1,13 @@
 #pragma once
 
 #include <cstdint>
-#include <deque>
+#include <vector>
 
 namespace shared::qorxScripts::valueObjects {
 
 // The most recent ping results of one connection, newest first: 1 for a failure, 0 for an
-// answered ping, at most maxSize entries.
+// answered ping, at most maxSize entries. A few bytes in a vector that never grows past maxSize:
+// every firewall of a list of ten thousand holds one.
 class PingStateBuffer {
 public:
     explicit PingStateBuffer(std::int32_t maxSize) : maxSize_(maxSize) {}
@@ -16,11 +17,11 @@ public:
     // Failures among the kept results, in percent; 0 while nothing is kept.
     double getUnsuccessfulPingPercentage() const;
 
-    const std::deque<std::uint8_t>& buf() const { return buf_; }
+    const std::vector<std::uint8_t>& buf() const { return buf_; }
     std::int32_t maxSize() const { return maxSize_; }
 
 private:
-    std::deque<std::uint8_t> buf_;
+    std::vector<std::uint8_t> buf_;
     std::int32_t maxSize_;
 };
 

@@ -2,6 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <utility>
+#include <vector>
+
 #include "shared/qorxScripts/valueObjects/Statics.hpp"
 
 namespace vo = shared::qorxScripts::valueObjects;
@@ -147,6 +151,20 @@ TEST_F(ConnectionVOTest, BufferKeepsTheTenNewestResults) {
     record->updatePingStateBuffer(false);
     EXPECT_EQ(record->pingStateBuffer()->buf().front(), 1);
     EXPECT_EQ(record->pingPercentageLost, 10);
+}
+
+TEST_F(ConnectionVOTest, TheBufferHoldsTheNewestFirstAndNeverMoreRoomThanItsSize) {
+    // Every firewall of a long list holds one: it must not keep room for more than it shows.
+    const auto& buf = record->pingStateBuffer()->buf();
+    const std::vector<std::pair<bool, int>> steps{{false, 3}, {true, 1}, {false, 9}, {true, 4}, {false, 1}};
+    std::vector<std::uint8_t> expected;
+    for (const auto& [success, repeat] : steps) {
+        record->updatePingStateBuffer(success, repeat);
+        expected.insert(expected.begin(), static_cast<std::size_t>(repeat), success ? 0 : 1);
+        if (expected.size() > 10) expected.resize(10);
+        EXPECT_EQ(std::vector<std::uint8_t>(buf.begin(), buf.end()), expected);
+        EXPECT_LE(buf.capacity(), 10u);
+    }
 }
 
 TEST_F(ConnectionVOTest, ZeroRepeatOnAnEmptyBufferCountsWithoutDividingByZero) {
