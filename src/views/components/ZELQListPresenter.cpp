@@ -108,27 +108,23 @@ ZELQListPresenter::SwitchState ZELQListPresenter::afterLogin(bool isSaveAuthenti
 
 // ---- delays
 
-void ZELQListPresenter::listFolderLater() {
+void ZELQListPresenter::arm(std::optional<platform::runtime::TimeoutId>& slot, double delayMs,
+                            std::function<void()> Hooks::*hook) {
     std::weak_ptr<char> life = life_;
-    listFolderDelay_ = platform::runtime::setTimeout(
-        [this, life] {
+    slot = platform::runtime::setTimeout(
+        [this, life, &slot, hook] {
             if (life.expired()) return;
-            listFolderDelay_.reset();
-            if (hooks_.listFolder) hooks_.listFolder();
+            slot.reset();
+            if (hooks_.*hook) (hooks_.*hook)();
         },
-        LIST_FOLDER_DELAY_MS);
+        delayMs);
 }
+
+void ZELQListPresenter::listFolderLater() { arm(listFolderDelay_, LIST_FOLDER_DELAY_MS, &Hooks::listFolder); }
 
 void ZELQListPresenter::showCollectionLater() {
     if (showCollectionDelay_) platform::runtime::clearTimeout(*showCollectionDelay_);
-    std::weak_ptr<char> life = life_;
-    showCollectionDelay_ = platform::runtime::setTimeout(
-        [this, life] {
-            if (life.expired()) return;
-            showCollectionDelay_.reset();
-            if (hooks_.showCollection) hooks_.showCollection();
-        },
-        SHOW_COLLECTION_DELAY_MS);
+    arm(showCollectionDelay_, SHOW_COLLECTION_DELAY_MS, &Hooks::showCollection);
 }
 
 void ZELQListPresenter::cancelDelays() {

@@ -86,6 +86,9 @@ public:
     void cancelDelays();
 
 private:
+    // Runs the hook after delayMs unless the presenter went; the slot holds the delay meanwhile.
+    void arm(std::optional<platform::runtime::TimeoutId>& slot, double delayMs, std::function<void()> Hooks::*hook);
+
     Hooks hooks_;
     std::optional<platform::runtime::TimeoutId> listFolderDelay_;
     std::optional<platform::runtime::TimeoutId> showCollectionDelay_;
