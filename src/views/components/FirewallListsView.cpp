@@ -95,7 +95,7 @@ FirewallListsView::PopUps& FirewallListsView::popUps() {
     return installed;
 }
 
-FirewallListsView::FirewallListsView() {
+FirewallListsView::FirewallListsView() : presenter_(presenterHooks()) {
     isIPad = false;
     isAutoConnect = true;
     coreModelLocator = sq::locators::CoreModelLocator::getInstance();
@@ -117,7 +117,7 @@ FirewallListsView::FirewallListsView() {
 FirewallListsView::~FirewallListsView() {
     // First, so that nothing the grid does while its cells go calls back into this screen.
     life_.reset();
-    cancelDelays();
+    presenter_.cancelDelays();
     for (auto& l : listening_) {
         if (auto source = l.source.lock()) source->removeEventListener(l.token);
     }
@@ -143,26 +143,17 @@ void FirewallListsView::stopListening(const platform::runtime::EventDispatcher* 
     });
 }
 
-void FirewallListsView::later(double delayMs, std::function<void()> step, bool needsList) {
-    auto id = std::make_shared<platform::runtime::TimeoutId>(0);
-    std::weak_ptr<char> life = life_;
-    *id = platform::runtime::setTimeout(
-        [this, life, id, step = std::move(step), needsList] {
-            if (life.expired()) return;
-            delays_.erase(*id);
-            if (disposed_ || (needsList && !hasList())) return;
-            step();
+// Built before any other member: the hooks only capture the screen, and run once it is whole.
+FirewallListsPresenter::Hooks FirewallListsView::presenterHooks() {
+    return {
+        .listedRecords = [this]() -> std::shared_ptr<const FirewallListsPresenter::Records> {
+            auto list = connectionsManager ? connectionsManager->connectionAC() : nullptr;
+            if (!list) return nullptr;
+            return {list, &list->source()};
         },
-        delayMs);
-    delays_.insert(*id);
-}
-
-void FirewallListsView::cancelDelays() {
-    for (auto id : delays_) platform::runtime::clearTimeout(id);
-    delays_.clear();
-    if (restartTimeout_) platform::runtime::clearTimeout(restartTimeout_);
-    restartTimeout_ = 0;
-    restartSet_.clear();
+        .reconnect = [this](const ConnectionVOPtr& record) { connectionsManager->connectExistingFirewallItem(record); },
+        .refreshFilter = [this] { filterRefreshTimer_completeHandler(nullptr); },
+    };
 }
 
 bool FirewallListsView::hasList() const { return connectionsManager && connectionsManager->connectionAC(); }
@@ -295,7 +286,7 @@ void FirewallListsView::buildTopBar() {
     };
     auto value = [&](bool bullet) {
         auto label = formattedLabel(pingSize, 0xCCCCCC, true);
-        label->setHtmlText(countText(0, bullet));
+        label->setHtmlText(FirewallListsPresenter::countText(0, bullet));
         pingStatusContainer->addChild(label);
         return label;
     };
@@ -455,10 +446,9 @@ void FirewallListsView::update() {
 void FirewallListsView::dispose() {
     if (disposed_) return;
     disposed_ = true;
-    cancelDelays();
+    presenter_.dispose();
     // The retriever's answer will find the screen retired; the overlay must not wait for it.
-    if (reloading_) {
-        reloading_ = false;
+    if (presenter_.endReload()) {
         sq::controllers::GenericCoreControls::showApplicationBusy(false);
     }
     if (ipLabel) {

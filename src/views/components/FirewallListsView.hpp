@@ -6,12 +6,10 @@
 #include <optional>
 #include <string>
 #include <unordered_map>
-#include <unordered_set>
 #include <vector>
 
 #include "platform/collections/ArrayCollection.hpp"
 #include "platform/runtime/FrameLoop.hpp"
-#include "platform/runtime/Timer.hpp"
 #include "platform/ui/controls/AssetLoader.hpp"
 #include "platform/ui/controls/Button.hpp"
 #include "platform/ui/controls/GridView.hpp"
@@ -28,6 +26,7 @@
 #include "shared/qorxScripts/ui/navigator/interfaces/IViewDataTarget.hpp"
 #include "shared/views/containers/SearchBarComponentView.hpp"
 #include "shared/views/others/IPLabel.hpp"
+#include "views/components/FirewallListsPresenter.hpp"
 #include "views/components/FirewallsShowByTypes.hpp"
 #include "views/components/ZELQTreeListView.hpp"
 
@@ -40,14 +39,19 @@ namespace views::components {
 // The main logged-in screen: every connection of the loaded list in a grid (default or ping
 // columns) or a location tree, the connected and ping counters, the public address with its
 // check state, search, the View drop-down, the ping legend and the four connect buttons. It
-// decides; the connection manager, the list retriever and the address label do the work.
+// builds the controls and binds them to its presenter, which holds the rules (counters, state
+// filter, button states, the restart set, the delays); the connection manager, the list
+// retriever and the address label do the work.
 //
-// The screen owns every delay it arms and cancels them in dispose(); each delayed step also
-// checks that the screen is still live and a list is loaded, so a late step never touches a
-// retired screen or an absent collection. Main thread only.
+// The presenter owns every delay the screen arms and cancels them in dispose(); each delayed
+// step also checks that the screen is still live and a list is loaded, so a late step never
+// touches a retired screen or an absent collection. Main thread only.
 class FirewallListsView : public shared::qorxScripts::core::NativeLayoutGroup,
                           public shared::qorxScripts::ui::navigator::interfaces::INavigatorView,
                           public shared::qorxScripts::ui::navigator::interfaces::IViewDataTarget {
+    // First, since the public names below refer into it.
+    FirewallListsPresenter presenter_;
+
 public:
     using ConnectionVO = shared::qorxScripts::valueObjects::ConnectionVO;
     using ConnectionVOPtr = shared::qorxScripts::valueObjects::ConnectionVOPtr;
@@ -66,11 +70,11 @@ public:
     // Raised by the manual connection form and the Load List screen when they are done.
     static inline const std::string EVENT_OPEN_FIREWALLS_LIST = "eventFirewallsListLoaded";
 
-    static constexpr double START_DELAY_MS = 500;
-    static constexpr double VIEW_MODE_DELAY_MS = 500;
-    static constexpr double FILTER_REFRESH_MS = 600;
-    static constexpr double IP_RESTART_DELAY_MS = 2000;
-    static constexpr double RETURN_DELAY_MS = 1000;
+    static constexpr double START_DELAY_MS = FirewallListsPresenter::START_DELAY_MS;
+    static constexpr double VIEW_MODE_DELAY_MS = FirewallListsPresenter::VIEW_MODE_DELAY_MS;
+    static constexpr double FILTER_REFRESH_MS = FirewallListsPresenter::FILTER_REFRESH_MS;
+    static constexpr double IP_RESTART_DELAY_MS = FirewallListsPresenter::IP_RESTART_DELAY_MS;
+    static constexpr double RETURN_DELAY_MS = FirewallListsPresenter::RETURN_DELAY_MS;
 
     // The pop-ups the section buttons open, made by the screens that own them; an empty entry
     // opens nothing. The Save List dialog raises EVENT_SET_SAVELIST_PREF; the preferences window
@@ -86,12 +90,13 @@ public:
     FirewallListsView();
     ~FirewallListsView() override;
 
-    // ---- fields the navigator and the other Parts read or write
+    // ---- fields the navigator and the other Parts read or write; the logic's own live in the
+    // presenter and keep their names here
     bool isUpdateAfterSlideInComplete = false;
-    bool isAutoConnect = true;
-    std::optional<std::string> currentIP;
-    std::optional<std::string> selectedStateFilterType;
-    std::int32_t lastConnectedCount = 0;
+    bool& isAutoConnect = presenter_.isAutoConnect;
+    std::optional<std::string>& currentIP = presenter_.currentIP;
+    std::optional<std::string>& selectedStateFilterType = presenter_.selectedStateFilterType;
+    std::int32_t& lastConnectedCount = presenter_.lastConnectedCount;
     bool isIPad = false;
 
     std::shared_ptr<qorxScripts::managers::ZELQUpdater> zelqUpdater;
@@ -141,7 +146,7 @@ public:
     void updateConnectionButtonStates();
     // Refused (false) while a reload runs.
     bool refreshList();
-    bool isReloading() const { return reloading_; }
+    bool isReloading() const { return presenter_.isReloading(); }
     void refreshFirewallsList();
     void onFirewallsListUpdated(Event& e);
     void onZELQFileLoaded(Event& e);
@@ -157,8 +162,8 @@ public:
     void onIPCopyToClipboard(Event& e);
     // Whether an address-change restart is waiting for its delay, and the firewalls it will
     // reconnect.
-    bool isRestartPending() const { return restartTimeout_ != 0; }
-    const std::vector<ConnectionVOPtr>& restartSet() const { return restartSet_; }
+    bool isRestartPending() const { return presenter_.isRestartPending(); }
+    const std::vector<ConnectionVOPtr>& restartSet() const { return presenter_.restartSet(); }
 
     // ---- section buttons and navigation
     void onManualAuth();
@@ -179,11 +184,11 @@ public:
     void onShowDebugColumn(Event& e);
     void onGridViewChangeEvent(Event& e);
     // The row texts of the grid's columns, from a row's record.
-    static std::string stateText(const ConnectionVO& record);
-    // Orders of the sortable columns: numbers as numbers, addresses octet by octet (an address
-    // that is no dotted quad after every one that is, then as text).
-    static int compareNumbers(std::int64_t a, std::int64_t b);
-    static int compareAddresses(const std::optional<std::string>& a, const std::optional<std::string>& b);
+    static std::string stateText(const ConnectionVO& record) { return FirewallListsPresenter::stateText(record); }
+    static int compareNumbers(std::int64_t a, std::int64_t b) { return FirewallListsPresenter::compareNumbers(a, b); }
+    static int compareAddresses(const std::optional<std::string>& a, const std::optional<std::string>& b) {
+        return FirewallListsPresenter::compareAddresses(a, b);
+    }
 
     // ---- view modes, sorting and filtering
     std::string selectedViewType() const;
@@ -198,10 +203,11 @@ public:
     void onConnectionFilterChange(Event& e);
     bool isTreeShown() const;
     // How many view-mode switches ran; a delayed step of an older one does nothing.
-    std::uint64_t viewModeGeneration() const { return viewModeGeneration_; }
+    std::uint64_t viewModeGeneration() const { return presenter_.viewModeGeneration(); }
 
     // Delays armed and not yet run or cancelled (tests).
-    std::size_t pendingDelays() const { return delays_.size(); }
+    std::size_t pendingDelays() const { return presenter_.pendingDelays(); }
+    const FirewallListsPresenter& presenter() const { return presenter_; }
 
     std::string className() const override { return "FirewallListsView"; }
 
@@ -225,21 +231,18 @@ private:
     void pushScreen(const char* title, platform::ui::UIControlPtr view, const std::string& viewID,
                     const std::string& eventType, void (FirewallListsView::*handler)(Event&));
     std::vector<ConnectionVOPtr> selectedConnections() const;
-    // A delayed step owned by the screen: skipped once the screen is disposed, and when it needs
-    // a list and none is loaded.
-    void later(double delayMs, std::function<void()> step, bool needsList = true);
+    FirewallListsPresenter::Hooks presenterHooks();
+    void later(double delayMs, std::function<void()> step, bool needsList = true) {
+        presenter_.later(delayMs, std::move(step), needsList);
+    }
     // A listener of the screen on another object, removed by dispose() (and the destructor).
     void listen(const std::shared_ptr<platform::runtime::EventDispatcher>& source, const std::string& type,
                 std::function<void(Event&)> handler);
     void stopListening(const platform::runtime::EventDispatcher* source);
-    void cancelDelays();
     bool hasList() const;
     void showGrid();
     void setPingCounters();
     bool isPingShownDisabled() const;
-    static std::string countText(std::size_t count, bool bullet);
-    void leaveRestartSet(const ConnectionVOPtr& record);
-    void restartConnections();
     // Where the keyboard goes when the screen opens, and back to once a pushed screen is done.
     void focusSearchField();
     void focusAfterReturn();
@@ -247,13 +250,6 @@ private:
     bool _isShowDebugColumn = false;
     bool initialized_ = false;
     bool disposed_ = false;
-    bool reloading_ = false;
-    std::shared_ptr<platform::runtime::Timer> _refreshTimer;
-    platform::runtime::ListenerToken refreshTimerToken_;
-    std::unordered_set<platform::runtime::TimeoutId> delays_;
-    std::uint64_t viewModeGeneration_ = 0;
-    platform::runtime::TimeoutId restartTimeout_ = 0;
-    std::vector<ConnectionVOPtr> restartSet_;
     std::shared_ptr<IntervalTarget> intervalTarget_;
     // The control that had the focus when another screen was pushed over this one.
     std::weak_ptr<platform::ui::UIControl> focusBeforePush_;

@@ -67,29 +67,27 @@ void FirewallListsView::updateConnectionButtonStates() {
     if (!initialized_) return;
     auto list = connectionsManager->connectionAC();
     const bool any = list && list->length() > 0;
-    btnConnectAll->setEnabled(any);
-    btnDisconnectAll->setEnabled(any);
-    const bool single = any && !selectedConnections().empty();
-    btnConnect->setEnabled(single);
-    btnDisconnect->setEnabled(single);
+    const auto states = FirewallListsPresenter::buttonStates(any, any && !selectedConnections().empty());
+    btnConnectAll->setEnabled(states.connectAll);
+    btnDisconnectAll->setEnabled(states.disconnectAll);
+    btnConnect->setEnabled(states.connect);
+    btnDisconnect->setEnabled(states.disconnect);
 }
 
 void FirewallListsView::onGridViewChangeEvent(Event&) { updateConnectionButtonStates(); }
 
 // ---- connection actions
 
-void FirewallListsView::leaveRestartSet(const ConnectionVOPtr& record) { std::erase(restartSet_, record); }
-
 void FirewallListsView::onConnectFirewallRequest(Event*) {
     for (const auto& record : selectedConnections()) {
-        leaveRestartSet(record);
+        presenter_.leaveRestartSet(record);
         connectionsManager->connectExistingFirewallItem(record);
     }
 }
 
 void FirewallListsView::onDisconnectFirewallRequest(Event*) {
     for (const auto& record : selectedConnections()) {
-        leaveRestartSet(record);
+        presenter_.leaveRestartSet(record);
         connectionsManager->disconnectSingle(record);
     }
 }
@@ -97,13 +95,13 @@ void FirewallListsView::onDisconnectFirewallRequest(Event*) {
 void FirewallListsView::onConnectAllFirewallsRequest(Event* e) {
     isAutoConnect = true;
     // The user's own Connect All: every firewall is asked for, so no restart is left to do.
-    if (e) restartSet_.clear();
+    if (e) presenter_.dropRestartSet();
     if (auto list = connectionsManager->connectionAC()) connectionsManager->reconnectAll(list);
 }
 
 void FirewallListsView::onDisconnectAllFirewallsRequest(Event* e) {
     // The user's own Disconnect All outweighs a restart that is waiting.
-    if (e) restartSet_.clear();
+    if (e) presenter_.dropRestartSet();
     if (auto list = connectionsManager->connectionAC()) connectionsManager->disconnectAll(list);
 }
 
@@ -112,7 +110,7 @@ void FirewallListsView::onFirewallsReconnect(Event& e) {
     if (!event) return;
     auto record = event->data().asObjectOf<ConnectionVO>();
     if (!record) return;
-    leaveRestartSet(record);
+    presenter_.leaveRestartSet(record);
     connectionsManager->connectExistingFirewallItem(record);
 }
 
@@ -127,11 +125,10 @@ bool FirewallListsView::refreshList() {
     }
     // The retriever keeps one pair of handlers: a second reload would orphan the first's
     // overlay and answer twice.
-    if (reloading_) {
+    if (!presenter_.beginReload()) {
         Logger::info("Firewalls-list reload already running; request ignored");
         return false;
     }
-    reloading_ = true;
     sq::controllers::GenericCoreControls::showApplicationBusy(true);
     const std::string url = native ? sq::valueObjects::URLDescriptorVO::KORVEL_CONFIG.value_or("")
                                    : qorxScripts::valueObjects::URLDescriptorKRVVO::ME_CONNECTIONLIST;
@@ -140,7 +137,7 @@ bool FirewallListsView::refreshList() {
         url,
         [this, life] {
             if (life.expired()) return;
-            reloading_ = false;
+            presenter_.endReload();
             Logger::info("Connecting firewalls-list");
             sq::controllers::GenericCoreControls::showApplicationBusy(false);
             if (disposed_) return;
@@ -154,7 +151,7 @@ bool FirewallListsView::refreshList() {
         },
         [this, life](const std::string&) {
             if (life.expired()) return;
-            reloading_ = false;
+            presenter_.endReload();
             sq::controllers::GenericCoreControls::showApplicationBusy(false);
         });
     return true;
@@ -200,22 +197,9 @@ void FirewallListsView::onItemBeingUpdated(Event& e) {
 void FirewallListsView::onFirewallsConnectCountUpdated(Event*) {
     if (!initialized_ || disposed_) return;
     const auto connected = connectionsManager->connectedConnection();
-    lblConnectInfo->setHtmlText("<font color=\"#99ff99\">Connected:</font> " + std::to_string(connected) + "/" +
-                                std::to_string(connectionsManager->totalConnection()));
-    if (lastConnectedCount == connected &&
-        selectedStateFilterType != qorxScripts::valueObjects::ConnectionCollection::STATE_CONNECTING)
-        return;
-    lastConnectedCount = connected;
-    if (!selectedStateFilterType) return;
-    if (!_refreshTimer) {
-        filterRefreshTimer_completeHandler(nullptr);
-        _refreshTimer = std::make_shared<platform::runtime::Timer>(FILTER_REFRESH_MS, 1);
-        refreshTimerToken_ =
-            _refreshTimer->addEventListener(platform::runtime::TimerEvent::TIMER_COMPLETE,
-                                            [this](Event& e) { filterRefreshTimer_completeHandler(&e); });
-    }
-    _refreshTimer->reset();
-    _refreshTimer->start();
+    lblConnectInfo->setHtmlText(
+        FirewallListsPresenter::connectedText(connected, connectionsManager->totalConnection()));
+    presenter_.followConnectedCount(connected);
 }
 
 void FirewallListsView::filterRefreshTimer_completeHandler(Event*) {
@@ -228,12 +212,7 @@ void FirewallListsView::filterRefreshTimer_completeHandler(Event*) {
     }
 }
 
-void FirewallListsView::resetRefreshTimer() {
-    if (!_refreshTimer) return;
-    _refreshTimer->reset();
-    _refreshTimer->removeEventListener(refreshTimerToken_);
-    _refreshTimer.reset();
-}
+void FirewallListsView::resetRefreshTimer() { presenter_.resetRefreshTimer(); }
 
 bool FirewallListsView::isPingShownDisabled() const {
     return connectionsManager->pingDisabled || connectionsManager->pingUnavailable;
@@ -241,21 +220,21 @@ bool FirewallListsView::isPingShownDisabled() const {
 
 void FirewallListsView::setPingCounters() {
     if (!lblPingInfo) return;
-    if (isPingShownDisabled()) {
-        lblPingInfo->setHtmlText(std::string("(Ping Disabled)"));
+    const auto texts = FirewallListsPresenter::pingTexts({.disabled = isPingShownDisabled(),
+                                                          .reachable = connectionsManager->healthyHosts.size(),
+                                                          .packetLoss = connectionsManager->packetLossHosts.size(),
+                                                          .unreachable = connectionsManager->failedHosts.size()});
+    if (texts.disabled) {
+        lblPingInfo->setHtmlText(*texts.disabled);
         setShown(lblPingInfo, true);
         setShown(pingStatusContainer, false);
         return;
     }
-    lblRechableValue->setHtmlText(countText(connectionsManager->healthyHosts.size(), true));
-    lblPacketLossValue->setHtmlText(countText(connectionsManager->packetLossHosts.size(), true));
-    lblUnrechableValue->setHtmlText(countText(connectionsManager->failedHosts.size(), false));
+    lblRechableValue->setHtmlText(texts.reachable);
+    lblPacketLossValue->setHtmlText(texts.packetLoss);
+    lblUnrechableValue->setHtmlText(texts.unreachable);
     setShown(lblPingInfo, false);
     setShown(pingStatusContainer, true);
-}
-
-std::string FirewallListsView::countText(std::size_t count, bool bullet) {
-    return "<font color=\"#ffffff\"> " + std::to_string(count) + (bullet ? "</font> \u2022 " : "</font>");
 }
 
 void FirewallListsView::onSocketUpdated(Event*) {
@@ -300,49 +279,17 @@ void FirewallListsView::onIPCheckValueReceived(Event& e) {
     if (!event || disposed_) return;
     const std::string address = event->data().isString() ? event->data().asString() : event->data().toString();
     const auto prefs = zelqUpdater->updaterPrefVO;
-    if (prefs && prefs->isReconnectIfIPChanges && currentIP && address != *currentIP) {
-        const std::string change = "IP change: Detected changes from " + *currentIP + " to " + address;
-        Logger::info(change + ".\nRe-starting connections..");
-        if (ipLabel) ipLabel->updateChangeLog(change);
-        // A second change while a restart waits keeps the firewalls the first one found running:
-        // by now they are all disconnected.
-        if (!restartTimeout_) {
-            restartSet_.clear();
-            if (auto list = connectionsManager->connectionAC()) {
-                for (const auto& record : list->source()) {
-                    if (record && (record->isConnected() || record->isConnecting())) restartSet_.push_back(record);
-                }
-            }
-        } else {
-            platform::runtime::clearTimeout(restartTimeout_);
-        }
+    if (auto change = presenter_.addressChange(address, prefs && prefs->isReconnectIfIPChanges)) {
+        Logger::info(*change + ".\nRe-starting connections..");
+        if (ipLabel) ipLabel->updateChangeLog(*change);
+        presenter_.holdRestartSet();
         onDisconnectAllFirewallsRequest(nullptr);
-        std::weak_ptr<char> life = life_;
-        restartTimeout_ = platform::runtime::setTimeout(
-            [this, life] {
-                if (life.expired()) return;
-                restartTimeout_ = 0;
-                restartConnections();
-            },
-            IP_RESTART_DELAY_MS);
+        presenter_.armRestart();
     }
     currentIP = address;
     if (initialized_) {
         icoIPChecking->setVisible(false);
         lblIPChecking->setVisible(false);
-    }
-}
-
-void FirewallListsView::restartConnections() {
-    auto records = std::move(restartSet_);
-    restartSet_.clear();
-    auto list = connectionsManager->connectionAC();
-    if (disposed_ || !list) return;
-    isAutoConnect = true;
-    for (const auto& record : records) {
-        // A record of a list replaced meanwhile is not reconnected.
-        if (std::find(list->source().begin(), list->source().end(), record) != list->source().end())
-            connectionsManager->connectExistingFirewallItem(record);
     }
 }
 

@@ -1,7 +1,5 @@
 // The firewall list's grid (columns, cells, the "Log" column) and its view modes, search, state
 // filter and ping sort.
-#include <arpa/inet.h>
-
 #include <algorithm>
 
 #include "platform/ui/controls/Label.hpp"
@@ -30,7 +28,6 @@ using platform::ui::GridViewCellState;
 using platform::ui::GridViewColumn;
 using platform::ui::GridViewColumnPtr;
 using platform::ui::SortOrder;
-using qorxScripts::valueObjects::ConnectionCollection;
 using shared::qorxScripts::valueObjects::PingState;
 using shared::views::setShown;
 using shared::views::renderers::GridViewCheckboxRenderer;
@@ -80,7 +77,7 @@ GridViewColumn::SortCompare numeric(
     std::function<std::int64_t(const shared::qorxScripts::valueObjects::ConnectionVO&)> fn) {
     return [fn = std::move(fn)](const Value& a, const Value& b) {
         auto ra = recordOf(a), rb = recordOf(b);
-        return FirewallListsView::compareNumbers(ra ? fn(*ra) : 0, rb ? fn(*rb) : 0);
+        return FirewallListsPresenter::compareNumbers(ra ? fn(*ra) : 0, rb ? fn(*rb) : 0);
     };
 }
 
@@ -88,7 +85,8 @@ GridViewColumn::SortCompare address(
     std::optional<std::string> shared::qorxScripts::valueObjects::ConnectionVO::*field) {
     return [field](const Value& a, const Value& b) {
         auto ra = recordOf(a), rb = recordOf(b);
-        return FirewallListsView::compareAddresses(ra ? (*ra).*field : std::nullopt, rb ? (*rb).*field : std::nullopt);
+        return FirewallListsPresenter::compareAddresses(ra ? (*ra).*field : std::nullopt,
+                                                        rb ? (*rb).*field : std::nullopt);
     };
 }
 
@@ -98,27 +96,6 @@ GridViewColumnPtr column(const char* header, GridViewColumn::ItemToText itemToTe
 }
 
 }  // namespace
-
-int FirewallListsView::compareNumbers(std::int64_t a, std::int64_t b) { return a < b ? -1 : (a > b ? 1 : 0); }
-
-int FirewallListsView::compareAddresses(const std::optional<std::string>& a, const std::optional<std::string>& b) {
-    auto parse = [](const std::optional<std::string>& text) -> std::optional<std::uint32_t> {
-        in_addr parsed{};
-        if (!text || inet_pton(AF_INET, text->c_str(), &parsed) != 1) return std::nullopt;
-        return ntohl(parsed.s_addr);
-    };
-    const auto pa = parse(a), pb = parse(b);
-    if (pa && pb) return compareNumbers(*pa, *pb);
-    if (pa != pb) return pa ? -1 : 1;
-    const std::string ta = a.value_or(""), tb = b.value_or("");
-    return ta < tb ? -1 : (ta > tb ? 1 : 0);
-}
-
-std::string FirewallListsView::stateText(const ConnectionVO& record) {
-    if (record.isConnected() && !record.isConnecting()) return ConnectionCollection::STATE_CONNECTED;
-    if (record.isConnecting()) return ConnectionCollection::STATE_CONNECTING;
-    return ConnectionCollection::STATE_DISCONNECTED;
-}
 
 // ---- recyclers
 
@@ -317,7 +294,7 @@ void FirewallListsView::onFilterTypeChanges(Event*) {
     if (!initialized_ || disposed_) return;
     // A delayed step of an earlier switch that has not run yet must not bind the control that
     // this switch hides.
-    const auto generation = ++viewModeGeneration_;
+    const auto generation = presenter_.switchViewMode();
     const std::string type = selectedViewType();
     auto list = connectionsManager->connectionAC();
     if (type == FirewallsShowByTypes::TYPE_LOCATION) {
@@ -329,7 +306,7 @@ void FirewallListsView::onFilterTypeChanges(Event*) {
         if (list && list->lastFilterSearchString())
             list->filter(selectedStateFilterType, list->lastFilterSearchString(), FirewallsShowByTypes::TYPE_LOCATION);
         later(VIEW_MODE_DELAY_MS, [this, generation] {
-            if (generation != viewModeGeneration_) return;
+            if (generation != presenter_.viewModeGeneration()) return;
             auto current = connectionsManager->connectionAC();
             current->updateConnectedValueInTreeView(nullptr, true);
             treeZELQ->setDataProvider(current->treeCollection);
@@ -344,14 +321,14 @@ void FirewallListsView::onFilterTypeChanges(Event*) {
 
 void FirewallListsView::showGrid() {
     if (!isTreeShown()) return;
-    const auto generation = viewModeGeneration_;
+    const auto generation = presenter_.viewModeGeneration();
     if (auto list = connectionsManager->connectionAC()) list->enableTreeUpdate = false;
     treeZELQ->setDataProvider(nullptr);
     treeZELQ->validateNow();
     setShown(treeZELQView, false);
     setShown(gridFirewalls, true);
     later(VIEW_MODE_DELAY_MS, [this, generation] {
-        if (generation != viewModeGeneration_) return;
+        if (generation != presenter_.viewModeGeneration()) return;
         gridFirewalls->setDataProvider(connectionsManager->connectionAC());
         updateConnectionButtonStates();
     });
@@ -400,9 +377,8 @@ void FirewallListsView::onConnectionFilterChange(Event& e) {
     if (!initialized_ || !connectionsManager->connectionAC()) return;
     auto* event = dynamic_cast<sq::events::GeneralEvent*>(&e);
     const std::string chosen = event && event->data().isString() ? event->data().asString() : std::string("All");
-    if (chosen == "All") selectedStateFilterType.reset();
-    else selectedStateFilterType = chosen;
-    treeZELQView->isDisconnected = selectedStateFilterType == ConnectionCollection::STATE_DISCONNECTED;
+    presenter_.chooseStateFilter(chosen);
+    treeZELQView->isDisconnected = presenter_.isDisconnectedFilter();
     if (selectedStateFilterType) {
         runFilter();
     } else {

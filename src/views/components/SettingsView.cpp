@@ -1,13 +1,5 @@
 #include "views/components/SettingsView.hpp"
 
-#include <arpa/inet.h>
-
-#include <cmath>
-#include <ctime>
-#include <set>
-
-#include <fmt/format.h>
-
 #include "core/logging/Logger.hpp"
 #include "platform/fs/File.hpp"
 #include "platform/ui/controls/Application.hpp"
@@ -42,31 +34,6 @@ namespace network = korvel::system::network;
 
 namespace {
 
-// The number as the lists write it: without a decimal part when it is whole.
-std::string numberText(double v) {
-    if (std::isfinite(v) && v == std::floor(v) && std::fabs(v) < 1e15) return std::to_string(static_cast<long long>(v));
-    return fmt::format("{}", v);
-}
-
-// The number before the first blank of an option's text ("30 Days" gives 30); absent when the
-// text does not start with one.
-std::optional<double> leadingNumber(const std::string& text) {
-    const std::string head = text.substr(0, text.find(' '));
-    try {
-        std::size_t used = 0;
-        const double v = std::stod(head, &used);
-        if (used == head.size()) return v;
-    } catch (const std::exception&) {
-    }
-    return std::nullopt;
-}
-
-int indexOf(const std::vector<std::string>& texts, const std::string& text) {
-    for (std::size_t i = 0; i < texts.size(); ++i)
-        if (texts[i] == text) return static_cast<int>(i);
-    return -1;
-}
-
 std::shared_ptr<PopUpListView> dropDown(std::vector<std::string> items) {
     auto list = std::make_shared<PopUpListView>(std::make_shared<SettingsView::Texts>(std::move(items)));
     list->setMinWidth(200);
@@ -77,13 +44,6 @@ std::shared_ptr<PopUpListView> dropDown(std::vector<std::string> items) {
 std::string selectedText(const PopUpListView& list) {
     const Value item = list.selectedItem();
     return item.isString() ? item.asString() : std::string();
-}
-
-int localYear(SettingsView::Date date) {
-    const std::time_t t = std::chrono::system_clock::to_time_t(date);
-    std::tm local{};
-    localtime_r(&t, &local);
-    return local.tm_year + 1900;
 }
 
 std::shared_ptr<LayoutGroup> row(std::shared_ptr<LinearLayout> layout) {
@@ -99,33 +59,6 @@ std::function<network::RawInterfaceList()>& SettingsView::addressLister() {
         return network::Network::networkInterfacesNative(true);
     };
     return lister;
-}
-
-std::vector<std::string> SettingsView::bindAddressesFrom(const network::RawInterfaceList& list) {
-    std::vector<std::string> out;
-    if (!list.success || !list.entries) return out;
-    std::set<std::string> seen;
-    for (const auto& entry : *list.entries) {
-        if (!entry.enabled || entry.loopback || !entry.ipv4) continue;
-        in_addr parsed{};
-        if (::inet_pton(AF_INET, entry.ipv4->c_str(), &parsed) != 1) continue;
-        // The address written back from its bytes, so that one address never shows in two forms.
-        char text[INET_ADDRSTRLEN] = {};
-        if (!::inet_ntop(AF_INET, &parsed, text, sizeof text)) continue;
-        if (seen.insert(text).second) out.emplace_back(text);
-    }
-    return out;
-}
-
-std::string SettingsView::lastUpdatedText(Date date) {
-    if (localYear(date) == 2000) return "Never Updated";
-    const std::time_t t = std::chrono::system_clock::to_time_t(date);
-    std::tm local{};
-    localtime_r(&t, &local);
-    char text[64] = {};
-    std::strftime(text, sizeof text, "%m / %d / %Y (%T", &local);
-    const long offsetMinutes = -local.tm_gmtoff / 60;
-    return std::string(text) + " GMT" + std::to_string(offsetMinutes) + ")";
 }
 
 void SettingsView::openSettings() {
@@ -299,7 +232,7 @@ void SettingsView::initialize() {
     TitleWindow::initialize();
     retrieveNetworkInterfaces();
 
-    if (localYear(zelqUpdater->updaterPrefVO->lastUpdatedDate) == 2000) {
+    if (SettingsPresenter::isNeverUpdated(zelqUpdater->updaterPrefVO->lastUpdatedDate)) {
         zelqUpdater->addEventListener(ZELQUpdater::EVENT_COLLECTION_UPDATED, this, &SettingsView::onCheckZELQFileSys);
         listeningForListing_ = true;
         zelqUpdater->getZELQFileSys();
@@ -342,81 +275,52 @@ void SettingsView::update() {
 
 void SettingsView::copyPreferencesIntoControls() {
     const auto& p = *zelqUpdater->updaterPrefVO;
-    ddlClean->setSelectedIndex(indexOf(ConstantsKorvelVO::suggestedCleanCollection,
-                                       numberText(p.suggestedCleanOn) + (p.suggestedCleanOn == 1 ? " Day" : " Days")));
-    const std::string interval =
-        p.autoUpdateInEvery != 0 && p.isAutoUpdatesOn ? numberText(p.autoUpdateInEvery) + " Hour(s)" : NEVER_TEXT;
-    ddlCheckUpdateEvery->setSelectedIndex(indexOf(UPDATE_INTERVALS, interval));
+    const auto shown = SettingsPresenter::shownFor(p, ConstantsKorvelVO::suggestedCleanCollection,
+                                                   ConstantsKorvelVO::pingFrequencyCollection);
+    ddlClean->setSelectedIndex(shown.clean);
+    ddlCheckUpdateEvery->setSelectedIndex(shown.interval);
     autoUpdateValue = selectedText(*ddlCheckUpdateEvery);
     lblLastUpdatedOn->setText(lastUpdatedText(p.lastUpdatedDate));
     if (hasPingRows) {
-        cbEnablePing->setSelected(!p.isPingDisabled);
+        cbEnablePing->setSelected(shown.pingEnabled);
         ddlPingFrequency->setEnabled(cbEnablePing->selected());
-        if (p.pingFrequency) {
-            const auto& options = ConstantsKorvelVO::pingFrequencyCollection;
-            for (std::size_t i = 0; i < options.size(); ++i) {
-                if (options[i] && options[i]->seconds == p.pingFrequency->seconds) {
-                    ddlPingFrequency->setSelectedIndex(static_cast<int>(i));
-                    break;
-                }
-            }
-        }
-        if (p.pingConsecutiveFailureNumber != 0) nsPingFailSeconds->setValue(p.pingConsecutiveFailureNumber);
+        if (shown.pingFrequency) ddlPingFrequency->setSelectedIndex(*shown.pingFrequency);
+        if (shown.pingFailures) nsPingFailSeconds->setValue(*shown.pingFailures);
     }
     cbDebugColumn->setSelected(p.isShowDebug);
     cbPreventSystemSleep->setSelected(p.isPreventSystemSleep);
     cbStartAtLogin->setSelected(startAtLoginUtil && startAtLoginUtil->isAddedToLogin());
     cbReconnectOnIPChange->setSelected(p.isReconnectIfIPChanges);
-    for (std::size_t i = 0; i < IP_CHECK_INTERVALS.size(); ++i) {
-        if (IP_CHECK_INTERVALS[i].value == p.defaultIPCheckInterval()) {
-            ddlDefaultIPCheckInterval->setSelectedIndex(static_cast<int>(i));
-            break;
-        }
-    }
+    if (shown.ipCheck >= 0) ddlDefaultIPCheckInterval->setSelectedIndex(shown.ipCheck);
 }
 
 void SettingsView::showNoLogMessage(bool show) { setShown(lblNoLogFileMessage, show); }
 
 void SettingsView::onFormSubmit(Event&) {
     if (lblNoSavedAuthMessage->visible()) return;
-    // Edited in a copy: the record in force changes only once the file holds the new values.
-    auto p = *zelqUpdater->updaterPrefVO;
-    // A list that shows no option (a stored value none of its options names) keeps what is stored.
-    if (ddlClean->selectedIndex() >= 0) {
-        if (auto days = leadingNumber(selectedText(*ddlClean))) p.suggestedCleanOn = *days;
-    }
-    const int interval = ddlCheckUpdateEvery->selectedIndex();
-    if (interval == 2) {
-        p.autoUpdateInEvery = 0;
-        p.isAutoUpdatesOn = false;
-    } else if (interval >= 0) {
-        if (auto hours = leadingNumber(selectedText(*ddlCheckUpdateEvery))) p.autoUpdateInEvery = *hours;
-        p.isAutoUpdatesOn = p.autoUpdateInEvery != 0;
-    }
-    p.manualUpdateFrom = dfManualUpdate->selectedDate();
-    p.isManualUpdateRequested = cbNeedManualUpdate->selected();
-    p.isAutoUpdateTimerChanged =
-        interval >= 0 && std::optional<std::string>(selectedText(*ddlCheckUpdateEvery)) != autoUpdateValue;
+    SettingsPresenter::Chosen chosen{
+        .clean = ddlClean->selectedIndex(),
+        .cleanText = selectedText(*ddlClean),
+        .interval = ddlCheckUpdateEvery->selectedIndex(),
+        .intervalText = selectedText(*ddlCheckUpdateEvery),
+        .intervalTextOnOpen = autoUpdateValue,
+        .manualUpdateFrom = dfManualUpdate->selectedDate(),
+        .manualUpdateRequested = cbNeedManualUpdate->selected(),
+        .hasPingRows = hasPingRows,
+        .ipCheck = ddlDefaultIPCheckInterval->selectedIndex(),
+        .reconnectOnIPChange = cbReconnectOnIPChange->selected(),
+        .showDebug = cbDebugColumn->selected(),
+        .preventSystemSleep = cbPreventSystemSleep->selected(),
+        .bind = cmbIP2Bind->selectedIndex(),
+        .bindText = selectedText(*cmbIP2Bind),
+    };
     if (hasPingRows) {
-        const int ping = ddlPingFrequency->selectedIndex();
-        const auto& options = ConstantsKorvelVO::pingFrequencyCollection;
-        if (ping >= 0 && ping < static_cast<int>(options.size()))
-            p.pingFrequency = options[static_cast<std::size_t>(ping)];
-        p.isPingDisabled = !cbEnablePing->selected();
-        p.pingConsecutiveFailureNumber = nsPingFailSeconds->value();
+        chosen.pingFrequency = ddlPingFrequency->selectedIndex();
+        chosen.pingEnabled = cbEnablePing->selected();
+        chosen.pingFailures = nsPingFailSeconds->value();
     }
-    const int ipCheck = ddlDefaultIPCheckInterval->selectedIndex();
-    if (ipCheck >= 0 && ipCheck < static_cast<int>(IP_CHECK_INTERVALS.size()))
-        p.setDefaultIPCheckInterval(IP_CHECK_INTERVALS[static_cast<std::size_t>(ipCheck)].value);
-    p.isReconnectIfIPChanges = cbReconnectOnIPChange->selected();
-    p.isShowDebug = cbDebugColumn->selected();
-    p.isPreventSystemSleep = cbPreventSystemSleep->selected();
-    const int bind = cmbIP2Bind->selectedIndex();
-    if (bind > 0) {
-        p.ipToBind = selectedText(*cmbIP2Bind);
-    } else if (bind == 0) {
-        p.ipToBind.reset();
-    }
+    // Edited in a copy: the record in force changes only once the file holds the new values.
+    auto p = SettingsPresenter::edited(*zelqUpdater->updaterPrefVO, chosen, ConstantsKorvelVO::pingFrequencyCollection);
     // Not saved (the updater has said why): the window stays open with the edits.
     if (zelqUpdater->onSetUpdaterPref(p)) return;
     stopListening();
@@ -444,11 +348,9 @@ void SettingsView::onSavedLoginRead(Event& e) {
 }
 
 void SettingsView::onCheckUpdateEveryChange(Event&) {
-    const int index = ddlCheckUpdateEvery->selectedIndex();
-    const bool interval = index == 0 || index == 1;
-    const bool noSavedLogin = !zelqUpdater->isReadingStoredSettings() &&
-                              (!zelqUpdater->savedUserLogin || zelqUpdater->savedUserLogin->empty());
-    setShown(lblNoSavedAuthMessage, interval && noSavedLogin);
+    setShown(lblNoSavedAuthMessage, SettingsPresenter::showsNoSavedLoginNote(ddlCheckUpdateEvery->selectedIndex(),
+                                                                             zelqUpdater->isReadingStoredSettings(),
+                                                                             zelqUpdater->savedUserLogin));
 }
 
 void SettingsView::onOnManualUpdateRequest(Event&) { setShown(manualUpdateDateItem, cbNeedManualUpdate->selected()); }

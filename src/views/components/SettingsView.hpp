@@ -20,13 +20,15 @@
 #include "qorxScripts/utils/StartAtLogin.hpp"
 #include "shared/feathers/controls/TitleWindow.hpp"
 #include "system/network/Network.hpp"
+#include "views/components/SettingsPresenter.hpp"
 
 namespace views::components {
 
 // The list updater's preferences window ("ZELQ Updater Preferences"): the fields of the one
 // preferences record in labelled rows, written back and applied only by "Save Preferences";
 // closing discards every edit. Start at Login, the two "Open" buttons and "Check Updater Log" act
-// at once. The bind-address list offers the machine's own IPv4 addresses.
+// at once. The bind-address list offers the machine's own IPv4 addresses. Which option a row shows
+// and what a save writes are decided by SettingsPresenter; the window builds and reads the controls.
 class SettingsView : public shared::feathers::controls::TitleWindow {
 public:
     using Date = std::chrono::system_clock::time_point;
@@ -34,27 +36,20 @@ public:
 
     static inline const std::string TITLE = "ZELQ Updater Preferences";
     static inline const std::string SELECT_IP_TEXT = "Select an IP to bind";
-    static inline const std::string NEVER_TEXT = "Never";
+    static inline const std::string& NEVER_TEXT = SettingsPresenter::NEVER_TEXT;
     static inline const std::string NO_LOG_TEXT = "No Log File Present.";
     static inline const std::string NO_SAVED_AUTH_TEXT =
         "No saved password. You may set a password in Load List > Check for Update";
-    static inline const std::vector<std::string> UPDATE_INTERVALS = {"1 Hour(s)", "24 Hour(s)", "Never"};
-    struct IPCheckOption {
-        std::int32_t value;
-        std::string label;
-    };
-    static inline const std::vector<IPCheckOption> IP_CHECK_INTERVALS = {
-        {10, "10 Seconds"}, {20, "20 Seconds"}, {30, "30 Seconds"}, {40, "40 Seconds"},
-        {50, "50 Seconds"}, {60, "60 Seconds"}, {0, "Disabled"}};
+    static inline const std::vector<std::string>& UPDATE_INTERVALS = SettingsPresenter::UPDATE_INTERVALS;
+    using IPCheckOption = SettingsPresenter::IPCheckOption;
+    static inline const std::vector<IPCheckOption>& IP_CHECK_INTERVALS = SettingsPresenter::IP_CHECK_INTERVALS;
 
     // Where the local addresses come from; tests replace it.
     static std::function<korvel::system::network::RawInterfaceList()>& addressLister();
-    // The addresses offered for binding: IPv4 addresses of interfaces that are up and not
-    // loopback, each valid dotted text, each once, in the system's order.
-    static std::vector<std::string> bindAddressesFrom(const korvel::system::network::RawInterfaceList& list);
-    // "03 / 15 / 2024 (14:05:09 GMT-60)": local time, then the zone's offset as UTC minus local in
-    // minutes; "Never Updated" for a date in the year 2000.
-    static std::string lastUpdatedText(Date date);
+    static std::vector<std::string> bindAddressesFrom(const korvel::system::network::RawInterfaceList& list) {
+        return SettingsPresenter::bindAddressesFrom(list);
+    }
+    static std::string lastUpdatedText(Date date) { return SettingsPresenter::lastUpdatedText(date); }
 
     // A new window at 80% of the application's size, as a modal, centred pop-up.
     static void openSettings();

@@ -15,7 +15,6 @@
 #include "shared/qorxScripts/events/SearchInputEvent.hpp"
 #include "shared/qorxScripts/ui/utils/Line.hpp"
 #include "shared/qorxScripts/utils/Mobile.hpp"
-#include "shared/qorxScripts/utils/SearchFilter.hpp"
 #include "shared/themes/SharedTheme.hpp"
 #include "shared/views/Shown.hpp"
 #include "shared/views/popups/IPChangeLog.hpp"
@@ -55,15 +54,6 @@ ZELQListView::ZELQFileVOPtr recordOfCellEvent(Event& e) {
     return record;
 }
 
-// Text order by character codes; a missing text sorts before every text and equals another
-// missing one, so that the order stays a strict weak one.
-int compareTexts(const std::optional<std::string>& a, const std::optional<std::string>& b) {
-    if (a == b) return 0;
-    if (!a) return -1;
-    if (!b) return 1;
-    return *a < *b ? -1 : 1;
-}
-
 std::shared_ptr<Label> label(const std::string& text, TextFormat format) {
     auto l = std::make_shared<Label>(text);
     l->setTextFormat(std::move(format));
@@ -72,12 +62,16 @@ std::shared_ptr<Label> label(const std::string& text, TextFormat format) {
 
 }  // namespace
 
-ZELQListView::ZELQListView() : zelqUpdater(ZELQUpdater::getInstance()) {
+// The hooks only capture the screen; they run from delays, once it is whole.
+ZELQListView::ZELQListView()
+    : presenter_({.listFolder = [this] { zelqUpdater->getZELQFileSys(); },
+                  .showCollection = [this] { setInvalid(InvalidationFlag::Data); }}),
+      zelqUpdater(ZELQUpdater::getInstance()) {
     buildRecyclers();
     addEventListener(Event::ADDED_TO_STAGE, this, &ZELQListView::onAddedToStage);
 }
 
-ZELQListView::~ZELQListView() { cancelDelays(); }
+ZELQListView::~ZELQListView() { presenter_.cancelDelays(); }
 
 void ZELQListView::buildRecyclers() {
     using shared::views::renderers::GridViewColumnMultiline;
@@ -162,14 +156,7 @@ void ZELQListView::initialize() {
     }
     setupValidators();
     focusFirstField();
-    std::weak_ptr<void> life = lifeToken();
-    listFolderDelay_ = platform::runtime::setTimeout(
-        [this, life] {
-            if (life.expired()) return;
-            listFolderDelay_.reset();
-            zelqUpdater->getZELQFileSys();
-        },
-        LIST_FOLDER_DELAY_MS);
+    presenter_.listFolderLater();
 }
 
 // The screen opens with the cursor in its search field each time it is shown (its start screen
@@ -348,16 +335,9 @@ void ZELQListView::update() {
     NativeLayoutGroup::update();
 }
 
-void ZELQListView::cancelDelays() {
-    if (listFolderDelay_) platform::runtime::clearTimeout(*listFolderDelay_);
-    if (showCollectionDelay_) platform::runtime::clearTimeout(*showCollectionDelay_);
-    listFolderDelay_.reset();
-    showCollectionDelay_.reset();
-}
-
 void ZELQListView::dispose() {
     disposed_ = true;
-    cancelDelays();
+    presenter_.cancelDelays();
     listenOnUpdater(false);
     if (waitingForStoredSettings_) {
         zelqUpdater->removeEventListener(ZELQUpdater::EVENT_STORED_SETTINGS_READ, this,
@@ -372,15 +352,7 @@ void ZELQListView::dispose() {
 const std::shared_ptr<ZELQListView::Collection>& ZELQListView::setDataProvider(std::shared_ptr<Collection> value) {
     _dataProvider = std::move(value);
     if (_dataProvider) applySort(currentSort);
-    if (showCollectionDelay_) platform::runtime::clearTimeout(*showCollectionDelay_);
-    std::weak_ptr<void> life = lifeToken();
-    showCollectionDelay_ = platform::runtime::setTimeout(
-        [this, life] {
-            if (life.expired()) return;
-            showCollectionDelay_.reset();
-            setInvalid(InvalidationFlag::Data);
-        },
-        SHOW_COLLECTION_DELAY_MS);
+    presenter_.showCollectionLater();
     return _dataProvider;
 }
 
@@ -389,42 +361,16 @@ void ZELQListView::applySort(ZELQSortType sort) {
         gridZELQ->setSortOrder(SortOrder::None);
         gridZELQ->setSortedColumn(nullptr);
     }
-    currentSort = sort;
-    if (!_dataProvider) return;
-    _dataProvider->setSortCompareFunction(
-        sort == ZELQSortType::Bookmarked ? &ZELQListView::zelqBookmarkedCompareFunction : &ZELQListView::sortZELQFiles);
+    presenter_.applySort(sort, _dataProvider.get());
 }
 
 void ZELQListView::doBookmarkFiltration() { applySort(ZELQSortType::Bookmarked); }
 
 void ZELQListView::doNormalFiltration() { applySort(ZELQSortType::Normal); }
 
-int ZELQListView::zelqBookmarkedCompareFunction(const ZELQFileVOPtr& a, const ZELQFileVOPtr& b) {
-    const bool favouriteA = a && a->isBookmarked();
-    const bool favouriteB = b && b->isBookmarked();
-    if (favouriteA != favouriteB) return favouriteA ? -1 : 1;
-    return compareTexts(a ? a->title : std::nullopt, b ? b->title : std::nullopt);
-}
-
-int ZELQListView::sortZELQFiles(const ZELQFileVOPtr& a, const ZELQFileVOPtr& b) {
-    const int byTitle = compareTexts(a ? a->titleInUI : std::nullopt, b ? b->titleInUI : std::nullopt);
-    if (byTitle != 0) return byTitle;
-    const double epochA = a ? a->releaseDateEpoch : 0;
-    const double epochB = b ? b->releaseDateEpoch : 0;
-    if (epochA > epochB) return -1;
-    if (epochB > epochA) return 1;
-    return 0;
-}
-
 void ZELQListView::autoSelectBookmarkedOptionIfNeeded() {
     if (!_dataProvider || !cbBookmarkOnly) return;
-    for (std::size_t i = 0; i < _dataProvider->length(); ++i) {
-        const auto& record = _dataProvider->get(i);
-        if (record && record->isBookmarked()) {
-            cbBookmarkOnly->setSelected(true);
-            return;
-        }
-    }
+    if (ZELQListPresenter::hasBookmarked(*_dataProvider)) cbBookmarkOnly->setSelected(true);
 }
 
 void ZELQListView::onBookmarkFiltrationChange(Event&) {
@@ -434,14 +380,7 @@ void ZELQListView::onBookmarkFiltrationChange(Event&) {
 
 void ZELQListView::onSearchInputChange(Event&) {
     if (!_dataProvider) return;
-    auto filter = shared::qorxScripts::utils::SearchFilter::searchIn(
-        [](const Value& item) -> const std::string* {
-            auto record = recordOf(item);
-            return record && record->title ? &*record->title : nullptr;
-        },
-        zelqSearchBar->text());
-    if (!filter) _dataProvider->setFilterFunction({});
-    else _dataProvider->setFilterFunction([filter](const ZELQFileVOPtr& record) { return filter(Value(record)); });
+    _dataProvider->setFilterFunction(ZELQListPresenter::searchFilter(zelqSearchBar->text()));
 }
 
 void ZELQListView::onSearchInputClear(Event&) {

@@ -15,6 +15,7 @@
 #include "shared/qorxScripts/core/NativeLayoutGroup.hpp"
 #include "shared/qorxScripts/ui/navigator/interfaces/INavigatorView.hpp"
 #include "shared/views/containers/SearchBarComponentView.hpp"
+#include "views/components/ZELQListPresenter.hpp"
 #include "views/components/ZELQSortType.hpp"
 
 namespace views::components {
@@ -32,19 +33,25 @@ namespace views::components {
 // Start-up state (the saved login in the strip, the retrieval switch) is applied only once the
 // updater has read its preferences and saved login: applied earlier, a switch that is on in the
 // preferences would find no login yet and switch the user's retrieval off.
+//
+// The screen builds the controls and binds them to its presenter, which holds the orders, the
+// search, the retrieval switch's rules and the delays.
 class ZELQListView : public shared::qorxScripts::core::NativeLayoutGroup,
                      public shared::qorxScripts::ui::navigator::interfaces::INavigatorView {
+    // First, since the public names below refer into it.
+    ZELQListPresenter presenter_;
+
 public:
     using ZELQFileVOPtr = shared::qorxScripts::valueObjects::ZELQFileVOPtr;
     using Collection = qorxScripts::managers::ZELQFileCollection;
 
     static inline const std::string NAMESPACE = "net.halvoric.shared.views.korvel::ZELQListView";
     static inline const std::string EVENT_OPEN_FIREWALLS_LIST = "eventFirewallsListLoaded";
-    static inline const std::string TEXT_CB_RETRIEVE_AUTO = "Retrieve & Load Updates Automatically";
+    static inline const std::string& TEXT_CB_RETRIEVE_AUTO = ZELQListPresenter::TEXT_CB_RETRIEVE_AUTO;
     static inline const std::string DELETED_NOTICE_ICON = "theme/images/icoRoundError.png";
     // How long after start the folder is listed, and how long a new collection waits for the grid.
-    static constexpr double LIST_FOLDER_DELAY_MS = 200;
-    static constexpr double SHOW_COLLECTION_DELAY_MS = 1000;
+    static constexpr double LIST_FOLDER_DELAY_MS = ZELQListPresenter::LIST_FOLDER_DELAY_MS;
+    static constexpr double SHOW_COLLECTION_DELAY_MS = ZELQListPresenter::SHOW_COLLECTION_DELAY_MS;
     // Room under the login strip's fields, so that an error callout fits below them.
     static constexpr double ERROR_ROOM_BELOW_FIELDS = 4;
 
@@ -66,10 +73,12 @@ public:
     // ---- sorting and search
     void doBookmarkFiltration();
     void doNormalFiltration();
-    // Favourites first, then by title; equal titles count as equal.
-    static int zelqBookmarkedCompareFunction(const ZELQFileVOPtr& a, const ZELQFileVOPtr& b);
-    // By the shown title (character codes, case-sensitive); equal titles newest release first.
-    static int sortZELQFiles(const ZELQFileVOPtr& a, const ZELQFileVOPtr& b);
+    static int zelqBookmarkedCompareFunction(const ZELQFileVOPtr& a, const ZELQFileVOPtr& b) {
+        return ZELQListPresenter::zelqBookmarkedCompareFunction(a, b);
+    }
+    static int sortZELQFiles(const ZELQFileVOPtr& a, const ZELQFileVOPtr& b) {
+        return ZELQListPresenter::sortZELQFiles(a, b);
+    }
     void autoSelectBookmarkedOptionIfNeeded();
     void onBookmarkFiltrationChange(platform::runtime::Event&);
     void onSearchInputChange(platform::runtime::Event&);
@@ -110,7 +119,7 @@ public:
     std::shared_ptr<platform::ui::GridView::CellRecycler> columnMultilineStateRecycler;
     std::shared_ptr<shared::views::containers::SearchBarComponentView> zelqSearchBar;
     std::shared_ptr<platform::ui::Check> cbBookmarkOnly;
-    ZELQSortType currentSort = ZELQSortType::Normal;
+    ZELQSortType& currentSort = presenter_.currentSort;
     std::shared_ptr<platform::ui::LayoutGroup> messageContainer;
     std::shared_ptr<platform::ui::LayoutGroup> optionsHorizontalContainer;
     std::shared_ptr<platform::ui::LayoutGroup> loginHorizontalContainer;
@@ -124,7 +133,7 @@ public:
     platform::ui::ButtonPtr btnLoginCancel;
     std::shared_ptr<platform::ui::EmailValidator> emailValidator;
     std::shared_ptr<platform::ui::StringValidator> passwordValidator;
-    bool isPendingAutoRetrieveRequest = false;
+    bool& isPendingAutoRetrieveRequest = presenter_.isPendingAutoRetrieveRequest;
     std::shared_ptr<qorxScripts::managers::ZELQUpdater> zelqUpdater;
 
     std::string className() const override { return "ZELQListView"; }
@@ -145,11 +154,8 @@ private:
     void applySort(ZELQSortType sort);
     void showLoginStrip(bool on);
     std::string retrieveText() const;
-    void cancelDelays();
 
     std::shared_ptr<Collection> _dataProvider;
-    std::optional<platform::runtime::TimeoutId> listFolderDelay_;
-    std::optional<platform::runtime::TimeoutId> showCollectionDelay_;
     bool listening_ = false;
     bool waitingForStoredSettings_ = false;
     bool disposed_ = false;

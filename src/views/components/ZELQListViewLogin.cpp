@@ -104,10 +104,7 @@ bool ZELQListView::setIsZELQRetrieveAutomatically(bool value) {
     return value;
 }
 
-std::string ZELQListView::retrieveText() const {
-    if (!zelqUpdater->savedUserLogin) return TEXT_CB_RETRIEVE_AUTO;
-    return TEXT_CB_RETRIEVE_AUTO + " (" + *zelqUpdater->savedUserLogin + ")";
-}
+std::string ZELQListView::retrieveText() const { return ZELQListPresenter::retrieveText(zelqUpdater->savedUserLogin); }
 
 void ZELQListView::onStoredSettingsRead(Event&) {
     if (!waitingForStoredSettings_ || zelqUpdater->isReadingStoredSettings()) return;
@@ -126,7 +123,8 @@ void ZELQListView::checkZELQAuthCredential() {
         cbRetrieveAutomatic->setText(TEXT_CB_RETRIEVE_AUTO + " (" + txtLoginUsername->text() + ")");
     }
     const auto& prefs = zelqUpdater->updaterPrefVO;
-    cbRetrieveAutomatic->setSelected(prefs->isAutoUpdatesOn && prefs->autoUpdateInEvery != 0);
+    cbRetrieveAutomatic->setSelected(
+        ZELQListPresenter::isRetrieveOnInPreferences(prefs->isAutoUpdatesOn, prefs->autoUpdateInEvery));
 }
 
 void ZELQListView::setupValidators() {
@@ -193,16 +191,15 @@ void ZELQListView::onLoginOptionCancel(Event&) {
 }
 
 void ZELQListView::onRetrieveAutomaticChange(Event& e) {
-    if (zelqUpdater->savedUserLogin) {
-        zelqUpdater->onAutoUpdaterChange(cbRetrieveAutomatic->selected());
-    } else if (cbRetrieveAutomatic->selected()) {
-        e.preventDefault();
-        cbRetrieveAutomatic->setSelected(false);
-        isPendingAutoRetrieveRequest = true;
-        onCheckForUpdates();
-    } else {
-        zelqUpdater->onAutoUpdaterChange(false);
+    const bool selected = cbRetrieveAutomatic->selected();
+    if (presenter_.retrieveSwitched(zelqUpdater->savedUserLogin.has_value(), selected) ==
+        ZELQListPresenter::RetrieveRequest::Tell) {
+        zelqUpdater->onAutoUpdaterChange(selected);
+        return;
     }
+    e.preventDefault();
+    cbRetrieveAutomatic->setSelected(false);
+    onCheckForUpdates();
 }
 
 void ZELQListView::onUserAuthenticated(Event& e) {
@@ -213,13 +210,9 @@ void ZELQListView::onUserAuthenticated(Event& e) {
         core::logging::Logger::error("A list login's success event carries no login; the switch stays as it is.");
         return;
     }
-    if (login->isSaveAuthentication) {
-        cbRetrieveAutomatic->setText(retrieveText());
-        if (isPendingAutoRetrieveRequest) cbRetrieveAutomatic->setSelected(true);
-    } else {
-        cbRetrieveAutomatic->setText(TEXT_CB_RETRIEVE_AUTO);
-        cbRetrieveAutomatic->setSelected(false);
-    }
+    const auto state = presenter_.afterLogin(login->isSaveAuthentication, zelqUpdater->savedUserLogin);
+    cbRetrieveAutomatic->setText(state.text);
+    if (state.selected) cbRetrieveAutomatic->setSelected(*state.selected);
     isPendingAutoRetrieveRequest = false;
 }
 
