@@ -13,6 +13,7 @@
 
 #include "platform/fs/File.hpp"
 #include "platform/net/FrameHook.hpp"
+#include "platform/runtime/Lifetime.hpp"
 #include "platform/runtime/Secret.hpp"
 #include "qorxScripts/managers/ConnectionsWatcher.hpp"
 #include "qorxScripts/managers/HostList.hpp"
@@ -264,7 +265,7 @@ private:
     std::deque<std::pair<socket::KorvelSocketPtr, ConnectionVOPtr>> retiring_;
     // Hosts of the old list whose ping targets are still to be stopped.
     std::vector<std::string> pingStops_;
-    std::shared_ptr<char> life_ = std::make_shared<char>(0);
+    platform::runtime::LifeGuard life_;
     // Last: it goes first, before what its callback uses.
     platform::net::FrameHook laterFrames_{[this] { onLaterFrame(); }};
 };
