@@ -13,6 +13,7 @@
 #include "platform/display/Stage.hpp"
 #include "platform/fs/File.hpp"
 #include "platform/fs/FileWorker.hpp"
+#include "platform/runtime/Lifetime.hpp"
 #include "platform/sys/InvokeEvent.hpp"
 #include "platform/sys/NativeApplication.hpp"
 #include "platform/sys/SystemInfo.hpp"
@@ -203,14 +204,17 @@ void KorvelMaster::initialize() {
     addChild(rootContainer);
 
     const auto& views = ShellViews::installed();
-    header = views.header ? views.header() : nullptr;
-    if (header) {
-        header->setLayoutData(VerticalLayoutData::fillHorizontal());
-        header->addEventListener(ApplicationEvent::LOGOUT, this, &KorvelMaster::onLogoutRequest);
-        rootContainer->addChild(header);
+    // The bars and the tabs are the shell's display list's: the members only name them.
+    if (auto bar = views.header ? views.header() : nullptr) {
+        bar->setLayoutData(VerticalLayoutData::fillHorizontal());
+        bar->addEventListener(ApplicationEvent::LOGOUT, this, &KorvelMaster::onLogoutRequest);
+        rootContainer->addChild(bar);
+        header = bar;
     }
-    footer = views.footer ? views.footer() : nullptr;
-    if (footer) rootContainer->setFooter(footer);
+    if (auto bar = views.footer ? views.footer() : nullptr) {
+        rootContainer->setFooter(bar);
+        footer = bar;
+    }
     startLoginView();
     checkIntegrity();
     ConstantsKorvelVO::IS_RELEASE_NOTES_AVAILABLE = sq::utils::WhatsNewChecker::isWhatsNewUpdateAvailable();
@@ -223,11 +227,11 @@ void KorvelMaster::initialize() {
 
 void KorvelMaster::startLoginView() {
     if (!multiStartView) return;
-    if (tabNavController) {
-        if (tabNavController->parent()) rootContainer->removeChild(tabNavController);
-        tabNavController->dispose();
-        tabNavController.reset();
+    if (auto tabs = tabNavController.lock()) {
+        if (tabs->parent()) rootContainer->removeChild(tabs);
+        tabs->dispose();
     }
+    tabNavController.reset();
     multiStartView->setLayoutData(VerticalLayoutData::fill());
     rootContainer->addChild(multiStartView);
     if (auto* h = dynamic_cast<IShellHeader*>(header.get())) h->hideLoggedInOptions();
@@ -236,10 +240,11 @@ void KorvelMaster::startLoginView() {
 void KorvelMaster::startLoggedInView() {
     if (multiStartView && multiStartView->parent()) rootContainer->removeChild(multiStartView);
     const auto& views = ShellViews::installed();
-    tabNavController = views.tabNavigator ? views.tabNavigator() : nullptr;
-    if (tabNavController) {
-        tabNavController->setLayoutData(VerticalLayoutData::fill());
-        rootContainer->addChild(tabNavController);
+    tabNavController.reset();
+    if (auto tabs = views.tabNavigator ? views.tabNavigator() : nullptr) {
+        tabs->setLayoutData(VerticalLayoutData::fill());
+        rootContainer->addChild(tabs);
+        tabNavController = tabs;
     }
     if (ConstantsCoreVO::IS_LOGGEDIN_SUCCESS) {
         if (auto* h = dynamic_cast<IShellHeader*>(header.get())) h->showLoggedInOptions();
@@ -271,15 +276,11 @@ void KorvelMaster::addFirewallsList(const std::optional<ViewData>& data) {
         if (!notes) return;
         auto tab = std::make_shared<NavigatorTabEvent>(NavigatorTabEvent::EVENT_ADD_TAB, notes, nullptr);
         tab->openNewTabUnfocused = true;
-        std::weak_ptr<void> life = lifeToken();
         platform::runtime::clearTimeout(whatsNewTabTimeout_);
-        whatsNewTabTimeout_ = platform::runtime::setTimeout(
-            [this, life, tab] {
-                if (life.expired()) return;
-                whatsNewTabTimeout_ = 0;
-                globalEventDispatcher->dispatchEvent(tab);
-            },
-            WHATS_NEW_TAB_DELAY_MS);
+        whatsNewTabTimeout_ = platform::runtime::callLater(*this, WHATS_NEW_TAB_DELAY_MS, [this, tab] {
+            whatsNewTabTimeout_ = 0;
+            globalEventDispatcher->dispatchEvent(tab);
+        });
     }
 }
 
@@ -305,11 +306,9 @@ void KorvelMaster::onApplicationCloseRequest(Event& e) {
     e.preventDefault();
     if (isExitConfirmationShowing) return;
     isExitConfirmationShowing = true;
-    std::weak_ptr<void> life = lifeToken();
-    exitConfirmation = platform::ui::Alert::ask<ExitAnswer>(EXIT_QUESTION, EXIT_TITLE, EXIT_BUTTONS,
-                                                            [this, life](std::optional<ExitAnswer> answer) {
-                                                                if (!life.expired()) onExitAnswer(answer);
-                                                            });
+    exitConfirmation = platform::ui::Alert::ask<ExitAnswer>(
+        EXIT_QUESTION, EXIT_TITLE, EXIT_BUTTONS,
+        platform::runtime::whileAlive(*this, [this](std::optional<ExitAnswer> answer) { onExitAnswer(answer); }));
     if (exitConfirmation) Logger::info("Exit confirmation shown");
     if (!exitConfirmation) {
         // Nothing to show it over (no window yet): the request is not lost, it ends the run.
@@ -409,14 +408,11 @@ void KorvelMaster::checkIntegrity() {
     }
     const stdfs::path oldUser = old / "korvelUser";
     if (!stdfs::is_directory(oldUser, ec)) return;
-    std::weak_ptr<void> life = lifeToken();
-    migrationTimeout_ = platform::runtime::setTimeout(
-        [this, life, folder = oldUser.string()] {
-            if (life.expired()) return;
+    migrationTimeout_ =
+        platform::runtime::callLater(*this, MIGRATION_DIALOG_DELAY_MS, [this, folder = oldUser.string()] {
             migrationTimeout_ = 0;
             showMigrationDialog(folder);
-        },
-        MIGRATION_DIALOG_DELAY_MS);
+        });
 }
 
 void KorvelMaster::showMigrationDialog(const std::string& folder) {

@@ -7,6 +7,7 @@
 #include <utility>
 #include <vector>
 
+#include "platform/display/Handle.hpp"
 #include "platform/runtime/Secret.hpp"
 #include "platform/runtime/Value.hpp"
 #include "platform/ui/controls/Panel.hpp"
@@ -84,11 +85,11 @@ public:
     ~KorvelMaster() override;
 
     platform::ui::PanelPtr rootContainer;
-    platform::ui::UIControlPtr header;
-    platform::ui::UIControlPtr footer;
+    platform::display::Handle<platform::ui::UIControl> header;
+    platform::display::Handle<platform::ui::UIControl> footer;
     bool isFirewallsAdded = false;
     platform::ui::UIControlPtr multiStartView;
-    platform::ui::UIControlPtr tabNavController;
+    platform::display::Handle<platform::ui::UIControl> tabNavController;
     bool isExitConfirmationShowing = false;
     std::shared_ptr<::qorxScripts::implementation::SharedKorvelBridgeImp> bridge;
     // The exit confirmation while it is open.

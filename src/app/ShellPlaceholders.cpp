@@ -105,13 +105,6 @@ TabNavigatorPlaceholder::TabNavigatorPlaceholder() {
     listening_ = true;
 }
 
-TabNavigatorPlaceholder::~TabNavigatorPlaceholder() {
-    if (listening_) {
-        GlobalEventDispatcher::getInstance()->removeEventListener(NavigatorTabEvent::EVENT_ADD_TAB, this,
-                                                                  &TabNavigatorPlaceholder::onAddTab);
-    }
-}
-
 void TabNavigatorPlaceholder::initialize() {
     LayoutGroup::initialize();
     addChildAt(titles_, 0);

@@ -73,7 +73,6 @@ public:
         bool unfocused = false;
     };
     TabNavigatorPlaceholder();
-    ~TabNavigatorPlaceholder() override;
     const std::vector<Tab>& tabs() const { return tabs_; }
     void dispose() override;
     std::string className() const override { return "TabNavigatorPlaceholder"; }

@@ -178,7 +178,7 @@ TEST_F(KorvelMasterTest, ViewsSwitchBetweenTheStartScreenAndTheLoggedInTabs) {
     EXPECT_EQ(tabs()->tabs().size(), 1u);
 
     // Logout: the tabs go (disposed), the start screen comes back with its listeners, once.
-    auto oldTabs = master->tabNavController;
+    auto oldTabs = master->tabNavController.lock();
     headerBar().logoutButton()->dispatchEvent(platform::ui::ControlEvent::TRIGGER);
     EXPECT_TRUE(showsStartScreen());
     EXPECT_FALSE(master->tabNavController);
@@ -372,7 +372,7 @@ public:
 
 TEST_F(KorvelMasterTest, TheSharedFooterBannerAndSignInPageTakeTheirPlaces) {
     start();
-    EXPECT_TRUE(std::dynamic_pointer_cast<shared::views::core::ApplicationFooter>(master->footer))
+    EXPECT_TRUE(std::dynamic_pointer_cast<shared::views::core::ApplicationFooter>(master->footer.lock()))
         << "the root panel's footer is the shared footer, not a placeholder";
     auto banner = std::dynamic_pointer_cast<platform::ui::UIControl>(
         master->applicationUpdateManager()->updateNotificationCompact());
@@ -385,7 +385,7 @@ TEST_F(KorvelMasterTest, TheSharedFooterBannerAndSignInPageTakeTheirPlaces) {
     frame();
     auto indicator = sq::ui::errorConsole::views::ErrorConsoleIndicator::btnError();
     ASSERT_TRUE(indicator);
-    auto footer = std::dynamic_pointer_cast<shared::views::core::ApplicationFooter>(master->footer);
+    auto footer = std::dynamic_pointer_cast<shared::views::core::ApplicationFooter>(master->footer.lock());
     EXPECT_EQ(indicator->parent(), footer->rightItemsContainer) << "the error indicator lands in the footer";
     auto page = std::dynamic_pointer_cast<PresetAuthenticationWindow>(startScreen().authenticationViewWrapper());
     ASSERT_TRUE(page) << "the start screen's sign-in section is the shared sign-in page";

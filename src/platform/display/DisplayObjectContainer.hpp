@@ -3,6 +3,7 @@
 #include <climits>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/display/InteractiveObject.hpp"
@@ -38,12 +39,21 @@ public:
     bool contains(const DisplayObjectPtr& object) const { return contains(object.get()); }
     const std::vector<DisplayObjectPtr>& children() const { return children_; }
 
+    // Makes a child, adds it on top (through addChild, so that a container that keeps its content
+    // in an inner one hands it on) and returns it. The container owns the child: a member that
+    // names it holds the reference, or a Handle where the member may outlive the child's removal.
+    template <class T, class... Args>
+    T& add(Args&&... args) {
+        auto child = std::make_shared<T>(std::forward<Args>(args)...);
+        addChild(child);
+        return *child;
+    }
+
     // Whether pointer events reach the children; when false, a press on a child goes to the container.
     bool mouseChildren() const { return mouseChildren_; }
     void setMouseChildren(bool v) { mouseChildren_ = v; }
     bool tabChildren() const { return tabChildren_; }
     void setTabChildren(bool v) { tabChildren_ = v; }
-
 
     bool hitTestLocal(double x, double y) const override;
     std::shared_ptr<InteractiveObject> mouseTarget(const Point& parentPoint) override;

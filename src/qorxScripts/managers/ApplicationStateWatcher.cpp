@@ -28,32 +28,29 @@ ApplicationStateWatcher::ApplicationStateWatcher(Config config) : config_(std::m
     if (auto version = meta->find("version"); version != meta->end())
         _applicationUpdateManager->currentVersion = version->second;
     _applicationUpdateManager->updateCheckURL = config_.updateCheckURL;
-    std::weak_ptr<char> alive = life_;
-    previousUncaughtHandler_ =
-        platform::runtime::setUncaughtHandler([this, alive](const std::string& where, const std::string& what) {
-            if (!alive.expired()) onUncaughtError(what + " (in " + where + ")");
-        });
+    previousUncaughtHandler_ = platform::runtime::setUncaughtHandler(platform::runtime::whileAlive(
+        life_,
+        [this](const std::string& where, const std::string& what) { onUncaughtError(what + " (in " + where + ")"); }));
     shared::qorxScripts::crashreport::ExceptionListener::onException.push_back(
-        [this, alive](const std::exception_ptr& error) {
-            if (!alive.expired()) onQorxException(error);
-        });
+        platform::runtime::whileAlive(life_, [this](const std::exception_ptr& error) { onQorxException(error); }));
     if (auto& window = config_.window) {
-        minimizeToken_ =
-            window->addEventListener(IWatchedWindow::EVENT_MINIMIZE, [this, alive](platform::runtime::Event&) {
-                if (!alive.expired()) onApplicationWindowMinimized();
-            });
-        showToken_ = window->addEventListener(IWatchedWindow::EVENT_SHOW, [this, alive](platform::runtime::Event&) {
-            if (!alive.expired()) onApplicationWindowRestoredOrActivated();
-        });
-        closeToken_ = window->addEventListener(IWatchedWindow::EVENT_CLOSE, [this, alive](platform::runtime::Event& e) {
-            if (!alive.expired()) onApplicationCloseRequest(e);
-        });
+        minimizeToken_ = window->addEventListener(
+            IWatchedWindow::EVENT_MINIMIZE, platform::runtime::whileAlive(life_, [this](platform::runtime::Event&) {
+                onApplicationWindowMinimized();
+            }));
+        showToken_ = window->addEventListener(IWatchedWindow::EVENT_SHOW,
+                                              platform::runtime::whileAlive(life_, [this](platform::runtime::Event&) {
+                                                  onApplicationWindowRestoredOrActivated();
+                                              }));
+        closeToken_ = window->addEventListener(
+            IWatchedWindow::EVENT_CLOSE, platform::runtime::whileAlive(life_, [this](platform::runtime::Event& e) {
+                onApplicationCloseRequest(e);
+            }));
         window->setMinimumSize(ConstantsKorvelVO::APPLICATION_MIN_WIDTH, ConstantsKorvelVO::APPLICATION_MIN_HEIGHT);
     }
     exitToken_ = platform::sys::NativeApplication::getInstance()->addEventListener(
-        platform::sys::NativeApplication::EXIT, [this, alive](platform::runtime::Event& e) {
-            if (!alive.expired()) onApplicationExit(e);
-        });
+        platform::sys::NativeApplication::EXIT,
+        platform::runtime::whileAlive(life_, [this](platform::runtime::Event& e) { onApplicationExit(e); }));
     auto start = File::applicationStorageDirectory()->resolvePath(_startFileName);
     applicationQuitUnexpectedly = start->exists();
     if (!applicationQuitUnexpectedly) shared::qorxScripts::utils::FileUtil::writeToFile(*start, START_FILE_TEXT);
@@ -111,7 +108,7 @@ void ApplicationStateWatcher::onApplicationCloseRequest(platform::runtime::Event
     event.preventDefault();
     if (isExitConfirmationShowing) return;
     isExitConfirmationShowing = true;
-    std::weak_ptr<char> alive = life_;
+    const auto alive = life_.token();
     enum class Answer { Exit, Minimize, Cancel };
     platform::sys::AlertService::current()->show(platform::sys::alertRequest<Answer>(
         "Warning!", "Are you sure you want to exit?",

@@ -8,6 +8,7 @@
 
 #include "platform/runtime/EventDispatcher.hpp"
 #include "platform/runtime/FrameLoop.hpp"
+#include "platform/runtime/Lifetime.hpp"
 #include "shared/qorxScripts/updater/ApplicationUpdateManager.hpp"
 #include "shared/qorxScripts/valueObjects/URLDescriptorVO.hpp"
 
@@ -92,7 +93,7 @@ private:
     std::string _startFileName = "start";
     std::shared_ptr<shared::qorxScripts::updater::ApplicationUpdateManager> _applicationUpdateManager;
     Config config_;
-    std::shared_ptr<char> life_ = std::make_shared<char>(0);
+    platform::runtime::LifeGuard life_;
     platform::runtime::ListenerToken minimizeToken_{}, showToken_{}, closeToken_{}, exitToken_{};
     platform::runtime::UncaughtHandler previousUncaughtHandler_;
 };

@@ -268,7 +268,7 @@ void ConnectionsWatcher::storeUsedIP(const std::string& address) {
         // thread.
         if (usedIPWriteScheduled_) return;
         usedIPWriteScheduled_ = true;
-        std::weak_ptr<char> alive = life_;
+        const auto alive = life_.token();
         auto write = [this, alive] {
             if (!alive.expired() && usedIPWriteScheduled_) writeUsedIPs();
         };

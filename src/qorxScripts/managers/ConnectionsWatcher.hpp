@@ -11,6 +11,7 @@
 #include "platform/collections/ArrayCollection.hpp"
 #include "platform/fs/SharedObject.hpp"
 #include "platform/runtime/EventDispatcher.hpp"
+#include "platform/runtime/Lifetime.hpp"
 #include "qorxScripts/socket/KorvelSocket.hpp"
 #include "qorxScripts/valueObjects/ConnectionCollection.hpp"
 #include "shared/omniTracer/OmniTracer.hpp"
@@ -128,7 +129,7 @@ private:
     bool inCollection(const UsedIPs& collection, const std::string& address);
     void forgetAddressSets();
     std::size_t usedIPStoreWrites_ = 0;
-    std::shared_ptr<char> life_ = std::make_shared<char>(0);
+    platform::runtime::LifeGuard life_;
 };
 
 }  // namespace qorxScripts::managers

@@ -246,7 +246,7 @@ void KorvelConnectionManager::showInvalidAddressAlert() {
     }
     invalidAddresses_.clear();
     invalidAlertOpen_ = true;
-    std::weak_ptr<char> alive = life_;
+    const auto alive = life_.token();
     platform::sys::AlertService::current()->show(
         {"Error!", text, {"OK"}, [this, alive](int) {
              if (alive.expired()) return;
@@ -296,7 +296,7 @@ void KorvelConnectionManager::prepareDescriptorsAside(std::size_t connectable) {
     // table (the kernel waits for every thread to pass a quiescent point) take tens of
     // milliseconds: the file worker does both, and the list connects once it has.
     const std::uint64_t load = loading_ ? loading_->serial : 0;
-    std::weak_ptr<char> alive = life_;
+    const auto alive = life_.token();
     platform::fs::FileWorker::instance().submit(
         [this, alive, load, connectable](const platform::fs::MainThreadPoster& main) {
             const long limit = Process::getFileResourceLimit();

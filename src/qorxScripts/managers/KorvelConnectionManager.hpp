@@ -13,6 +13,7 @@
 
 #include "platform/fs/File.hpp"
 #include "platform/net/FrameHook.hpp"
+#include "platform/runtime/Lifetime.hpp"
 #include "platform/runtime/Secret.hpp"
 #include "qorxScripts/managers/ConnectionsWatcher.hpp"
 #include "qorxScripts/managers/HostList.hpp"
@@ -269,7 +270,7 @@ private:
     std::vector<std::string> pingStops_;
     // Ping results taken from the queue that a frame's share did not reach, oldest first.
     std::deque<PingEventListener::Record> pingBacklog_;
-    std::shared_ptr<char> life_ = std::make_shared<char>(0);
+    platform::runtime::LifeGuard life_;
     // Last: it goes first, before what its callback uses.
     platform::net::FrameHook laterFrames_{[this] { onLaterFrame(); }};
 };

@@ -147,16 +147,10 @@ void KorvelConnectionManager::loadAuthList() {
     isFilePathBrowsing = true;
     std::optional<std::vector<std::string>> filters;
     if (!ConstantsCoreVO::IS_MACOS) filters = std::vector<std::string>{"*.zelq"};
-    std::weak_ptr<char> alive = life_;
     FileUtil::browseForOpen(
         "Open File",
-        [this, alive](const platform::fs::File::Ptr& chosen) {
-            if (!alive.expired()) onFileSelect(chosen);
-        },
-        [this, alive] {
-            if (!alive.expired()) onFileSelectCancelled();
-        },
-        nullptr, filters);
+        platform::runtime::whileAlive(life_, [this](const platform::fs::File::Ptr& chosen) { onFileSelect(chosen); }),
+        platform::runtime::whileAlive(life_, [this] { onFileSelectCancelled(); }), nullptr, filters);
 }
 
 void KorvelConnectionManager::onFileSelect(const platform::fs::File::Ptr& file) {

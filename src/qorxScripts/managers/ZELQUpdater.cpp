@@ -115,11 +115,10 @@ void ZELQUpdater::getZELQFileSys() {
         ErrorConsole::error(std::string("The list folder cannot be made: ") + e.what());
         return;
     }
-    std::weak_ptr<char> alive = life_;
-    folder->addEventListener(platform::fs::FileListEvent::DIRECTORY_LISTING,
-                             [this, alive](platform::runtime::Event& e) {
-                                 if (!alive.expired()) handleDirectoryListing(e);
-                             });
+    const auto alive = life_.token();
+    folder->addEventListener(
+        platform::fs::FileListEvent::DIRECTORY_LISTING,
+        platform::runtime::whileAlive(life_, [this](platform::runtime::Event& e) { handleDirectoryListing(e); }));
     folder->addEventListener(platform::fs::IOErrorEvent::IO_ERROR, [alive](platform::runtime::Event& e) {
         if (alive.expired()) return;
         auto* error = dynamic_cast<platform::fs::IOErrorEvent*>(&e);
@@ -262,18 +261,14 @@ void ZELQUpdater::startWrite(const File::Ptr& file, const std::string& text, con
                              bool download) {
     const std::string path = file->nativePath();
     if (download) downloadWrites_.insert(path);
-    std::weak_ptr<char> alive = life_;
     try {
         auto folder = userFolder();
         if (!folder->exists()) folder->createDirectory();
         FileUtil::writeToFileAsync(
             file, text,
-            [this, alive](const File::Ptr& written) {
-                if (!alive.expired()) onWriteCompletes(written);
-            },
-            [this, alive, path](const std::string& message) {
-                if (!alive.expired()) onWriteFailed(path, message);
-            });
+            platform::runtime::whileAlive(life_, [this](const File::Ptr& written) { onWriteCompletes(written); }),
+            platform::runtime::whileAlive(life_,
+                                          [this, path](const std::string& message) { onWriteFailed(path, message); }));
     } catch (const std::exception& e) {
         onWriteFailed(path, e.what());
     }
@@ -355,8 +350,7 @@ std::optional<std::string> ZELQUpdater::saveZELQBookmark(const ZELQFileVOPtr& re
     if (record) {
         if (auto found = zelqBookmarkMap.find(title); found != zelqBookmarkMap.end()) before = found->second;
         // Nothing to store (a cell showing a record again, or a change taken back): no write.
-        if (before.value_or(false) == record->isBookmarked())
-            return std::nullopt;
+        if (before.value_or(false) == record->isBookmarked()) return std::nullopt;
         zelqBookmarkMap[title] = record->isBookmarked();
     }
     auto failure = SOController::saveProperty(KEY_COOKIE_ZELQ_BOOKMARK, storedMap());

@@ -10,6 +10,7 @@
 
 #include "platform/fs/File.hpp"
 #include "platform/runtime/EventDispatcher.hpp"
+#include "platform/runtime/Lifetime.hpp"
 #include "platform/runtime/Secret.hpp"
 #include "platform/runtime/Timer.hpp"
 #include "qorxScripts/managers/ZELQUserLoginManager.hpp"
@@ -209,7 +210,7 @@ private:
     // Why the unreadable preferences file could not be set aside: it is then never overwritten.
     std::optional<std::string> preferencesFileKept_;
     bool savedLoginReadPending_ = false;
-    std::shared_ptr<char> life_ = std::make_shared<char>(0);
+    platform::runtime::LifeGuard life_;
 };
 
 }  // namespace qorxScripts::managers

@@ -29,7 +29,7 @@ void ZELQUpdater::tellNotSaved(const std::string& what, const std::string& why) 
 void ZELQUpdater::readSmallFile(const std::string& name, void (ZELQUpdater::*done)(const std::string&), bool& pending) {
     auto file = userFolder()->resolvePath(name);
     if (!file->exists()) return;
-    std::weak_ptr<char> alive = life_;
+    const auto alive = life_.token();
     bool* flag = &pending;
     pending = true;
     try {

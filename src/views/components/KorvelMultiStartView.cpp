@@ -45,20 +45,21 @@ TabItemPtr KorvelMultiStartView::createPaddedFullSizedPage(const std::string& ti
 
 void KorvelMultiStartView::initialize() {
     setLayout(std::make_shared<AnchorLayout>());
-    tabBarNavigator = std::make_shared<TabNavigator>();
-    tabBarNavigator->setVariant(SharedTheme::THEME_VARIANT_KORVEL_OPENING_TAB_NAVIGATOR);
-    tabBarNavigator->setTabBarFactory([] {
+    auto tabs = std::make_shared<TabNavigator>();
+    tabs->setVariant(SharedTheme::THEME_VARIANT_KORVEL_OPENING_TAB_NAVIGATOR);
+    tabs->setTabBarFactory([] {
         auto bar = std::make_shared<TabBar>();
         bar->setVariant(SharedTheme::THEME_VARIANT_KORVEL_OPENING_TAB_BAR);
         return bar;
     });
-    tabBarNavigator->setDataProvider(std::make_shared<platform::collections::ArrayCollection<TabItemPtr>>(
+    tabs->setDataProvider(std::make_shared<platform::collections::ArrayCollection<TabItemPtr>>(
         std::vector<TabItemPtr>{createFullSizedPage(sectionTitles[0], authenticationViewWrapper_),
                                 createPaddedFullSizedPage(sectionTitles[1], manualConnectionWrapper_),
                                 createPaddedFullSizedPage(sectionTitles[2], loadListWrapper_)}));
-    tabBarNavigator->setLayoutData(AnchorLayoutData::fill());
-    tabBarNavigator->addEventListener(TabBarEvent::ITEM_TRIGGER, this, &KorvelMultiStartView::onSectionChanges);
-    addChild(tabBarNavigator);
+    tabs->setLayoutData(AnchorLayoutData::fill());
+    tabs->addEventListener(TabBarEvent::ITEM_TRIGGER, this, &KorvelMultiStartView::onSectionChanges);
+    addChild(tabs);
+    tabBarNavigator = tabs;
     // Registered once built, so the first showing (the shell announces it) is not counted.
     addEventListener(Event::ADDED_TO_STAGE, this, &KorvelMultiStartView::onShownAgain);
     LayoutGroup::initialize();

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "app/ShellViews.hpp"
+#include "platform/display/Handle.hpp"
 #include "platform/ui/controls/LayoutGroup.hpp"
 #include "platform/ui/navigators/TabNavigator.hpp"
 
@@ -19,7 +20,7 @@ public:
     KorvelMultiStartView();
 
     const std::vector<std::string> sectionTitles;
-    platform::ui::TabNavigatorPtr tabBarNavigator;
+    platform::display::Handle<platform::ui::TabNavigator> tabBarNavigator;
 
     platform::ui::UIControlPtr authenticationViewWrapper() const override { return authenticationViewWrapper_; }
     void setAuthenticationViewWrapper(platform::ui::UIControlPtr v) { authenticationViewWrapper_ = std::move(v); }

@@ -58,11 +58,6 @@ ManualConnectionView::ManualConnectionView()
     addEventListener(Event::ADDED_TO_STAGE, this, &ManualConnectionView::onAddedToStage);
 }
 
-ManualConnectionView::~ManualConnectionView() {
-    connectionsManager->removeEventListener(ConnectionsWatcher::EVENT_USED_IP_LIST_UPDATED, this,
-                                            &ManualConnectionView::onIPListUpdated);
-}
-
 void ManualConnectionView::initialize() {
     auto pageLayout = std::make_shared<VerticalLayout>();
     pageLayout->setHorizontalAlign(HorizontalAlign::Center);
@@ -90,13 +85,14 @@ void ManualConnectionView::initialize() {
     hostRow->setLayoutData(VerticalLayoutData::fillHorizontal());
     panel->addChild(hostRow);
 
-    cmbIP = std::make_shared<ComboBox>();
-    cmbIP->setLayoutData(HorizontalLayoutData::fillHorizontal(70));
-    cmbIP->setPrompt("Host");
-    cmbIP->textInput()->setRestrict("0-9.");
-    cmbIP->setItemToText([](const Value& v) { return v.isString() ? v.asString() : v.toString(); });
-    cmbIP->setAllowCustomSelectedItem(true);
-    hostRow->addChild(cmbIP);
+    auto host = std::make_shared<ComboBox>();
+    host->setLayoutData(HorizontalLayoutData::fillHorizontal(70));
+    host->setPrompt("Host");
+    host->textInput()->setRestrict("0-9.");
+    host->setItemToText([](const Value& v) { return v.isString() ? v.asString() : v.toString(); });
+    host->setAllowCustomSelectedItem(true);
+    hostRow->addChild(host);
+    cmbIP = host;
 
     txtPort = std::make_shared<TextInput>(DEFAULT_PORT, "Port");
     txtPort->setRestrict("0-9");

@@ -4,6 +4,7 @@
 #include <optional>
 #include <string>
 
+#include "platform/display/Handle.hpp"
 #include "platform/runtime/Regex.hpp"
 #include "platform/ui/controls/Button.hpp"
 #include "platform/ui/controls/ComboBox.hpp"
@@ -36,7 +37,6 @@ public:
     static std::optional<std::int32_t> parsePort(const std::string& text);
 
     ManualConnectionView();
-    ~ManualConnectionView() override;
 
     const shared::qorxScripts::valueObjects::ConnectionVOPtr& newConnection() const { return _newConnection; }
     std::string viewID() const override { return NAMESPACE; }
@@ -46,7 +46,7 @@ public:
 
     std::shared_ptr<qorxScripts::managers::KorvelConnectionManager> connectionsManager;
     std::shared_ptr<qorxScripts::implementation::SharedKorvelBridgeImp> sharedKorvelBridge;
-    std::shared_ptr<platform::ui::ComboBox> cmbIP;
+    platform::display::Handle<platform::ui::ComboBox> cmbIP;
     std::shared_ptr<platform::ui::TextInput> txtPort;
     std::shared_ptr<platform::ui::TextInput> txtUserName;
     std::shared_ptr<platform::ui::TextInput> txtPassword;

@@ -39,19 +39,13 @@ NativeTabNavController::NativeTabNavController() : tabNavigatorSource(std::make_
     listening_ = true;
 }
 
-NativeTabNavController::~NativeTabNavController() {
-    if (listening_)
-        GlobalEventDispatcher::getInstance()->removeEventListener(NavigatorTabEvent::EVENT_ADD_TAB, this,
-                                                                  &NativeTabNavController::onAddNewTabEvent);
-}
-
 void NativeTabNavController::initialize() {
     setLayout(std::make_shared<AnchorLayout>());
-    tabNavigator = std::make_shared<NativeTabNavigator>();
-    tabNavigator->setLayoutData(AnchorLayoutData::fill());
+    auto tabs = std::make_shared<NativeTabNavigator>();
+    tabs->setLayoutData(AnchorLayoutData::fill());
     // A window that will only ever show the firewall list has no tab strip; decided once.
-    if (!qorxScripts::valueObjects::ConstantsKorvelVO::IS_RELEASE_NOTES_AVAILABLE) tabNavigator->setShowTabBar(false);
-    tabNavigator->setTabBarFactory([this] {
+    if (!qorxScripts::valueObjects::ConstantsKorvelVO::IS_RELEASE_NOTES_AVAILABLE) tabs->setShowTabBar(false);
+    tabs->setTabBarFactory([this] {
         auto bar = std::make_shared<TabBar>();
         bar->setVariant(SharedTheme::THEME_VARIANT_NATIVE_TABBAR);
         bar->setTabRecycler(TabBar::Recycler::withFunction<NativeToggleButton>(
@@ -73,11 +67,12 @@ void NativeTabNavController::initialize() {
             }));
         return bar;
     });
-    tabNavigator->setDataProvider(tabNavigatorSource);
-    if (pendingSelection_) tabNavigator->setSelectedItem(Value(pendingSelection_));
+    tabs->setDataProvider(tabNavigatorSource);
+    if (pendingSelection_) tabs->setSelectedItem(Value(pendingSelection_));
     pendingSelection_.reset();
-    tabNavigator->addEventListener(Event::CHANGE, this, &NativeTabNavController::onTabNavigatorSelectionChanged);
-    addChild(tabNavigator);
+    tabs->addEventListener(Event::CHANGE, this, &NativeTabNavController::onTabNavigatorSelectionChanged);
+    addChild(tabs);
+    tabNavigator = tabs;
     LayoutGroup::initialize();
 }
 

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "platform/collections/ArrayCollection.hpp"
+#include "platform/display/Handle.hpp"
 #include "platform/ui/controls/LayoutGroup.hpp"
 #include "shared/qorxScripts/ui/navigator/NativeTabNavigator.hpp"
 #include "shared/qorxScripts/ui/navigator/RootNavigatorComponent.hpp"
@@ -32,9 +33,8 @@ public:
     };
 
     NativeTabNavController();
-    ~NativeTabNavController() override;
 
-    shared::qorxScripts::ui::navigator::NativeTabNavigatorPtr tabNavigator;
+    platform::display::Handle<shared::qorxScripts::ui::navigator::NativeTabNavigator> tabNavigator;
     std::shared_ptr<Tabs> tabNavigatorSource;
     // In the order the tabs were opened; a descriptor is found by identity.
     std::vector<OpenTab> tabMaps;

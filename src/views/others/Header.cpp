@@ -77,13 +77,14 @@ void Header::initialize() {
     lblTitle->setLayoutData(AnchorLayoutData::center(0, 0));
     addChild(lblTitle);
 
-    rightGroup = std::make_shared<LayoutGroup>();
+    auto group = std::make_shared<LayoutGroup>();
     auto row = std::make_shared<HorizontalLayout>();
     row->setGap(isIPad ? 20 : 12);
     row->setVerticalAlign(VerticalAlign::Middle);
-    rightGroup->setLayout(row);
-    rightGroup->setLayoutData(std::make_shared<AnchorLayoutData>(std::nullopt, 12));
-    addChild(rightGroup);
+    group->setLayout(row);
+    group->setLayoutData(std::make_shared<AnchorLayoutData>(std::nullopt, 12));
+    addChild(group);
+    rightGroup = group;
 
     // A shell without an update manager (or one that has no compact banner) shows no banner.
     if (auto banner = compactBanner()) rightGroup->addChild(banner);

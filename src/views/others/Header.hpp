@@ -4,6 +4,7 @@
 #include <string>
 
 #include "app/ShellViews.hpp"
+#include "platform/display/Handle.hpp"
 #include "platform/ui/controls/Button.hpp"
 #include "platform/ui/controls/Label.hpp"
 #include "platform/ui/controls/LayoutGroup.hpp"
@@ -30,7 +31,7 @@ public:
     platform::ui::ButtonPtr btnSettings;
     platform::ui::LabelPtr lblTitle;
     platform::ui::LabelPtr lblVersion;
-    platform::ui::LayoutGroupPtr rightGroup;
+    platform::display::Handle<platform::ui::LayoutGroup> rightGroup;
 
     void onSettingsRequest(platform::runtime::Event&);
     void onLogoutRequest(platform::runtime::Event&);

@@ -3,6 +3,7 @@
 #include <memory>
 #include <string>
 
+#include "platform/display/Handle.hpp"
 #include "platform/ui/controls/AssetLoader.hpp"
 #include "views/renderers/ConnectionRecordCell.hpp"
 
@@ -18,10 +19,10 @@ public:
     // Hides all four pictures; nothing before the cell is built.
     void resetFields();
 
-    std::shared_ptr<platform::ui::AssetLoader> imageNormal;
-    std::shared_ptr<platform::ui::AssetLoader> imagePingLoss;
-    std::shared_ptr<platform::ui::AssetLoader> imageFailed;
-    std::shared_ptr<platform::ui::AssetLoader> imageDisabled;
+    platform::display::Handle<platform::ui::AssetLoader> imageNormal;
+    platform::display::Handle<platform::ui::AssetLoader> imagePingLoss;
+    platform::display::Handle<platform::ui::AssetLoader> imageFailed;
+    platform::display::Handle<platform::ui::AssetLoader> imageDisabled;
 
     std::string className() const override { return "FirewallPingStateIconRenderer"; }
 

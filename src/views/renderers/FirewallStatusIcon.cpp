@@ -22,12 +22,15 @@ std::shared_ptr<AssetLoader> hiddenPicture(const std::string& path) {
 
 void FirewallStatusIcon::initialize() {
     LayoutGroup::initialize();
-    _connectedIcon = hiddenPicture("theme/images/lockGreen.png");
-    _disconnectedIcon = hiddenPicture("theme/images/lockRed.png");
-    _refreshIcon = hiddenPicture("theme/images/icoRefresh.png");
-    addChild(_connectedIcon);
-    addChild(_disconnectedIcon);
-    addChild(_refreshIcon);
+    auto connected = hiddenPicture("theme/images/lockGreen.png");
+    auto disconnected = hiddenPicture("theme/images/lockRed.png");
+    auto refresh = hiddenPicture("theme/images/icoRefresh.png");
+    addChild(connected);
+    addChild(disconnected);
+    addChild(refresh);
+    _connectedIcon = connected;
+    _disconnectedIcon = disconnected;
+    _refreshIcon = refresh;
     showPicture();
 }
 

@@ -4,6 +4,7 @@
 #include <optional>
 #include <string>
 
+#include "platform/display/Handle.hpp"
 #include "platform/ui/controls/AssetLoader.hpp"
 #include "platform/ui/controls/LayoutGroup.hpp"
 
@@ -18,9 +19,9 @@ public:
     const std::optional<std::string>& status() const { return _status; }
     const std::optional<std::string>& setStatus(std::optional<std::string> v);
 
-    std::shared_ptr<platform::ui::AssetLoader> _connectedIcon;
-    std::shared_ptr<platform::ui::AssetLoader> _disconnectedIcon;
-    std::shared_ptr<platform::ui::AssetLoader> _refreshIcon;
+    platform::display::Handle<platform::ui::AssetLoader> _connectedIcon;
+    platform::display::Handle<platform::ui::AssetLoader> _disconnectedIcon;
+    platform::display::Handle<platform::ui::AssetLoader> _refreshIcon;
 
     std::string className() const override { return "FirewallStatusIcon"; }
 

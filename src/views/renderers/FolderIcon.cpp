@@ -11,12 +11,14 @@ void FolderIcon::initialize() {
     LayoutGroup::initialize();
     setButtonMode(true);
     setUseHandCursor(true);
-    _folderClosedIcon = std::make_shared<AssetLoader>();
-    _folderClosedIcon->setSource("theme/images/folder_closed.png");
-    _folderOpenIcon = std::make_shared<AssetLoader>();
-    _folderOpenIcon->setSource("theme/images/folder_open.png");
-    addChild(_folderClosedIcon);
-    addChild(_folderOpenIcon);
+    auto closed = std::make_shared<AssetLoader>();
+    closed->setSource("theme/images/folder_closed.png");
+    auto open = std::make_shared<AssetLoader>();
+    open->setSource("theme/images/folder_open.png");
+    addChild(closed);
+    addChild(open);
+    _folderClosedIcon = closed;
+    _folderOpenIcon = open;
     showPicture();
 }
 

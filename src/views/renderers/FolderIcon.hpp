@@ -3,6 +3,7 @@
 #include <memory>
 #include <string>
 
+#include "platform/display/Handle.hpp"
 #include "platform/ui/controls/AssetLoader.hpp"
 #include "platform/ui/controls/LayoutGroup.hpp"
 
@@ -16,8 +17,8 @@ public:
     bool opened() const { return _opened; }
     bool setOpened(bool v);
 
-    std::shared_ptr<platform::ui::AssetLoader> _folderClosedIcon;
-    std::shared_ptr<platform::ui::AssetLoader> _folderOpenIcon;
+    platform::display::Handle<platform::ui::AssetLoader> _folderClosedIcon;
+    platform::display::Handle<platform::ui::AssetLoader> _folderOpenIcon;
 
     std::string className() const override { return "FolderIcon"; }
 

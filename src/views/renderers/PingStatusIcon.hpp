@@ -4,6 +4,7 @@
 #include <optional>
 #include <string>
 
+#include "platform/display/Handle.hpp"
 #include "platform/ui/controls/AssetLoader.hpp"
 #include "platform/ui/controls/LayoutGroup.hpp"
 #include "shared/qorxScripts/valueObjects/PingState.hpp"
@@ -19,10 +20,10 @@ public:
     std::optional<PingState> state() const { return _state; }
     std::optional<PingState> setState(std::optional<PingState> v);
 
-    std::shared_ptr<platform::ui::AssetLoader> _imageNormal;
-    std::shared_ptr<platform::ui::AssetLoader> _imagePingLoss;
-    std::shared_ptr<platform::ui::AssetLoader> _imageFailed;
-    std::shared_ptr<platform::ui::AssetLoader> _imageDisabled;
+    platform::display::Handle<platform::ui::AssetLoader> _imageNormal;
+    platform::display::Handle<platform::ui::AssetLoader> _imagePingLoss;
+    platform::display::Handle<platform::ui::AssetLoader> _imageFailed;
+    platform::display::Handle<platform::ui::AssetLoader> _imageDisabled;
 
     std::string className() const override { return "PingStatusIcon"; }
 

@@ -79,16 +79,19 @@ void ZELQTreeViewItemRenderer::initialize() {
 
     branchGroup = face(groupLayout);
     branchGroup->setMouseEnabled(true);
-    folderIcon = std::make_shared<FolderIcon>();
-    branchGroup->addChild(folderIcon);
+    auto folder = std::make_shared<FolderIcon>();
+    branchGroup->addChild(folder);
+    folderIcon = folder;
     branchLabel = std::make_shared<Label>();
     branchGroup->addChild(branchLabel);
 
     leafGroup = face(groupLayout);
-    firewallStatusIcon = std::make_shared<FirewallStatusIcon>();
-    leafGroup->addChild(firewallStatusIcon);
-    pingStatusIcon = std::make_shared<PingStatusIcon>();
-    leafGroup->addChild(pingStatusIcon);
+    auto status = std::make_shared<FirewallStatusIcon>();
+    leafGroup->addChild(status);
+    firewallStatusIcon = status;
+    auto ping = std::make_shared<PingStatusIcon>();
+    leafGroup->addChild(ping);
+    pingStatusIcon = ping;
     pingTimeLabel = std::make_shared<Label>();
     pingTimeLabel->setWidth(60);
     leafGroup->addChild(pingTimeLabel);

@@ -3,6 +3,7 @@
 #include <memory>
 #include <string>
 
+#include "platform/display/Handle.hpp"
 #include "platform/runtime/Event.hpp"
 #include "platform/ui/controls/Label.hpp"
 #include "platform/ui/controls/LayoutGroup.hpp"
@@ -46,11 +47,11 @@ public:
     std::shared_ptr<platform::ui::AnchorLayout> internalLayout;
     std::shared_ptr<platform::ui::HorizontalLayout> groupLayout;
     std::shared_ptr<platform::ui::LayoutGroup> branchGroup;
-    std::shared_ptr<FolderIcon> folderIcon;
+    platform::display::Handle<FolderIcon> folderIcon;
     std::shared_ptr<platform::ui::Label> branchLabel;
     std::shared_ptr<platform::ui::LayoutGroup> leafGroup;
-    std::shared_ptr<FirewallStatusIcon> firewallStatusIcon;
-    std::shared_ptr<PingStatusIcon> pingStatusIcon;
+    platform::display::Handle<FirewallStatusIcon> firewallStatusIcon;
+    platform::display::Handle<PingStatusIcon> pingStatusIcon;
     std::shared_ptr<platform::ui::Label> pingTimeLabel;
     std::shared_ptr<platform::ui::Label> firewallLabel;
     std::shared_ptr<platform::ui::Label> vmLabel;

@@ -9,10 +9,10 @@ namespace shared::qorxScripts::controllers {
 std::shared_ptr<interfaces::IBusyOverlay> HeadlessBusyOverlayHost::show(const interfaces::BusyOverlayOptions& options) {
     auto overlay = std::make_shared<Overlay>(options);
     overlay->journal_ = &journal_;
-    overlay->hostLife_ = life_;
-    journal_.push_back(options.ipTestingMessage
-                           ? "show '" + *options.ipTestingMessage + "'"
-                           : "show " + std::to_string(options.timeout) + "s" + (options.isCancelable ? " cancelable" : ""));
+    overlay->hostLife_ = life_.token();
+    journal_.push_back(options.ipTestingMessage ? "show '" + *options.ipTestingMessage + "'"
+                                                : "show " + std::to_string(options.timeout) + "s" +
+                                                      (options.isCancelable ? " cancelable" : ""));
     last_ = overlay;
     return overlay;
 }
@@ -38,7 +38,8 @@ bool HeadlessBusyOverlayHost::Overlay::pressCancel() {
         return static_cast<bool>(handler);
     }
     if (!options_.isCancelable) return false;
-    std::make_shared<events::FrontlineGenericDataEvent>(events::FrontlineGenericDataEvent::CANCEL_POST_EVENT)->dispatch();
+    std::make_shared<events::FrontlineGenericDataEvent>(events::FrontlineGenericDataEvent::CANCEL_POST_EVENT)
+        ->dispatch();
     return true;
 }
 

@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/runtime/Lifetime.hpp"
 #include "shared/qorxScripts/interfaces/IBusyOverlay.hpp"
 
 namespace shared::qorxScripts::controllers {
@@ -42,7 +43,7 @@ public:
 private:
     std::vector<std::string> journal_;
     std::weak_ptr<Overlay> last_;
-    std::shared_ptr<void> life_ = std::make_shared<char>(0);
+    platform::runtime::LifeGuard life_;
 };
 
 }  // namespace shared::qorxScripts::controllers

@@ -1,6 +1,7 @@
 #include "shared/qorxScripts/controllers/KorvelInterfaceProvider.hpp"
 
 #include "platform/runtime/FrameLoop.hpp"
+#include "platform/runtime/Lifetime.hpp"
 #include "shared/omniTracer/OmniTracer.hpp"
 
 namespace shared::qorxScripts::controllers {
@@ -65,10 +66,8 @@ void KorvelInterfaceProvider::startServicesStatusCheck(const std::shared_ptr<Ser
         return;
     }
     serviceChecker_ = std::make_shared<ServiceStatusCheckerImp>();
-    std::weak_ptr<void> life = lifeToken();
-    serviceChecker_->updateServiceCount([this, life](int count) {
-        if (!life.expired()) onServiceStatusUpdateCount(count);
-    });
+    serviceChecker_->updateServiceCount(
+        platform::runtime::whileAlive(*this, [this](int count) { onServiceStatusUpdateCount(count); }));
     serviceChecker_->addEventListener(ServiceStatusCheckerImp::EVENT_SERVICES_COLLECTION_UPDATED, this,
                                       &KorvelInterfaceProvider::onServiceCollectionUpdated);
     serviceChecker_->start(services);
@@ -91,16 +90,17 @@ void KorvelInterfaceProvider::onServiceStatusUpdateCount(int count) {
 }
 
 Value KorvelInterfaceProvider::getDefaultKorvelSettings() {
-    return Value::map({{"networkSettings",
-                        Value::map({{"pingTimeout", 5000},
-                                    {"frameSkipInit", 10},
-                                    {"frameSkipConnected", static_cast<int>(platform::runtime::FrameLoop::instance().frameRate())},
-                                    {"randomizeSocketReconnectTimer", true},
-                                    {"socketReconnectTimerMin", 15000},
-                                    {"socketReconnectTimerMax", 25000},
-                                    {"randomizeSocketKeepAliveTimer", true},
-                                    {"socketKeepAliveTimerMin", 25000},
-                                    {"socketKeepAliveTimerMax", 35000}})}});
+    return Value::map(
+        {{"networkSettings",
+          Value::map({{"pingTimeout", 5000},
+                      {"frameSkipInit", 10},
+                      {"frameSkipConnected", static_cast<int>(platform::runtime::FrameLoop::instance().frameRate())},
+                      {"randomizeSocketReconnectTimer", true},
+                      {"socketReconnectTimerMin", 15000},
+                      {"socketReconnectTimerMax", 25000},
+                      {"randomizeSocketKeepAliveTimer", true},
+                      {"socketKeepAliveTimerMin", 25000},
+                      {"socketKeepAliveTimerMax", 35000}})}});
 }
 
 }  // namespace shared::qorxScripts::controllers

@@ -67,7 +67,9 @@ std::shared_ptr<NativeConnectionManager> NativeConnectionManager::getInstance() 
 
 void NativeConnectionManager::resetForTests() { instance().reset(); }
 
-interfaces::ISharedKorvelBridge* NativeConnectionManager::bridge() const { return krvInterfaceProvider->sharedKRVBridge.get(); }
+interfaces::ISharedKorvelBridge* NativeConnectionManager::bridge() const {
+    return krvInterfaceProvider->sharedKRVBridge.get();
+}
 
 Value NativeConnectionManager::itemField(const char* name) const {
     return valueObjects::lookupField(editItem, name).value_or(Value());
@@ -78,12 +80,11 @@ void NativeConnectionManager::connect(const std::string& ip, int port, Value ite
     editItem = std::move(item);
     connectHandler = std::move(handler);
     runAs = kind.value_or(RUN_AS_NATIVE);
-    std::weak_ptr<void> life = life_;
     connectionChecker->checkConnection(
         ip, port,
-        [this, life](bool success, const std::string& ipPort, std::optional<bool> retry, std::optional<bool> cancelled) {
-            if (!life.expired()) runApplication(success, ipPort, retry, cancelled);
-        },
+        platform::runtime::whileAlive(
+            life_, [this](bool success, const std::string& ipPort, std::optional<bool> retry,
+                          std::optional<bool> cancelled) { runApplication(success, ipPort, retry, cancelled); }),
         2000);
 }
 
@@ -108,24 +109,19 @@ void NativeConnectionManager::runApplication(bool success, const std::string& ip
 void NativeConnectionManager::onPortNotOpendNative(const std::string& ipPort, bool retry) {
     if (!ConstantsCoreVO::KORVEL_DATA_DICT) {
         dictionary();
-        GenericCoreControls::showConnectionCheckBusy(true, "Loading firewall data", [this] { onListLoadSkip(); },
-                                                     [this] { onConnectionCancel(); });
+        GenericCoreControls::showConnectionCheckBusy(
+            true, "Loading firewall data", [this] { onListLoadSkip(); }, [this] { onConnectionCancel(); });
         if (!krvConnectionRetriever) {
             onKorvelDataLoadFailed("no retriever");
             return;
         }
-        std::weak_ptr<void> life = life_;
-        krvConnectionRetriever->setNativeConnectionDictionaryUpdateFunction([this, life](const ConnectionVOPtr& c) {
-            if (!life.expired()) nativeConnectionDictionaryUpdateFunction(c);
-        });
-        krvConnectionRetriever->retrieve(
-            valueObjects::URLDescriptorVO::KORVEL_CONFIG.value_or(""),
-            [this, life] {
-                if (!life.expired()) onKorvelDataLoaded();
-            },
-            [this, life](const std::string& reason) {
-                if (!life.expired()) onKorvelDataLoadFailed(reason);
-            });
+        krvConnectionRetriever->setNativeConnectionDictionaryUpdateFunction(platform::runtime::whileAlive(
+            life_, [this](const ConnectionVOPtr& c) { nativeConnectionDictionaryUpdateFunction(c); }));
+        krvConnectionRetriever->retrieve(valueObjects::URLDescriptorVO::KORVEL_CONFIG.value_or(""),
+                                         platform::runtime::whileAlive(life_, [this] { onKorvelDataLoaded(); }),
+                                         platform::runtime::whileAlive(life_, [this](const std::string& reason) {
+                                             onKorvelDataLoadFailed(reason);
+                                         }));
         return;
     }
     ConnectionVOPtr record;
@@ -135,12 +131,13 @@ void NativeConnectionManager::onPortNotOpendNative(const std::string& ipPort, bo
     }
     if (record && !retry && notEmpty(record->hostIP) && record->hostPort != 0 && notEmpty(record->userName) &&
         !record->userPass.empty()) {
-        GenericCoreControls::showConnectionCheckBusy(true, "Authenticating firewall", [this] { onAuthSkip(); },
-                                                     [this] { onConnectionCancel(); });
+        GenericCoreControls::showConnectionCheckBusy(
+            true, "Authenticating firewall", [this] { onAuthSkip(); }, [this] { onConnectionCancel(); });
         openKorvelPort(record);
         return;
     }
-    reqForceConnection(ipPort, record ? std::nullopt : std::optional<std::string>("Unable to lookup firewall credentials"));
+    reqForceConnection(ipPort,
+                       record ? std::nullopt : std::optional<std::string>("Unable to lookup firewall credentials"));
 }
 
 void NativeConnectionManager::onPortNotOpenedVelmora(const std::string& ipPort) {
@@ -161,8 +158,8 @@ void NativeConnectionManager::onPortNotOpenedVelmora(const std::string& ipPort) 
     const bool portGiven = port.isNull() || (port.isNumber() && port.toNumber() != 0);
     if (notEmpty(itemField("itemFirewallAddress")) && notEmpty(itemField("itemFirewallUsername")) &&
         notEmpty(itemField("itemFirewallPassword")) && portGiven) {
-        GenericCoreControls::showConnectionCheckBusy(true, "Authenticating firewall", [this] { onAuthSkip(); },
-                                                     [this] { onConnectionCancel(); });
+        GenericCoreControls::showConnectionCheckBusy(
+            true, "Authenticating firewall", [this] { onAuthSkip(); }, [this] { onConnectionCancel(); });
         openKorvelPort(editItemConnection);
         return;
     }
@@ -172,14 +169,11 @@ void NativeConnectionManager::onPortNotOpenedVelmora(const std::string& ipPort) 
 void NativeConnectionManager::attach() {
     if (!korvelConnect) return;
     removeKRVListeners();
-    std::weak_ptr<void> life = life_;
-    connectedToken_ = korvelConnect->addEventListener(KorvelSocketListenerEvent::EVENT_FIREWALL_CONNECTED,
-                                                      [this, life](platform::runtime::Event&) {
-                                                          if (!life.expired()) onFWAuthenticated();
-                                                      });
-    const auto failed = [this, life](platform::runtime::Event& e) {
-        if (!life.expired()) onFWNOConnection(e);
-    };
+    connectedToken_ = korvelConnect->addEventListener(
+        KorvelSocketListenerEvent::EVENT_FIREWALL_CONNECTED,
+        platform::runtime::whileAlive(life_, [this](platform::runtime::Event&) { onFWAuthenticated(); }));
+    const auto failed =
+        platform::runtime::whileAlive(life_, [this](platform::runtime::Event& e) { onFWNOConnection(e); });
     refusedToken_ = korvelConnect->addEventListener(KorvelSocketListenerEvent::EVENT_FIREWALL_REFUSED, failed);
     unavailableToken_ = korvelConnect->addEventListener(KorvelSocketListenerEvent::EVENT_FIREWALL_UNAVAILABLE, failed);
 }
@@ -206,12 +200,11 @@ void NativeConnectionManager::onFWAuthenticated() {
     GenericCoreControls::showApplicationBusy(false);
     removeKRVListeners();
     const auto [address, port] = splitIpPort(lastProcessedIPPort.value_or(""));
-    std::weak_ptr<void> life = life_;
     connectionChecker->checkConnection(
         address, static_cast<int>(platform::runtime::parseInt(port).value_or(0)),
-        [this, life](bool success, const std::string& ipPort, std::optional<bool> retry, std::optional<bool> cancelled) {
-            if (!life.expired()) onPortCheckLastTime(success, ipPort, retry, cancelled);
-        });
+        platform::runtime::whileAlive(
+            life_, [this](bool success, const std::string& ipPort, std::optional<bool> retry,
+                          std::optional<bool> cancelled) { onPortCheckLastTime(success, ipPort, retry, cancelled); }));
 }
 
 void NativeConnectionManager::onPortCheckLastTime(bool success, const std::string& ipPort, std::optional<bool>,
@@ -229,8 +222,9 @@ void NativeConnectionManager::onFWNOConnection(const platform::runtime::Event& e
     GenericCoreControls::showApplicationBusy(false);
     removeKRVListeners();
     reqForceConnection(lastProcessedIPPort.value_or(""),
-                       event.type() == KorvelSocketListenerEvent::EVENT_FIREWALL_REFUSED ? "Host refused firewall credential."
-                                                                                         : "Connection error!");
+                       event.type() == KorvelSocketListenerEvent::EVENT_FIREWALL_REFUSED
+                           ? "Host refused firewall credential."
+                           : "Connection error!");
 }
 
 void NativeConnectionManager::reqForceConnection(const std::string& ipPort, const std::optional<std::string>& message) {
@@ -239,15 +233,13 @@ void NativeConnectionManager::reqForceConnection(const std::string& ipPort, cons
     const std::string text = "Ferrowyn could not connect to the target machine: " + address + ":" + port + ". " +
                              message.value_or("Please check that Korvel is running properly.");
     isConnectAnywayAlertShowing = true;
-    std::weak_ptr<void> life = life_;
     enum class Answer { ConnectAnyway, Done };
     platform::sys::AlertService::current()->show(platform::sys::alertRequest<Answer>(
         "Error!", text, {{Answer::ConnectAnyway, "Connect Anyway"}, {Answer::Done, "Done"}},
-        [this, life](std::optional<Answer> answer) {
-            if (life.expired()) return;
+        platform::runtime::whileAlive(life_, [this](std::optional<Answer> answer) {
             isConnectAnywayAlertShowing = false;
             if (answer == Answer::ConnectAnyway && connectHandler) connectHandler();
-        }));
+        })));
 }
 
 void NativeConnectionManager::nativeConnectionDictionaryUpdateFunction(const ConnectionVOPtr& connection) {

@@ -5,6 +5,7 @@
 #include <optional>
 #include <string>
 
+#include "platform/runtime/Lifetime.hpp"
 #include "platform/runtime/Value.hpp"
 #include "shared/qorxScripts/controllers/KorvelInterfaceProvider.hpp"
 #include "shared/qorxScripts/utils/ConnectionChecker.hpp"
@@ -32,8 +33,8 @@ public:
 
     // editItem carries the fields itemFirewallID (native) or itemFirewallAddress, itemFirewallPort,
     // itemFirewallUsername and itemFirewallPassword (hosted desktop), as a map or a record.
-    void connect(const std::string& ip, int port, platform::runtime::Value editItem, std::function<void()> connectHandler,
-                 const std::optional<std::string>& runAs = RUN_AS_NATIVE);
+    void connect(const std::string& ip, int port, platform::runtime::Value editItem,
+                 std::function<void()> connectHandler, const std::optional<std::string>& runAs = RUN_AS_NATIVE);
     void runApplication(bool success, const std::string& ipPort, std::optional<bool> retry = std::nullopt,
                         std::optional<bool> isCancelled = std::nullopt);
     void onPortNotOpendNative(const std::string& ipPort, bool retry = false);
@@ -44,7 +45,8 @@ public:
     void removeKRVListeners();
     void onFWAuthenticated();
     void onFWNOConnection(const platform::runtime::Event& event);
-    void onPortCheckLastTime(bool success, const std::string& ipPort, std::optional<bool> retry, std::optional<bool> isCancelled);
+    void onPortCheckLastTime(bool success, const std::string& ipPort, std::optional<bool> retry,
+                             std::optional<bool> isCancelled);
     void onConnectionCancel();
     void onListLoadSkip();
     void onAuthSkip();
@@ -68,7 +70,7 @@ private:
     interfaces::ISharedKorvelBridge* bridge() const;
 
     platform::runtime::ListenerToken connectedToken_, refusedToken_, unavailableToken_;
-    std::shared_ptr<void> life_ = std::make_shared<char>(0);
+    platform::runtime::LifeGuard life_;
 };
 
 }  // namespace shared::qorxScripts::controllers

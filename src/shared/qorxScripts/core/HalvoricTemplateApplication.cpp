@@ -8,6 +8,7 @@
 #include "core/logging/targets/SysPrintTarget.hpp"
 #include "harrowind/desktop/application/Application.hpp"
 #include "platform/fs/File.hpp"
+#include "platform/runtime/Lifetime.hpp"
 #include "platform/sys/ApplicationInfo.hpp"
 #include "platform/sys/NativeApplication.hpp"
 #include "platform/ui/popups/PopUpManager.hpp"
@@ -89,14 +90,10 @@ void HalvoricTemplateApplication::setApplicationWindow(const std::shared_ptr<pla
 
 void HalvoricTemplateApplication::initialize() {
     Application::initialize();
-    std::weak_ptr<void> life = lifeToken();
-    invokeCheckTimeout = platform::runtime::setTimeout(
-        [this, life] {
-            if (life.expired()) return;
-            invokeCheckTimeout = 0;
-            runChecks("1000 ms after start");
-        },
-        INVOKE_CHECK_TIMEOUT_MS);
+    invokeCheckTimeout = platform::runtime::callLater(*this, INVOKE_CHECK_TIMEOUT_MS, [this] {
+        invokeCheckTimeout = 0;
+        runChecks("1000 ms after start");
+    });
 }
 
 void HalvoricTemplateApplication::onInvokeEvent(Event&) { runChecks("invoke"); }
@@ -141,10 +138,8 @@ void HalvoricTemplateApplication::runChecks(const char* trigger) {
     if (duplicate) RunMarkers::useDuplicateInstanceNames();
     initializeLogging();
     Logger::debug("Halvoric application started");
-    std::weak_ptr<void> life = lifeToken();
-    crashreport::ExceptionListener::onException.push_back([this, life](const std::exception_ptr& error) {
-        if (!life.expired()) onQorxException(error);
-    });
+    crashreport::ExceptionListener::onException.push_back(
+        platform::runtime::whileAlive(*this, [this](const std::exception_ptr& error) { onQorxException(error); }));
 
     isCrashLogExistsFromPreviousSession = crashLogExists();
     if (!duplicate) {
@@ -223,15 +218,11 @@ void HalvoricTemplateApplication::initializeUpdateCheck() {
 
 void HalvoricTemplateApplication::initializeWhatsNew() {
     if (!appTemplateConfiguration->showWhatsNew) return;
-    std::weak_ptr<void> life = lifeToken();
-    whatsNewTimeout_ = platform::runtime::setTimeout(
-        [this, life] {
-            if (life.expired()) return;
-            whatsNewTimeout_ = 0;
-            PopUpManager::addPopUp(std::make_shared<whatsnew::views::WhatsNewPopup>(),
-                                   platform::ui::Application::topLevelApplication(), true, true);
-        },
-        WHATS_NEW_DELAY_MS);
+    whatsNewTimeout_ = platform::runtime::callLater(*this, WHATS_NEW_DELAY_MS, [this] {
+        whatsNewTimeout_ = 0;
+        PopUpManager::addPopUp(std::make_shared<whatsnew::views::WhatsNewPopup>(),
+                               platform::ui::Application::topLevelApplication(), true, true);
+    });
 }
 
 bool HalvoricTemplateApplication::crashLogExists() const { return RunMarkers::crashLogExists(); }

@@ -1,5 +1,6 @@
 #include "shared/qorxScripts/implementation/ServiceStatusCheckerImp.hpp"
 
+#include "platform/runtime/Lifetime.hpp"
 #include "platform/sys/Clipboard.hpp"
 
 namespace shared::qorxScripts::implementation {
@@ -17,12 +18,12 @@ void ServiceStatusCheckerImp::start(const std::shared_ptr<Services>& services) {
 
 void ServiceStatusCheckerImp::addProbe(const KRVServiceVOPtr& service) {
     if (!service) return;
-    std::weak_ptr<void> life = lifeToken();
     auto socket = std::make_shared<utils::SimpleSocket>(
         service->hostIP.value_or(""), service->hostPort,
-        [this, life](bool success, const std::string& address, utils::SimpleSocket& probe) {
-            if (!life.expired()) onConnectionStatus(success, address, probe);
-        },
+        platform::runtime::whileAlive(*this,
+                                      [this](bool success, const std::string& address, utils::SimpleSocket& probe) {
+                                          onConnectionStatus(success, address, probe);
+                                      }),
         checkingTimer_);
     connectionQueue_->push_back({socket, service, false});
     service->setIsConnecting(true);
@@ -45,11 +46,9 @@ void ServiceStatusCheckerImp::startCheck() {
     }
     if (!concurrentTimer_) {
         concurrentTimer_ = std::make_unique<platform::runtime::Timer>(keepAliveTimer_);
-        std::weak_ptr<void> life = lifeToken();
-        tickToken_ = concurrentTimer_->addEventListener(platform::runtime::TimerEvent::TIMER,
-                                                        [this, life](platform::runtime::Event&) {
-                                                            if (!life.expired()) recheck();
-                                                        });
+        tickToken_ = concurrentTimer_->addEventListener(
+            platform::runtime::TimerEvent::TIMER,
+            platform::runtime::whileAlive(*this, [this](platform::runtime::Event&) { recheck(); }));
         concurrentTimer_->start();
     }
 }

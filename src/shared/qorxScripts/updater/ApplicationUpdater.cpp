@@ -17,6 +17,7 @@
 #include "platform/fs/AtomicFile.hpp"
 #include "platform/fs/File.hpp"
 #include "platform/net/NetEvents.hpp"
+#include "platform/runtime/Lifetime.hpp"
 #include "platform/sys/AlertService.hpp"
 #include "platform/sys/DesktopLauncher.hpp"
 #include "platform/sys/NativeApplication.hpp"
@@ -88,7 +89,8 @@ void markHandedToInstaller(const stdfs::path& folder) {
     const stdfs::path marker = folder / ApplicationUpdater::HANDED_TO_INSTALLER_MARKER;
     const int fd = ::open(marker.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, 0600);
     if (fd < 0) {
-        Logger::warning("Cannot mark the update folder as handed to the installer: " + std::string(std::strerror(errno)));
+        Logger::warning("Cannot mark the update folder as handed to the installer: " +
+                        std::string(std::strerror(errno)));
         return;
     }
     ::close(fd);
@@ -249,12 +251,7 @@ void ApplicationUpdater::downloadUpdate() {
 
 void ApplicationUpdater::armStallWatch() {
     platform::runtime::clearTimeout(stallTask_);
-    std::weak_ptr<void> life = lifeToken();
-    stallTask_ = platform::runtime::setTimeout(
-        [this, life] {
-            if (!life.expired()) onStall();
-        },
-        static_cast<double>(stallTimeout.count()));
+    stallTask_ = platform::runtime::callLater(*this, static_cast<double>(stallTimeout.count()), [this] { onStall(); });
 }
 
 void ApplicationUpdater::onStall() {
@@ -358,11 +355,10 @@ void ApplicationUpdater::startInstall() {
         Logger::warning("The downloaded update is not opened: " + *problem);
         return downloadError("the stored package is not the downloaded one: " + *problem);
     }
-    std::weak_ptr<void> life = lifeToken();
     try {
-        platform::sys::DesktopLauncher::queryFileType(file, [this, life, file](const std::optional<std::string>& type) {
-            if (!life.expired()) onPackageType(file, type);
-        });
+        platform::sys::DesktopLauncher::queryFileType(
+            file, platform::runtime::whileAlive(
+                      *this, [this, file](const std::optional<std::string>& type) { onPackageType(file, type); }));
     } catch (const std::exception& e) {
         Logger::info(std::string("The desktop cannot tell the update's file type (") + e.what() + ")");
         showPackageFolder();
@@ -375,14 +371,14 @@ void ApplicationUpdater::onPackageType(const std::string& file, const std::optio
                      ") is no system package: it is not opened, its folder is shown");
         return showPackageFolder();
     }
-    std::weak_ptr<void> life = lifeToken();
     try {
         // The type passed on is one of the fixed package types, never xdg-mime's own text.
         const std::string known = *type;
         platform::sys::DesktopLauncher::queryDefaultApplication(
-            known, [this, life, file, known](const std::optional<std::string>& installer) {
-                if (!life.expired()) onPackageInstaller(file, known, installer);
-            });
+            known,
+            platform::runtime::whileAlive(*this, [this, file, known](const std::optional<std::string>& installer) {
+                onPackageInstaller(file, known, installer);
+            }));
     } catch (const std::exception& e) {
         Logger::info(std::string("The desktop cannot tell which program installs the update (") + e.what() + ")");
         showPackageFolder();
@@ -395,14 +391,15 @@ void ApplicationUpdater::onPackageInstaller(const std::string& file, const std::
         Logger::info("No installer is registered for " + type + ": the update's folder is shown");
         return showPackageFolder();
     }
-    std::weak_ptr<void> life = lifeToken();
     try {
+        // The answer is logged and acted on even when the updater has gone; only the folder needs it.
         platform::sys::DesktopLauncher::openPathWatched(
-            file, [this, life, file, name = *installer](const std::optional<std::string>& failure) {
+            file, [showFolder = platform::runtime::whileAlive(*this, [this] { showPackageFolder(); }), file,
+                   name = *installer](const std::optional<std::string>& failure) mutable {
                 if (failure) {
                     Logger::warning("The package installer " + name + " could not be opened (" + *failure +
                                     "): the update's folder is shown");
-                    if (!life.expired()) showPackageFolder();
+                    showFolder();
                     return;
                 }
                 // The installer shows the package and asks the user before it installs anything.

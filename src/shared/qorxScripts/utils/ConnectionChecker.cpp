@@ -21,8 +21,9 @@ void ConnectionChecker::checkConnection(const std::string& ip, int port, ResultF
         usedIP = ip;
         usedPort = port;
         if (overlay_.show) {
-            overlay_.show("Checking Connection To " + ip + ":" + std::to_string(port), [this] { skipTesting(); },
-                          [this] { cancelTesting(); });
+            overlay_.show(
+                "Checking Connection To " + ip + ":" + std::to_string(port), [this] { skipTesting(); },
+                [this] { cancelTesting(); });
         }
     }
     socket = std::make_shared<Socket>();
@@ -33,11 +34,9 @@ void ConnectionChecker::checkConnection(const std::string& ip, int port, ResultF
 
 void ConnectionChecker::configureListeners(bool add, const std::shared_ptr<Socket>& probe) {
     if (add) {
-        std::weak_ptr<void> life = life_;
-        auto outcome = [this, life](bool success) {
-            return [this, life, success](platform::runtime::Event&) {
-                if (!life.expired()) finish(success);
-            };
+        auto outcome = [this](bool success) {
+            return platform::runtime::whileAlive(life_,
+                                                 [this, success](platform::runtime::Event&) { finish(success); });
         };
         connectToken_ = probe->addEventListener(Socket::CONNECT, outcome(true));
         ioErrorToken_ = probe->addEventListener(Socket::IO_ERROR, outcome(false));
@@ -62,7 +61,8 @@ void ConnectionChecker::removeOverlay() {
 }
 
 void ConnectionChecker::returnReponse(bool success) {
-    if (auto listener = listenerFunction) listener(success, usedIP + ":" + std::to_string(usedPort), std::nullopt, std::nullopt);
+    if (auto listener = listenerFunction)
+        listener(success, usedIP + ":" + std::to_string(usedPort), std::nullopt, std::nullopt);
 }
 
 void ConnectionChecker::skipTesting() {

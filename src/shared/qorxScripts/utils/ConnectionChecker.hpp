@@ -6,6 +6,7 @@
 #include <string>
 
 #include "platform/net/Socket.hpp"
+#include "platform/runtime/Lifetime.hpp"
 
 namespace shared::qorxScripts::utils {
 
@@ -55,7 +56,7 @@ private:
 
     Overlay overlay_;
     platform::runtime::ListenerToken connectToken_, ioErrorToken_, securityErrorToken_;
-    std::shared_ptr<void> life_ = std::make_shared<char>(0);
+    platform::runtime::LifeGuard life_;
 };
 
 }  // namespace shared::qorxScripts::utils

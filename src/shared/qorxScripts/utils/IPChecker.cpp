@@ -9,6 +9,7 @@
 
 #include "core/logging/Logger.hpp"
 #include "platform/net/NetEvents.hpp"
+#include "platform/runtime/Lifetime.hpp"
 #include "platform/runtime/Xml.hpp"
 #include "shared/qorxScripts/events/GeneralEvent.hpp"
 #include "shared/qorxScripts/ui/errorConsole/ErrorConsole.hpp"
@@ -103,12 +104,7 @@ void IPChecker::handleServiceListeners(bool add) {
 
 void IPChecker::runIdleTimeoutTimer() {
     clearIdleTimeoutTimer();
-    std::weak_ptr<void> life = lifeToken();
-    idleTimeoutTimer = platform::runtime::setTimeout(
-        [this, life] {
-            if (!life.expired()) idleTimeoutTimerHandler();
-        },
-        IDLE_TIMEOUT_MS);
+    idleTimeoutTimer = platform::runtime::callLater(*this, IDLE_TIMEOUT_MS, [this] { idleTimeoutTimerHandler(); });
 }
 
 void IPChecker::clearIdleTimeoutTimer() {
@@ -126,12 +122,8 @@ void IPChecker::idleTimeoutTimerHandler() {
 void IPChecker::initiateAutoCheckTimer() {
     clearAutoCheckTimer();
     if (defaultIPCheckInterval == 0) return;
-    std::weak_ptr<void> life = lifeToken();
-    autoCheckTimer = platform::runtime::setTimeout(
-        [this, life] {
-            if (!life.expired()) autoCheckTimerHandle();
-        },
-        defaultIPCheckInterval * 1000.0);
+    autoCheckTimer =
+        platform::runtime::callLater(*this, defaultIPCheckInterval * 1000.0, [this] { autoCheckTimerHandle(); });
 }
 
 void IPChecker::clearAutoCheckTimer() {

@@ -56,11 +56,12 @@ void BusyComponent::initialize() {
     skin->setCornerRadius(4);
     setBackgroundSkin(skin);
 
-    normalBusyContainer = std::make_shared<LayoutGroup>();
-    normalBusyContainer->setLayout(layout);
-    normalBusyContainer->setLayoutData(VerticalLayoutData::fillHorizontal());
-    setShown(normalBusyContainer, false);
-    addChild(normalBusyContainer);
+    auto normal = std::make_shared<LayoutGroup>();
+    normal->setLayout(layout);
+    normal->setLayoutData(VerticalLayoutData::fillHorizontal());
+    setShown(normal, false);
+    addChild(normal);
+    normalBusyContainer = normal;
     hProgress = std::make_shared<HProgressBar>(0, 0, 100);
     hProgress->setWidth(100);
     normalBusyContainer->addChild(hProgress);
@@ -68,11 +69,12 @@ void BusyComponent::initialize() {
     btnCancel->addEventListener(ControlEvent::TRIGGER, this, &BusyComponent::onCancelRequest);
     normalBusyContainer->addChild(btnCancel);
 
-    ipTestingBusyContainer = std::make_shared<LayoutGroup>();
-    ipTestingBusyContainer->setLayout(layout);
-    ipTestingBusyContainer->setLayoutData(VerticalLayoutData::fillHorizontal());
-    setShown(ipTestingBusyContainer, false);
-    addChild(ipTestingBusyContainer);
+    auto ipTesting = std::make_shared<LayoutGroup>();
+    ipTesting->setLayout(layout);
+    ipTesting->setLayoutData(VerticalLayoutData::fillHorizontal());
+    setShown(ipTesting, false);
+    addChild(ipTesting);
+    ipTestingBusyContainer = ipTesting;
     lblIpTestingMessage = std::make_shared<Label>();
     lblIpTestingMessage->setWordWrap(true);
     lblIpTestingMessage->setLayoutData(VerticalLayoutData::fillHorizontal());

@@ -5,6 +5,7 @@
 #include <optional>
 #include <string>
 
+#include "platform/display/Handle.hpp"
 #include "platform/runtime/Timer.hpp"
 #include "platform/ui/controls/Button.hpp"
 #include "platform/ui/controls/HProgressBar.hpp"
@@ -40,8 +41,8 @@ public:
     std::shared_ptr<platform::ui::HProgressBar> hProgress;
     platform::ui::ButtonPtr btnCancel;
     std::shared_ptr<platform::runtime::Timer> timeoutTimer;
-    std::shared_ptr<platform::ui::LayoutGroup> normalBusyContainer;
-    std::shared_ptr<platform::ui::LayoutGroup> ipTestingBusyContainer;
+    platform::display::Handle<platform::ui::LayoutGroup> normalBusyContainer;
+    platform::display::Handle<platform::ui::LayoutGroup> ipTestingBusyContainer;
     platform::ui::LabelPtr lblIpTestingMessage;
     platform::ui::ButtonPtr btnIpTestSkip;
     platform::ui::ButtonPtr btnIpTestCancel;

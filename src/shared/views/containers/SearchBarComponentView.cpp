@@ -76,15 +76,16 @@ void SearchBarComponentView::initialize() {
                                 &SearchBarComponentView::onEnterKeyPressed);
     textGroup->addChild(txtSearch);
     // The chips lie over the input's left end; the kit has no horizontal list, so a row of chips.
-    lstFiltration = std::make_shared<LayoutGroup>();
+    auto chips = std::make_shared<LayoutGroup>();
     auto chipLayout = std::make_shared<HorizontalLayout>();
     chipLayout->setGap(4);
     chipLayout->setVerticalAlign(VerticalAlign::Middle);
-    lstFiltration->setLayout(chipLayout);
-    lstFiltration->setLayoutData(
+    chips->setLayout(chipLayout);
+    chips->setLayoutData(
         std::make_shared<AnchorLayoutData>(std::nullopt, std::nullopt, std::nullopt, 2, std::nullopt, 0));
-    setShown(lstFiltration, false);
-    textGroup->addChild(lstFiltration);
+    setShown(chips, false);
+    textGroup->addChild(chips);
+    lstFiltration = chips;
     if (showClear) {
         btnClear = std::make_shared<Button>();
         btnClear->setWidth(isIPad ? 43 : 27);

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/display/Handle.hpp"
 #include "platform/runtime/FrameLoop.hpp"
 #include "platform/runtime/Value.hpp"
 #include "platform/ui/controls/Button.hpp"
@@ -41,7 +42,7 @@ public:
     std::uint32_t searchLabelColour = 0xCCCCCC;
     std::shared_ptr<platform::ui::TextInput> txtSearch;
     platform::ui::ButtonPtr btnClear;
-    std::shared_ptr<platform::ui::LayoutGroup> lstFiltration;
+    platform::display::Handle<platform::ui::LayoutGroup> lstFiltration;
     bool isIPad = false;
 
     void onTextInputChange(platform::runtime::Event&);

@@ -59,25 +59,28 @@ void ApplicationFooter::initialize() {
     lblNotice->setLayoutData(AnchorLayoutData::center());
     addChild(lblNotice);
 
-    versionContainer = std::make_shared<LayoutGroup>();
-    versionContainer->setLayoutData(std::make_shared<AnchorLayoutData>(1, 5, 0));
+    auto version = std::make_shared<LayoutGroup>();
+    version->setLayoutData(std::make_shared<AnchorLayoutData>(1, 5, 0));
     lblVersion = std::make_shared<Label>(versionText());
     lblVersion->setTextFormat(TextFormat(themes::SharedTheme::DEFAULT_FONT, 13, 0x666666));
-    versionContainer->addChild(lblVersion);
-    addChild(versionContainer);
+    version->addChild(lblVersion);
+    addChild(version);
+    // Both groups are the display list's: the members only name them.
+    versionContainer = version;
 
     auto rightLayout = std::make_shared<HorizontalLayout>();
     rightLayout->setGap(ITEM_GAP);
     rightLayout->setVerticalAlign(VerticalAlign::Middle);
     rightLayout->setHorizontalAlign(HorizontalAlign::Right);
     rightLayout->setPaddingBottom(2);
-    rightItemsContainer = std::make_shared<LayoutGroup>();
-    rightItemsContainer->setLayoutData(std::make_shared<AnchorLayoutData>(1, 5, 0));
-    rightItemsContainer->setLayout(rightLayout);
-    rightItemsContainer->setWidth(100);
-    rightItemsContainer->setVisible(false);
-    rightItemsContainer->setIncludeInLayout(false);
-    addChild(rightItemsContainer);
+    auto rightItems = std::make_shared<LayoutGroup>();
+    rightItems->setLayoutData(std::make_shared<AnchorLayoutData>(1, 5, 0));
+    rightItems->setLayout(rightLayout);
+    rightItems->setWidth(100);
+    rightItems->setVisible(false);
+    rightItems->setIncludeInLayout(false);
+    addChild(rightItems);
+    rightItemsContainer = rightItems;
 
     auto bus = GlobalEventDispatcher::getInstance();
     bus->addEventListener(ApplicationFooterEvent::SET_RIGHT_ITEM, this, &ApplicationFooter::onRightContainerSetEvent);

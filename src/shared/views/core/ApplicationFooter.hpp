@@ -3,6 +3,7 @@
 #include <memory>
 #include <string>
 
+#include "platform/display/Handle.hpp"
 #include "platform/ui/controls/Label.hpp"
 #include "platform/ui/controls/LayoutGroup.hpp"
 
@@ -21,8 +22,8 @@ public:
     // The notice for a year, as the footer shows it.
     static std::string noticeText(int year);
 
-    std::shared_ptr<platform::ui::LayoutGroup> rightItemsContainer;
-    std::shared_ptr<platform::ui::LayoutGroup> versionContainer;
+    platform::display::Handle<platform::ui::LayoutGroup> rightItemsContainer;
+    platform::display::Handle<platform::ui::LayoutGroup> versionContainer;
     platform::ui::LabelPtr lblNotice;
     platform::ui::LabelPtr lblVersion;
 

@@ -64,42 +64,46 @@ void ApplicationWithStatusBar::initialize() {
     column->setLayoutData(std::make_shared<AnchorLayoutData>(0, 0, statusYPos, 0));
     HalvoricTemplateApplication::addChildAt(column, numChildren());
 
-    statusBar = std::make_shared<LayoutGroup>();
-    statusBar->setBackgroundSkin(std::make_shared<RectangleSkin>(FillStyle::solidColor(0xDDDDDD)));
-    statusBar->setLayoutData(std::make_shared<AnchorLayoutData>(std::nullopt, 0, 0, 0));
-    statusBar->setLayout(std::make_shared<AnchorLayout>());
-    statusBar->setHeight(statusYPos);
-    HalvoricTemplateApplication::addChildAt(statusBar, numChildren());
+    auto bar = std::make_shared<LayoutGroup>();
+    bar->setBackgroundSkin(std::make_shared<RectangleSkin>(FillStyle::solidColor(0xDDDDDD)));
+    bar->setLayoutData(std::make_shared<AnchorLayoutData>(std::nullopt, 0, 0, 0));
+    bar->setLayout(std::make_shared<AnchorLayout>());
+    bar->setHeight(statusYPos);
+    HalvoricTemplateApplication::addChildAt(bar, numChildren());
+    // The bar and its parts are the display list's: the members only name them.
+    statusBar = bar;
     auto rule = std::make_shared<qorxScripts::ui::utils::Line>(0xE4E4E4, 2);
     rule->setLayoutData(std::make_shared<AnchorLayoutData>(0, 0, std::nullopt, 0));
-    statusBar->addChild(rule);
+    bar->addChild(rule);
 
     statusBarText = std::make_shared<Label>(_statusText);
     statusBarText->setTextFormat(TextFormat(themes::SharedTheme::DEFAULT_FONT, 10, 0x333333));
     statusBarText->setLayoutData(AnchorLayoutData::center());
-    statusBar->addChild(statusBarText);
+    bar->addChild(statusBarText);
 
-    versionContainer = std::make_shared<LayoutGroup>();
-    versionContainer->setLayoutData(std::make_shared<AnchorLayoutData>(1, VERSION_RIGHT, 0));
+    auto version = std::make_shared<LayoutGroup>();
+    version->setLayoutData(std::make_shared<AnchorLayoutData>(1, VERSION_RIGHT, 0));
     versionBarText = std::make_shared<Label>(_versionText);
     versionBarText->setTextFormat(TextFormat(themes::SharedTheme::DEFAULT_FONT, 13, 0x666666));
-    versionContainer->addChild(versionBarText);
-    statusBar->addChild(versionContainer);
+    version->addChild(versionBarText);
+    bar->addChild(version);
+    versionContainer = version;
     // The version's place is known only once the bar has laid it out.
-    versionContainer->addEventListener(platform::runtime::Event::RESIZE, this, &ApplicationWithStatusBar::onBarResize);
-    statusBar->addEventListener(platform::runtime::Event::RESIZE, this, &ApplicationWithStatusBar::onBarResize);
+    version->addEventListener(platform::runtime::Event::RESIZE, this, &ApplicationWithStatusBar::onBarResize);
+    bar->addEventListener(platform::runtime::Event::RESIZE, this, &ApplicationWithStatusBar::onBarResize);
 
-    rightItemsContainer = std::make_shared<LayoutGroup>();
-    rightItemsContainer->setLayoutData(std::make_shared<AnchorLayoutData>(1, 5, 0));
-    rightItemsContainer->setWidth(100);
+    auto rightItems = std::make_shared<LayoutGroup>();
+    rightItems->setLayoutData(std::make_shared<AnchorLayoutData>(1, 5, 0));
+    rightItems->setWidth(100);
     auto rightLayout = std::make_shared<HorizontalLayout>();
     rightLayout->setGap(footerItemGap);
     rightLayout->setVerticalAlign(VerticalAlign::Middle);
     rightLayout->setHorizontalAlign(HorizontalAlign::Right);
     rightLayout->setPaddingBottom(2);
-    rightItemsContainer->setLayout(rightLayout);
-    setShown(rightItemsContainer, false);
-    statusBar->addChild(rightItemsContainer);
+    rightItems->setLayout(rightLayout);
+    setShown(rightItems, false);
+    bar->addChild(rightItems);
+    rightItemsContainer = rightItems;
 
     rootContainer = column;
     for (const auto& item : std::exchange(waitingItems_, {})) setRightButtonItem(item);

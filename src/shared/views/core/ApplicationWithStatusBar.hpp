@@ -4,6 +4,7 @@
 #include <optional>
 #include <string>
 
+#include "platform/display/Handle.hpp"
 #include "platform/ui/controls/Label.hpp"
 #include "platform/ui/controls/LayoutGroup.hpp"
 #include "shared/qorxScripts/core/HalvoricTemplateApplication.hpp"
@@ -35,12 +36,12 @@ public:
     void setRightButtonItem(const platform::display::DisplayObjectPtr& item);
     void removeRightButtonItem(const platform::display::DisplayObjectPtr& item);
 
-    std::shared_ptr<platform::ui::LayoutGroup> statusBar;
+    platform::display::Handle<platform::ui::LayoutGroup> statusBar;
     platform::ui::LabelPtr statusBarText;
-    std::shared_ptr<platform::ui::LayoutGroup> rootContainer;
-    std::shared_ptr<platform::ui::LayoutGroup> versionContainer;
+    platform::display::Handle<platform::ui::LayoutGroup> rootContainer;
+    platform::display::Handle<platform::ui::LayoutGroup> versionContainer;
     platform::ui::LabelPtr versionBarText;
-    std::shared_ptr<platform::ui::LayoutGroup> rightItemsContainer;
+    platform::display::Handle<platform::ui::LayoutGroup> rightItemsContainer;
 
     std::string className() const override { return "ApplicationWithStatusBar"; }
 

@@ -55,24 +55,25 @@ void CrashNotification::initialize() {
     setLayout(layout);
     setBackgroundSkin(filled(0xF8F8F8));
 
-    messageContainer = std::make_shared<LayoutGroup>();
-    messageContainer->setLayoutData(VerticalLayoutData::fillHorizontal());
+    auto message = std::make_shared<LayoutGroup>();
+    message->setLayoutData(VerticalLayoutData::fillHorizontal());
     auto row = std::make_shared<HorizontalLayout>();
     row->setVerticalAlign(VerticalAlign::Middle);
     row->setGap(20);
     row->setPaddingTop(30);
     row->setPaddingLeft(30);
     row->setPaddingRight(30);
-    messageContainer->setLayout(row);
+    message->setLayout(row);
     auto icon = std::make_shared<AssetLoader>(WARNING_ICON);
     icon->setSize(62, 55);
-    messageContainer->addChild(icon);
+    message->addChild(icon);
     lblMessage = std::make_shared<Label>(messageText());
     lblMessage->setWordWrap(true);
     lblMessage->setTextFormat(TextFormat(defaultFont, 16, 0x292929));
     lblMessage->setLayoutData(HorizontalLayoutData::fillHorizontal());
-    messageContainer->addChild(lblMessage);
-    addChild(messageContainer);
+    message->addChild(lblMessage);
+    addChild(message);
+    messageContainer = message;
 
     auto bottom = std::make_shared<LayoutGroup>();
     bottom->setLayoutData(VerticalLayoutData::fillHorizontal());

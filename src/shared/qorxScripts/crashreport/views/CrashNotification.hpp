@@ -4,6 +4,7 @@
 #include <optional>
 #include <string>
 
+#include "platform/display/Handle.hpp"
 #include "platform/ui/controls/Label.hpp"
 #include "platform/ui/controls/LayoutGroup.hpp"
 #include "platform/ui/controls/ScrollContainer.hpp"
@@ -39,7 +40,7 @@ public:
     std::string messageText() const;
 
     bool isReportShowing = false;
-    std::shared_ptr<platform::ui::LayoutGroup> messageContainer;
+    platform::display::Handle<platform::ui::LayoutGroup> messageContainer;
     std::shared_ptr<platform::ui::ScrollContainer> reviewContainer;
     std::shared_ptr<ICrashReportPreview> reviewPreview;
     platform::ui::LabelPtr lblReview;

@@ -13,10 +13,11 @@ FormItemHelpTip::FormItemHelpTip(std::optional<std::string> text, std::optional<
 
 void FormItemHelpTip::initialize() {
     if (helpTipText) {
-        imgHelpIcon = std::make_shared<platform::ui::AssetLoader>(HELP_ICON_PATH);
-        imgHelpIcon->setSize(23, 23);
-        imgHelpIcon->addEventListener(MouseEvent::MOUSE_OVER, this, &FormItemHelpTip::onHelpIconOver);
-        addChild(imgHelpIcon);
+        auto icon = std::make_shared<platform::ui::AssetLoader>(HELP_ICON_PATH);
+        icon->setSize(23, 23);
+        icon->addEventListener(MouseEvent::MOUSE_OVER, this, &FormItemHelpTip::onHelpIconOver);
+        addChild(icon);
+        imgHelpIcon = icon;
     }
     FormItem::initialize();
 }

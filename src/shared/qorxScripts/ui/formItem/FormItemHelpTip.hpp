@@ -3,6 +3,7 @@
 #include <optional>
 #include <string>
 
+#include "platform/display/Handle.hpp"
 #include "platform/ui/controls/AssetLoader.hpp"
 #include "platform/ui/controls/FormItem.hpp"
 
@@ -21,7 +22,7 @@ public:
     // Read when the icon is made and each time the tip shows.
     std::optional<std::string> helpTipText;
 
-    const platform::ui::AssetLoaderPtr& helpIcon() const { return imgHelpIcon; }
+    platform::ui::AssetLoaderPtr helpIcon() const { return imgHelpIcon.lock(); }
 
     std::string className() const override { return "FormItemHelpTip"; }
 
@@ -31,7 +32,7 @@ protected:
 
 private:
     void onHelpIconOver(platform::runtime::Event& e);
-    platform::ui::AssetLoaderPtr imgHelpIcon;
+    platform::display::Handle<platform::ui::AssetLoader> imgHelpIcon;
 };
 
 }  // namespace shared::qorxScripts::ui::formItem

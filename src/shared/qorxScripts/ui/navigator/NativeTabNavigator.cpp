@@ -39,8 +39,7 @@ int NativeTabNavigator::tabCount() const {
 void NativeTabNavigator::createTabBar() {
     TabNavigator::createTabBar();
     if (tabScroller && tabScroller->parent()) tabScroller->parent()->removeChild(tabScroller);
-    if (containerScrollButtons && containerScrollButtons->parent())
-        containerScrollButtons->parent()->removeChild(containerScrollButtons);
+    if (auto buttons = containerScrollButtons.lock(); buttons && buttons->parent()) buttons->parent()->removeChild(buttons);
     tabScroller = std::make_shared<ui::ScrollContainer>();
     tabScroller->setScrollPolicyY(ui::ScrollPolicy::Off);
     tabScroller->setBackgroundSkin(std::make_shared<ui::RectangleSkin>(ui::FillStyle::solidColor(0x4F4F4F)));
@@ -55,17 +54,18 @@ void NativeTabNavigator::createScrollButtons() {
     layout->setHorizontalAlign(ui::HorizontalAlign::Right);
     layout->setPaddingRight(12);
     layout->setGap(0);
-    containerScrollButtons = std::make_shared<ui::LayoutGroup>();
-    containerScrollButtons->setWidth(100);
-    containerScrollButtons->setLayout(layout);
-    containerScrollButtons->setBackgroundSkin(std::make_shared<ui::RectangleSkin>(ui::FillStyle::solidColor(0x4F4F4F)));
-    containerScrollButtons->setVisible(false);
-    addChild(containerScrollButtons);
-    const auto arrow = [this](const std::string& source, double width) {
+    auto buttons = std::make_shared<ui::LayoutGroup>();
+    buttons->setWidth(100);
+    buttons->setLayout(layout);
+    buttons->setBackgroundSkin(std::make_shared<ui::RectangleSkin>(ui::FillStyle::solidColor(0x4F4F4F)));
+    buttons->setVisible(false);
+    addChild(buttons);
+    containerScrollButtons = buttons;
+    const auto arrow = [&buttons](const std::string& source, double width) {
         auto loader = std::make_shared<ui::AssetLoader>(source);
         loader->setSize(width, 18);
         loader->setButtonMode(true);
-        containerScrollButtons->addChild(loader);
+        buttons->addChild(loader);
         return loader;
     };
     btnScrollLeft = arrow(ARROW_LEFT, 22);

@@ -3,6 +3,7 @@
 #include <memory>
 #include <string>
 
+#include "platform/display/Handle.hpp"
 #include "platform/runtime/Timer.hpp"
 #include "platform/ui/controls/AssetLoader.hpp"
 #include "platform/ui/controls/LayoutGroup.hpp"
@@ -47,10 +48,10 @@ public:
     ~NativeTabNavigator() override;
 
     const platform::ui::ScrollContainerPtr& tabStrip() const { return tabScroller; }
-    const platform::ui::LayoutGroupPtr& scrollButtons() const { return containerScrollButtons; }
-    const platform::ui::AssetLoaderPtr& scrollLeftButton() const { return btnScrollLeft; }
-    const platform::ui::AssetLoaderPtr& scrollRightButton() const { return btnScrollRight; }
-    const platform::ui::AssetLoaderPtr& tabListButton() const { return btnScrollHamburger; }
+    platform::ui::LayoutGroupPtr scrollButtons() const { return containerScrollButtons.lock(); }
+    platform::ui::AssetLoaderPtr scrollLeftButton() const { return btnScrollLeft.lock(); }
+    platform::ui::AssetLoaderPtr scrollRightButton() const { return btnScrollRight.lock(); }
+    platform::ui::AssetLoaderPtr tabListButton() const { return btnScrollHamburger.lock(); }
     // The open list of all tabs, or null.
     const platform::ui::ListViewPtr& tabList() const { return menuHamburgerListView; }
     bool scrollButtonsInert() const { return isPreventScrollButton; }
@@ -76,10 +77,11 @@ private:
     void onPopAdapterListClosed(platform::runtime::Event&);
 
     platform::ui::ScrollContainerPtr tabScroller;
-    platform::ui::LayoutGroupPtr containerScrollButtons;
-    platform::ui::AssetLoaderPtr btnScrollRight;
-    platform::ui::AssetLoaderPtr btnScrollLeft;
-    platform::ui::AssetLoaderPtr btnScrollHamburger;
+    // The display list's: the members only name them.
+    platform::display::Handle<platform::ui::LayoutGroup> containerScrollButtons;
+    platform::display::Handle<platform::ui::AssetLoader> btnScrollRight;
+    platform::display::Handle<platform::ui::AssetLoader> btnScrollLeft;
+    platform::display::Handle<platform::ui::AssetLoader> btnScrollHamburger;
     bool isPopAdapterListDisplaying = false;
     std::shared_ptr<platform::ui::DropDownPopUpAdapter> menuPopAdapter;
     platform::ui::ListViewPtr menuHamburgerListView;

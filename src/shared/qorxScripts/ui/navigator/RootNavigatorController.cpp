@@ -28,24 +28,9 @@ interfaces::INavigatorView* navigatorView(const vo::NavigatorViewVOPtr& descript
 }  // namespace
 
 RootNavigatorController::RootNavigatorController(RootNavigatorComponent& view)
-    : view_(&view),
-      viewLife_(view.lifeToken()),
-      navigator_(view.viewNavigator),
-      breadcrumb_(view.breadcrumb),
-      sectionButtons_(view.sectionButtons) {}
+    : view_(view), navigator_(view.viewNavigator), breadcrumb_(view.breadcrumb), sectionButtons_(view.sectionButtons) {}
 
-RootNavigatorController::~RootNavigatorController() {
-    if (navigator_) {
-        navigator_->removeEventListener(ui::NavigatorEvent::TRANSITION_COMPLETE, this,
-                                        &RootNavigatorController::onPushViewTransitionEnds);
-        navigator_->removeEventListener(ui::NavigatorEvent::TRANSITION_COMPLETE, this,
-                                        &RootNavigatorController::onPopViewTransitionEnds);
-    }
-}
-
-std::shared_ptr<RootNavigatorComponent> RootNavigatorController::view() const {
-    return viewLife_.expired() ? nullptr : view_->sharedAs<RootNavigatorComponent>();
-}
+std::shared_ptr<RootNavigatorComponent> RootNavigatorController::view() const { return view_.lock(); }
 
 void RootNavigatorController::announce(const vo::NavigatorViewVOPtr& descriptor) {
     GlobalEventDispatcher::getInstance()->dispatchEvent(std::make_shared<ApplicationEvent>(

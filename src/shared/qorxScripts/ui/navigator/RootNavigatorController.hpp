@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/display/Handle.hpp"
 #include "platform/runtime/EventDispatcher.hpp"
 #include "platform/ui/navigators/StackNavigator.hpp"
 #include "shared/qorxScripts/ui/navigator/NavigatorBreadcrumb.hpp"
@@ -30,7 +31,6 @@ class RootNavigatorController : public platform::runtime::EventDispatcher {
 public:
     // The component's navigator, breadcrumb and section row must exist.
     explicit RootNavigatorController(RootNavigatorComponent& view);
-    ~RootNavigatorController() override;
 
     // The component, or null once it is gone.
     std::shared_ptr<RootNavigatorComponent> view() const;
@@ -73,8 +73,7 @@ private:
     void startHeldPopTo();
     void announce(const vo::NavigatorViewVOPtr& descriptor);
 
-    RootNavigatorComponent* view_;
-    std::weak_ptr<void> viewLife_;
+    platform::display::Handle<RootNavigatorComponent> view_;
     platform::ui::StackNavigatorPtr navigator_;
     NavigatorBreadcrumbPtr breadcrumb_;
     NavigatorSectionButtonsPtr sectionButtons_;
