@@ -7,7 +7,8 @@
 //   idle   the firewall screen once every accepting firewall is connected and a few seconds have
 //          passed (keep-alives and pings go on, nothing visible changes).
 // Prints each as a share of one core, the main thread's part of it, the busiest threads by name,
-// the ratio of idle to floor and to the aim (1 % of a core).
+// the ratio of idle to floor and to the aim (1 % of a core), and the resident memory of the
+// window on its start screen, before any list, beside its aim (80 MB).
 //
 //   build/bench_idle_window [seconds]   (each measurement lasts `seconds`, 20 by default)
 
@@ -40,6 +41,7 @@ namespace tw = korvel::testing::thousandWindow;
 using Steady = std::chrono::steady_clock;
 
 constexpr double kAimShare = 0.01;
+constexpr double kAimStartScreenMb = 80;
 // Blocks of its own, so that it never meets the window test's or the key bench's sim.
 const thousand::Blocks kAt{.range = 108, .other = 112};
 
@@ -111,6 +113,14 @@ Share cpuOver(pid_t pid, int seconds) {
     return share;
 }
 
+// The process's resident size in MB (VmRSS of /proc/<pid>/status); -1 when it cannot be read.
+double residentMb(pid_t pid) {
+    std::ifstream in(std::filesystem::path("/proc") / std::to_string(pid) / "status");
+    for (std::string line; std::getline(in, line);)
+        if (line.rfind("VmRSS:", 0) == 0) return std::atof(line.c_str() + 6) / 1024.0;
+    return -1;
+}
+
 int fail(const std::string& why) {
     std::printf("  failed: %s\n", why.c_str());
     return 1;
@@ -137,6 +147,8 @@ int main(int argc, char** argv) {
     std::printf("  measuring the start screen (program %d)\n", static_cast<int>(driver.programPid()));
     std::fflush(stdout);
     const Share floor = cpuOver(driver.programPid(), seconds);
+    // Read after the idle spell, so that start-up's passing peaks have been given back.
+    const double startScreenMb = residentMb(driver.programPid());
     driver.signal(SIGTERM);
     driver.waitForExit();
 
@@ -169,6 +181,8 @@ int main(int argc, char** argv) {
             std::printf("  %s %.2f %%", share->threads[i].first.c_str(), 100 * share->threads[i].second);
         std::printf("\n");
     }
+    std::printf("  start screen resident memory       %7.1f MB  aim %.0f MB  ratio %.2f\n", startScreenMb,
+                kAimStartScreenMb, startScreenMb / kAimStartScreenMb);
     std::printf("  ratio idle / floor %.2f   idle / aim (1 %% of a core) %.2f\n",
                 floor.process > 0 ? idle.process / floor.process : 0.0, idle.process / kAimShare);
     return 0;

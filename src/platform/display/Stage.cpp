@@ -412,7 +412,19 @@ void copyArea(cairo_surface_t* from, cairo_surface_t* to, const PixelRect& r) {
 void Stage::paint(const std::vector<PixelRect>* within) {
     PixelRect all = surfaceRect();
     surface_ = surfaceOfSize(surface_, all);
-    if (within) scratch_ = surfaceOfSize(scratch_, all);
+    if (!scratch_ || cairo_image_surface_get_width(scratch_) != all.width ||
+        cairo_image_surface_get_height(scratch_) != all.height) {
+        // Made with the stage's own surface and written through once: its memory comes from the
+        // kernel page by page on first touch, and the first partial repaint, which draws whole
+        // objects across much of it, would otherwise wait for those pages (milliseconds for a
+        // window's worth) in a frame that shows only a few changed cells.
+        scratch_ = surfaceOfSize(scratch_, all);
+        cairo_surface_flush(scratch_);
+        if (unsigned char* pixels = cairo_image_surface_get_data(scratch_)) {
+            std::memset(pixels, 0, std::size_t(cairo_image_surface_get_stride(scratch_)) * std::size_t(all.height));
+            cairo_surface_mark_dirty(scratch_);
+        }
+    }
     // Without memory for the scratch surface the whole surface is drawn, which needs none.
     if (within && (cairo_surface_status(scratch_) != CAIRO_STATUS_SUCCESS ||
                    cairo_surface_status(surface_) != CAIRO_STATUS_SUCCESS))

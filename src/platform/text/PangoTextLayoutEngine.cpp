@@ -2,6 +2,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
+#include <string_view>
+#include <unordered_map>
 
 #include <pango/pangocairo.h>
 
@@ -19,15 +22,23 @@ PangoFontDescription* fontDescription(const TextFormat& f) {
     PangoFontDescription* d = pango_font_description_new();
     pango_font_description_set_family(d, TextFormat::systemFontFamily(f.font.value_or("_sans")).c_str());
     const double size = f.size.value_or(12);
-    pango_font_description_set_absolute_size(d, (std::isfinite(size) ? std::clamp(size, 1.0, 512.0) : 12.0) * PANGO_SCALE);
+    pango_font_description_set_absolute_size(d,
+                                             (std::isfinite(size) ? std::clamp(size, 1.0, 512.0) : 12.0) * PANGO_SCALE);
     pango_font_description_set_weight(d, f.bold.value_or(false) ? PANGO_WEIGHT_BOLD : PANGO_WEIGHT_NORMAL);
     pango_font_description_set_style(d, f.italic.value_or(false) ? PANGO_STYLE_ITALIC : PANGO_STYLE_NORMAL);
     return d;
 }
 
+// Whether two formats give the same Pango font description (what `fontDescription` reads).
+bool sameFace(const TextFormat& a, const TextFormat& b) {
+    return a.font.value_or("_sans") == b.font.value_or("_sans") && a.size.value_or(12) == b.size.value_or(12) &&
+           a.bold.value_or(false) == b.bold.value_or(false) && a.italic.value_or(false) == b.italic.value_or(false);
+}
+
 class PangoTextLayout : public LineTableLayout {
 public:
-    PangoTextLayout(PangoContext* context, const TextLayoutInput& input) : defaultColor_(input.defaultFormat.color.value_or(0)) {
+    PangoTextLayout(PangoContext* context, const TextLayoutInput& input)
+        : defaultColor_(input.defaultFormat.color.value_or(0)) {
         length_ = static_cast<int>(input.text.size());
         // Pango refuses NUL inside a text and would replace it, shifting every offset after it.
         std::u32string shown = input.text;
@@ -42,25 +53,34 @@ public:
         pango_font_description_free(base);
         pango_layout_set_text(layout_, utf8.data(), static_cast<int>(utf8.size()));
 
-        PangoAttrList* attrs = pango_attr_list_new();
+        // A run in the layout's own face and colour (most texts are one such run) needs no
+        // attribute: Pango then shapes with the layout's font and draws with the colour `draw`
+        // sets, the same glyphs and pixels for less work.
+        PangoAttrList* attrs = nullptr;
         for (const FormatRun& run : input.runs) {
             if (run.begin >= run.end || run.end > length_) continue;
-            PangoFontDescription* d = fontDescription(run.format);
             const auto add = [&](PangoAttribute* a) {
                 a->start_index = static_cast<guint>(byteOffsets_[run.begin]);
                 a->end_index = static_cast<guint>(byteOffsets_[run.end]);
+                if (!attrs) attrs = pango_attr_list_new();
                 pango_attr_list_insert(attrs, a);
             };
-            add(pango_attr_font_desc_new(d));
-            pango_font_description_free(d);
+            if (!sameFace(run.format, input.defaultFormat)) {
+                PangoFontDescription* d = fontDescription(run.format);
+                add(pango_attr_font_desc_new(d));
+                pango_font_description_free(d);
+            }
             const std::uint32_t c = run.format.color.value_or(0);
-            add(pango_attr_foreground_new(static_cast<guint16>(((c >> 16) & 0xFF) * 257),
-                                          static_cast<guint16>(((c >> 8) & 0xFF) * 257),
-                                          static_cast<guint16>((c & 0xFF) * 257)));
+            if (c != defaultColor_)
+                add(pango_attr_foreground_new(static_cast<guint16>(((c >> 16) & 0xFF) * 257),
+                                              static_cast<guint16>(((c >> 8) & 0xFF) * 257),
+                                              static_cast<guint16>((c & 0xFF) * 257)));
             if (run.format.underline.value_or(false)) add(pango_attr_underline_new(PANGO_UNDERLINE_SINGLE));
         }
-        pango_layout_set_attributes(layout_, attrs);
-        pango_attr_list_unref(attrs);
+        if (attrs) {
+            pango_layout_set_attributes(layout_, attrs);
+            pango_attr_list_unref(attrs);
+        }
 
         const TextFormat& d = input.defaultFormat;
         const double leading = d.leading.value_or(0);
@@ -238,14 +258,78 @@ private:
     std::uint32_t defaultColor_;
     std::vector<int> byteOffsets_;
     std::vector<PangoLayoutLine*> pangoLines_;  // owned by layout_
-    std::vector<double> originX_;   // line origin in Pango's layout coordinates
+    std::vector<double> originX_;               // line origin in Pango's layout coordinates
     std::vector<double> baseline_;
     std::vector<double> shift_;  // from Pango's layout coordinates to ours (margin and alignment)
 };
 
+// A layout handed to one field while others may show the same one.
+class SharedPangoTextLayout final : public TextLayout {
+public:
+    explicit SharedPangoTextLayout(std::shared_ptr<const PangoTextLayout> layout) : l_(std::move(layout)) {}
+
+    int length() const override { return l_->length(); }
+    int numLines() const override { return l_->numLines(); }
+    double textWidth() const override { return l_->textWidth(); }
+    double textHeight() const override { return l_->textHeight(); }
+    bool ellipsized() const override { return l_->ellipsized(); }
+    int lineOffset(int line) const override { return l_->lineOffset(line); }
+    int lineLength(int line) const override { return l_->lineLength(line); }
+    TextLineMetrics lineMetrics(int line) const override { return l_->lineMetrics(line); }
+    double lineTop(int line) const override { return l_->lineTop(line); }
+    int lineIndexOfChar(int index) const override { return l_->lineIndexOfChar(index); }
+    std::optional<TextRect> charBoundaries(int index) const override { return l_->charBoundaries(index); }
+    int charIndexAtPoint(double x, double y) const override { return l_->charIndexAtPoint(x, y); }
+    int lineIndexAtY(double y) const override { return l_->lineIndexAtY(y); }
+    int insertionIndexAtPoint(double x, double y) const override { return l_->insertionIndexAtPoint(x, y); }
+    TextRect caretRect(int index) const override { return l_->caretRect(index); }
+    std::vector<TextRect> rangeRects(int begin, int end) const override { return l_->rangeRects(begin, end); }
+    void draw(cairo_t* cr, double x, double y) const override { l_->draw(cr, x, y); }
+
+private:
+    std::shared_ptr<const PangoTextLayout> l_;
+};
+
+// Long or wrapping texts (an editor's lines, a paragraph) are rarely shown twice; keeping their
+// keys would cost more than it saves.
+constexpr std::size_t kLongestSharedText = 256;
+
+bool shareable(const TextLayoutInput& input) { return !input.wordWrap && input.text.size() <= kLongestSharedText; }
+
+template <class T>
+void mix(std::size_t& seed, const T& v) {
+    seed ^= std::hash<T>{}(v) + 0x9e3779b97f4a7c15ULL + (seed << 6) + (seed >> 2);
+}
+
+struct InputHash {
+    std::size_t operator()(const TextLayoutInput& in) const {
+        std::size_t h = std::hash<std::u32string_view>{}(in.text);
+        mix(h, in.width.value_or(-1));
+        mix(h, in.maxHeight.value_or(-1));
+        mix(h, (in.ellipsize ? 1 : 0) + (in.width ? 2 : 0));
+        mix(h, in.runs.size());
+        mix(h, in.defaultFormat.size.value_or(0));
+        mix(h, in.defaultFormat.color.value_or(0));
+        return h;
+    }
+};
+
 }  // namespace
 
-PangoTextLayoutEngine::PangoTextLayoutEngine() {
+// Every field of the input is part of the key, so a layout is shared only where a fresh one
+// would be the same.
+struct PangoTextLayoutEngine::SharedLayouts {
+    std::unordered_map<TextLayoutInput, std::weak_ptr<const PangoTextLayout>, InputHash> byInput;
+    // Layouts no field holds any more are dropped from the table when it has doubled.
+    std::size_t sweepAt = 64;
+
+    void sweep() {
+        std::erase_if(byInput, [](const auto& entry) { return entry.second.expired(); });
+        sweepAt = std::max<std::size_t>(64, 2 * byInput.size());
+    }
+};
+
+PangoTextLayoutEngine::PangoTextLayoutEngine() : shared_(std::make_unique<SharedLayouts>()) {
     context_ = pango_font_map_create_context(pango_cairo_font_map_get_default());
     // Fixed font options, so that what is measured does not depend on the surface drawn to later.
     cairo_font_options_t* options = cairo_font_options_create();
@@ -265,7 +349,19 @@ std::shared_ptr<PangoTextLayoutEngine> PangoTextLayoutEngine::shared() {
 }
 
 std::unique_ptr<TextLayout> PangoTextLayoutEngine::layout(const TextLayoutInput& input) const {
-    return std::make_unique<PangoTextLayout>(context_, input);
+    if (!shareable(input)) return std::make_unique<PangoTextLayout>(context_, input);
+    auto& slot = shared_->byInput[input];
+    if (auto held = slot.lock()) return std::make_unique<SharedPangoTextLayout>(std::move(held));
+    // Made apart from its count, so that a table entry outliving it keeps only the count.
+    std::shared_ptr<const PangoTextLayout> made(new PangoTextLayout(context_, input));
+    slot = made;
+    if (shared_->byInput.size() >= shared_->sweepAt) shared_->sweep();
+    return std::make_unique<SharedPangoTextLayout>(std::move(made));
+}
+
+std::size_t PangoTextLayoutEngine::sharedLayoutCountForTests() const {
+    shared_->sweep();
+    return shared_->byInput.size();
 }
 
 }  // namespace platform::text

@@ -49,6 +49,8 @@ struct TextLayoutInput {
     // wrap each paragraph is cut on its own line.
     bool ellipsize = false;
     std::optional<double> maxHeight;
+
+    bool operator==(const TextLayoutInput&) const = default;
 };
 
 // A laid-out text. Coordinates are relative to the top-left of the text area. Every text has at

@@ -281,6 +281,9 @@ void SdlWindow::present() {
             runtime::diagnosticError(std::string("Cannot make the window's texture: ") + SDL_GetError());
             return;
         }
+        // The stage paints every pixel opaque: the texture is copied, not blended, and covers the
+        // whole window, so nothing needs clearing under it (a pass over the window per frame).
+        SDL_SetTextureBlendMode(texture_, SDL_BLENDMODE_NONE);
         changed = {display::PixelRect(0, 0, w, h)};
     }
     const unsigned char* pixels = cairo_image_surface_get_data(s);
@@ -291,7 +294,6 @@ void SdlWindow::present() {
         SDL_Rect rect{part.x, part.y, part.width, part.height};
         SDL_UpdateTexture(texture_, &rect, pixels + std::size_t(part.y) * stride + std::size_t(part.x) * 4, stride);
     }
-    SDL_RenderClear(renderer_);
     SDL_RenderCopy(renderer_, texture_, nullptr, nullptr);
     SDL_RenderPresent(renderer_);
 }
