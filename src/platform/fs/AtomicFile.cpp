@@ -257,4 +257,9 @@ void AtomicFile::failWritesForTests(int error) { gFailWrites = error; }
 
 void AtomicFile::failNextCommitBeforeRenameForTests() { gFailNextCommit = true; }
 
+void AtomicFile::clearInjectedFaults() {
+    gFailWrites = 0;
+    gFailNextCommit = false;
+}
+
 }  // namespace platform::fs

@@ -77,6 +77,8 @@ public:
     static void failNextCommitBeforeRenameForTests();
 
 private:
+    friend class FsContext;
+    static void clearInjectedFaults();
     void forgetTemporary();
 
     std::string target_;

@@ -17,6 +17,7 @@
 #include "platform/fs/FileDialogService.hpp"
 #include "platform/fs/FileListEvent.hpp"
 #include "platform/fs/FileWorker.hpp"
+#include "platform/fs/FsContext.hpp"
 #include "platform/fs/IOError.hpp"
 #include "platform/fs/IOErrorEvent.hpp"
 #include "platform/sys/DesktopLauncher.hpp"
@@ -27,11 +28,6 @@ namespace stdfs = std::filesystem;
 using platform::runtime::Event;
 
 namespace {
-
-std::optional<std::string>& storageOverride() {
-    static std::optional<std::string> path;
-    return path;
-}
 
 IOError failure(const std::string& what, const std::string& path, const std::error_code& ec) {
     return IOError(what + " " + path + ": " + ec.message());
@@ -142,14 +138,16 @@ std::string homePath() {
 }  // namespace
 
 std::string File::applicationStorageDirectoryPath() {
-    if (auto& path = storageOverride()) return *path;
+    if (const auto& path = FsContext::current().storageFolder()) return *path;
     const char* dataHome = std::getenv("XDG_DATA_HOME");
     // XDG base directory rules: a relative value is ignored.
     stdfs::path base = dataHome && *dataHome == '/' ? stdfs::path(dataHome) : stdfs::path(homePath()) / ".local" / "share";
     return (base / "korvel").string();
 }
 
-void File::setApplicationStorageDirectoryForTests(std::optional<std::string> path) { storageOverride() = std::move(path); }
+void File::setApplicationStorageDirectoryForTests(std::optional<std::string> path) {
+    FsContext::current().setStorageFolder(std::move(path));
+}
 
 File::Ptr File::applicationStorageDirectory() {
     std::string path = applicationStorageDirectoryPath();

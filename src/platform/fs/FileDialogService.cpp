@@ -1,27 +1,13 @@
 #include "platform/fs/FileDialogService.hpp"
 
-#include <mutex>
-
-#include "platform/fs/ZenityFileDialogService.hpp"
+#include "platform/fs/FsContext.hpp"
 
 namespace platform::fs {
 
-namespace {
-std::mutex gServiceMutex;
-std::shared_ptr<FileDialogService>& installed() {
-    static std::shared_ptr<FileDialogService> service = std::make_shared<ZenityFileDialogService>();
-    return service;
-}
-}  // namespace
-
-std::shared_ptr<FileDialogService> FileDialogService::current() {
-    std::lock_guard lock(gServiceMutex);
-    return installed();
-}
+std::shared_ptr<FileDialogService> FileDialogService::current() { return FsContext::current().dialogService(); }
 
 void FileDialogService::install(std::shared_ptr<FileDialogService> service) {
-    std::lock_guard lock(gServiceMutex);
-    installed() = service ? std::move(service) : std::make_shared<ZenityFileDialogService>();
+    FsContext::current().setDialogService(std::move(service));
 }
 
 }  // namespace platform::fs

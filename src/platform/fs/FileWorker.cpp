@@ -4,12 +4,11 @@
 #include <cstdio>
 #include <exception>
 
+#include "platform/fs/FsContext.hpp"
+
 namespace platform::fs {
 
-FileWorker& FileWorker::instance() {
-    static FileWorker worker;
-    return worker;
-}
+FileWorker& FileWorker::instance() { return FsContext::current().fileWorker(); }
 
 FileWorker::~FileWorker() {
     {

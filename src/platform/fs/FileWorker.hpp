@@ -32,6 +32,7 @@ class FileWorker {
 public:
     using Job = std::function<void(const MainThreadPoster&)>;
 
+    // The live file part's worker (FsContext).
     static FileWorker& instance();
 
     // Queues the job; its poster targets the current frame loop. Call on the main thread.
@@ -46,6 +47,7 @@ public:
     ~FileWorker();
 
 private:
+    friend class FsContext;
     FileWorker() = default;
     void runLoop();
 

@@ -10,6 +10,7 @@
 #include "platform/fs/AtomicFile.hpp"
 #include "platform/fs/File.hpp"
 #include "platform/fs/FileWorker.hpp"
+#include "platform/fs/FsContext.hpp"
 #include "platform/fs/IOError.hpp"
 
 namespace platform::fs {
@@ -21,10 +22,7 @@ using platform::runtime::ValueMap;
 namespace {
 constexpr std::size_t kMaxNameLength = 200;
 
-std::map<std::string, std::shared_ptr<SharedObject>>& opened() {
-    static std::map<std::string, std::shared_ptr<SharedObject>> objects;
-    return objects;
-}
+std::map<std::string, std::shared_ptr<SharedObject>>& opened() { return FsContext::current().sharedObjects(); }
 
 void checkName(const std::string& name) {
     bool ok = !name.empty() && name.size() <= kMaxNameLength && name.front() != '.';

@@ -8,38 +8,27 @@
 #include <utility>
 
 #include "platform/runtime/MainThread.hpp"
+#include "platform/runtime/RuntimeContext.hpp"
 
 namespace platform::runtime {
 
 namespace {
-std::shared_ptr<FrameLoop>& current() {
-    static std::shared_ptr<FrameLoop> loop;
-    return loop;
-}
 // Shared by every loop, so that an id held across a test reset can never name a new task.
 std::atomic<std::uint64_t> gNextTaskId{1};
 
-UncaughtHandler& uncaughtHandler() {
-    static UncaughtHandler handler;
-    return handler;
-}
+UncaughtHandler& uncaughtHandler() { return RuntimeContext::current().uncaughtHandler(); }
 }  // namespace
 
 UncaughtHandler setUncaughtHandler(UncaughtHandler handler) {
     return std::exchange(uncaughtHandler(), std::move(handler));
 }
 
-FrameLoop& FrameLoop::instance() {
-    auto& loop = current();
-    if (!loop) loop = std::make_shared<FrameLoop>(std::make_shared<SteadyClock>());
-    return *loop;
-}
+FrameLoop& FrameLoop::instance() { return RuntimeContext::current().frameLoop(); }
 
 FrameLoop& FrameLoop::resetForTests(std::shared_ptr<Clock> clock) {
     if (!clock) clock = std::make_shared<VirtualClock>();
     setMainThread();
-    current() = std::make_shared<FrameLoop>(std::move(clock));
-    return *current();
+    return RuntimeContext::current().replaceFrameLoop(std::move(clock));
 }
 
 FrameLoop::FrameLoop(std::shared_ptr<Clock> clock) : clock_(std::move(clock)) {

@@ -25,11 +25,12 @@ public:
     using Task = std::function<void()>;
     using TaskId = std::uint64_t;
 
-    // The process's loop, created on first use with a steady clock.
+    // The loop of the live runtime part (RuntimeContext), made on first use with the part's
+    // clock (a steady one unless the part was given another).
     static FrameLoop& instance();
-    // Replaces the process's loop by a fresh one on the given clock (a VirtualClock when null).
-    // Tests call it in their set-up; timers of the old loop never fire again. The calling thread
-    // becomes the main thread.
+    // Replaces that loop by a fresh one on the given clock (a VirtualClock when null); timers of
+    // the old loop never fire again. The calling thread becomes the main thread. For fixtures
+    // that do not make a part of their own yet.
     static FrameLoop& resetForTests(std::shared_ptr<Clock> clock = nullptr);
 
     double nowMs() const { return clock_->nowMs(); }

@@ -3,25 +3,14 @@
 #include <cstdio>
 
 #include "platform/sys/HeadlessAlertService.hpp"
+#include "platform/sys/SysContext.hpp"
 
 namespace platform::sys {
 
-namespace {
-std::mutex gServiceMutex;
-std::shared_ptr<AlertService>& installed() {
-    static std::shared_ptr<AlertService> service = std::make_shared<HeadlessAlertService>();
-    return service;
-}
-}  // namespace
-
-std::shared_ptr<AlertService> AlertService::current() {
-    std::lock_guard lock(gServiceMutex);
-    return installed();
-}
+std::shared_ptr<AlertService> AlertService::current() { return SysContext::current().alerts(); }
 
 void AlertService::install(std::shared_ptr<AlertService> service) {
-    std::lock_guard lock(gServiceMutex);
-    installed() = service ? std::move(service) : std::make_shared<HeadlessAlertService>();
+    SysContext::current().setAlerts(std::move(service));
 }
 
 void HeadlessAlertService::show(AlertRequest request) {

@@ -7,12 +7,13 @@
 #error "KORVEL_APP_ID must be defined by the build"
 #endif
 
+#include "platform/sys/SysContext.hpp"
+
 namespace platform::sys {
 
-namespace {
 using platform::runtime::Value;
 
-Value defaults() {
+Value ApplicationInfo::defaults() {
     return Value::map({
         {"build", "1"},
         {"company", "Halvoric"},
@@ -23,10 +24,8 @@ Value defaults() {
     });
 }
 
-Value& stored() {
-    static Value meta = defaults();
-    return meta;
-}
+namespace {
+Value& stored() { return SysContext::current().metadata(); }
 }  // namespace
 
 const Value& ApplicationInfo::metadata() { return stored(); }

@@ -7,6 +7,8 @@
 
 namespace platform::sys {
 
+class SysContext;
+
 // The running application's metadata: a text-keyed map with the entries "name", "company" (the
 // maker, shown by the crash notice and the footer), "file",
 // "packageName" (the application id), "version" and "build". The defaults come from the build
@@ -22,6 +24,10 @@ public:
 
     // Puts the build's defaults back.
     static void resetForTests();
+
+private:
+    friend class SysContext;
+    static platform::runtime::Value defaults();
 };
 
 }  // namespace platform::sys

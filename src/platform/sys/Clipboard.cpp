@@ -2,24 +2,14 @@
 
 #include <mutex>
 
+#include "platform/sys/SysContext.hpp"
+
 namespace platform::sys {
 
-namespace {
-std::mutex gClipboardMutex;
-std::shared_ptr<Clipboard>& installed() {
-    static std::shared_ptr<Clipboard> clipboard = std::make_shared<MemoryClipboard>();
-    return clipboard;
-}
-}  // namespace
-
-std::shared_ptr<Clipboard> Clipboard::generalClipboard() {
-    std::lock_guard lock(gClipboardMutex);
-    return installed();
-}
+std::shared_ptr<Clipboard> Clipboard::generalClipboard() { return SysContext::current().clipboard(); }
 
 void Clipboard::install(std::shared_ptr<Clipboard> clipboard) {
-    std::lock_guard lock(gClipboardMutex);
-    installed() = clipboard ? std::move(clipboard) : std::make_shared<MemoryClipboard>();
+    SysContext::current().setClipboard(std::move(clipboard));
 }
 
 bool MemoryClipboard::setData(ClipboardFormat format, const std::string& data) {

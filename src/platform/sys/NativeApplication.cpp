@@ -10,6 +10,7 @@
 
 #include "platform/runtime/FrameLoop.hpp"
 #include "platform/sys/InvokeEvent.hpp"
+#include "platform/sys/SysContext.hpp"
 
 namespace platform::sys {
 
@@ -47,11 +48,7 @@ struct sigaction flagSettingAction() {
     return action;
 }
 
-std::shared_ptr<NativeApplication>& instanceSlot() {
-    static std::shared_ptr<NativeApplication> instance;
-    return instance;
-}
-bool gConstructed = false;
+std::shared_ptr<NativeApplication>& instanceSlot() { return SysContext::current().application(); }
 }  // namespace
 
 std::shared_ptr<NativeApplication> NativeApplication::getInstance() {
@@ -60,19 +57,22 @@ std::shared_ptr<NativeApplication> NativeApplication::getInstance() {
     return slot;
 }
 
-void NativeApplication::resetForTests() {
-    auto& slot = instanceSlot();
+void NativeApplication::resetForTests() { release(SysContext::current()); }
+
+void NativeApplication::release(SysContext& part) {
+    auto& slot = part.application();
     if (slot) slot->restoreSignalHandlers();
     slot.reset();
-    gConstructed = false;  // even when a test still holds the old instance
+    part.applicationMade() = false;  // even when a test still holds the old instance
     gInterruptRequested = 0;
     gTerminateRequested = 0;
     gUserSignalRequested = 0;
 }
 
 NativeApplication::NativeApplication() {
-    if (gConstructed) throw std::logic_error("NativeApplication is a singleton: use NativeApplication::getInstance()");
-    gConstructed = true;
+    bool& made = SysContext::current().applicationMade();
+    if (made) throw std::logic_error("NativeApplication is a singleton: use NativeApplication::getInstance()");
+    made = true;
 }
 
 NativeApplication::~NativeApplication() { restoreSignalHandlers(); }

@@ -8,6 +8,8 @@
 
 namespace platform::sys {
 
+class SysContext;
+
 // The running application as the desktop sees it: its launch arguments, the "invoke" event
 // that carries them, the cancellable "exiting" request and the "exit" that ends the run.
 //
@@ -63,6 +65,10 @@ public:
     std::string className() const override { return "NativeApplication"; }
 
 private:
+    friend class SysContext;
+    // Restores the signal handlers of the part's instance, drops it and clears the signals' flags.
+    static void release(SysContext& part);
+
     void onEnterFrame(platform::runtime::Event& event);
 
     std::vector<std::string> arguments_;

@@ -7,16 +7,11 @@
 
 #include "platform/runtime/FrameLoop.hpp"
 #include "platform/sys/ChildProcess.hpp"
+#include "platform/sys/SysContext.hpp"
 
 namespace platform::sys {
 
 namespace {
-
-std::mutex gLauncherMutex;
-std::shared_ptr<ProcessLauncher>& installed() {
-    static std::shared_ptr<ProcessLauncher> launcher = std::make_shared<PosixProcessLauncher>();
-    return launcher;
-}
 
 std::mutex gIdleMutex;
 std::condition_variable gIdleChanged;
@@ -40,14 +35,10 @@ SpawnOptions launchOptions(bool readOutput, const RunOptions& run = {}) {
 
 }  // namespace
 
-std::shared_ptr<ProcessLauncher> ProcessLauncher::current() {
-    std::lock_guard lock(gLauncherMutex);
-    return installed();
-}
+std::shared_ptr<ProcessLauncher> ProcessLauncher::current() { return SysContext::current().launcher(); }
 
 void ProcessLauncher::install(std::shared_ptr<ProcessLauncher> launcher) {
-    std::lock_guard lock(gLauncherMutex);
-    installed() = launcher ? std::move(launcher) : std::make_shared<PosixProcessLauncher>();
+    SysContext::current().setLauncher(std::move(launcher));
 }
 
 void PosixProcessLauncher::launchDetached(const Arguments& argv) {

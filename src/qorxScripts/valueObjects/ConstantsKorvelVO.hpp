@@ -24,21 +24,22 @@ public:
     static inline bool IS_OPENED_WITH_MANUAL_CONNECTIONS = false;
     // Whether the loaded list is the signed-in user's own list.
     static inline bool IS_LOADED_WITH_ME_AUTH = false;
-    static inline bool IS_DEVELOPMENT = false;
+    static constexpr bool IS_DEVELOPMENT = false;
     static inline bool IS_RELEASE_NOTES_AVAILABLE = false;
     // The bind-address choice meaning "none chosen"; a bind address equal to it binds nothing.
-    static inline std::string DEFAULT_SELECT_IP_TEXT;
-    static inline std::string KORVEL_PROD_ID;
-    static inline std::string KORVEL_PROD_ID_OLD;
-    static inline std::string KORVEL_DEV_ID_OLD;
+    static inline const std::string DEFAULT_SELECT_IP_TEXT = "Select an IP to bind";
+    static inline const std::string KORVEL_PROD_ID = "net.halvoric.KRV3";
+    static inline const std::string KORVEL_PROD_ID_OLD = "net.halvoric.KRV";
+    static inline const std::string KORVEL_DEV_ID_OLD = "net.halvoric.KRVDevelopment";
     // The per-user folder under the storage folder: list files, preferences, the saved list
     // login, "autoload.zelq" and the per-firewall debug logs in its "logs" folder.
-    static inline std::string LOCAL_ZELQ_DIRECTORY;
-    static inline std::int32_t APPLICATION_MIN_WIDTH = 0;
-    static inline std::int32_t APPLICATION_MIN_HEIGHT = 0;
-    // The fixed choices of the preferences window, in the order shown; never changed after
-    // initialise(), so a pop-up list may wrap them as they are.
-    static inline std::vector<std::string> suggestedCleanCollection;
+    static inline const std::string LOCAL_ZELQ_DIRECTORY = "korvelUser";
+    static constexpr std::int32_t APPLICATION_MIN_WIDTH = 1128;
+    static constexpr std::int32_t APPLICATION_MIN_HEIGHT = 768;
+    // The fixed choices of the preferences window, in the order shown; never changed, so a pop-up
+    // list may wrap them as they are.
+    static inline const std::vector<std::string> suggestedCleanCollection = {"1 Day", "30 Days", "60 Days", "90 Days",
+                                                                             "120 Days"};
     static inline std::vector<shared::qorxScripts::valueObjects::PingFrequencyOptionPtr> pingFrequencyCollection;
 };
 

@@ -10,8 +10,6 @@ using shared::qorxScripts::valueObjects::ConstantsCoreVO;
 using shared::qorxScripts::valueObjects::URLDescriptorVO;
 
 void URLDescriptorKRVVO::initialise() {
-    DEVELOPMENT_UPDATER_URL = "https://dev.halvoric.net/flex/Korvel2/updater.xml";
-    LOGINREDIRECTION = "Flex.nsf/XMLAuthenticationTest";
     LOGINTEST = "Flex.nsf/XMLAuthenticationTest";
     LOGINURL = "names.nsf?login";
     USERCONFIGURL = "Flex.nsf/XMLKorvelConfig_v2?OpenAgent&version=";

@@ -25,9 +25,9 @@ public:
     static void setURLModes();
 
     // Where the development build looks for its update descriptor (a setting).
-    static inline std::string DEVELOPMENT_UPDATER_URL;
+    static inline const std::string DEVELOPMENT_UPDATER_URL = "https://dev.halvoric.net/flex/Korvel2/updater.xml";
 
-    static inline std::string LOGINREDIRECTION;
+    static inline const std::string LOGINREDIRECTION = "Flex.nsf/XMLAuthenticationTest";
     static inline std::string LOGINTEST;
     static inline std::string LOGINURL;
     static inline std::string USERCONFIGURL;

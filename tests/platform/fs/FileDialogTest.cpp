@@ -21,7 +21,6 @@ protected:
         FileDialogService::install(dialogs);
     }
     void TearDown() override {
-        FileDialogService::install(nullptr);
         ProcessLauncher::install(nullptr);
         FsTest::TearDown();
     }

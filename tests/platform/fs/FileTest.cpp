@@ -68,7 +68,7 @@ TEST_F(FileTest, ResolveAndRelativePaths) {
 }
 
 TEST_F(FileTest, StorageFolderFollowsXdgDataHomeAndIsPrivate) {
-    File::setApplicationStorageDirectoryForTests(std::nullopt);
+    files().setStorageFolder(std::nullopt);
     const char* oldData = std::getenv("XDG_DATA_HOME");
     const std::string saved = oldData ? oldData : "";
     ::setenv("XDG_DATA_HOME", path("xdg").c_str(), 1);

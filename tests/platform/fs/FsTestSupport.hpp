@@ -9,23 +9,26 @@
 
 #include "platform/fs/File.hpp"
 #include "platform/fs/FileWorker.hpp"
+#include "platform/fs/FsContext.hpp"
 #include "support/TempDir.hpp"
 #include "support/VirtualTime.hpp"
 
 namespace korvel::testing {
 
-// A virtual-time test with a temporary folder that also stands in for the storage folder.
+// A virtual-time test with a file part of its own (worker, shared objects, dialogs) whose
+// storage folder is in a temporary folder.
 class FsTest : public VirtualTimeTest {
 protected:
     void SetUp() override {
         VirtualTimeTest::SetUp();
-        platform::fs::File::setApplicationStorageDirectoryForTests((dir.path() / "storage").string());
+        files_.emplace(platform::fs::FsContext::Options{.storageFolder = (dir.path() / "storage").string()});
     }
     void TearDown() override {
         settle();
-        platform::fs::File::setApplicationStorageDirectoryForTests(std::nullopt);
         VirtualTimeTest::TearDown();
     }
+
+    platform::fs::FsContext& files() { return *files_; }
 
     // Lets the file worker finish everything queued (a bounded wait on its own idle state, not
     // a sleep) and runs frames until the results it posted have been delivered.
@@ -54,6 +57,10 @@ protected:
     }
 
     TempDir dir;
+
+private:
+    // After the folder, so that the worker has finished with it before it goes.
+    std::optional<platform::fs::FsContext> files_;
 };
 
 }  // namespace korvel::testing

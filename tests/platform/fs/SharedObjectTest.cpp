@@ -12,17 +12,9 @@ namespace {
 
 class SharedObjectTest : public korvel::testing::FsTest {
 protected:
-    void SetUp() override {
-        FsTest::SetUp();
-        SharedObject::resetForTests();
-    }
-    void TearDown() override {
-        SharedObject::resetForTests();
-        FsTest::TearDown();
-    }
     // As after a restart of the program: the next getLocal reads from disk.
     std::shared_ptr<SharedObject> reopen(const std::string& name) {
-        SharedObject::resetForTests();
+        files().sharedObjects().clear();
         return SharedObject::getLocal(name);
     }
 };

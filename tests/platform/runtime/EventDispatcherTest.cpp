@@ -8,6 +8,7 @@
 #include "platform/runtime/EventDispatcher.hpp"
 #include "platform/runtime/FrameLoop.hpp"
 #include "platform/runtime/MainThread.hpp"
+#include "platform/runtime/RuntimeContext.hpp"
 
 using platform::runtime::Event;
 using platform::runtime::EventDispatcher;
@@ -225,7 +226,9 @@ TEST(EventDispatcher, TypedLambdaSeesOnlyItsClass) {
 TEST(EventDispatcherDeathTest, DispatchingOrListeningOffTheMainThreadAborts) {
     if (!platform::runtime::threadChecksEnabled()) GTEST_SKIP() << "built without thread checks";
     GTEST_FLAG_SET(death_test_style, "threadsafe");
-    auto& loop = platform::runtime::FrameLoop::resetForTests();  // this thread runs the loop
+    // This thread runs the loop.
+    platform::runtime::RuntimeContext runtime{{.clock = std::make_shared<platform::runtime::VirtualClock>()}};
+    auto& loop = runtime.frameLoop();
     auto record = std::make_shared<EventDispatcher>();
     Recorder recorder;
     std::vector<std::string> log;
@@ -254,5 +257,4 @@ TEST(EventDispatcherDeathTest, DispatchingOrListeningOffTheMainThreadAborts) {
     onWorker([&] { loop.post([&] { record->dispatchEvent("eventPropertyUpdated"); }); });
     loop.runFrame();
     EXPECT_EQ(log, std::vector<std::string>{"record:eventPropertyUpdated"});
-    platform::runtime::FrameLoop::resetForTests();
 }

@@ -5,6 +5,7 @@
 #include "platform/sys/DesktopLauncher.hpp"
 #include "platform/sys/ProcessLauncher.hpp"
 #include "platform/sys/RecordingProcessLauncher.hpp"
+#include "platform/sys/SysContext.hpp"
 #include "support/TempDir.hpp"
 #include "support/VirtualTime.hpp"
 
@@ -14,9 +15,8 @@ namespace {
 
 class DesktopLauncherTest : public ::testing::Test {
 protected:
-    void SetUp() override { ProcessLauncher::install(launcher); }
-    void TearDown() override { ProcessLauncher::install(nullptr); }
     std::shared_ptr<RecordingProcessLauncher> launcher = std::make_shared<RecordingProcessLauncher>();
+    SysContext system{{.launcher = launcher}};
 };
 
 TEST_F(DesktopLauncherTest, OnlyWebAddressesWithAHostAreOpened) {

@@ -1,10 +1,12 @@
 #include <gtest/gtest.h>
 
 #include <csignal>
+#include <optional>
 
 #include "platform/sys/ApplicationInfo.hpp"
 #include "platform/sys/InvokeEvent.hpp"
 #include "platform/sys/NativeApplication.hpp"
+#include "platform/sys/SysContext.hpp"
 #include "support/VirtualTime.hpp"
 
 using namespace platform::sys;
@@ -17,7 +19,7 @@ class NativeApplicationTest : public korvel::testing::VirtualTimeTest {
 protected:
     void SetUp() override {
         VirtualTimeTest::SetUp();
-        NativeApplication::resetForTests();
+        system_.emplace();
         log.clear();
         app = NativeApplication::getInstance();
         app->addEventListener(NativeApplication::EXITING, [this](Event& e) {
@@ -28,14 +30,13 @@ protected:
             log.push_back("exit " + static_cast<DataEvent&>(e).data().toString());
         });
     }
-    void TearDown() override {
-        NativeApplication::resetForTests();
-        VirtualTimeTest::TearDown();
-    }
-
     std::shared_ptr<NativeApplication> app;
     std::vector<std::string> log;
     bool preventExit = false;
+
+private:
+    // After the instance the test holds: the part puts the signal handlers back as it goes.
+    std::optional<SysContext> system_;
 };
 
 TEST_F(NativeApplicationTest, InvokeCarriesTheArgumentsOnTheNextFrameOnce) {

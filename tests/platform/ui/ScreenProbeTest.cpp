@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <sstream>
 #include <tuple>
 
@@ -18,6 +19,7 @@
 #include "platform/fs/AtomicFile.hpp"
 #include "platform/fs/IOError.hpp"
 #include "platform/sys/NativeApplication.hpp"
+#include "platform/sys/SysContext.hpp"
 #include "platform/ui/controls/Button.hpp"
 #include "platform/ui/controls/GridView.hpp"
 #include "platform/ui/controls/Header.hpp"
@@ -60,12 +62,13 @@ class ScreenProbeTest : public korvel::testing::UiTest {
 protected:
     void SetUp() override {
         UiTest::SetUp();
-        NativeApplication::resetForTests();
+        system_.emplace();
         ::unsetenv(kVariable);
     }
     void TearDown() override {
         PopUpManager::resetForTests();
-        NativeApplication::resetForTests();
+        // Before the stage goes, as the probe's signal handler always was put back.
+        system_.reset();
         ::unsetenv(kVariable);
         UiTest::TearDown();
     }
@@ -82,6 +85,9 @@ protected:
         return screen.value_or(ProbedScreen{});
     }
     korvel::testing::TempDir dir;
+
+private:
+    std::optional<platform::sys::SysContext> system_;
 };
 
 // A small form in a panel moved away from the corner, so that bounds must be the window's, not

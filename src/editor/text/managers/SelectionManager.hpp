@@ -33,8 +33,8 @@ class SelectionManager : public platform::runtime::Object {
 public:
     // Pixels from an edge of the view within which a drag scrolls (and the divisor of the
     // vertical speed), and milliseconds between two scroll steps.
-    static inline int SCROLL_THRESHOLD = 10;
-    static inline int SCROLL_INTERVAL = 60;
+    static constexpr int SCROLL_THRESHOLD = 10;
+    static constexpr int SCROLL_INTERVAL = 60;
     // Presses count as one multi-click when closer than this in time and in distance.
     static constexpr double MULTI_CLICK_MS = 300;
     static constexpr double MULTI_CLICK_DISTANCE = 10;

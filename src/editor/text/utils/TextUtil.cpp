@@ -11,9 +11,9 @@ namespace editor::text::utils {
 
 namespace runtime = platform::runtime;
 
-std::vector<std::string> TextUtil::DEFAULT_NON_WORD_CHARACTERS{" ", "\t", ".", ":", ";", ",", "?", "+",
-                                                               "-", "*",  "/", "%", "=", "!", "&", "|",
-                                                               "(", ")",  "[", "]", "{", "}", "<", ">"};
+const std::vector<std::string> TextUtil::DEFAULT_NON_WORD_CHARACTERS{" ", "\t", ".", ":", ";", ",", "?", "+",
+                                                                     "-", "*",  "/", "%", "=", "!", "&", "|",
+                                                                     "(", ")",  "[", "]", "{", "}", "<", ">"};
 
 namespace {
 

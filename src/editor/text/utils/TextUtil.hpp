@@ -17,7 +17,7 @@ class TextUtil {
 public:
     // The characters that end a word, one per item, for the word helpers that take no list of
     // their own. One shared list: changing it changes the default of every later call.
-    static std::vector<std::string> DEFAULT_NON_WORD_CHARACTERS;
+    static const std::vector<std::string> DEFAULT_NON_WORD_CHARACTERS;
 
     struct SpaceAndTabCount {
         int space = 0;

@@ -48,8 +48,6 @@ Value readRecords(const File& file) {
 void WhatsNewChecker::setChangelogSourceForTests(ChangelogSource source) { gChangelogSource = std::move(source); }
 
 void WhatsNewChecker::resetForTests() {
-    RELEASE_NOTES_FILE = "release-notes.json";
-    CHANGELOG_FILE = "CHANGELOG";
     extractedNotes.reset();
     viewFactory = nullptr;
     gChangelogSource = nullptr;

@@ -4,6 +4,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 
 #include "platform/runtime/Object.hpp"
 #include "platform/runtime/Value.hpp"
@@ -24,8 +25,8 @@ public:
     // Where the changelog text comes from; the embedded resource unless a test installs another.
     using ChangelogSource = std::function<Text()>;
 
-    static inline std::string RELEASE_NOTES_FILE = "release-notes.json";
-    static inline std::string CHANGELOG_FILE = "CHANGELOG";
+    static constexpr std::string_view RELEASE_NOTES_FILE = "release-notes.json";
+    static constexpr std::string_view CHANGELOG_FILE = "CHANGELOG";
     // The notes the next view shows; written by isWhatsNewUpdateAvailable.
     static inline Text extractedNotes;
     static inline ViewFactory viewFactory;

@@ -5,7 +5,6 @@
 namespace shared::qorxScripts::valueObjects {
 
 void ApplicationDescriptorVO::initialise() {
-    WINDOWS_INSTALL_DIRECTORIES = {"Program Files", "Program Files (x86)"};
     is64BitSupport = sizeof(void*) >= 8;
     windowsPathExists = nullptr;
     sharedPathCheck = nullptr;

@@ -19,7 +19,7 @@ public:
     using ExistsProbe = std::function<bool(const std::string& path)>;
     using PathCheck = std::function<Text(const Text& path)>;
 
-    static inline std::vector<std::string> WINDOWS_INSTALL_DIRECTORIES;
+    static inline const std::vector<std::string> WINDOWS_INSTALL_DIRECTORIES = {"Program Files", "Program Files (x86)"};
     static inline bool is64BitSupport = false;
 
     // Whether anything exists at a Windows path. Unset here: nothing is ever found.

@@ -83,61 +83,18 @@ void ConstantsCoreVO::initialise() {
     MSRDP_CONNECT_TEMPLATE = resourceText("MSRDP_CONNECT");
 
     // 2, 3. Codes and session states.
-    APPTYPE_SSH = "SSH";
-    APPTYPE_RDP = "RDP";
-    APPTYPE_FTP = "FTP";
-    APPTYPE_SCP = "SCP";
-    APPTYPE_VNC = "VNC";
-    APPTYPE_VRDP = "VRDP_RDP";
-    APPTYPE_VRDP_VNC = "VRDP_VNC";
-    APPTYPE_TELNET_SERIAL = "TELNET";
-    APPTYPE_VMRC = "VMRC";
-    APPTYPE_BROWSER = "BROWSER";
-    APPTYPE_JAVA = "JAVA";
-    SUPPORT_EMAIL = "support@korvel.example";
-    ACCOUNT_PORTAL_ADDRESS = "my.korvel.example";
     SESSION_UNAUTHENTICATED = "session-not-authenticated";
-    SESSION_AUTHENTICATED = "authenticated";
     SESSION_AUTHLIMITEDACCESS = "authenticated-with-insufficient-access";
-
-    // 4. Option lists.
-    MYDETAILS_CATS_AL = {"Personal Information", "Mailing Address(es)", "E-mail Account(s)", "Phone Float(s)"};
-    IMTYPES = {"Select your IM", "AOLIM", "GTalk", "Skype", "MSN", "Yahoo!"};
-    VM_GATEWAY_OPTIONS = {"Virtual Machines", "Activities"};
-    VM_DETAILS_OPTIONS = {"Description", "Disks", "Snapshots", "Connection Info", "Log Files", "Replicas", "Debug"};
-    VM_CONFIGDOMINO_OPTIONS = {"Standalone", "Additional"};
 
     // 5 to 7. Ports, codes, messages, paths and values.
     SRV_PORT_DEFAULT = 22;
-    SRV_PORT_RDP = 3389;
-    SRV_PORT_FTP = 21;
-    SRV_PORT_VNC = 5900;
-    SRV_PORT_VRDP = 5906;
-    SRV_PORT_IPMI = 443;
-    SSHF_NO_ACCESS = "SSH Forwarding is not allowed, because you do not have access to the host.";
-    APP_TYPE_NATIVE = "APP_TYPE_NATIVE";
-    APP_TYPE_VELMORA = "APP_TYPE_VELMORA";
-    FIREWALL_CONNECTED = "FIREWALL_CONNECTED";
-    FIREWALL_REFUSED = "FIREWALL_REFUSED";
-    FIREWALL_UNAVAILABLE = "FIREWALL_UNAVAILABLE";
-    RUNS_IN_NATIVE = "RUNS_IN_NATIVE";
-    RUNS_IN_HVL = "RUNS_IN_HVL";
     APP_EXT_COUNT = 3;
     APP_INTERNAL_PATH_TO_EXEC = "/Contents/MacOS/";
     APP_INTERNAL_PATH_TO_PLIST = "/Contents/Info.plist";
-    NATIVE_STANDARD_WRAPPER_WIDTH = 99;
-    NATIVE_STANDARD_WRAPPER_HEIGHT = 97;
-    FILE_CORE = Value();
-    APP_SO_VER = "N5.0.40";
 
     // 8, 9. Platform, metadata and the application lists.
     IS_MACOS = labelIsMac(platform::sys::SystemInfo::osText());
     APPLICATION_META.reset();
-    APPS_MACOS.reset();
-    APPS_MACOS_VRDP.reset();
-    APPLS_WINDOWS.reset();
-    APPLS_WINDOWS_VRDP.reset();
-    APPLS_BROWSERS.reset();
 
     // 10. Record tables, from the codes assigned above.
     APPLICATION_TYPES.clear();
@@ -164,18 +121,11 @@ void ConstantsCoreVO::initialise() {
     HOSTS_TYPES.clear();
     for (const char* name : {"All Types", "Hosts Only", "Partitions Only", "VMs Only"})
         HOSTS_TYPES.push_back(Value::map({{"itemName", name}}));
-    HOME_OPTIONS.reset();
-    ACCOUNT_CREATE_SEC.reset();
 
     // 11 to 13.
-    APP_TITLE = "WELCOME /LOGIN";
-    APP_LEFT_BUTTON_LABEL = "BACK";
-    APP_RGT_BUTTON_LABEL = "ADD";
-    APP_RGT_BUTTON_FN = Value();
     SSHFORWD_PORT_MIN = 0;
     SSHFORWD_PORT_MAX = 0;
     SSHFORWD_PORT_PRESENT = 0;
-    IS_SLIDE_ANIM_ENABLED = true;
     TAB_OPEN_COUNT_DICT.clear();
     KORVEL_DATA_DICT.reset();
 
@@ -183,13 +133,7 @@ void ConstantsCoreVO::initialise() {
     LTPA_TOKEN.reset();
     KORVELAPPLET_LEGAL_NOTICE.reset();
     IS_SO_CLEAR_NOTIFY = false;
-    APP_ID.reset();
-    APP_NAME.reset();
-    APP_COMPANY.reset();
-    APP_LOCAL_STORAGE_DIR.reset();
     BUILD_VERSION = "5.6.0";
-    CERTIFICATE_DETAILS.reset();
-    CHECKUNSAFEMODE.reset();
     APP_INITIATED_COUNT = 0;
 
     // 15. Flags.
@@ -197,20 +141,11 @@ void ConstantsCoreVO::initialise() {
     IS_DEVELOPMENT_MODE = false;
     IS_ACCOUNTS_PRESENT = false;
     IS_DEBUG_MODE = false;
-    IS_NEW_NATIVE_INSTANCE_OPENED = false;
     IS_DUP_NATIVE_INSTANCE = false;
     SHALL_HIDE_ERROR_MESS = false;
-    IS_RESET_CONFIRMATION_HIDDEN = false;
     IS_NEW_NATIVE_AVAILABLE = false;
     IS_APP_STORE_BUILD = false;
-    LTPA_TOKEN_BROWSER_EXTRACT.reset();
     IS_LOGGEDIN_SUCCESS = false;
-    IS_JAVA_ENABLED = false;
-    IS_JAVA_LEGAL_ACCEPTED = false;
-    IS_DOWNLOADS_VISIBLE = false;
-    IS_APP_BUSY = false;
-    IS_APPLET_LOADED = false;
-    IS_APPLET_STARTED = false;
 }
 
 }  // namespace shared::qorxScripts::valueObjects

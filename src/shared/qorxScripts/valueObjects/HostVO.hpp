@@ -25,9 +25,9 @@ public:
     using MethodsPtr = std::shared_ptr<platform::collections::ArrayCollection<platform::runtime::Value>>;
 
     // The kinds of item, set at start-up.
-    static inline std::string TYPE_HOST;
-    static inline std::string TYPE_PARTITION;
-    static inline std::string TYPE_VMS;
+    static inline const std::string TYPE_HOST = "Host";
+    static inline const std::string TYPE_PARTITION = "Partition";
+    static inline const std::string TYPE_VMS = "VirtualMachine";
 
     // The SSH port starts at the constants' default port of this moment.
     HostVO();

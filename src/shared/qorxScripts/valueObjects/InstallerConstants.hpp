@@ -9,12 +9,8 @@ namespace shared::qorxScripts::valueObjects {
 class InstallerConstants {
 public:
     InstallerConstants() = delete;
-    static void initialise() {
-        applicationVersion.reset();
-        applicationBuildVersion.reset();
-    }
-    static inline std::optional<std::string> applicationVersion;
-    static inline std::optional<std::string> applicationBuildVersion;
+    static inline const std::optional<std::string> applicationVersion{};
+    static inline const std::optional<std::string> applicationBuildVersion{};
 };
 
 }  // namespace shared::qorxScripts::valueObjects

@@ -4,11 +4,8 @@
 #include "shared/qorxScripts/valueObjects/ConnectionVO.hpp"
 #include "shared/qorxScripts/valueObjects/ConstantsCoreVO.hpp"
 #include "shared/qorxScripts/valueObjects/ConstantsSharedQorx.hpp"
-#include "shared/qorxScripts/valueObjects/HostVO.hpp"
-#include "shared/qorxScripts/valueObjects/InstallerConstants.hpp"
 #include "shared/qorxScripts/valueObjects/URLDescriptorVO.hpp"
 #include "shared/qorxScripts/valueObjects/URLsModeVO.hpp"
-#include "shared/qorxScripts/valueObjects/ViewTypes.hpp"
 
 namespace shared::qorxScripts::valueObjects {
 
@@ -16,13 +13,8 @@ void initialiseStatics() {
     ConstantsCoreVO::initialise();
     URLDescriptorVO::initialise();
     URLsModeVO::initialise();
-    ViewTypes::initialise();
     ConstantsSharedQorx::initialise();
-    InstallerConstants::initialise();
     ApplicationDescriptorVO::initialise();
-    HostVO::TYPE_HOST = "Host";
-    HostVO::TYPE_PARTITION = "Partition";
-    HostVO::TYPE_VMS = "VirtualMachine";
 }
 
 void resetStaticsForTests() {

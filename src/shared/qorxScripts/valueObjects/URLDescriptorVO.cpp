@@ -247,9 +247,6 @@ URLDescriptorVO::BaseUrlCheck URLDescriptorVO::checkBaseUrl(std::string_view url
 
 void URLDescriptorVO::initialise() {
     for (const auto& [name, endpoint] : endpointTable()) endpoint->reset();
-    VMHOSTSTIMEOUT_MSDICT.reset();
-    VMHOSTSWAITING_MSDICT.reset();
-    VMHOSTSBUSYTEXT_DICT.reset();
     IS_CONFIG_DEVELOPMENT_MODE = false;
     IS_CONFIG_DOMINO_TESTMODE = false;
     _BASE_URL.reset();

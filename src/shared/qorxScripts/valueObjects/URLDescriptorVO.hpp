@@ -191,9 +191,9 @@ public:
     static inline Text VM_RESUME_ALL;
     static inline Text VM_RENAME;
     static inline Text VM_CONFIG_DETAILS;
-    static inline std::optional<platform::runtime::ValueMap> VMHOSTSTIMEOUT_MSDICT;
-    static inline std::optional<platform::runtime::ValueMap> VMHOSTSWAITING_MSDICT;
-    static inline std::optional<platform::runtime::ValueMap> VMHOSTSBUSYTEXT_DICT;
+    static inline const std::optional<platform::runtime::ValueMap> VMHOSTSTIMEOUT_MSDICT{};
+    static inline const std::optional<platform::runtime::ValueMap> VMHOSTSWAITING_MSDICT{};
+    static inline const std::optional<platform::runtime::ValueMap> VMHOSTSBUSYTEXT_DICT{};
     static inline bool IS_CONFIG_DEVELOPMENT_MODE = false;
     static inline bool IS_CONFIG_DOMINO_TESTMODE = false;
 

@@ -8,12 +8,8 @@ namespace shared::qorxScripts::valueObjects {
 class ViewTypes {
 public:
     ViewTypes() = delete;
-    static void initialise() {
-        KORVEL = "Korvel";
-        NATIVE = "Ferrowyn";
-    }
-    static inline std::string KORVEL;
-    static inline std::string NATIVE;
+    static inline const std::string KORVEL = "Korvel";
+    static inline const std::string NATIVE = "Ferrowyn";
 };
 
 }  // namespace shared::qorxScripts::valueObjects

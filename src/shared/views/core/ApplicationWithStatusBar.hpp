@@ -16,8 +16,8 @@ namespace shared::views::core {
 // children added to it go into the content column above the bar.
 class ApplicationWithStatusBar : public qorxScripts::core::HalvoricTemplateApplication {
 public:
-    static inline int statusYPos = 24;
-    static inline int footerItemGap = 6;
+    static constexpr int statusYPos = 24;
+    static constexpr int footerItemGap = 6;
 
     ApplicationWithStatusBar() = default;
 
