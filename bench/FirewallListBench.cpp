@@ -42,9 +42,10 @@ using Clock = std::chrono::steady_clock;
 using qorxScripts::managers::KorvelConnectionManager;
 using shared::qorxScripts::valueObjects::ConnectionVO;
 using shared::qorxScripts::valueObjects::ConnectionVOPtr;
+using shared::qorxScripts::valueObjects::PingState;
 
 constexpr double kFrameMs = 1000.0 / 30;
-const char* const kStates[] = {"Normal", "Packet-loss", "X-failures", "Normal"};
+const PingState kStates[] = {PingState::Normal, PingState::PacketLoss, PingState::XFailures, PingState::Normal};
 
 struct Figures {
     std::vector<double> ms;
@@ -87,7 +88,7 @@ public:
             r->hostId = std::to_string(i);
             r->room = std::to_string(i % 3);
             r->rack = std::to_string(i % 11);
-            r->setPingState(std::string("Normal"));
+            r->setPingState(PingState::Normal);
             if (i % 4) r->setIsConnected(true);
             records.push_back(r);
             manager->connectionAC()->add(r);
@@ -130,16 +131,16 @@ public:
 
     void changePing(std::size_t first, std::size_t count, int round) {
         for (std::size_t i = first; i < first + count && i < records.size(); ++i)
-            records[i]->setPingState(std::string(kStates[(round + int(i)) % 4]));
+            records[i]->setPingState(kStates[(round + int(i)) % 4]);
     }
     void countPings() {
         manager->healthyHosts.clear();
         manager->packetLossHosts.clear();
         manager->failedHosts.clear();
         for (const auto& r : records) {
-            const auto state = r->pingState().value_or("");
-            if (state == "Normal") manager->healthyHosts.add(*r->hostIP);
-            else if (state == "Packet-loss") manager->packetLossHosts.add(*r->hostIP);
+            const auto state = r->pingState();
+            if (state == PingState::Normal) manager->healthyHosts.add(*r->hostIP);
+            else if (state == PingState::PacketLoss) manager->packetLossHosts.add(*r->hostIP);
             else manager->failedHosts.add(*r->hostIP);
         }
         manager->dispatchEvent(KorvelConnectionManager::EVENT_SOCKET_UPDATED);

@@ -31,10 +31,11 @@ using platform::display::Stage;
 using qorxScripts::managers::KorvelConnectionManager;
 using shared::qorxScripts::valueObjects::ConnectionVO;
 using shared::qorxScripts::valueObjects::ConnectionVOPtr;
+using shared::qorxScripts::valueObjects::PingState;
 using views::components::ZELQTreeListView;
 
 constexpr double kFrameMs = 1000.0 / 30;
-const char* const kPings[] = {"Normal", "Packet-loss", "X-failures", "Disabled"};
+const PingState kPings[] = {PingState::Normal, PingState::PacketLoss, PingState::XFailures, PingState::Disabled};
 
 double elapsedMs(std::chrono::steady_clock::time_point since) {
     return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - since).count();

@@ -306,10 +306,10 @@ void KorvelMaster::onApplicationCloseRequest(Event& e) {
     if (isExitConfirmationShowing) return;
     isExitConfirmationShowing = true;
     std::weak_ptr<void> life = lifeToken();
-    exitConfirmation = platform::ui::Alert::show(EXIT_QUESTION, EXIT_TITLE, EXIT_BUTTONS,
-                                                 [this, life](const platform::ui::AlertResult& r) {
-                                                     if (!life.expired()) onExitAnswer(r);
-                                                 });
+    exitConfirmation = platform::ui::Alert::ask<ExitAnswer>(EXIT_QUESTION, EXIT_TITLE, EXIT_BUTTONS,
+                                                            [this, life](std::optional<ExitAnswer> answer) {
+                                                                if (!life.expired()) onExitAnswer(answer);
+                                                            });
     if (exitConfirmation) Logger::info("Exit confirmation shown");
     if (!exitConfirmation) {
         // Nothing to show it over (no window yet): the request is not lost, it ends the run.
@@ -318,12 +318,12 @@ void KorvelMaster::onApplicationCloseRequest(Event& e) {
     }
 }
 
-void KorvelMaster::onExitAnswer(const platform::ui::AlertResult& answer) {
+void KorvelMaster::onExitAnswer(std::optional<ExitAnswer> answer) {
     isExitConfirmationShowing = false;
     exitConfirmation.reset();
-    if (answer.text == "Exit") {
+    if (answer == ExitAnswer::Exit) {
         exitApplication();
-    } else if (answer.text == "Minimize") {
+    } else if (answer == ExitAnswer::Minimize) {
         isMinimized = true;
         if (auto window = applicationWindow()) window->minimize();
     }
@@ -333,7 +333,7 @@ void KorvelMaster::onKeyDown(Event& e) {
     auto* key = dynamic_cast<platform::display::KeyboardEvent*>(&e);
     if (!key) return;
     if (key->keyCode == platform::display::Keyboard::ESCAPE && exitConfirmation && !exitConfirmation->answered()) {
-        exitConfirmation->answer(2);  // Cancel
+        exitConfirmation->answer(platform::sys::indexOf(EXIT_BUTTONS, ExitAnswer::Cancel));
         e.stopImmediatePropagation();
         return;
     }

@@ -66,7 +66,9 @@ public:
     static inline const std::string CLASS_NAME = "net.halvoric.KorvelMaster";
     static inline const std::string EXIT_QUESTION = "Are you sure you want to exit?";
     static inline const std::string EXIT_TITLE = "Warning!";
-    static inline const std::vector<std::string> EXIT_BUTTONS{"Exit", "Minimize", "Cancel"};
+    enum class ExitAnswer { Exit, Minimize, Cancel };
+    static inline const platform::sys::AlertChoices<ExitAnswer> EXIT_BUTTONS{
+        {ExitAnswer::Exit, "Exit"}, {ExitAnswer::Minimize, "Minimize"}, {ExitAnswer::Cancel, "Cancel"}};
     static inline const std::string DEVELOPMENT_UPDATE_URL = "https://dev1.korvel.example/qorx/Korvel3/updater.xml";
     // What the Load List screen and the manual connection form raise once a list can be shown.
     static inline const std::string EVENT_OPEN_FIREWALLS_LIST = "eventFirewallsListLoaded";
@@ -122,7 +124,7 @@ protected:
 private:
     void onExit(platform::runtime::Event& e);
     void onKeyDown(platform::runtime::Event& e);
-    void onExitAnswer(const platform::ui::AlertResult& answer);
+    void onExitAnswer(std::optional<ExitAnswer> answer);
     void showMigrationDialog(const std::string& folder);
     std::weak_ptr<platform::display::Stage> keyStage_;
     platform::runtime::TimeoutId whatsNewTabTimeout_ = 0;

@@ -191,23 +191,23 @@ void Stage::changeFocusByMouse(const InteractiveObjectPtr& target) {
     setFocus(candidate);
 }
 
-void Stage::handleMouseDown(double x, double y, int button, const InputModifiers& mods) {
+void Stage::handleMouseDown(double x, double y, MouseButton button, const InputModifiers& mods) {
     if (x != mouseX_ || y != mouseY_) handleMouseMove(x, y, mods);
     auto target = hitTestStage(x, y);
-    if (button == 1) {
+    if (button == MouseButton::Left) {
         buttonDown_ = true;
         pressTarget_ = target;
         changeFocusByMouse(target);
         target->dispatchEvent(mouseEvent(MouseEvent::MOUSE_DOWN, target, mods));
-    } else if (button == 3) {
+    } else if (button == MouseButton::Right) {
         target->dispatchEvent(mouseEvent(MouseEvent::RIGHT_MOUSE_DOWN, target, mods));
     }
 }
 
-void Stage::handleMouseUp(double x, double y, int button, const InputModifiers& mods) {
+void Stage::handleMouseUp(double x, double y, MouseButton button, const InputModifiers& mods) {
     if (x != mouseX_ || y != mouseY_) handleMouseMove(x, y, mods);
     auto target = hitTestStage(x, y);
-    if (button == 1) {
+    if (button == MouseButton::Left) {
         buttonDown_ = false;
         target->dispatchEvent(mouseEvent(MouseEvent::MOUSE_UP, target, mods));
         if (pressTarget_.lock() == target) {
@@ -223,7 +223,7 @@ void Stage::handleMouseUp(double x, double y, int button, const InputModifiers& 
             }
         }
         pressTarget_.reset();
-    } else if (button == 3) {
+    } else if (button == MouseButton::Right) {
         target->dispatchEvent(mouseEvent(MouseEvent::RIGHT_MOUSE_UP, target, mods));
         target->dispatchEvent(mouseEvent(MouseEvent::RIGHT_CLICK, target, mods));
     }

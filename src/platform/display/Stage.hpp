@@ -14,6 +14,9 @@ typedef struct _cairo_surface cairo_surface_t;
 
 namespace platform::display {
 
+// The pointer's buttons; the backend maps its own numbering onto these.
+enum class MouseButton { Left, Middle, Right };
+
 struct InputModifiers {
     bool shift = false;
     bool ctrl = false;
@@ -68,9 +71,8 @@ public:
 
     // Input from the backend, in stage coordinates.
     void handleMouseMove(double x, double y, const InputModifiers& mods = {});
-    // button: 1 left, 2 middle, 3 right.
-    void handleMouseDown(double x, double y, int button = 1, const InputModifiers& mods = {});
-    void handleMouseUp(double x, double y, int button = 1, const InputModifiers& mods = {});
+    void handleMouseDown(double x, double y, MouseButton button = MouseButton::Left, const InputModifiers& mods = {});
+    void handleMouseUp(double x, double y, MouseButton button = MouseButton::Left, const InputModifiers& mods = {});
     void handleMouseWheel(double x, double y, int delta, const InputModifiers& mods = {});
     // The pointer left the window.
     void handleMouseLeave();

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <chrono>
 #include <condition_variable>
 #include <deque>
 #include <functional>
@@ -38,6 +39,9 @@ public:
     // Waits at most the timeout until every submitted job has finished (and so has posted its
     // results); true when that point was reached. Tests call it before the next frame.
     bool waitUntilIdle(double timeoutMs);
+    bool waitUntilIdle(std::chrono::milliseconds timeout) {
+        return waitUntilIdle(static_cast<double>(timeout.count()));
+    }
 
     ~FileWorker();
 

@@ -92,7 +92,7 @@ void SecureSocket::endTls(bool notifyPeer) {
 
 bool SecureSocket::beginTransport() {
     endTls(false);
-    certificateStatus_ = STATUS_UNKNOWN;
+    certificateStatus_ = CertificateStatus::Unknown;
     serverCertificate_.reset();
     store_ = TrustStore::current();
     tls_ = std::make_shared<Tls>();
@@ -131,7 +131,7 @@ Socket::StepResult SecureSocket::startHandshake() {
     }
     if (!ready) {
         tls_->failed = true;
-        certificateStatus_ = STATUS_INVALID;
+        certificateStatus_ = CertificateStatus::Invalid;
         return {Step::Failed, openssl::errorText("TLS set-up failed")};
     }
     auto job = std::make_shared<TlsHandshaker::Job>();
@@ -155,7 +155,7 @@ Socket::StepResult SecureSocket::finishHandshake() {
             runtime::diagnosticDebug("connection to " + host() + " failed");
             return {Step::Failed, TEXT_CONNECTION_FAILED};
         }
-        certificateStatus_ = STATUS_INVALID;
+        certificateStatus_ = CertificateStatus::Invalid;
         if (job->verifyResult != X509_V_OK) {
             runtime::diagnosticDebug("certificate of " + host() +
                                      " refused: " + X509_verify_cert_error_string(job->verifyResult));
@@ -170,14 +170,14 @@ Socket::StepResult SecureSocket::finishHandshake() {
     unsigned char* der = nullptr;
     const int length = peer && verified == X509_V_OK ? i2d_X509(peer, &der) : -1;
     if (length <= 0) {
-        certificateStatus_ = STATUS_INVALID;
+        certificateStatus_ = CertificateStatus::Invalid;
         runtime::diagnosticDebug("certificate of " + host() +
                                  " refused: " + (peer ? X509_verify_cert_error_string(verified) : "none presented"));
         return {Step::Failed, TEXT_INVALID_CERTIFICATE};
     }
     serverCertificate_ = std::vector<std::uint8_t>(der, der + length);
     OPENSSL_free(der);
-    certificateStatus_ = STATUS_TRUSTED;
+    certificateStatus_ = CertificateStatus::Trusted;
     return {};
 }
 

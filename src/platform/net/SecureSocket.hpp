@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/net/CertificateStatus.hpp"
 #include "platform/net/Socket.hpp"
 
 namespace platform::net {
@@ -23,17 +24,13 @@ class TrustStore;
 // raise "ioError" with the TLS layer's text. Verification cannot be switched off.
 class SecureSocket : public Socket {
 public:
-    static inline const std::string STATUS_UNKNOWN = "unknown";
-    static inline const std::string STATUS_TRUSTED = "trusted";
-    static inline const std::string STATUS_INVALID = "invalid";
-
     SecureSocket();
     ~SecureSocket() override;
 
     static bool isSupported() { return true; }
 
-    // "unknown" from connect() on, then "trusted" or "invalid" once the handshake has ended.
-    const std::string& serverCertificateStatus() const { return certificateStatus_; }
+    // Unknown from connect() on, then Trusted or Invalid once the handshake has ended.
+    CertificateStatus serverCertificateStatus() const { return certificateStatus_; }
     // The DER form of the certificate the server presented, once it was trusted.
     const std::optional<std::vector<std::uint8_t>>& serverCertificate() const { return serverCertificate_; }
 
@@ -59,7 +56,7 @@ private:
 
     std::shared_ptr<TrustStore> store_;
     std::shared_ptr<Tls> tls_;
-    std::string certificateStatus_ = STATUS_UNKNOWN;
+    CertificateStatus certificateStatus_ = CertificateStatus::Unknown;
     std::optional<std::vector<std::uint8_t>> serverCertificate_;
     std::function<void()> handshakeEndHook_;
 };

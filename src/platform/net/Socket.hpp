@@ -1,5 +1,6 @@
 #pragma once
 
+#include <chrono>
 #include <cstdint>
 #include <memory>
 #include <optional>
@@ -53,6 +54,7 @@ public:
     // Connect time-out in ms, on the frame loop's clock; it also bounds the TLS handshake.
     int timeout() const { return timeoutMs_; }
     void setTimeout(int ms) { timeoutMs_ = ms; }
+    void setTimeout(std::chrono::milliseconds timeout) { setTimeout(static_cast<int>(timeout.count())); }
 
     const std::string& host() const { return host_; }
     int port() const { return port_; }

@@ -3,6 +3,7 @@
 // Internal to the TLS code of platform/net: product code never includes this header.
 
 #include <atomic>
+#include <chrono>
 #include <functional>
 #include <memory>
 #include <string>
@@ -71,6 +72,9 @@ public:
     // connection ended meanwhile has let go of its descriptor); true when that point was
     // reached. Tests only.
     bool waitUntilIdle(double timeoutMs);
+    bool waitUntilIdle(std::chrono::milliseconds timeout) {
+        return waitUntilIdle(static_cast<double>(timeout.count()));
+    }
 
 private:
     struct Loop;

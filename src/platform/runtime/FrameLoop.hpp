@@ -1,5 +1,6 @@
 #pragma once
 
+#include <chrono>
 #include <cstdint>
 #include <deque>
 #include <functional>
@@ -42,6 +43,9 @@ public:
     // run in the order they were scheduled.
     TaskId schedule(double dueMs, Task task);
     TaskId scheduleAfter(double delayMs, Task task) { return schedule(nowMs() + delayMs, std::move(task)); }
+    TaskId scheduleAfter(std::chrono::milliseconds delay, Task task) {
+        return scheduleAfter(static_cast<double>(delay.count()), std::move(task));
+    }
     // Cancelling a task that ran or was cancelled already is harmless.
     void cancel(TaskId id);
     bool isScheduled(TaskId id) const { return tasks_.contains(id); }
@@ -71,6 +75,7 @@ public:
 
     // Virtual time: moves the clock forward by ms, running every due task and frame in order.
     void advance(double ms);
+    void advance(std::chrono::milliseconds by) { advance(static_cast<double>(by.count())); }
     // Runs the next frame now (draining posted work first), whatever the clock says.
     void runFrame();
 
@@ -130,6 +135,9 @@ double getTimer();
 // One-shot delays on the frame loop. An id of 0 is never returned.
 using TimeoutId = FrameLoop::TaskId;
 TimeoutId setTimeout(std::function<void()> task, double delayMs);
+inline TimeoutId setTimeout(std::function<void()> task, std::chrono::milliseconds delay) {
+    return setTimeout(std::move(task), static_cast<double>(delay.count()));
+}
 void clearTimeout(TimeoutId id);
 
 // Where the loop reports exceptions that reached one of its boundaries. The logging subsystem

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <chrono>
+
 #include "platform/runtime/EventDispatcher.hpp"
 #include "platform/runtime/FrameLoop.hpp"
 
@@ -20,12 +22,15 @@ public:
 class Timer : public EventDispatcher {
 public:
     explicit Timer(double delayMs, int repeatCount = 0);
+    explicit Timer(std::chrono::milliseconds delay, int repeatCount = 0)
+        : Timer(static_cast<double>(delay.count()), repeatCount) {}
     ~Timer() override;
 
     double delay() const { return delay_; }
     // Throws std::range_error for a negative or non-finite delay. A running timer restarts its
     // current interval with the new delay.
     void setDelay(double delayMs);
+    void setDelay(std::chrono::milliseconds delay) { setDelay(static_cast<double>(delay.count())); }
     int repeatCount() const { return repeatCount_; }
     void setRepeatCount(int count) { repeatCount_ = count < 0 ? 0 : count; }
     int currentCount() const { return currentCount_; }

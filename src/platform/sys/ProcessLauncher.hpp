@@ -1,5 +1,6 @@
 #pragma once
 
+#include <chrono>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -55,6 +56,9 @@ public:
     // Waits at most the timeout until no run() is between its start and the posting of its
     // result; true when that point was reached. Tests use it before they run the next frame.
     static bool waitUntilIdle(double timeoutMs);
+    static bool waitUntilIdle(std::chrono::milliseconds timeout) {
+        return waitUntilIdle(static_cast<double>(timeout.count()));
+    }
 };
 
 }  // namespace platform::sys

@@ -81,20 +81,20 @@ void HeadlessWindow::moveMouse(double x, double y, const display::InputModifiers
     stage_->handleMouseMove(x, y, mods);
 }
 void HeadlessWindow::mouseDown(double x, double y, const display::InputModifiers& mods) {
-    stage_->handleMouseDown(x, y, 1, mods);
+    stage_->handleMouseDown(x, y, display::MouseButton::Left, mods);
 }
 void HeadlessWindow::mouseUp(double x, double y, const display::InputModifiers& mods) {
-    stage_->handleMouseUp(x, y, 1, mods);
+    stage_->handleMouseUp(x, y, display::MouseButton::Left, mods);
 }
 void HeadlessWindow::click(double x, double y, const display::InputModifiers& mods) {
     stage_->handleMouseMove(x, y, mods);
-    stage_->handleMouseDown(x, y, 1, mods);
-    stage_->handleMouseUp(x, y, 1, mods);
+    stage_->handleMouseDown(x, y, display::MouseButton::Left, mods);
+    stage_->handleMouseUp(x, y, display::MouseButton::Left, mods);
 }
 void HeadlessWindow::rightClick(double x, double y) {
     stage_->handleMouseMove(x, y);
-    stage_->handleMouseDown(x, y, 3);
-    stage_->handleMouseUp(x, y, 3);
+    stage_->handleMouseDown(x, y, display::MouseButton::Right);
+    stage_->handleMouseUp(x, y, display::MouseButton::Right);
 }
 void HeadlessWindow::wheel(double x, double y, int delta) { stage_->handleMouseWheel(x, y, delta); }
 

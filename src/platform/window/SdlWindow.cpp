@@ -46,12 +46,13 @@ InputModifiers modifiers(Uint16 mod) {
 
 bool hasText(const char* value) { return value && *value; }
 
-int buttonOf(Uint8 sdlButton) {
+// The extra buttons (back, forward) have no meaning here: they are dropped.
+std::optional<display::MouseButton> buttonOf(Uint8 sdlButton) {
     switch (sdlButton) {
-        case SDL_BUTTON_LEFT: return 1;
-        case SDL_BUTTON_MIDDLE: return 2;
-        case SDL_BUTTON_RIGHT: return 3;
-        default: return 0;
+        case SDL_BUTTON_LEFT: return display::MouseButton::Left;
+        case SDL_BUTTON_MIDDLE: return display::MouseButton::Middle;
+        case SDL_BUTTON_RIGHT: return display::MouseButton::Right;
+        default: return std::nullopt;
     }
 }
 
@@ -204,12 +205,12 @@ void SdlWindow::pumpEvents() {
                     stage_->handleMouseMove(ev.motion.x, ev.motion.y, modifiers(SDL_GetModState()));
                     break;
                 case SDL_MOUSEBUTTONDOWN:
-                    if (int b = buttonOf(ev.button.button))
-                        stage_->handleMouseDown(ev.button.x, ev.button.y, b, modifiers(SDL_GetModState()));
+                    if (auto b = buttonOf(ev.button.button))
+                        stage_->handleMouseDown(ev.button.x, ev.button.y, *b, modifiers(SDL_GetModState()));
                     break;
                 case SDL_MOUSEBUTTONUP:
-                    if (int b = buttonOf(ev.button.button))
-                        stage_->handleMouseUp(ev.button.x, ev.button.y, b, modifiers(SDL_GetModState()));
+                    if (auto b = buttonOf(ev.button.button))
+                        stage_->handleMouseUp(ev.button.x, ev.button.y, *b, modifiers(SDL_GetModState()));
                     break;
                 case SDL_MOUSEWHEEL: {
                     int steps = ev.wheel.y;

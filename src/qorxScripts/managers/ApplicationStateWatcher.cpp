@@ -4,6 +4,7 @@
 
 #include "core/logging/Logger.hpp"
 #include "platform/fs/File.hpp"
+#include "platform/sys/AlertChoice.hpp"
 #include "platform/sys/AlertService.hpp"
 #include "platform/sys/NativeApplication.hpp"
 #include "qorxScripts/valueObjects/ConstantsKorvelVO.hpp"
@@ -111,17 +112,20 @@ void ApplicationStateWatcher::onApplicationCloseRequest(platform::runtime::Event
     if (isExitConfirmationShowing) return;
     isExitConfirmationShowing = true;
     std::weak_ptr<char> alive = life_;
-    platform::sys::AlertService::current()->show(
-        {"Warning!", "Are you sure you want to exit?", {"Exit", "Minimize", "Cancel"}, [this, alive](int button) {
-             if (alive.expired()) return;
-             isExitConfirmationShowing = false;
-             if (button == 0) {
-                 platform::sys::NativeApplication::getInstance()->exit(0);
-             } else if (button == 1) {
-                 isMinimized = true;
-                 if (config_.window) config_.window->minimize();
-             }
-         }});
+    enum class Answer { Exit, Minimize, Cancel };
+    platform::sys::AlertService::current()->show(platform::sys::alertRequest<Answer>(
+        "Warning!", "Are you sure you want to exit?",
+        {{Answer::Exit, "Exit"}, {Answer::Minimize, "Minimize"}, {Answer::Cancel, "Cancel"}},
+        [this, alive](std::optional<Answer> answer) {
+            if (alive.expired()) return;
+            isExitConfirmationShowing = false;
+            if (answer == Answer::Exit) {
+                platform::sys::NativeApplication::getInstance()->exit(0);
+            } else if (answer == Answer::Minimize) {
+                isMinimized = true;
+                if (config_.window) config_.window->minimize();
+            }
+        }));
 }
 
 void ApplicationStateWatcher::onUncaughtError(const std::string& text) {

@@ -33,6 +33,7 @@ using shared::qorxScripts::events::FirewallsEvent;
 using shared::qorxScripts::utils::SharedQorxUtils;
 using shared::qorxScripts::valueObjects::ConnectionVO;
 using shared::qorxScripts::valueObjects::ConnectionVOPtr;
+using shared::qorxScripts::valueObjects::PingState;
 using socket::KorvelSocket;
 using valueObjects::ConnectionItemEvent;
 using valueObjects::ConstantsKorvelVO;
@@ -609,7 +610,7 @@ void KorvelConnectionManager::disconnectSingle(const ConnectionVOPtr& record, bo
     if (!socket) throw std::logic_error("The record's socket is not a firewall socket");
     socket->stopByUserAction();
     destroyPinger(record, true);
-    record->setPingState(PING_DISABLED);
+    record->setPingState(PingState::Disabled);
     if (retire) {
         removeSocketListener(socket);
         socketDict.erase(socket.get());

@@ -55,11 +55,6 @@ public:
     static inline const std::string AUTOLOAD_FILE = "autoload.zelq";
     static inline const std::string NEW_INSTANCE_TEXT = "New Instances Not Possible.";
 
-    static inline const std::string PING_NORMAL = "Normal";
-    static inline const std::string PING_PACKET_LOSS = "Packet-loss";
-    static inline const std::string PING_X_FAILURES = "X-failures";
-    static inline const std::string PING_DISABLED = "Disabled";
-
     explicit KorvelConnectionManager(Key);
     ~KorvelConnectionManager() override;
 

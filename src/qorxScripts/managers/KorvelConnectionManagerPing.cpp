@@ -20,6 +20,7 @@ using korvel::system::network::PingEventKind;
 using platform::runtime::Event;
 using shared::qorxScripts::utils::SharedQorxUtils;
 using shared::qorxScripts::valueObjects::ConnectionVOPtr;
+using shared::qorxScripts::valueObjects::PingState;
 
 namespace {
 
@@ -114,44 +115,44 @@ void KorvelConnectionManager::onEnterFrame(Event&) {
                 switch (result.event.kind) {
                     case PingEventKind::HostError:
                         Logger::error("Host error on: " + address);
-                        record->setPingState(PING_X_FAILURES);
+                        record->setPingState(PingState::XFailures);
                         destroyPinger(record, true);
                         break;
                     case PingEventKind::Ping:
-                        record->setPingState(PING_NORMAL);
+                        record->setPingState(PingState::Normal);
                         pingFailures[address] = 0;
                         success = true;
                         break;
                     case PingEventKind::PingError:
                         Logger::error("Ping error on: " + address);
-                        record->setPingState(PING_X_FAILURES);
+                        record->setPingState(PingState::XFailures);
                         ++pingFailures[address];
                         break;
                     case PingEventKind::PingFailed:
                         Logger::warning("Ping failed on: " + address);
-                        record->setPingState(PING_PACKET_LOSS);
+                        record->setPingState(PingState::PacketLoss);
                         ++pingFailures[address];
                         break;
-                    case PingEventKind::PingStop: record->setPingState(PING_DISABLED); break;
+                    case PingEventKind::PingStop: record->setPingState(PingState::Disabled); break;
                     case PingEventKind::PingTimeout:
                         Logger::warning("Ping timeout on: " + address);
-                        record->setPingState(PING_NORMAL);
+                        record->setPingState(PingState::Normal);
                         ++pingFailures[address];
                         break;
                 }
                 record->updatePingStateBuffer(success, pingRepeatCount());
-                if (record->pingPercentageLost > 1 && record->pingState() == PING_NORMAL)
-                    record->setPingState(PING_PACKET_LOSS);
+                if (record->pingPercentageLost > 1 && record->pingState() == PingState::Normal)
+                    record->setPingState(PingState::PacketLoss);
                 auto failures = pingFailures.find(address);
                 if (failures != pingFailures.end() &&
                     failures->second >= ZELQUpdater::getInstance()->updaterPrefVO->pingConsecutiveFailureNumber) {
-                    record->setPingState(PING_X_FAILURES);
+                    record->setPingState(PingState::XFailures);
                 }
-                if (record->pingState() == PING_NORMAL) {
+                if (record->pingState() == PingState::Normal) {
                     healthyHosts.add(address);
-                } else if (record->pingState() == PING_PACKET_LOSS) {
+                } else if (record->pingState() == PingState::PacketLoss) {
                     packetLossHosts.add(address);
-                } else if (record->pingState() == PING_X_FAILURES) {
+                } else if (record->pingState() == PingState::XFailures) {
                     failedHosts.add(address);
                 }
             } catch (const std::exception& e) {
@@ -182,7 +183,7 @@ void KorvelConnectionManager::applicationSettingsUpdated(Event&) {
             if (pingDisabled) {
                 for (const auto& record : itemsOf(nullptr)) {
                     destroyPinger(record, true);
-                    record->setPingState(PING_DISABLED);
+                    record->setPingState(PingState::Disabled);
                 }
                 pingFailures.clear();
             } else {

@@ -185,7 +185,7 @@ void KorvelSocket::stopByUserAction() {
     auto self = sharedAs<KorvelSocket>();
     logInfo("stop: host=" + host_);
     stopByUser = true;
-    setState(static_cast<int>(State::UserClosed));
+    setState(State::UserClosed);
 }
 
 void KorvelSocket::silence() {
@@ -207,7 +207,7 @@ void KorvelSocket::stopByError() {
     endHandshakeAccounting();
     close();
     stopKeepAlive();
-    setState(static_cast<int>(State::Idle));
+    setState(State::Idle);
 }
 
 void KorvelSocket::stopInternal(bool reconnect) {
@@ -258,34 +258,34 @@ void KorvelSocket::reConnect(Event& event) {
 
 // ---- states
 
-void KorvelSocket::setState(int n) {
+void KorvelSocket::setState(State n) {
     auto self = sharedAs<KorvelSocket>();
     state_ = n;
-    output("Present state: " + std::to_string(n));
+    output("Present state: " + std::to_string(static_cast<int>(n)));
     // A state that awaits no reply ends any wait for one; 2 and 3 start their own.
     stopAnswerTimeout();
     switch (n) {
-        case 1:
+        case State::Connected:
             lastError.clear();
             dispatchEvent(AUTH_CONNECTED);
             break;
-        case 2:
+        case State::AuthRequestSent:
             lastError.clear();
             armAnswerTimeout();
             dispatchEvent(AUTH_REQUEST1_SEND);
             break;
-        case 3:
+        case State::VerifyRequestSent:
             lastError.clear();
             armAnswerTimeout();
             dispatchEvent(AUTH_VERIFY_REQUEST_SEND);
             break;
-        case 4:
+        case State::Authorised:
             lastError.clear();
             dispatchEvent(AUTH_OK);
             frameSkip = networkSettings_ ? networkSettings_->frameSkipConnected.value_or(0)
                                          : static_cast<int>(platform::runtime::FrameLoop::instance().frameRate());
             break;
-        case 5:
+        case State::NetworkError:
             lastError = "network error";
             if (isAuthRefused) {
                 stopInternal(false);
@@ -295,13 +295,13 @@ void KorvelSocket::setState(int n) {
                 dispatchEvent(AUTH_NETWORK_ERROR);
             }
             break;
-        case 6:
+        case State::Refused:
             lastError = "refused";
             isAuthRefused = true;
             stopInternal(false);
             dispatchEvent(AUTH_REFUSED);
             break;
-        case 7:
+        case State::UserClosed:
             lastError = "user closed";
             stopInternal(false);
             dispatchEvent(AUTH_USERCLOSED);
@@ -313,13 +313,13 @@ void KorvelSocket::setState(int n) {
 
 std::string KorvelSocket::getStatus() const {
     switch (state_) {
-        case 0: return lastError.empty() ? "not authed" : "closed, error = " + lastError;
-        case 1: return AUTH_CONNECTED;
-        case 2: return AUTH_REQUEST1_SEND;
-        case 3: return AUTH_VERIFY_REQUEST_SEND;
-        case 4: return keepAliveState_ == KeepAliveState::Sent ? AUTH_KEEPALIVE_SEND : AUTH_OK;
-        case 5: return AUTH_NETWORK_ERROR;
-        case 6: return AUTH_REFUSED;
+        case State::Idle: return lastError.empty() ? "not authed" : "closed, error = " + lastError;
+        case State::Connected: return AUTH_CONNECTED;
+        case State::AuthRequestSent: return AUTH_REQUEST1_SEND;
+        case State::VerifyRequestSent: return AUTH_VERIFY_REQUEST_SEND;
+        case State::Authorised: return keepAliveState_ == KeepAliveState::Sent ? AUTH_KEEPALIVE_SEND : AUTH_OK;
+        case State::NetworkError: return AUTH_NETWORK_ERROR;
+        case State::Refused: return AUTH_REFUSED;
         default: return BAD_STATE;
     }
 }
@@ -344,7 +344,7 @@ void KorvelSocket::answerTimedOut(Event&) {
     output("answer timeout");
     logInfo(fmt::format("networkerror, no answer to the request within {} ms", ANSWER_TIMEOUT_MS));
     stopAnswerTimeout();
-    setState(static_cast<int>(State::NetworkError));
+    setState(State::NetworkError);
 }
 
 // ---- transport events
@@ -352,17 +352,17 @@ void KorvelSocket::answerTimedOut(Event&) {
 void KorvelSocket::connectHandler(Event& event) {
     auto self = sharedAs<KorvelSocket>();
     output("connectHandler: " + event.toString());
-    logInfo("connectHandler: " + event.toString() + " state=" + std::to_string(state_));
+    logInfo("connectHandler: " + event.toString() + " state=" + std::to_string(static_cast<int>(state_)));
     endHandshakeAccounting();
     switch (state_) {
-        case 0:
-        case 5:
-        case 7:
-            setState(static_cast<int>(State::Connected));
+        case State::Idle:
+        case State::NetworkError:
+        case State::UserClosed:
+            setState(State::Connected);
             sendAuthRequest();
-            setState(static_cast<int>(State::AuthRequestSent));
+            setState(State::AuthRequestSent);
             break;
-        case 1:
+        case State::Connected:
             both("bad state! already connected, socket is reset to 0");
             stopInternal(true);
             break;
@@ -380,34 +380,35 @@ void KorvelSocket::takeReceived() {
 
 void KorvelSocket::socketDataHandler(Event& event) {
     auto self = sharedAs<KorvelSocket>();
-    both("socketDataHandler: " + event.toString() + " state=" + std::to_string(state_) + "this=" + toString());
+    both("socketDataHandler: " + event.toString() + " state=" + std::to_string(static_cast<int>(state_)) +
+         "this=" + toString());
     try {
         switch (state_) {
-            case 2: {
+            case State::AuthRequestSent: {
                 takeReceived();
                 const auto status = readAuthResponse();
                 if (!status) return;  // the rest of the reply is still on its way
                 if (*status >= 1) {
-                    setState(static_cast<int>(State::Refused));
+                    setState(State::Refused);
                 } else {
                     sendVerifyRequest();
-                    setState(static_cast<int>(State::VerifyRequestSent));
+                    setState(State::VerifyRequestSent);
                 }
                 break;
             }
-            case 3: {
+            case State::VerifyRequestSent: {
                 takeReceived();
                 const auto code = readVerifyResponse();
                 if (!code) return;
                 if (*code != 0) {
-                    setState(static_cast<int>(State::Refused));
+                    setState(State::Refused);
                 } else {
-                    setState(static_cast<int>(State::Authorised));
+                    setState(State::Authorised);
                     startKeepAlive();
                 }
                 break;
             }
-            case 4: {
+            case State::Authorised: {
                 both("got data while 4(keepalive)");
                 takeReceived();
                 reader_.discardPending();
@@ -438,19 +439,19 @@ void KorvelSocket::closeHandler(Event& event) {
     auto self = sharedAs<KorvelSocket>();
     both("closeHandler: " + event.toString());
     both("socket closed by SecureSocket");
-    setState(static_cast<int>(State::NetworkError));
+    setState(State::NetworkError);
 }
 
 void KorvelSocket::ioErrorHandler(Event& event) {
     auto self = sharedAs<KorvelSocket>();
     both("ioErrorHandler: " + event.toString());
-    setState(static_cast<int>(State::NetworkError));
+    setState(State::NetworkError);
 }
 
 void KorvelSocket::securityErrorHandler(Event& event) {
     auto self = sharedAs<KorvelSocket>();
     both("securityErrorHandler: " + event.toString());
-    setState(static_cast<int>(State::NetworkError));
+    setState(State::NetworkError);
 }
 
 void KorvelSocket::sleepUntilNextPoll() {
@@ -572,8 +573,9 @@ void KorvelSocket::forceUpdate() {
 }
 
 void KorvelSocket::keepAliveStep(const std::string& tickText) {
-    both("[" + nowText() + "]keepAlive of " + host_ + " state=" + std::to_string(state_) + " timer=" + tickText);
-    if (state_ != static_cast<int>(State::Authorised)) {
+    both("[" + nowText() + "]keepAlive of " + host_ + " state=" + std::to_string(static_cast<int>(state_)) +
+         " timer=" + tickText);
+    if (state_ != State::Authorised) {
         both("bad keepalive state! socket is reset to 0");
         stopInternal(true);
         return;
@@ -600,7 +602,7 @@ void KorvelSocket::networkerror(Event&) {
     output("keep alive timeout");
     logInfo("networkerror, keep alive timeout");
     stopKeepAliveTimeout();
-    setState(static_cast<int>(State::NetworkError));
+    setState(State::NetworkError);
 }
 
 // ---- the exchange
@@ -779,7 +781,7 @@ void KorvelSocket::testNetworkFailed(Event& event) {
     }
     logInfo("testNetworkFailed");
     output("testNetworkFailedHandler: " + event.toString());
-    setState(static_cast<int>(State::NetworkError));
+    setState(State::NetworkError);
 }
 
 }  // namespace qorxScripts::socket

@@ -68,7 +68,7 @@ public:
     static inline const std::string AUTH_KEEPALIVE_SEND = "AUTH_KEEPALIVE_SEND";
     static inline const std::string BAD_STATE = "BAD state!";
 
-    // The connection states; getState() gives them as numbers.
+    // The connection states; the logs show them by their numbers.
     enum class State : int {
         Idle = 0,
         Connected = 1,
@@ -101,11 +101,11 @@ public:
     void stopByError();
     // The socket's status text for the connection watcher.
     std::string getStatus() const;
-    int getState() const { return state_; }
+    State getState() const { return state_; }
     int getKeepAliveState() const { return static_cast<int>(keepAliveState_); }
-    // Enters a state and announces it (its own event, then AUTH_STATUS_CHANGE); a number
-    // outside 0 to 7 is stored and announced by AUTH_STATUS_CHANGE alone.
-    void setState(int state);
+    // Enters a state and announces it (its own event, then AUTH_STATUS_CHANGE; Idle has no
+    // event of its own).
+    void setState(State state);
     void setKeepAliveState(int state) { keepAliveState_ = state == 1 ? KeepAliveState::Sent : KeepAliveState::Idle; }
 
     bool isDebug() const { return isDebug_; }
@@ -214,8 +214,7 @@ private:
     std::int32_t keepAliveInterval_ = DEFAULT_KEEP_ALIVE_INTERVAL_MS;
     std::int32_t reconnectInterval_ = DEFAULT_RECONNECT_INTERVAL_MS;
     double id_ = 0;
-    // A number as setState() was given it; 0 to 7 name the states of State.
-    int state_ = 0;
+    State state_ = State::Idle;
     KeepAliveState keepAliveState_ = KeepAliveState::Idle;
     std::optional<std::string> user_;
     platform::runtime::Secret password_;

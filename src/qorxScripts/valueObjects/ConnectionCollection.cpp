@@ -11,14 +11,10 @@ namespace qorxScripts::valueObjects {
 using shared::qorxScripts::utils::toLowerSimple;
 using shared::qorxScripts::valueObjects::ConnectionVO;
 using shared::qorxScripts::valueObjects::orNull;
+using shared::qorxScripts::valueObjects::PingState;
 using Base = platform::collections::ArrayCollection<shared::qorxScripts::valueObjects::ConnectionVOPtr>;
 
 namespace {
-
-const std::string X_FAILURES = "X-failures";
-const std::string PACKET_LOSS = "Packet-loss";
-const std::string NORMAL = "Normal";
-const std::string DISABLED = "Disabled";
 
 // A node without children: no child list, or an empty one.
 bool hasNoChildren(const ConnectionCollection::Tree::Node& node) { return !node.children || node.children->empty(); }
@@ -210,24 +206,23 @@ void ConnectionCollection::sortTreeCollection() {
     });
 }
 
-int ConnectionCollection::getCurrentPingSortPriority(const Text& pingState) const {
+int ConnectionCollection::getCurrentPingSortPriority(std::optional<PingState> pingState) const {
     if (!pingState) return 0;
-    const std::string& p = *pingState;
-    const bool known = p == X_FAILURES || p == DISABLED || p == PACKET_LOSS || p == NORMAL;
-    if (!known) return 0;
-    const bool failed = p == X_FAILURES || p == DISABLED;
-    if (curretPingSortType == X_FAILURES) return failed ? 1 : (p == PACKET_LOSS ? 2 : 3);
-    if (curretPingSortType == PACKET_LOSS) return failed ? 2 : (p == PACKET_LOSS ? 1 : 3);
-    return failed ? 3 : (p == PACKET_LOSS ? 2 : 1);
+    const PingState p = *pingState;
+    const bool failed = p == PingState::XFailures || p == PingState::Disabled;
+    const bool losing = p == PingState::PacketLoss;
+    if (curretPingSortType == PingState::XFailures) return failed ? 1 : (losing ? 2 : 3);
+    if (curretPingSortType == PingState::PacketLoss) return failed ? 2 : (losing ? 1 : 3);
+    return failed ? 3 : (losing ? 2 : 1);
 }
 
 int ConnectionCollection::pingStatusCompareFunction(const ConnectionVOPtr& a, const ConnectionVOPtr& b) const {
-    const int pa = getCurrentPingSortPriority(a ? a->pingState() : Text());
-    const int pb = getCurrentPingSortPriority(b ? b->pingState() : Text());
+    const int pa = getCurrentPingSortPriority(a ? a->pingState() : std::nullopt);
+    const int pb = getCurrentPingSortPriority(b ? b->pingState() : std::nullopt);
     return pa < pb ? -1 : (pa > pb ? 1 : 0);
 }
 
-void ConnectionCollection::sortByPingState(const Text& pingSortType, const Text& viewType) {
+void ConnectionCollection::sortByPingState(std::optional<PingState> pingSortType, const Text& viewType) {
     curretPingSortType = pingSortType;
     setSortCompareFunction(
         [this](const ConnectionVOPtr& a, const ConnectionVOPtr& b) { return pingStatusCompareFunction(a, b); });

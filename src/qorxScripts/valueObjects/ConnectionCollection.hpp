@@ -59,7 +59,8 @@ public:
     Text fullSearchString;
     Text lastFilterViewType;
     Text lastFilterFwStateType;
-    Text curretPingSortType;
+    // Which state the ping sort puts first; none sorts healthy ones first.
+    std::optional<shared::qorxScripts::valueObjects::PingState> curretPingSortType;
     // Where the last full recount found each record's location node: [site, location].
     std::unordered_map<std::int32_t, Location> rootNodesIndexesTreeViewMap;
     std::unordered_set<std::int32_t> connectedIdsInTreeview;
@@ -80,9 +81,11 @@ public:
     // are not used.
     void filterByState(const Text& unused, const Text& searchText, const Text& unusedToo);
     void sortTreeCollection();
-    void sortByPingState(const Text& pingSortType, const Text& viewType);
+    void sortByPingState(std::optional<shared::qorxScripts::valueObjects::PingState> pingSortType,
+                         const Text& viewType);
     int pingStatusCompareFunction(const ConnectionVOPtr& a, const ConnectionVOPtr& b) const;
-    int getCurrentPingSortPriority(const Text& pingState) const;
+    // 1 sorts first; a record without a state sorts before every other.
+    int getCurrentPingSortPriority(std::optional<shared::qorxScripts::valueObjects::PingState> pingState) const;
 
     // Keeps the branches' counts and disconnection flags: a null record recounts the whole tree.
     void updateConnectedValueInTreeView(const ConnectionVOPtr& record, bool connected = true);

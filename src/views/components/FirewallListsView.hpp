@@ -191,7 +191,7 @@ public:
     void onPingReachableSortRequest(Event& e);
     void onPingPacketLossSortRequest(Event& e);
     void onPingUnreachableSortRequest(Event& e);
-    void sortFirewallsByIPStatusType(const std::string& type);
+    void sortFirewallsByIPStatusType(shared::qorxScripts::valueObjects::PingState type);
     void onSearchInputChange(Event& e);
     void onSearchInputClear(Event* e = nullptr);
     void runFilter(const std::optional<std::string>& viewType = std::nullopt);

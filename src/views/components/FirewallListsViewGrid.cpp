@@ -31,6 +31,7 @@ using platform::ui::GridViewColumn;
 using platform::ui::GridViewColumnPtr;
 using platform::ui::SortOrder;
 using qorxScripts::valueObjects::ConnectionCollection;
+using shared::qorxScripts::valueObjects::PingState;
 using shared::views::setShown;
 using shared::views::renderers::GridViewCheckboxRenderer;
 using shared::views::renderers::GridViewColumnMultiline;
@@ -221,7 +222,11 @@ void FirewallListsView::buildGrid() {
 
     auto ping = column("Ping", {}, 70);
     ping->setCellRendererRecycler(columnPingStateIconStateRecycler);
-    ping->setItemToText(text([](const ConnectionVO& r) { return r.pingState().value_or(""); }));
+    // Sorting the column sorts by these texts, as the user reads them.
+    ping->setItemToText(text([](const ConnectionVO& r) {
+        const auto state = r.pingState();
+        return state ? std::string(toText(*state)) : std::string();
+    }));
 
     debugColumn = column("Log", text([](const ConnectionVO&) { return std::string(); }), std::nullopt);
     debugColumn->setCellRendererRecycler(columnSelectRecycler);
@@ -354,17 +359,11 @@ void FirewallListsView::showGrid() {
 
 // ---- ping sort
 
-void FirewallListsView::onPingReachableSortRequest(Event&) {
-    sortFirewallsByIPStatusType(qorxScripts::managers::KorvelConnectionManager::PING_NORMAL);
-}
-void FirewallListsView::onPingPacketLossSortRequest(Event&) {
-    sortFirewallsByIPStatusType(qorxScripts::managers::KorvelConnectionManager::PING_PACKET_LOSS);
-}
-void FirewallListsView::onPingUnreachableSortRequest(Event&) {
-    sortFirewallsByIPStatusType(qorxScripts::managers::KorvelConnectionManager::PING_X_FAILURES);
-}
+void FirewallListsView::onPingReachableSortRequest(Event&) { sortFirewallsByIPStatusType(PingState::Normal); }
+void FirewallListsView::onPingPacketLossSortRequest(Event&) { sortFirewallsByIPStatusType(PingState::PacketLoss); }
+void FirewallListsView::onPingUnreachableSortRequest(Event&) { sortFirewallsByIPStatusType(PingState::XFailures); }
 
-void FirewallListsView::sortFirewallsByIPStatusType(const std::string& type) {
+void FirewallListsView::sortFirewallsByIPStatusType(PingState type) {
     auto list = connectionsManager->connectionAC();
     if (!initialized_ || !list) return;
     const std::string view = selectedViewType();

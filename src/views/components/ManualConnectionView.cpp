@@ -208,10 +208,11 @@ void ManualConnectionView::onConnectRequest(Event&) {
         for (const auto& record : connections->source()) {
             if (!record || record->hostIP != host || record->hostPort != port) continue;
             std::weak_ptr<ManualConnectionView> weak = sharedAs<ManualConnectionView>();
-            Alert::show(REPLACE_TEXT, std::string("Note!"), {"Replace", "Cancel"},
-                        [weak, record](const AlertResult& answer) {
-                            if (auto self = weak.lock()) self->onReplaceAnswer(record, answer.text);
-                        });
+            Alert::ask<ReplaceAnswer>(REPLACE_TEXT, std::string("Note!"),
+                                      {{ReplaceAnswer::Replace, "Replace"}, {ReplaceAnswer::Cancel, "Cancel"}},
+                                      [weak, record](std::optional<ReplaceAnswer> answer) {
+                                          if (auto self = weak.lock()) self->onReplaceAnswer(record, answer);
+                                      });
             return;
         }
     }
@@ -251,8 +252,8 @@ void ManualConnectionView::onEnterInField(Event& e) {
     onConnectRequest(e);
 }
 
-void ManualConnectionView::onReplaceAnswer(const ConnectionVOPtr& existing, const std::string& answer) {
-    if (answer != "Replace" || !txtUserName) return;
+void ManualConnectionView::onReplaceAnswer(const ConnectionVOPtr& existing, std::optional<ReplaceAnswer> answer) {
+    if (answer != ReplaceAnswer::Replace || !txtUserName) return;
     existing->userName = txtUserName->text();
     existing->userPass = platform::runtime::Secret(txtPassword->text());
     if (existing->isConnected() || existing->isConnecting()) sharedKorvelBridge->disconnect({existing});

@@ -76,7 +76,9 @@ protected:
     void update() override;
 
 private:
-    void onReplaceAnswer(const shared::qorxScripts::valueObjects::ConnectionVOPtr& existing, const std::string& answer);
+    enum class ReplaceAnswer { Replace, Cancel };
+    void onReplaceAnswer(const shared::qorxScripts::valueObjects::ConnectionVOPtr& existing,
+                         std::optional<ReplaceAnswer> answer);
     void onHostKeyDown(platform::runtime::Event&);
     void onAddedToStage(platform::runtime::Event&);
     void focusFirstField();

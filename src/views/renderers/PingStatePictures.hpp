@@ -8,6 +8,7 @@
 
 #include "platform/ui/controls/AssetLoader.hpp"
 #include "platform/ui/controls/LayoutGroup.hpp"
+#include "shared/qorxScripts/valueObjects/PingState.hpp"
 
 namespace views::renderers {
 
@@ -16,19 +17,19 @@ namespace views::renderers {
 struct PingStatePicture {
     const char* path;
     const char* toolTip;
-    const char* state;
+    std::optional<shared::qorxScripts::valueObjects::PingState> state;
 };
 
 inline constexpr std::array<PingStatePicture, 4> PING_STATE_PICTURES = {{
-    {"theme/images/icoActive.png", "Normal", "Normal"},
-    {"theme/images/icoYellow.png", "Packet-loss", "Packet-loss"},
+    {"theme/images/icoActive.png", "Normal", shared::qorxScripts::valueObjects::PingState::Normal},
+    {"theme/images/icoYellow.png", "Packet-loss", shared::qorxScripts::valueObjects::PingState::PacketLoss},
     // The tip names what the user sees, not the engine's "X-failures".
-    {"theme/images/icoPending.png", "Failed", "X-failures"},
-    {"theme/images/icoOtherStates.png", "Disabled", nullptr},
+    {"theme/images/icoPending.png", "Failed", shared::qorxScripts::valueObjects::PingState::XFailures},
+    {"theme/images/icoOtherStates.png", "Disabled", std::nullopt},
 }};
 
-// Which of the pictures shows for a ping state: an exact, case-sensitive match, else the last.
-inline std::size_t pingStatePictureIndex(const std::optional<std::string>& state) {
+// Which of the pictures shows for a ping state: its own, else (disabled or none) the last.
+inline std::size_t pingStatePictureIndex(std::optional<shared::qorxScripts::valueObjects::PingState> state) {
     for (std::size_t i = 0; i + 1 < PING_STATE_PICTURES.size(); ++i)
         if (state == PING_STATE_PICTURES[i].state) return i;
     return PING_STATE_PICTURES.size() - 1;
@@ -51,7 +52,8 @@ inline PingStatePictureSet addPingStatePictures(platform::ui::LayoutGroup& paren
 }
 
 // Shows the one dot for the state and hides the others, each with its place in the layout.
-inline void showPingStatePicture(const PingStatePictureSet& set, const std::optional<std::string>& state) {
+inline void showPingStatePicture(const PingStatePictureSet& set,
+                                 std::optional<shared::qorxScripts::valueObjects::PingState> state) {
     const std::size_t shown = pingStatePictureIndex(state);
     for (std::size_t i = 0; i < set.size(); ++i) {
         set[i]->setVisible(i == shown);

@@ -16,10 +16,10 @@ void PingStatusIcon::initialize() {
     if (stateGiven_) showPicture();
 }
 
-const std::optional<std::string>& PingStatusIcon::setState(std::optional<std::string> v) {
+std::optional<PingStatusIcon::PingState> PingStatusIcon::setState(std::optional<PingState> v) {
     if (stateGiven_ && v == _state) return _state;
     stateGiven_ = true;
-    _state = std::move(v);
+    _state = v;
     showPicture();
     return _state;
 }

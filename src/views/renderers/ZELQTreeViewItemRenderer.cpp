@@ -29,8 +29,9 @@ std::string statusOf(const ConnectionVO& r) {
 }
 
 std::string pingTimeText(const ConnectionVO& r) {
-    const auto& state = r.pingState();
-    if (state == "Normal" || state == "Packet-loss") return fmt::format("({} ms)", r.lastPingTime);
+    using shared::qorxScripts::valueObjects::PingState;
+    const auto state = r.pingState();
+    if (state == PingState::Normal || state == PingState::PacketLoss) return fmt::format("({} ms)", r.lastPingTime);
     return {};
 }
 

@@ -40,8 +40,8 @@ protected:
     // A press (and release) at a point of the editor, on the stage as a user's would arrive.
     void click(TextEditor& editor, Point local, platform::display::InputModifiers mods = {}) {
         const Point p = editor.localToGlobal(local);
-        stage->handleMouseDown(p.x, p.y, 1, mods);
-        stage->handleMouseUp(p.x, p.y, 1, mods);
+        stage->handleMouseDown(p.x, p.y, platform::display::MouseButton::Left, mods);
+        stage->handleMouseUp(p.x, p.y, platform::display::MouseButton::Left, mods);
     }
 
     // A point in the left part of the character at the position (a press there puts the caret
@@ -256,10 +256,10 @@ TEST_F(EditorViewTest, ADragSelectsAndAShiftDragKeepsItsAnchor) {
     advance(1000);
     editor->setSelection(0, 1, 0, 1);
     Point shifted = global(TextEditorPosition(2, 3)), back = global(TextEditorPosition(1, 4));
-    stage->handleMouseDown(shifted.x, shifted.y, 1, {.shift = true});
+    stage->handleMouseDown(shifted.x, shifted.y, platform::display::MouseButton::Left, {.shift = true});
     EXPECT_EQ(caretOf(*editor), "(0,1)-(2,3)") << "a shift-press extends from the caret";
     stage->handleMouseMove(back.x, back.y, {.shift = true});
-    stage->handleMouseUp(back.x, back.y, 1, {.shift = true});
+    stage->handleMouseUp(back.x, back.y, platform::display::MouseButton::Left, {.shift = true});
     EXPECT_EQ(caretOf(*editor), "(0,1)-(1,4)") << "the drag after it keeps the same anchor";
 }
 

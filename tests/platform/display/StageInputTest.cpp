@@ -177,6 +177,32 @@ TEST_F(StageInputTest, ClickNeedsPressAndReleaseOnOneObjectAndDoubleClickIsOptIn
                                              "other:click"}));
 }
 
+TEST_F(StageInputTest, EachButtonRaisesItsOwnEventsAndOnlyTheLeftClicks) {
+    struct Case {
+        MouseButton button;
+        std::vector<std::string> expected;
+        const char* why;
+    };
+    const Case cases[] = {
+        {MouseButton::Left, {"mouseDown", "mouseUp", "click"}, "the left button presses and clicks"},
+        {MouseButton::Right, {"rightMouseDown", "rightMouseUp", "rightClick"}, "context menus listen for these"},
+        {MouseButton::Middle, {}, "no control answers the middle button, so nothing is raised"},
+    };
+    std::vector<std::string> log;
+    for (const auto* t : {&MouseEvent::MOUSE_DOWN, &MouseEvent::MOUSE_UP, &MouseEvent::CLICK,
+                          &MouseEvent::RIGHT_MOUSE_DOWN, &MouseEvent::RIGHT_MOUSE_UP, &MouseEvent::RIGHT_CLICK})
+        other->addEventListener(*t, [&log](Event& e) {
+            if (e.eventPhase() == EventPhase::AtTarget) log.push_back(e.type());
+        });
+    for (const auto& c : cases) {
+        log.clear();
+        advance(1000);  // never a double click with the previous case
+        stage->handleMouseDown(300, 50, c.button);
+        stage->handleMouseUp(300, 50, c.button);
+        EXPECT_EQ(log, c.expected) << c.why;
+    }
+}
+
 TEST_F(StageInputTest, OverOutAndRollEventsFollowThePointer) {
     std::vector<std::string> log;
     auto row2 = list->getChildAt(2), row3 = list->getChildAt(3);

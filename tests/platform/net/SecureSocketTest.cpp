@@ -138,11 +138,12 @@ TEST_F(SecureSocketTest, IpAddressNameIsTrustedAndEchoReadsAreBigEndianAndSigned
     Recorder rec;
     rec.attach(*socket);
     socket->connect("127.0.0.1", srv->port());
-    EXPECT_EQ(socket->serverCertificateStatus(), "unknown");
+    EXPECT_EQ(socket->serverCertificateStatus(), CertificateStatus::Unknown);
     ASSERT_TRUE(pumpUntil([&] { return rec.has(Socket::CONNECT) || rec.ended(); }));
     ASSERT_EQ(rec.events, std::vector<std::string>{"connect"}) << rec.lastError;
     EXPECT_TRUE(socket->connected());
-    EXPECT_EQ(socket->serverCertificateStatus(), "trusted");
+    EXPECT_EQ(socket->serverCertificateStatus(), CertificateStatus::Trusted);
+    EXPECT_EQ(toText(socket->serverCertificateStatus()), "trusted");
     ASSERT_TRUE(socket->serverCertificate().has_value());
 
     socket->writeInt(-2);
@@ -189,12 +190,12 @@ TEST_F(SecureSocketTest, CertificateMustChainToTheRootsAndNameTheHost) {
         ASSERT_TRUE(pumpUntil([&] { return rec.has(Socket::CONNECT) || rec.ended(); }));
         if (c.accepted) {
             EXPECT_EQ(rec.events, std::vector<std::string>{"connect"}) << rec.lastError;
-            EXPECT_EQ(socket.serverCertificateStatus(), "trusted");
+            EXPECT_EQ(socket.serverCertificateStatus(), CertificateStatus::Trusted);
             if (socket.isOpen()) socket.close();
         } else {
             EXPECT_EQ(rec.events, std::vector<std::string>{"ioError"});
             EXPECT_EQ(rec.lastError, "Invalid certificate");
-            EXPECT_EQ(socket.serverCertificateStatus(), "invalid");
+            EXPECT_EQ(socket.serverCertificateStatus(), CertificateStatus::Invalid);
             EXPECT_FALSE(socket.connected());
             EXPECT_FALSE(socket.isOpen());
         }

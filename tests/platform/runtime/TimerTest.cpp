@@ -62,6 +62,32 @@ TEST_F(TimerTest, DelaysFireOnceAndCanBeCleared) {
     EXPECT_EQ(fired, (std::vector<std::string>{"a", "a2", "b"}));
 }
 
+// A duration given in another unit must come out in milliseconds: a count taken as it stands
+// would fire a minute's delay after 1 ms.
+TEST_F(TimerTest, DurationsInAnyUnitRunOnTheMillisecondClock) {
+    using namespace std::chrono_literals;
+    std::vector<std::pair<std::string, double>> fired;
+    auto at = [&](std::string what) { return [&fired, this, what] { fired.emplace_back(what, now()); }; };
+    setTimeout(at("minute"), 1min);
+    setTimeout(at("seconds"), 2s);
+    FrameLoop::instance().scheduleAfter(1500ms, at("scheduled"));
+    Timer t(250ms, 6);
+    t.addEventListener(TimerEvent::TIMER, [&](Event&) { fired.emplace_back("tick", now()); });
+    t.start();
+    FrameLoop::instance().advance(900ms);
+    t.setDelay(3s);  // restarts the current interval
+    FrameLoop::instance().advance(2min);
+    EXPECT_EQ(fired, (std::vector<std::pair<std::string, double>>{{"tick", 250},
+                                                                  {"tick", 500},
+                                                                  {"tick", 750},
+                                                                  {"scheduled", 1500},
+                                                                  {"seconds", 2000},
+                                                                  {"tick", 3900},
+                                                                  {"tick", 6900},
+                                                                  {"tick", 9900},
+                                                                  {"minute", 60000}}));
+}
+
 TEST_F(TimerTest, FramesRunAtTheFrameRateAndDrainPostedWork) {
     int frames = 0;
     int postedSeenAtFrame = -1;

@@ -68,8 +68,8 @@ protected:
     }
     void click(const platform::display::DisplayObjectPtr& o, platform::display::InputModifiers mods = {}) {
         const auto p = o->localToGlobal({3, 3});
-        stage->handleMouseDown(p.x, p.y, 1, mods);
-        stage->handleMouseUp(p.x, p.y, 1, mods);
+        stage->handleMouseDown(p.x, p.y, platform::display::MouseButton::Left, mods);
+        stage->handleMouseUp(p.x, p.y, platform::display::MouseButton::Left, mods);
     }
 };
 

@@ -177,8 +177,8 @@ TEST_F(ListViewTest, ClicksSelectOneOrSeveralItems) {
     for (const auto& s : steps) {
         auto r = list->indexToItemRenderer(s.row);
         const auto p = r->localToGlobal({5, 5});
-        stage->handleMouseDown(p.x, p.y, 1, s.mods);
-        stage->handleMouseUp(p.x, p.y, 1, s.mods);
+        stage->handleMouseDown(p.x, p.y, platform::display::MouseButton::Left, s.mods);
+        stage->handleMouseUp(p.x, p.y, platform::display::MouseButton::Left, s.mods);
         EXPECT_EQ(list->selectedIndices(), s.selected) << s.story;
         EXPECT_EQ(list->selectedIndex(), s.selected.front()) << s.story;
     }

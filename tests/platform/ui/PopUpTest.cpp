@@ -3,6 +3,7 @@
 #include <thread>
 
 #include "platform/display/Keyboard.hpp"
+#include "platform/sys/AlertChoice.hpp"
 #include "platform/sys/AlertService.hpp"
 #include "platform/sys/HeadlessAlertService.hpp"
 #include "platform/ui/controls/Application.hpp"
@@ -127,6 +128,44 @@ TEST_F(PopUpTest, AlertIsAnsweredByKeyboardAlone) {
     EXPECT_FALSE(alert->stage()) << "the alert is gone";
     press(Keyboard::ENTER);
     EXPECT_EQ(answers.size(), 1u) << "a key after the answer does not answer again";
+}
+
+// The buttons stand in another order than the answers are declared in, so an answer taken from
+// the index or the label instead of the button would show.
+TEST_F(PopUpTest, AnAlertAnswersWithThePressedButtonsOwnAnswerInBothAlertKinds) {
+    enum class Answer { Exit, Minimize, Cancel };
+    const platform::sys::AlertChoices<Answer> choices{
+        {Answer::Cancel, "Stay"}, {Answer::Exit, "Exit"}, {Answer::Minimize, "Hide"}};
+    EXPECT_EQ(platform::sys::labelsOf(choices), (std::vector<std::string>{"Stay", "Exit", "Hide"}));
+    EXPECT_EQ(platform::sys::indexOf(choices, Answer::Minimize), 2);
+    struct Row {
+        const char* story;
+        int pressed;
+        std::optional<Answer> heard;
+    } rows[] = {
+        {"the first button", 0, Answer::Cancel},
+        {"the second, whose answer is declared first", 1, Answer::Exit},
+        {"the last", 2, Answer::Minimize},
+        {"a dismissal has no answer", -1, std::nullopt},
+        {"an index past the buttons has none either", 3, std::nullopt},
+    };
+    for (const auto& row : rows) {
+        std::vector<std::optional<Answer>> kit, headless;
+        auto alert = Alert::ask<Answer>("Leave?", std::string("Warning!"), choices,
+                                        [&](std::optional<Answer> a) { kit.push_back(a); });
+        ASSERT_TRUE(alert);
+        EXPECT_EQ(alert->buttons(), platform::sys::labelsOf(choices));
+        alert->answer(row.pressed);
+        EXPECT_EQ(kit, std::vector<std::optional<Answer>>{row.heard}) << row.story;
+
+        auto service = std::make_shared<platform::sys::HeadlessAlertService>();
+        service->show(platform::sys::alertRequest<Answer>("Warning!", "Leave?", choices,
+                                                          [&](std::optional<Answer> a) { headless.push_back(a); }));
+        ASSERT_EQ(service->shown().size(), 1u);
+        EXPECT_EQ(service->shown()[0].buttons, platform::sys::labelsOf(choices));
+        service->answer(row.pressed);
+        EXPECT_EQ(headless, std::vector<std::optional<Answer>>{row.heard}) << row.story;
+    }
 }
 
 TEST_F(PopUpTest, PlatformAlertsShowAsKitAlertsWhileARootIsOnTheStage) {

@@ -15,6 +15,8 @@
 namespace korvel::testing {
 namespace {
 
+using shared::qorxScripts::valueObjects::PingState;
+
 using qorxScripts::managers::ConnectionsWatcher;
 using qorxScripts::managers::ZELQUpdater;
 using qorxScripts::socket::KorvelSocket;
@@ -198,7 +200,7 @@ TEST_F(ConnectionManagerTest, WhatAResetsSocketsDoBeforeTheirSilenceReachesNoRec
     auto b = record("127.0.0.2");
     manager->connectCurrentFirewallList();
     auto sa = quiet(a), sb = quiet(b);
-    sa->setState(4);
+    sa->setState(KorvelSocket::State::Authorised);
     manager->reset();
     EXPECT_FALSE(a->authClass) << "the records let go of their sockets at once";
     EXPECT_EQ(manager->pendingRetirements(), 2u);
@@ -219,7 +221,7 @@ TEST_F(ConnectionManagerTest, WhatAResetsSocketsDoBeforeTheirSilenceReachesNoRec
     EXPECT_TRUE(traces.take().empty());
     frame();
     EXPECT_EQ(manager->pendingRetirements(), 0u) << "silenced and stopped in the next frame";
-    EXPECT_EQ(sa->getState(), 7);
+    EXPECT_EQ(sa->getState(), KorvelSocket::State::UserClosed);
 }
 
 TEST_F(ConnectionManagerTest, SocketResultsBecomeRecordStatesAndCounts) {
@@ -231,18 +233,18 @@ TEST_F(ConnectionManagerTest, SocketResultsBecomeRecordStatesAndCounts) {
     EXPECT_EQ(manager->totalConnection(), 2);
     EXPECT_TRUE(a->isConnecting());
 
-    sa->setState(4);
-    sb->setState(4);
+    sa->setState(KorvelSocket::State::Authorised);
+    sb->setState(KorvelSocket::State::Authorised);
     EXPECT_TRUE(a->isConnected() && b->isConnected());
     EXPECT_EQ(manager->connectedConnection(), 2);
-    sa->setState(4);
+    sa->setState(KorvelSocket::State::Authorised);
     sa->dispatchEvent(KorvelSocket::AUTH_KEEPALIVE_OK);
     EXPECT_EQ(manager->connectedConnection(), 2) << "a counted record counts once";
     EXPECT_EQ(a->timeReconnects(), 1) << "a second authorisation counts as a reconnect";
     EXPECT_EQ(b->timeReconnects(), 0) << "the first one does not";
 
     traces.take();
-    sb->setState(5);
+    sb->setState(KorvelSocket::State::NetworkError);
     EXPECT_EQ(manager->connectedConnection(), 1);
     EXPECT_TRUE(b->isDisconnectedManually()) << "a lost connection shows as disconnected until its next attempt";
     const auto lines = traces.take();
@@ -252,13 +254,13 @@ TEST_F(ConnectionManagerTest, SocketResultsBecomeRecordStatesAndCounts) {
     sb->dispatchEvent(KorvelSocket::AUTH_TRYING_RECONNECT);
     EXPECT_TRUE(b->isConnecting());
     quiet(b);
-    sb->setState(4);
+    sb->setState(KorvelSocket::State::Authorised);
     EXPECT_EQ(manager->connectedConnection(), 2);
     EXPECT_EQ(b->timeReconnects(), 1);
 
     auto c = record("127.0.0.3");
     manager->connectNewFirewallItem(c);
-    quiet(c)->setState(6);
+    quiet(c)->setState(KorvelSocket::State::Refused);
     EXPECT_EQ(manager->connectedConnection(), 2) << "a refusal of a record that never authorised changes no count";
     EXPECT_TRUE(c->isDisconnectedManually());
     EXPECT_EQ(countEvents.back(), "3/2");
@@ -272,9 +274,9 @@ TEST_F(ConnectionManagerTest, UsedAddressesAreStoredOnceAndOutliveAReset) {
     auto twin = record("127.0.0.1");
     manager->connectCurrentFirewallList();
     const auto writes = manager->usedIPStoreWrites();
-    quiet(a)->setState(4);
-    quiet(b)->setState(4);
-    quiet(twin)->setState(4);
+    quiet(a)->setState(KorvelSocket::State::Authorised);
+    quiet(b)->setState(KorvelSocket::State::Authorised);
+    quiet(twin)->setState(KorvelSocket::State::Authorised);
     frame();
     EXPECT_EQ(manager->usedIPStoreWrites(), writes + 1) << "three authorisations in a frame, one write";
     EXPECT_EQ(storedIPs(), (std::vector<std::string>{"127.0.0.1", "127.0.0.2"}));
@@ -286,7 +288,7 @@ TEST_F(ConnectionManagerTest, UsedAddressesAreStoredOnceAndOutliveAReset) {
     EXPECT_EQ(manager->usedIPListsCollection()->length(), 0u);
     auto c = record("127.0.0.3");
     manager->connectCurrentFirewallList();
-    quiet(c)->setState(4);
+    quiet(c)->setState(KorvelSocket::State::Authorised);
     frame();
     EXPECT_EQ(storedIPs(), (std::vector<std::string>{"127.0.0.1", "127.0.0.2", "127.0.0.3"}))
         << "the addresses stored before the reset stay, the new one follows";
@@ -294,7 +296,7 @@ TEST_F(ConnectionManagerTest, UsedAddressesAreStoredOnceAndOutliveAReset) {
     // Another hand empties the offered addresses: the next authorisation offers its own again,
     // and the store still holds it once.
     manager->usedIPListsCollection()->removeAll();
-    quiet(c)->setState(4);
+    quiet(c)->setState(KorvelSocket::State::Authorised);
     frame();
     EXPECT_EQ(manager->usedIPListsCollection()->source(), std::vector<std::string>{"127.0.0.3"});
     EXPECT_EQ(storedIPs(), (std::vector<std::string>{"127.0.0.1", "127.0.0.2", "127.0.0.3"}));
@@ -338,7 +340,7 @@ TEST_F(ConnectionManagerTest, ALongUsedAddressStoreIsWrittenAtMostOnceInItsSpaci
 TEST_F(ConnectionManagerTest, StoredAddressesAreOfferedAtTheNextStart) {
     auto a = record("127.0.0.9");
     manager->connectCurrentFirewallList();
-    quiet(a)->setState(4);
+    quiet(a)->setState(KorvelSocket::State::Authorised);
     frame();
     settleFiles();
     KorvelConnectionManager::resetForTests();
@@ -362,7 +364,7 @@ TEST_F(ConnectionManagerTest, DisconnectingAndReconnecting) {
     auto stopped = record("127.0.0.3");
     auto never = record("127.0.0.4");
     for (const auto& r : {connected, connecting, stopped}) manager->connectNewFirewallItem(r);
-    quiet(connected)->setState(4);
+    quiet(connected)->setState(KorvelSocket::State::Authorised);
     quiet(connecting);
     events.clear();
     manager->disconnectSingle(never);
@@ -370,13 +372,13 @@ TEST_F(ConnectionManagerTest, DisconnectingAndReconnecting) {
     manager->disconnectSingle(stopped);
     EXPECT_EQ(events, std::vector<std::string>{"onAuthStatusChanged"});
     EXPECT_TRUE(stopped->isDisconnectedManually());
-    EXPECT_EQ(stopped->pingState(), std::string("Disabled"));
+    EXPECT_EQ(stopped->pingState(), PingState::Disabled);
 
     auto connectedSocket = socketOf(connected), connectingSocket = socketOf(connecting),
          stoppedSocket = socketOf(stopped);
     manager->reconnectAll();
     EXPECT_EQ(socketOf(connected), connectedSocket) << "a connected record is passed over";
-    EXPECT_EQ(connectedSocket->getState(), 4);
+    EXPECT_EQ(connectedSocket->getState(), KorvelSocket::State::Authorised);
     EXPECT_EQ(socketOf(connecting), connectingSocket);
     EXPECT_EQ(socketOf(stopped), stoppedSocket) << "the same socket authenticates again";
     EXPECT_TRUE(stopped->isConnecting());
@@ -397,7 +399,7 @@ TEST_F(ConnectionManagerTest, AStoppedSocketIsTracedAsStoppedNotAsABadState) {
     });
     auto r = record("127.0.0.1");
     manager->connectNewFirewallItem(r);
-    quiet(r)->setState(4);
+    quiet(r)->setState(KorvelSocket::State::Authorised);
     manager->disconnectAll();
     core::logging::Trace::setHook({});
     EXPECT_TRUE(std::none_of(traced.begin(), traced.end(), [](const std::string& line) {
@@ -432,7 +434,7 @@ TEST_F(ConnectionManagerTest, DisposeEmptiesButKeepsTheInstance) {
     countCounts();
     auto r = record("127.0.0.1");
     manager->connectCurrentFirewallList();
-    quiet(r)->setState(4);
+    quiet(r)->setState(KorvelSocket::State::Authorised);
     countEvents.clear();
     manager->dispose();
     ASSERT_GE(countEvents.size(), 2u);
@@ -441,7 +443,7 @@ TEST_F(ConnectionManagerTest, DisposeEmptiesButKeepsTheInstance) {
         << "the connected count first";
     EXPECT_EQ(manager->connectionAC()->length(), 0u);
     EXPECT_EQ(KorvelConnectionManager::getInstance(), manager);
-    EXPECT_EQ(socketOf(r)->getState(), 7) << "its socket was stopped";
+    EXPECT_EQ(socketOf(r)->getState(), KorvelSocket::State::UserClosed) << "its socket was stopped";
     manager->addEventListener(KorvelConnectionManager::EVENT_SERVICES_CONNECT_COUNT_UPDATED,
                               [this](platform::runtime::Event&) { ++serviceEvents; });
     manager->setConnectedTotalServiceItems(0);
@@ -452,13 +454,15 @@ TEST_F(ConnectionManagerTest, DisposeEmptiesButKeepsTheInstance) {
 TEST_F(ConnectionManagerTest, TheSocketListenerAnswersOnceAndStopsAFailedSocket) {
     struct Row {
         const char* story;
-        int state;
+        KorvelSocket::State state;
         const char* outcome;
-        int stateAfter;
+        KorvelSocket::State stateAfter;
     } rows[] = {
-        {"authorised: connected, the socket keeps running", 4, "event-firewall-connected", 4},
-        {"unavailable: the socket is stopped by user action", 5, "event-firewall-unavailable", 7},
-        {"refused", 6, "event-firewall-refused", 7},
+        {"authorised: connected, the socket keeps running", KorvelSocket::State::Authorised,
+         "event-firewall-connected", KorvelSocket::State::Authorised},
+        {"unavailable: the socket is stopped by user action", KorvelSocket::State::NetworkError,
+         "event-firewall-unavailable", KorvelSocket::State::UserClosed},
+        {"refused", KorvelSocket::State::Refused, "event-firewall-refused", KorvelSocket::State::UserClosed},
     };
     for (const auto& row : rows) {
         auto r = record("127.0.0.1");
@@ -479,7 +483,7 @@ TEST_F(ConnectionManagerTest, TheSocketListenerAnswersOnceAndStopsAFailedSocket)
         EXPECT_EQ(heard, std::vector<std::string>{row.outcome}) << row.story;
         EXPECT_EQ(s->getState(), row.stateAfter) << row.story;
         EXPECT_TRUE(weak.expired()) << row.story << ": let go after the outcome";
-        s->setState(5);
+        s->setState(KorvelSocket::State::NetworkError);
         EXPECT_EQ(heard.size(), 1u) << row.story << ": later results raise nothing";
         manager->reset();
     }

@@ -52,7 +52,7 @@ TEST_F(EngineAgainstSimTest, EveryKindOfFirewallEndsWhereItShould) {
                 if (stateOf(id) != 6) return false;
             for (const char* id : {"closes", "stranger"})
                 if (stateOf(id) != 5) return false;
-            return stateOf("silent") == 2 && socketOf(manager->recordForHost("127.0.20.99"))->getState() == 5;
+            return stateOf("silent") == 2 && socketOf(manager->recordForHost("127.0.20.99"))->getState() == qorxScripts::socket::KorvelSocket::State::NetworkError;
         },
         20000))
         << "states settle: " << states();
@@ -117,7 +117,7 @@ TEST_F(EngineAgainstSimTest, AListReloadedWhileHandshakesRun) {
     EXPECT_EQ(manager->pendingRetirements(), 0u);
     for (const auto& s : oldSockets) {
         EXPECT_FALSE(s->isOpen()) << "the old list's sockets are closed";
-        EXPECT_EQ(s->getState(), 7);
+        EXPECT_EQ(s->getState(), qorxScripts::socket::KorvelSocket::State::UserClosed);
     }
     EXPECT_EQ(manager->totalConnection(), 20);
     oldSockets.clear();
@@ -250,7 +250,7 @@ TEST_F(EngineAgainstSimTest, ALowDescriptorLimitKeepsAReserveAndTheRestWait) {
         << "the others wait, shown as connecting";
     EXPECT_TRUE(everyRecord([](const auto& r) {
         const auto s = std::dynamic_pointer_cast<qorxScripts::socket::KorvelSocket>(r.authClass);
-        return !s || s->getState() != 5;
+        return !s || s->getState() != qorxScripts::socket::KorvelSocket::State::NetworkError;
     })) << "no socket failed for want of a descriptor";
     EXPECT_LE(openDescriptors(), base + fitting + 2) << "the reserve stays free";
     ASSERT_EQ(alerts.shown().size(), 1u);

@@ -162,7 +162,7 @@ TEST_F(ListFileTest, ALoadReplacesTheListAndAnnouncesIt) {
     EXPECT_EQ(manager->connectionAC()->length(), 2u);
     EXPECT_FALSE(old->authClass) << "the previous list's record let go of its socket at once";
     frame();
-    EXPECT_EQ(oldSocket->getState(), 7) << "the previous list's socket was stopped in the next frame";
+    EXPECT_EQ(oldSocket->getState(), qorxScripts::socket::KorvelSocket::State::UserClosed) << "the previous list's socket was stopped in the next frame";
     EXPECT_EQ(manager->totalConnection(), 2);
     EXPECT_EQ(loadedEvents, 2);
 }

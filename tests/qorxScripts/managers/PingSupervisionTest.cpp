@@ -8,6 +8,8 @@
 namespace korvel::testing {
 namespace {
 
+using shared::qorxScripts::valueObjects::PingState;
+
 using korvel::system::network::PingEvent;
 using qorxScripts::managers::PingEventListener;
 using qorxScripts::managers::ZELQUpdater;
@@ -72,7 +74,7 @@ TEST_F(PingSupervisionTest, EachResultSetsTheStateAndTheList) {
         auto r = record(host);
         for (const auto& e : row.results) result(host, e);
         frame();
-        EXPECT_EQ(r->pingState(), std::string(row.state)) << row.story;
+        EXPECT_EQ(r->pingState(), shared::qorxScripts::valueObjects::parsePingState(row.state)) << row.story;
         EXPECT_EQ(listOf(host), row.list) << row.story;
         EXPECT_EQ(r->pingPercentageLost, row.lost) << row.story;
     }
@@ -84,7 +86,7 @@ TEST_F(PingSupervisionTest, HostErrorEndsTheTarget) {
     ASSERT_EQ(liveTargets(), 1u);
     result("127.0.2.1", PingEvent::HostError());
     frame();
-    EXPECT_EQ(r->pingState(), std::string("X-failures"));
+    EXPECT_EQ(r->pingState(), PingState::XFailures);
     EXPECT_EQ(liveTargets(), 0u);
     EXPECT_FALSE(manager->isPinged(r));
     EXPECT_EQ(listOf("127.0.2.1"), "failed");
@@ -96,8 +98,8 @@ TEST_F(PingSupervisionTest, TheLastRecordOfAnAddressTakesItsResultsAndOthersAreD
     result("127.0.3.1", PingEvent::Ping(5));
     result("192.0.2.99", PingEvent::Ping(5));
     frame();
-    EXPECT_EQ(second->pingState(), std::string("Normal"));
-    EXPECT_EQ(first->pingState(), std::string("Disabled"));
+    EXPECT_EQ(second->pingState(), PingState::Normal);
+    EXPECT_EQ(first->pingState(), PingState::Disabled);
     EXPECT_EQ(listOf("192.0.2.99"), "none") << "an address the list does not hold";
 }
 
@@ -109,7 +111,7 @@ TEST_F(PingSupervisionTest, OneTargetPerRecordWhateverReconnects) {
     EXPECT_EQ(liveTargets(), 1u);
     manager->disconnectSingle(r);
     EXPECT_EQ(liveTargets(), 0u);
-    EXPECT_EQ(r->pingState(), std::string("Disabled"));
+    EXPECT_EQ(r->pingState(), PingState::Disabled);
     auto twin = record("127.0.4.1");
     auto twin2 = record("127.0.4.1");
     EXPECT_EQ(liveTargets(), 2u) << "two records of one host, two targets";
@@ -177,7 +179,7 @@ TEST_F(PingSupervisionTest, StoppingAPingerTakesItsHostOutOfTheCountersAndAnnoun
         c.stop(r);
         for (int i = 0; i <= fps + 1; ++i) frame();
         EXPECT_EQ(listOf(host), "none") << "a firewall nobody pings is counted nowhere";
-        EXPECT_EQ(r->pingState(), std::string("Disabled"));
+        EXPECT_EQ(r->pingState(), PingState::Disabled);
         EXPECT_EQ(announced, std::vector<std::string>{"event-socket-updated"})
             << "the counters are told, so that the screen shows them without the stopped host";
         if (c.story != std::string("Disconnect All")) {
@@ -197,8 +199,8 @@ TEST_F(PingSupervisionTest, SwitchingPingingOffAndOn) {
     updater->updaterPrefVO->isPingDisabled = true;
     updater->dispatchEvent(ZELQUpdater::EVENT_SETTINGS_UPDATED);
     EXPECT_EQ(announced, (std::vector<std::string>{"event-socket-updated", "event-settings-changed"}));
-    EXPECT_EQ(a->pingState(), std::string("Disabled"));
-    EXPECT_EQ(b->pingState(), std::string("Disabled"));
+    EXPECT_EQ(a->pingState(), PingState::Disabled);
+    EXPECT_EQ(b->pingState(), PingState::Disabled);
     EXPECT_EQ(liveTargets(), 0u);
     EXPECT_TRUE(manager->pingFailures.empty());
     record("127.0.6.3");
@@ -233,7 +235,7 @@ TEST_F(PingSupervisionTest, AThousandResultsInOneFrame) {
         records.push_back(record("127.1." + std::to_string(i / 250) + "." + std::to_string(1 + i % 250)));
     for (const auto& r : records) result(*r->hostIP, PingEvent::Ping(2));
     frame();
-    for (const auto& r : records) ASSERT_EQ(r->pingState(), std::string("Normal"));
+    for (const auto& r : records) ASSERT_EQ(r->pingState(), PingState::Normal);
     EXPECT_EQ(manager->healthyHosts.size(), 1000u);
 }
 

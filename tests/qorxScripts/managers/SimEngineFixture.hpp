@@ -107,9 +107,10 @@ protected:
         const shared::qorxScripts::valueObjects::ConnectionVOPtr& r) {
         return r ? std::dynamic_pointer_cast<qorxScripts::socket::KorvelSocket>(r->authClass) : nullptr;
     }
+    // The socket's state by the number the logs show, -1 without a socket.
     int stateOf(const std::string& id) const {
         auto s = socketOf(recordOf(id));
-        return s ? s->getState() : -1;
+        return s ? static_cast<int>(s->getState()) : -1;
     }
     bool everyRecord(const std::function<bool(const shared::qorxScripts::valueObjects::ConnectionVO&)>& test) const {
         for (const auto& r : manager->connectionAC()->source())

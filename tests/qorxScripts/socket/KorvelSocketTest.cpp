@@ -15,6 +15,7 @@
 #include "qorxScripts/socket/HandshakePacer.hpp"
 #include "qorxScripts/socket/KorvelSocket.hpp"
 #include "qorxScripts/socket/Rmc1Frames.hpp"
+#include "support/Observed.hpp"
 #include "support/TempDir.hpp"
 #include "support/VirtualTime.hpp"
 #include "support/net/PumpUntil.hpp"
@@ -109,7 +110,7 @@ protected:
         send(rmc1::authReply(0));
         ASSERT_TRUE(receivedAtLeast(before + 1000)) << "no verify request";
         send(rmc1::verifyReply(0));
-        ASSERT_TRUE(pumpUntil([&] { return s.getState() == 4; }));
+        ASSERT_TRUE(pumpUntil([&] { return s.getState() == KorvelSocket::State::Authorised; }));
     }
 
     Events events;
@@ -127,9 +128,15 @@ korvel::testing::ScopedEnv* KorvelSocketTest::trust_ = nullptr;
 TEST_F(KorvelSocketTest, AuthorisedInOrderWithTheExactRequestBytes) {
     auto s = socket();
     EXPECT_EQ(s->getStatus(), "not authed");
+    korvel::testing::TraceLines traces;
     authorise(*s);
     EXPECT_EQ(events.take(),
               (Seq{"AUTH_CONNECTED", "+", "AUTH_REQUEST1_SEND", "+", "AUTH_VERIFY_REQUEST_SEND", "+", "AUTH_OK", "+"}));
+    Seq entered;
+    for (const auto& line : traces.lines())
+        if (line.starts_with("Present state: ")) entered.push_back(line);
+    EXPECT_EQ(entered, (Seq{"Present state: 1", "Present state: 2", "Present state: 3", "Present state: 4"}))
+        << "the trace names the states by the numbers the logs have always shown";
     const std::string wire = server->received();
     ASSERT_EQ(wire.size(), 1000u);
     EXPECT_EQ(wire.substr(0, 500),
@@ -160,7 +167,7 @@ TEST_F(KorvelSocketTest, KeepAliveTicksAndItsAnswer) {
         send(rmc1::keepAliveAnswer());
         ASSERT_TRUE(pumpUntil([&] { return s->getKeepAliveState() == 0; })) << i;
     }
-    EXPECT_EQ(s->getState(), 4);
+    EXPECT_EQ(s->getState(), KorvelSocket::State::Authorised);
 }
 
 TEST_F(KorvelSocketTest, ASilencedSocketSendsNothingMoreUntilItsStop) {
@@ -179,9 +186,9 @@ TEST_F(KorvelSocketTest, ASilencedSocketSendsNothingMoreUntilItsStop) {
         advance(60000);
         pumpFrames(3);
         EXPECT_EQ(server->received().size(), sent) << row.story << ": no keep-alive";
-        EXPECT_EQ(s->getState(), 4) << row.story << ": no time-out either";
+        EXPECT_EQ(s->getState(), KorvelSocket::State::Authorised) << row.story << ": no time-out either";
         s->stopByUserAction();
-        EXPECT_EQ(s->getState(), 7) << row.story;
+        EXPECT_EQ(s->getState(), KorvelSocket::State::UserClosed) << row.story;
         advance(30000);
         EXPECT_EQ(server->received().size(), sent) << row.story;
     }
@@ -194,7 +201,7 @@ TEST_F(KorvelSocketTest, UnansweredKeepAliveIsANetworkErrorAndTheSocketReconnect
     advance(30000);
     ASSERT_TRUE(receivedAtLeast(1104));
     advance(9900);
-    EXPECT_EQ(s->getState(), 4) << "the answer may take up to ten seconds";
+    EXPECT_EQ(s->getState(), KorvelSocket::State::Authorised) << "the answer may take up to ten seconds";
     advance(200);
     EXPECT_EQ(events.take(), (Seq{"AUTH_NETWORK_ERROR", "+"}));
     EXPECT_EQ(s->lastError, "network error");
@@ -216,9 +223,9 @@ TEST_F(KorvelSocketTest, ShortKeepAliveIntervalStillFindsADeadPeer) {
     advance(4000);
     ASSERT_TRUE(receivedAtLeast(1104));
     advance(8000);
-    EXPECT_EQ(s->getState(), 4);
+    EXPECT_EQ(s->getState(), KorvelSocket::State::Authorised);
     advance(2100);
-    EXPECT_EQ(s->getState(), 5) << "ten seconds after the first unanswered keep-alive";
+    EXPECT_EQ(s->getState(), KorvelSocket::State::NetworkError) << "ten seconds after the first unanswered keep-alive";
 }
 
 TEST_F(KorvelSocketTest, RefusalsStopTheSocketForGood) {
@@ -243,7 +250,7 @@ TEST_F(KorvelSocketTest, RefusalsStopTheSocketForGood) {
             ASSERT_TRUE(receivedAtLeast(1000)) << row.story;
             send(rmc1::verifyReply(*row.verifyCode));
         }
-        ASSERT_TRUE(pumpUntil([&] { return s->getState() == 6; })) << row.story;
+        ASSERT_TRUE(pumpUntil([&] { return s->getState() == KorvelSocket::State::Refused; })) << row.story;
         const auto seen = events.take();
         EXPECT_EQ(Seq(seen.end() - 2, seen.end()), (Seq{"AUTH_REFUSED", "+"})) << row.story;
         EXPECT_TRUE(s->isAuthRefused);
@@ -259,7 +266,7 @@ TEST_F(KorvelSocketTest, UserStopCancelsAPendingReconnect) {
     auto s = socket();
     authorise(*s);
     server->closeClients();
-    ASSERT_TRUE(pumpUntil([&] { return s->getState() == 5; })) << "an orderly close by the firewall is heard";
+    ASSERT_TRUE(pumpUntil([&] { return s->getState() == KorvelSocket::State::NetworkError; })) << "an orderly close by the firewall is heard";
     events.take();
     s->stopByUserAction();
     EXPECT_EQ(events.take(), (Seq{"AUTH_USERCLOSED", "+"}));
@@ -288,7 +295,7 @@ TEST_F(KorvelSocketTest, UnansweredRequestsEndInTheNetworkErrorPath) {
         }
         events.take();
         advance(9900);
-        EXPECT_EQ(s->getState(), row.answerAuthentication ? 3 : 2) << row.story;
+        EXPECT_EQ(s->getState(), row.answerAuthentication ? KorvelSocket::State::VerifyRequestSent : KorvelSocket::State::AuthRequestSent) << row.story;
         advance(200);
         EXPECT_EQ(events.take(), (Seq{"AUTH_NETWORK_ERROR", "+"})) << row.story;
         advance(20000);
@@ -310,9 +317,9 @@ TEST_F(KorvelSocketTest, RepliesInSmallPiecesAreReadWhole) {
     const auto verify = rmc1::verifyReply(0);
     server->sendToClients(rmc1::text(rmc1::Bytes(verify.begin(), verify.begin() + 50)));
     pumpFrames(3);
-    EXPECT_EQ(s->getState(), 3) << "half a verify reply decides nothing";
+    EXPECT_EQ(s->getState(), KorvelSocket::State::VerifyRequestSent) << "half a verify reply decides nothing";
     server->sendToClients(rmc1::text(rmc1::Bytes(verify.begin() + 50, verify.end())));
-    ASSERT_TRUE(pumpUntil([&] { return s->getState() == 4; }));
+    ASSERT_TRUE(pumpUntil([&] { return s->getState() == KorvelSocket::State::Authorised; }));
     EXPECT_EQ(server->received().size(), 1000u) << "exactly one verify request";
 }
 
@@ -327,7 +334,7 @@ TEST_F(KorvelSocketTest, DefaultsWithoutSettings) {
     send(rmc1::authReply(0));
     ASSERT_TRUE(receivedAtLeast(1000));
     send(rmc1::verifyReply(0));
-    ASSERT_TRUE(pumpUntil([&] { return s->getState() == 4; }));
+    ASSERT_TRUE(pumpUntil([&] { return s->getState() == KorvelSocket::State::Authorised; }));
     EXPECT_EQ(s->frameSkip, static_cast<int>(platform::runtime::FrameLoop::instance().frameRate()));
 }
 
@@ -369,7 +376,7 @@ TEST_F(KorvelSocketTest, BadStatesAndLongTexts) {
     ASSERT_TRUE(receivedAtLeast(500));
     events.take();
     s->forceUpdate();
-    EXPECT_EQ(s->getState(), 2) << "stopInternal changes no state";
+    EXPECT_EQ(s->getState(), KorvelSocket::State::AuthRequestSent) << "stopInternal changes no state";
     advance(20100);
     EXPECT_TRUE(events.has("AUTH_TRYING_RECONNECT"));
 
@@ -387,7 +394,7 @@ TEST_F(KorvelSocketTest, NothingListeningIsANetworkError) {
     auto s = std::make_shared<KorvelSocket>("127.0.0.1", 1, std::nullopt, quick());
     events.attach(*s);
     s->auth(std::string("alice"), platform::runtime::Secret("pw"));
-    ASSERT_TRUE(pumpUntil([&] { return s->getState() == 5; }));
+    ASSERT_TRUE(pumpUntil([&] { return s->getState() == KorvelSocket::State::NetworkError; }));
     EXPECT_EQ(events.take(), (Seq{"AUTH_NETWORK_ERROR", "+"}));
 }
 
@@ -445,7 +452,7 @@ TEST_F(KorvelSocketTest, AConnectCountsAsAnOpenHandshakeOnlyWhileItRuns) {
     EXPECT_EQ(pacer.descriptorsHeld(), 1);
     ASSERT_TRUE(waitWithoutFrames([&] { return server->handshakesCompleted() == 1; }));
     ASSERT_TRUE(waitWithoutFrames([&] { return pacer.openHandshakes() == 0; })) << "no frame ran";
-    ASSERT_TRUE(pumpUntil([&] { return s->getState() == 2; }));
+    ASSERT_TRUE(pumpUntil([&] { return s->getState() == KorvelSocket::State::AuthRequestSent; }));
     s->stopByUserAction();
     EXPECT_EQ(pacer.descriptorsHeld(), 0) << "the stop gives the descriptor back";
     EXPECT_EQ(pacer.openHandshakes(), 0);

@@ -13,6 +13,7 @@ namespace {
 using qorxScripts::valueObjects::ConnectionCollection;
 using shared::qorxScripts::valueObjects::ConnectionVO;
 using shared::qorxScripts::valueObjects::ConnectionVOPtr;
+using shared::qorxScripts::valueObjects::PingState;
 using Text = std::optional<std::string>;
 
 ConnectionVOPtr rec(const std::string& host, Text unid, Text room = std::string("R1"), Text rack = std::string("K1"),
@@ -130,21 +131,22 @@ TEST(ConnectionCollection, FiltersBySearchTextAndState) {
 
 TEST(ConnectionCollection, PingStateOrder) {
     ConnectionCollection c;
-    const std::vector<std::string> states = {"Normal", "Disabled", "Packet-loss", "X-failures", "Odd"};
+    const std::vector<std::optional<PingState>> states = {PingState::Normal, PingState::Disabled, PingState::PacketLoss,
+                                                          PingState::XFailures, std::nullopt};
     for (std::size_t i = 0; i < states.size(); ++i) {
         auto r = rec("10.0.0." + std::to_string(i + 1), std::string("S"));
         r->setPingState(states[i]);
         c.add(r);
     }
-    c.sortByPingState(std::string("Packet-loss"), std::string("Default"));
+    c.sortByPingState(PingState::PacketLoss, std::string("Default"));
     std::vector<std::string> order;
-    for (const auto& r : c.toArray()) order.push_back(*r->pingState());
-    EXPECT_EQ(order, (std::vector<std::string>{"Odd", "Packet-loss", "Disabled", "X-failures", "Normal"}))
-        << "an unknown state first, then by priority, equal ones in list order";
-    c.sortByPingState(std::string("X-failures"), std::string("Default"));
-    EXPECT_EQ(c.getCurrentPingSortPriority(std::string("Disabled")), 1);
+    for (const auto& r : c.toArray()) order.push_back(r->pingState() ? std::string(toText(*r->pingState())) : "none");
+    EXPECT_EQ(order, (std::vector<std::string>{"none", "Packet-loss", "Disabled", "X-failures", "Normal"}))
+        << "a record without a state first, then by priority, equal ones in list order";
+    c.sortByPingState(PingState::XFailures, std::string("Default"));
+    EXPECT_EQ(c.getCurrentPingSortPriority(PingState::Disabled), 1);
     c.sortByPingState(std::nullopt, std::string("Default"));
-    EXPECT_EQ(c.getCurrentPingSortPriority(std::string("Normal")), 1);
+    EXPECT_EQ(c.getCurrentPingSortPriority(PingState::Normal), 1);
 }
 
 TEST(ConnectionCollection, ALocationTellsWhetherAnyOfItsFirewallsIsDisconnectedWhateverTheOrder) {

@@ -43,7 +43,7 @@ TEST_F(SimPlatformClient, SecureSocketTrustsTheFirewallAndRefusesTheImpostor) {
     socket->connect("127.0.0.2", sim.firewall("office").port);
     ASSERT_TRUE(korvel::testing::pumpUntil([&] { return connected || !error.empty(); }));
     ASSERT_TRUE(connected) << error;
-    EXPECT_EQ(socket->serverCertificateStatus(), SecureSocket::STATUS_TRUSTED);
+    EXPECT_EQ(socket->serverCertificateStatus(), platform::net::CertificateStatus::Trusted);
 
     const Bytes request = encodeRequest(rmc1::COMMAND_AUTH, "alice", "fw-secret");
     platform::runtime::ByteArray out;
@@ -68,7 +68,7 @@ TEST_F(SimPlatformClient, SecureSocketTrustsTheFirewallAndRefusesTheImpostor) {
     impostor->connect("127.0.0.3", sim.firewall("impostor").port);
     ASSERT_TRUE(korvel::testing::pumpUntil([&] { return !refused.empty(); }));
     EXPECT_EQ(refused, Socket::TEXT_INVALID_CERTIFICATE);
-    EXPECT_EQ(impostor->serverCertificateStatus(), SecureSocket::STATUS_INVALID);
+    EXPECT_EQ(impostor->serverCertificateStatus(), platform::net::CertificateStatus::Invalid);
 }
 
 // Signs in and fetches the own list as the program's HTTP layer does: ordered form fields, the

@@ -24,7 +24,7 @@ TEST_F(FirewallListsViewLookTest, AFewDozenFirewallsInMixedStates) {
                         i % 4 ? "Edge firewall <" + std::to_string(i) + "> & co" : "");
         r->room = std::to_string(i % 3);
         r->rack = std::to_string(i % 7);
-        r->setPingState(std::string(pings[i % 6]));
+        r->setPingState(shared::qorxScripts::valueObjects::parsePingState(pings[i % 6]));
         r->lastPingTime = 12 + i;
         if (i % 4 == 1) {
             r->setIsConnecting(true);

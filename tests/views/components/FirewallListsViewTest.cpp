@@ -30,6 +30,8 @@
 namespace korvel::testing {
 namespace {
 
+using shared::qorxScripts::valueObjects::PingState;
+
 namespace sq = shared::qorxScripts;
 using platform::runtime::Value;
 using platform::ui::SortOrder;
@@ -190,7 +192,7 @@ TEST_F(FirewallListsViewTest, WithoutAListEveryHandlerDoesNothing) {
     search("fw");
     chooseStateFilter("Connected");
     EXPECT_FALSE(screen->selectedStateFilterType) << "a state filter without a list is ignored";
-    screen->sortFirewallsByIPStatusType("Normal");
+    screen->sortFirewallsByIPStatusType(PingState::Normal);
     screen->refreshFirewallsList();
     screen->filterRefreshTimer_completeHandler();
     screen->onConnectAllFirewallsRequest();
@@ -316,11 +318,11 @@ TEST_F(FirewallListsViewTest, AddressesSortOctetByOctetAndNumbersAsNumbers) {
 
 TEST_F(FirewallListsViewTest, ThePingCaptionsSortByPingStateAndDropTheHeaderSort) {
     open();
-    record("10.0.0.1")->setPingState(std::string("Normal"));
-    record("10.0.0.2")->setPingState(std::string("Packet-loss"));
-    record("10.0.0.3")->setPingState(std::string("X-failures"));
-    record("10.0.0.4")->setPingState(std::string("Disabled"));
-    record("10.0.0.5")->setPingState(std::string("Unknown"));
+    record("10.0.0.1")->setPingState(PingState::Normal);
+    record("10.0.0.2")->setPingState(PingState::PacketLoss);
+    record("10.0.0.3")->setPingState(PingState::XFailures);
+    record("10.0.0.4")->setPingState(PingState::Disabled);
+    record("10.0.0.5")->setPingState(std::nullopt);
     showList();
     screen->gridFirewalls->setSortedColumn(screen->defaultColumns->get(3));
     screen->gridFirewalls->setSortOrder(SortOrder::Descending);
@@ -330,7 +332,7 @@ TEST_F(FirewallListsViewTest, ThePingCaptionsSortByPingStateAndDropTheHeaderSort
     EXPECT_EQ(screen->gridFirewalls->sortOrder(), SortOrder::None) << "the header's sort mark goes";
     EXPECT_FALSE(screen->gridFirewalls->sortedColumn());
     EXPECT_EQ(shownHosts(), (std::vector<std::string>{"10.0.0.5", "10.0.0.3", "10.0.0.4", "10.0.0.2", "10.0.0.1"}))
-        << "other states, unreachable, packet loss, reachable";
+        << "no state, unreachable, packet loss, reachable";
 }
 
 TEST_F(FirewallListsViewTest, TheAddressChangeRestartReconnectsOnlyWhatRanBefore) {

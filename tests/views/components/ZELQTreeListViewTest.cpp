@@ -27,6 +27,9 @@ using renderers::ZELQTreeViewItemRenderer;
 using shared::qorxScripts::events::GlobalEventDispatcher;
 using shared::qorxScripts::events::SearchInputEvent;
 using namespace platform::ui;
+using shared::qorxScripts::valueObjects::PingState;
+
+std::string pingText(std::optional<PingState> state) { return state ? std::string(toText(*state)) : "-"; }
 
 const auto connected = [](shared::qorxScripts::valueObjects::ConnectionVO& r) { r.setIsConnected(true); };
 
@@ -64,7 +67,7 @@ protected:
             else
                 line += row->firewallLabel->text().value_or("") + " " +
                         row->firewallStatusIcon->status().value_or("-") + " " +
-                        row->pingStatusIcon->state().value_or("-") + " " + row->pingTimeLabel->text().value_or("") +
+                        pingText(row->pingStatusIcon->state()) + " " + row->pingTimeLabel->text().value_or("") +
                         " " + row->vmLabel->text().value_or("");
             out.push_back(line);
         }
@@ -120,20 +123,20 @@ TEST_F(ZELQTreeListViewTest, AFirewallRowShowsItsStateItsPingAndItsRoundTrip) {
         {"connected, answering pings: the round trip shows, 0 ms too",
          [](auto& r) {
              r.setIsConnected(true);
-             r.setPingState("Normal");
+             r.setPingState(PingState::Normal);
          },
          "FW Connected Normal (0 ms)"},
         {"losing packets still shows the last round trip",
          [](auto& r) {
              r.setIsConnected(true);
-             r.setPingState("Packet-loss");
+             r.setPingState(PingState::PacketLoss);
              r.lastPingTime = 23;
          },
          "FW Connected Packet-loss (23 ms)"},
         {"an attempt running shows the red lock",
          [](auto& r) {
              r.setIsConnecting(true);
-             r.setPingState("X-failures");
+             r.setPingState(PingState::XFailures);
              r.lastPingTime = 40;
          },
          "FW Disconnected X-failures "},
@@ -312,7 +315,7 @@ TEST_F(ZELQTreeListViewTest, ARecordChangeRedrawsItsRowThroughTheScreensUpdate) 
     lonOff->setIsDisconnectedManually(true);
     frame();
     EXPECT_EQ(rowsShown()[3], "70 LON-2 Connecting Disabled  vm-LON-2");
-    lonOff->setPingState("Normal");
+    lonOff->setPingState(PingState::Normal);
     lonOff->lastPingTime = 12;
     lonOff->setIsConnected(true);
     frame();
@@ -420,7 +423,7 @@ TEST_F(ZELQTreeListViewTest, AThousandFirewallsKeepRowsForTheViewOnlyAndOneChang
         if (r->unid == shownRecord) record = r;
     ASSERT_NE(record, nullptr);
     binds = 0;
-    record->setPingState("Packet-loss");
+    record->setPingState(PingState::PacketLoss);
     frame();
     EXPECT_EQ(binds, 1) << "one record changed, one row bound again";
     binds = 0;
@@ -442,7 +445,8 @@ TEST_F(ZELQTreeListViewTest, APictureOfTheTreeWithMixedStates) {
                          if (n % 7 == 3) r.setIsDisconnectedManually(true);
                          else if (n % 5 == 1) r.setIsConnecting(true);
                          else if (n % 6 != 2) r.setIsConnected(true);
-                         r.setPingState(pings[std::size_t(n) % pings.size()]);
+                         r.setPingState(
+                             shared::qorxScripts::valueObjects::parsePingState(pings[std::size_t(n) % pings.size()]));
                          r.lastPingTime = 8 + (n * 13) % 70;
                      }});
             }

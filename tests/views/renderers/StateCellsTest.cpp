@@ -18,6 +18,8 @@
 namespace views::renderers {
 namespace {
 
+using shared::qorxScripts::valueObjects::PingState;
+
 using platform::runtime::Event;
 using platform::runtime::Value;
 using shared::qorxScripts::events::FirewallsEvent;
@@ -149,7 +151,7 @@ TEST_F(StateCellsTest, ACellRefusesAnItemThatIsNoConnectionRecordAndKeepsItsOwn)
     auto ping = placed<FirewallPingStateIconRenderer>();
     auto fw = record([](ConnectionVO& r) {
         r.setIsConnected(true);
-        r.setPingState("Normal");
+        r.setPingState(PingState::Normal);
     });
     state->setData(Value(fw));
     ping->setData(Value(fw));
@@ -174,7 +176,7 @@ TEST_F(StateCellsTest, ACellResetBeforeItIsBuiltStaysSilentAndIsBuiltNormallyAft
     ping->updateFields();
     auto fw = record([](ConnectionVO& r) {
         r.setIsConnecting(true);
-        r.setPingState("Packet-loss");
+        r.setPingState(PingState::PacketLoss);
     });
     state->setData(Value(fw));
     ping->setData(Value(fw));
@@ -188,17 +190,16 @@ TEST_F(StateCellsTest, ACellResetBeforeItIsBuiltStaysSilentAndIsBuiltNormallyAft
 TEST_F(StateCellsTest, ThePingCellShowsExactlyOnePictureForAnyPingState) {
     struct Row {
         std::string story;
-        std::optional<std::string> state;
+        std::optional<PingState> state;
         std::string shown;
     };
+    // Texts that name no state ("normal", "") are refused before they reach a record.
     const std::vector<Row> rows = {
-        {"answering", "Normal", "theme/images/icoActive.png (Normal)"},
-        {"losing packets", "Packet-loss", "theme/images/icoYellow.png (Packet-loss)"},
-        {"failing: the tip says Failed, not the state's own text", "X-failures",
+        {"answering", PingState::Normal, "theme/images/icoActive.png (Normal)"},
+        {"losing packets", PingState::PacketLoss, "theme/images/icoYellow.png (Packet-loss)"},
+        {"failing: the tip says Failed, not the state's own text", PingState::XFailures,
          "theme/images/icoPending.png (Failed)"},
-        {"pinging off", "Disabled", "theme/images/icoOtherStates.png (Disabled)"},
-        {"the match is case-sensitive", "normal", "theme/images/icoOtherStates.png (Disabled)"},
-        {"an empty state", "", "theme/images/icoOtherStates.png (Disabled)"},
+        {"pinging off", PingState::Disabled, "theme/images/icoOtherStates.png (Disabled)"},
         {"no state at all", std::nullopt, "theme/images/icoOtherStates.png (Disabled)"},
     };
     auto cell = placed<FirewallPingStateIconRenderer>();
@@ -212,10 +213,10 @@ TEST_F(StateCellsTest, ThePingCellShowsExactlyOnePictureForAnyPingState) {
 
 TEST_F(StateCellsTest, ThePingCellFollowsAPingChangeAfterTheGridsResetAndHidesAllWithoutARecord) {
     auto cell = placed<FirewallPingStateIconRenderer>();
-    auto fw = record([](ConnectionVO& r) { r.setPingState("Normal"); });
+    auto fw = record([](ConnectionVO& r) { r.setPingState(PingState::Normal); });
     cell->setData(Value(fw));
     frame();
-    fw->setPingState("X-failures");
+    fw->setPingState(PingState::XFailures);
     cell->setData(Value(fw));
     frame();
     EXPECT_EQ(shownPictures(*cell), std::vector<std::string>{"theme/images/icoActive.png (Normal)"})

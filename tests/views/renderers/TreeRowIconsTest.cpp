@@ -15,6 +15,8 @@
 namespace views::renderers {
 namespace {
 
+using shared::qorxScripts::valueObjects::PingState;
+
 using Shown = std::vector<std::string>;
 
 class TreeRowIconsTest : public ::korvel::testing::ViewsTest {
@@ -68,9 +70,9 @@ TEST_F(TreeRowIconsTest, TheStatusIconShowsThePictureOfItsStatusAndNoneForAnUnkn
 TEST_F(TreeRowIconsTest, ThePingIconShowsAllDotsUntilItsFirstStateThenExactlyOne) {
     auto icon = built<PingStatusIcon>();
     EXPECT_EQ(shown(*icon).size(), 4u);
-    icon->setState("Disabled");
+    icon->setState(PingState::Disabled);
     EXPECT_EQ(shown(*icon), Shown{"theme/images/icoOtherStates.png"});
-    icon->setState("X-failures");
+    icon->setState(PingState::XFailures);
     EXPECT_EQ(shown(*icon), Shown{"theme/images/icoPending.png"});
     EXPECT_EQ(icon->_imageFailed->toolTip(), "Failed");
 
@@ -82,7 +84,7 @@ TEST_F(TreeRowIconsTest, ThePingIconShowsAllDotsUntilItsFirstStateThenExactlyOne
 TEST_F(TreeRowIconsTest, AValueGivenBeforeTheIconIsBuiltShowsOnceItIs) {
     auto status = built<FirewallStatusIcon>([](FirewallStatusIcon& i) { i.setStatus("Disconnected"); });
     EXPECT_EQ(shown(*status), Shown{"theme/images/lockRed.png"});
-    auto ping = built<PingStatusIcon>([](PingStatusIcon& i) { i.setState("Packet-loss"); });
+    auto ping = built<PingStatusIcon>([](PingStatusIcon& i) { i.setState(PingState::PacketLoss); });
     EXPECT_EQ(shown(*ping), Shown{"theme/images/icoYellow.png"});
     auto folder = built<FolderIcon>([](FolderIcon& i) { i.setOpened(true); });
     EXPECT_EQ(shown({folder->_folderClosedIcon, folder->_folderOpenIcon}), Shown{"theme/images/folder_open.png"});

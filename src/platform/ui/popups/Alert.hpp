@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/sys/AlertChoice.hpp"
 #include "platform/ui/controls/Button.hpp"
 #include "platform/ui/controls/Header.hpp"
 #include "platform/ui/controls/Label.hpp"
@@ -37,6 +38,18 @@ public:
     static std::shared_ptr<Alert> show(const std::string& text, const std::optional<std::string>& title = std::nullopt,
                                        const std::vector<std::string>& buttons = {"OK"}, CloseCallback closeCallback = {});
 
+    // The same with buttons that carry the caller's answers: the callback hears the pressed
+    // button's answer (none when the alert was answered with an index no button has).
+    template <typename Answer>
+    static std::shared_ptr<Alert> ask(const std::string& text, const std::optional<std::string>& title,
+                                      sys::AlertChoices<Answer> choices,
+                                      std::function<void(std::optional<Answer>)> onAnswer) {
+        const std::vector<std::string> labels = sys::labelsOf(choices);
+        return show(text, title, labels,
+                    [choices = std::move(choices), onAnswer = std::move(onAnswer)](const AlertResult& r) {
+                        if (onAnswer) onAnswer(sys::answerAt(choices, r.index));
+                    });
+    }
     const std::string& text() const { return text_; }
     void setText(std::string v);
     const std::optional<std::string>& title() const { return title_; }

@@ -1,6 +1,7 @@
 #include "shared/qorxScripts/controllers/NativeConnectionManager.hpp"
 
 #include "core/logging/Trace.hpp"
+#include "platform/sys/AlertChoice.hpp"
 #include "platform/sys/AlertService.hpp"
 #include "shared/qorxScripts/business/FrontlineDelegate.hpp"
 #include "shared/qorxScripts/controllers/GenericCoreControls.hpp"
@@ -239,11 +240,14 @@ void NativeConnectionManager::reqForceConnection(const std::string& ipPort, cons
                              message.value_or("Please check that Korvel is running properly.");
     isConnectAnywayAlertShowing = true;
     std::weak_ptr<void> life = life_;
-    platform::sys::AlertService::current()->show({"Error!", text, {"Connect Anyway", "Done"}, [this, life](int button) {
-                                                      if (life.expired()) return;
-                                                      isConnectAnywayAlertShowing = false;
-                                                      if (button == 0 && connectHandler) connectHandler();
-                                                  }});
+    enum class Answer { ConnectAnyway, Done };
+    platform::sys::AlertService::current()->show(platform::sys::alertRequest<Answer>(
+        "Error!", text, {{Answer::ConnectAnyway, "Connect Anyway"}, {Answer::Done, "Done"}},
+        [this, life](std::optional<Answer> answer) {
+            if (life.expired()) return;
+            isConnectAnywayAlertShowing = false;
+            if (answer == Answer::ConnectAnyway && connectHandler) connectHandler();
+        }));
 }
 
 void NativeConnectionManager::nativeConnectionDictionaryUpdateFunction(const ConnectionVOPtr& connection) {

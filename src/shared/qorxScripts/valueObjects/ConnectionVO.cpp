@@ -28,9 +28,9 @@ void ConnectionVO::resetStates() {
     isDisconnectedManually_ = false;
 }
 
-void ConnectionVO::setPingState(std::optional<std::string> v) {
+void ConnectionVO::setPingState(std::optional<PingState> v) {
     if (v == pingState_) return;
-    pingState_ = std::move(v);
+    pingState_ = v;
     raise();
 }
 
@@ -155,7 +155,7 @@ std::optional<Value> ConnectionVO::fieldByName(std::string_view name) const {
         {"isDebug", [](const ConnectionVO& c) { return Value(c.isDebug_); }},
         {"isCoundReconnects", [](const ConnectionVO& c) { return Value(c.isCoundReconnects_); }},
         {"timeReconnects", [](const ConnectionVO& c) { return Value(c.timeReconnects_); }},
-        {"pingState", [](const ConnectionVO& c) { return Value(c.pingState_); }},
+        {"pingState", [](const ConnectionVO& c) { return c.pingState_ ? Value(toText(*c.pingState_)) : Value(); }},
         {"location", [](const ConnectionVO& c) { return Value(c.location()); }},
         {"fullLabel", [](const ConnectionVO& c) { return Value(c.fullLabel()); }},
         {"site", [](const ConnectionVO& c) { return Value(c.site()); }},

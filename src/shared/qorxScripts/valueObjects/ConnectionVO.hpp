@@ -12,6 +12,7 @@
 #include "shared/qorxScripts/interfaces/ISelectable.hpp"
 #include "shared/qorxScripts/valueObjects/FieldLookup.hpp"
 #include "shared/qorxScripts/valueObjects/FirewallStatus.hpp"
+#include "shared/qorxScripts/valueObjects/PingState.hpp"
 #include "shared/qorxScripts/valueObjects/PingStateBuffer.hpp"
 
 namespace shared::qorxScripts::valueObjects {
@@ -70,9 +71,9 @@ public:
     std::int32_t timeReconnects() const { return timeReconnects_; }
     void setTimeReconnects(std::int32_t v) { timeReconnects_ = v; }
 
-    // "Disabled", "Normal", "Packet-loss" or "X-failures"; a different text raises the event.
-    const std::optional<std::string>& pingState() const { return pingState_; }
-    void setPingState(std::optional<std::string> v);
+    // A different state (or its absence) raises the event.
+    std::optional<PingState> pingState() const { return pingState_; }
+    void setPingState(std::optional<PingState> v);
 
     // Records one ping result (repeated repeatCount times in the buffer, counted once), updates
     // the counters and the lost percentage and raises the event. After dispose() the result is
@@ -118,7 +119,7 @@ private:
     bool isSelected_ = false;
     bool isCoundReconnects_ = false;
     std::int32_t timeReconnects_ = 0;
-    std::optional<std::string> pingState_ = std::string("Disabled");
+    std::optional<PingState> pingState_ = PingState::Disabled;
     std::unique_ptr<PingStateBuffer> pingStateBuffer_;
 };
 

@@ -102,7 +102,7 @@ void BusyComponent::update() {
             setShown(btnCancel, _isCancelable || expired_);
             if (!timeoutTimer) {
                 hProgress->setMaximum(_timeout);
-                timeoutTimer = std::make_shared<Timer>(1000, _timeout);
+                timeoutTimer = std::make_shared<Timer>(std::chrono::seconds(1), _timeout);
                 timeoutTimer->addEventListener(TimerEvent::TIMER, this, &BusyComponent::onTimerTick);
                 timeoutTimer->addEventListener(TimerEvent::TIMER_COMPLETE, this, &BusyComponent::onTimerCompletes);
                 timeoutTimer->start();

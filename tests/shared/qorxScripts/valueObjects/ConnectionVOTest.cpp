@@ -9,6 +9,8 @@ using vo::ConnectionVO;
 
 namespace {
 
+using shared::qorxScripts::valueObjects::PingState;
+
 class ConnectionVOTest : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -29,7 +31,7 @@ protected:
 
 TEST_F(ConnectionVOTest, NewRecordDefaultsAndIdsInOrderOfCreation) {
     EXPECT_EQ(record->id, 0);
-    EXPECT_EQ(record->pingState(), "Disabled");
+    EXPECT_EQ(record->pingState(), PingState::Disabled);
     EXPECT_EQ(record->bindedIP, "");
     EXPECT_FALSE(record->hostIP.has_value());
     EXPECT_EQ(record->pingTotalPackets + record->pingPacketsLost + record->pingPercentageLost, 0);
@@ -80,18 +82,35 @@ TEST_F(ConnectionVOTest, ResetStatesAndPlainSwitchesRaiseNothing) {
     EXPECT_EQ(record->timeReconnects(), 3);
 }
 
-TEST_F(ConnectionVOTest, PingStateRaisesOnlyForADifferentText) {
-    record->setPingState("Disabled");
+TEST_F(ConnectionVOTest, PingStateRaisesOnlyForADifferentState) {
+    record->setPingState(PingState::Disabled);
     EXPECT_EQ(events, 0);
-    record->setPingState("Normal");
-    record->setPingState("Normal");
+    record->setPingState(PingState::Normal);
+    record->setPingState(PingState::Normal);
     EXPECT_EQ(events, 1);
-    record->setPingState("");
+    record->setPingState(PingState::PacketLoss);
     record->setPingState(std::nullopt);
     record->setPingState(std::nullopt);
-    record->setPingState("");
-    EXPECT_EQ(events, 4);
-    EXPECT_EQ(record->pingState(), "");
+    record->setPingState(PingState::PacketLoss);
+    EXPECT_EQ(events, 4) << "no state is a value of its own";
+    EXPECT_EQ(record->pingState(), PingState::PacketLoss);
+}
+
+TEST_F(ConnectionVOTest, PingStateTextsAreTheShownOnesAndNoOtherTextParses) {
+    const std::pair<PingState, const char*> named[] = {{PingState::Normal, "Normal"},
+                                                       {PingState::PacketLoss, "Packet-loss"},
+                                                       {PingState::XFailures, "X-failures"},
+                                                       {PingState::Disabled, "Disabled"}};
+    for (const auto& [state, text] : named) {
+        EXPECT_EQ(vo::toText(state), text);
+        EXPECT_EQ(vo::parsePingState(text), state) << text;
+        record->setPingState(state);
+        EXPECT_EQ(record->fieldByName("pingState")->asString(), text) << "what the probe reads";
+    }
+    record->setPingState(std::nullopt);
+    EXPECT_TRUE(record->fieldByName("pingState")->isNull()) << "no state reads as null, not as an empty text";
+    for (const char* refused : {"normal", "", "Packet loss", "X-failures ", "Unknown"})
+        EXPECT_THROW(vo::parsePingState(refused), std::invalid_argument) << '"' << refused << '"';
 }
 
 TEST_F(ConnectionVOTest, PingCountersAndPercentages) {
@@ -177,7 +196,7 @@ TEST_F(ConnectionVOTest, Labels) {
 TEST_F(ConnectionVOTest, FieldsByNameButNeverThePassword) {
     record->lastPingTime = 42;
     record->userPass = platform::runtime::Secret("secret");
-    record->setPingState("Normal");
+    record->setPingState(PingState::Normal);
     EXPECT_EQ(record->fieldByName("lastPingTime")->toInt(), 42);
     EXPECT_EQ(record->fieldByName("pingState")->asString(), "Normal");
     EXPECT_TRUE(record->fieldByName("hostIP")->isNull());
