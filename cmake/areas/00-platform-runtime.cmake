@@ -5,7 +5,8 @@ target_compile_definitions(korvel_platform_runtime PRIVATE KORVEL_THREAD_CHECKS=
 
 if(KORVEL_TESTS)
   korvel_collect(support_sources ${PROJECT_SOURCE_DIR}/tests support)
-  list(FILTER support_sources EXCLUDE REGEX "FuzzDriver\\.cpp$")
+  # Each of these two goes into the executables that need it (fuzz targets, test binaries) itself.
+  list(FILTER support_sources EXCLUDE REGEX "(FuzzDriver|EventClassCheck)\\.cpp$")
   add_library(korvel_test_support STATIC ${support_sources})
   target_include_directories(korvel_test_support PUBLIC ${PROJECT_SOURCE_DIR}/src ${PROJECT_SOURCE_DIR}/tests)
   target_link_libraries(korvel_test_support PUBLIC korvel_platform_runtime GTest::gtest)

@@ -179,7 +179,7 @@ TEST_F(KorvelMasterTest, ViewsSwitchBetweenTheStartScreenAndTheLoggedInTabs) {
 
     // Logout: the tabs go (disposed), the start screen comes back with its listeners, once.
     auto oldTabs = master->tabNavController.lock();
-    headerBar().logoutButton()->dispatchEvent(platform::ui::ControlEvent::TRIGGER);
+    headerBar().logoutButton()->dispatchEvent(std::make_shared<platform::ui::TriggerEvent>());
     EXPECT_TRUE(showsStartScreen());
     EXPECT_FALSE(master->tabNavController);
     EXPECT_FALSE(master->isFirewallsAdded);

@@ -137,7 +137,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     s.stage->dispatchFrame();
     const auto before = form.newConnection();
     const std::size_t listed = manager->connectionAC() ? manager->connectionAC()->source().size() : 0;
-    form.btnConnect->dispatchEvent(platform::ui::ControlEvent::TRIGGER);
+    form.btnConnect->dispatchEvent(std::make_shared<platform::ui::TriggerEvent>());
     s.stage->dispatchFrame();
     // Drawn as the window draws every frame: the stage forgets what changed only when it draws.
     s.stage->renderIfNeeded();

@@ -75,14 +75,14 @@ TEST_F(AboutAndConsoleTest, TheConsoleCopiesItsTextAndOnlyCancelClosesIt) {
 
     console->setOutput("the whole text");
     frame();
-    console->btnClipboard->dispatchEvent(platform::ui::ControlEvent::TRIGGER);
+    console->btnClipboard->dispatchEvent(std::make_shared<platform::ui::TriggerEvent>());
     EXPECT_EQ(clipboard->getData(platform::sys::ClipboardFormat::Text), std::optional<std::string>("the whole text"));
     EXPECT_TRUE(console->stage());
 
     console->dispatchEvent(Event::CLOSE);
     frame();
     EXPECT_TRUE(console->stage()) << "Escape does not close the console";
-    console->btnCancel->dispatchEvent(platform::ui::ControlEvent::TRIGGER);
+    console->btnCancel->dispatchEvent(std::make_shared<platform::ui::TriggerEvent>());
     frame();
     EXPECT_FALSE(console->stage());
     platform::sys::Clipboard::install(nullptr);

@@ -39,7 +39,7 @@ protected:
         form->txtFirewallName->setText(name);
     }
     void connect() {
-        form->btnConnect->dispatchEvent(platform::ui::ControlEvent::TRIGGER);
+        form->btnConnect->dispatchEvent(std::make_shared<platform::ui::TriggerEvent>());
         frame();
     }
     std::size_t listed() const {

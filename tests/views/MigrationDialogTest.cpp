@@ -54,7 +54,7 @@ protected:
         frame();
     }
     void locate() {
-        dialog->btnLocate->dispatchEvent(platform::ui::ControlEvent::TRIGGER);
+        dialog->btnLocate->dispatchEvent(std::make_shared<platform::ui::TriggerEvent>());
         frame();
     }
     stdfs::path mine() const { return ZELQUpdater::userFolder()->nativePath(); }

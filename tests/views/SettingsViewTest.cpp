@@ -72,7 +72,7 @@ protected:
         frame();
     }
     void save() {
-        window->btnSave->dispatchEvent(platform::ui::ControlEvent::TRIGGER);
+        window->btnSave->dispatchEvent(std::make_shared<platform::ui::TriggerEvent>());
         frame();
     }
     bool isOpen() const { return window && window->stage(); }
@@ -316,7 +316,7 @@ TEST_F(SettingsViewTest, RowsShowAndHideWithTheirSwitches) {
     EXPECT_EQ(window->nsPingFailSeconds->value(), 10) << "the count stays within 1 to 10";
 
     EXPECT_FALSE(window->lblNoLogFileMessage->visible());
-    window->btnOpenDebugFolder->dispatchEvent(platform::ui::ControlEvent::TRIGGER);
+    window->btnOpenDebugFolder->dispatchEvent(std::make_shared<platform::ui::TriggerEvent>());
     EXPECT_TRUE(window->lblNoLogFileMessage->visible()) << "no per-user logs folder";
 }
 
@@ -346,7 +346,7 @@ TEST_F(SettingsViewTest, AnOpenNoFileManagerCanShowNamesTheFolder) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.story);
         if (!c.exitCode) launcher->failNextLaunch("xdg-open is not there");
-        c.button->dispatchEvent(platform::ui::ControlEvent::TRIGGER);
+        c.button->dispatchEvent(std::make_shared<platform::ui::TriggerEvent>());
         if (c.exitCode) {
             ASSERT_FALSE(launcher->launched().empty());
             EXPECT_EQ(launcher->launched().back().back(), c.folder.lexically_normal().string());
@@ -363,7 +363,7 @@ TEST_F(SettingsViewTest, AnOpenNoFileManagerCanShowNamesTheFolder) {
 
 TEST_F(SettingsViewTest, TheUpdaterLogOpensOverTheWindowAndAShortScreenScrolls) {
     open(800, 600);
-    window->btnCheckUpdaterLog->dispatchEvent(platform::ui::ControlEvent::TRIGGER);
+    window->btnCheckUpdaterLog->dispatchEvent(std::make_shared<platform::ui::TriggerEvent>());
     frame();
     std::shared_ptr<shared::views::korvel::LogWindow> log;
     for (const auto& child : stage->children())

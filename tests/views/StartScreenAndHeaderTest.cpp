@@ -158,7 +158,7 @@ TEST_F(HeaderTest, LogoutRaisesTheRequestAndTheFlagDecidesTheButton) {
     EXPECT_TRUE(logoutShown());
     int requests = 0;
     header->addEventListener(ApplicationEvent::LOGOUT, [&](Event&) { ++requests; });
-    header->btnLogout->dispatchEvent(ControlEvent::TRIGGER);
+    header->btnLogout->dispatchEvent(std::make_shared<platform::ui::TriggerEvent>());
     EXPECT_EQ(requests, 1);
     EXPECT_FALSE(ConstantsCoreVO::IS_LOGGEDIN_SUCCESS);
     EXPECT_FALSE(header->isLoggedIn);
@@ -177,8 +177,8 @@ TEST_F(HeaderTest, LogoutRaisesTheRequestAndTheFlagDecidesTheButton) {
 
 TEST_F(HeaderTest, EverySettingsPressOpensAPreferencesWindow) {
     show();
-    header->btnSettings->dispatchEvent(ControlEvent::TRIGGER);
-    header->btnSettings->dispatchEvent(ControlEvent::TRIGGER);
+    header->btnSettings->dispatchEvent(std::make_shared<platform::ui::TriggerEvent>());
+    header->btnSettings->dispatchEvent(std::make_shared<platform::ui::TriggerEvent>());
     frame();
     int windows = 0;
     for (const auto& child : stage->children()) {

@@ -110,7 +110,7 @@ TEST_F(ViewsAgainstSimTest, SigningInFromTheStartScreenOpensTheListTabWithLogout
     EXPECT_TRUE(header().btnLogout->visible());
     EXPECT_EQ(tabs()->tabMaps[0].item->text, "FIREWALLS /HOME");
 
-    header().btnLogout->dispatchEvent(platform::ui::ControlEvent::TRIGGER);
+    header().btnLogout->dispatchEvent(std::make_shared<platform::ui::TriggerEvent>());
     frame();
     EXPECT_FALSE(master->tabNavController) << "the tabs are gone";
     EXPECT_TRUE(master->multiStartView->stage()) << "the start screen is back";
@@ -130,7 +130,7 @@ TEST_F(ViewsAgainstSimTest, AFirewallTypedInByHandIsAuthorised) {
     form->txtUserName->setText(FIREWALL_USER);
     form->txtPassword->setText(FIREWALL_PASSWORD);
     form->txtFirewallName->setText("office-1");
-    form->btnConnect->dispatchEvent(platform::ui::ControlEvent::TRIGGER);
+    form->btnConnect->dispatchEvent(std::make_shared<platform::ui::TriggerEvent>());
     frame();
     auto record = form->newConnection();
     ASSERT_TRUE(record);
@@ -142,7 +142,7 @@ TEST_F(ViewsAgainstSimTest, AFirewallTypedInByHandIsAuthorised) {
 
 TEST_F(ViewsAgainstSimTest, ChangedPreferencesAreStored) {
     start();
-    header().btnSettings->dispatchEvent(platform::ui::ControlEvent::TRIGGER);
+    header().btnSettings->dispatchEvent(std::make_shared<platform::ui::TriggerEvent>());
     frame();
     std::shared_ptr<SettingsView> window;
     for (const auto& child : stage->children())
@@ -150,7 +150,7 @@ TEST_F(ViewsAgainstSimTest, ChangedPreferencesAreStored) {
     ASSERT_TRUE(window);
     window->ddlClean->setSelectedIndex(3);
     window->cbDebugColumn->setSelected(true);
-    window->btnSave->dispatchEvent(platform::ui::ControlEvent::TRIGGER);
+    window->btnSave->dispatchEvent(std::make_shared<platform::ui::TriggerEvent>());
     frame();
     EXPECT_FALSE(window->stage());
     platform::fs::FileWorker::instance().waitUntilIdle(5000);

@@ -165,14 +165,12 @@ void TextEditor::save() {
     if (undoManager_) undoManager_->save();
 }
 
-void TextEditor::textEditor_lines_addItemHandler(runtime::Event& event) {
-    auto* e = dynamic_cast<collections::CollectionEvent*>(&event);
-    if (e && e->index()) moveBreakpoints(static_cast<int>(*e->index()), true);
+void TextEditor::textEditor_lines_addItemHandler(collections::CollectionEvent& event) {
+    if (event.index()) moveBreakpoints(static_cast<int>(*event.index()), true);
 }
 
-void TextEditor::textEditor_lines_removeItemHandler(runtime::Event& event) {
-    auto* e = dynamic_cast<collections::CollectionEvent*>(&event);
-    if (e && e->index()) moveBreakpoints(static_cast<int>(*e->index()), false);
+void TextEditor::textEditor_lines_removeItemHandler(collections::CollectionEvent& event) {
+    if (event.index()) moveBreakpoints(static_cast<int>(*event.index()), false);
 }
 
 void TextEditor::moveBreakpoints(int index, bool added) {

@@ -17,6 +17,7 @@
 #include "editor/text/syntax/parser/ILineParser.hpp"
 #include "editor/text/utils/AutoClosingPair.hpp"
 #include "platform/collections/ArrayCollection.hpp"
+#include "platform/collections/CollectionEvent.hpp"
 #include "platform/display/Point.hpp"
 #include "platform/display/Rectangle.hpp"
 #include "platform/runtime/Regex.hpp"
@@ -318,8 +319,8 @@ private:
     void textEditor_textLineRenderer_toggleBreakpointHandler(platform::runtime::Event& event);
     void textEditor_textLineRenderer_selectLineHandler(platform::runtime::Event& event);
     void textEditor_focusInHandler(platform::runtime::Event& event);
-    void textEditor_lines_addItemHandler(platform::runtime::Event& event);
-    void textEditor_lines_removeItemHandler(platform::runtime::Event& event);
+    void textEditor_lines_addItemHandler(platform::collections::CollectionEvent& event);
+    void textEditor_lines_removeItemHandler(platform::collections::CollectionEvent& event);
     void textEditor_lines_changeHandler(platform::runtime::Event& event);
 
     const bool readOnly_;

@@ -26,14 +26,15 @@ using Location = std::vector<std::size_t>;
 //                filter or sort); read everything again
 class CollectionEvent : public runtime::Event {
 public:
-    static inline const std::string ADD_ITEM = "addItem";
-    static inline const std::string REMOVE_ITEM = "removeItem";
-    static inline const std::string REPLACE_ITEM = "replaceItem";
-    static inline const std::string UPDATE_ITEM = "updateItem";
-    static inline const std::string UPDATE_ALL = "updateAll";
-    static inline const std::string REMOVE_ALL = "removeAll";
-    static inline const std::string RESET = "reset";
-    static inline const std::string CHANGE = runtime::Event::CHANGE;
+    static inline const runtime::EventType<CollectionEvent> ADD_ITEM{"addItem"};
+    static inline const runtime::EventType<CollectionEvent> REMOVE_ITEM{"removeItem"};
+    static inline const runtime::EventType<CollectionEvent> REPLACE_ITEM{"replaceItem"};
+    static inline const runtime::EventType<CollectionEvent> UPDATE_ITEM{"updateItem"};
+    static inline const runtime::EventType<CollectionEvent> UPDATE_ALL{"updateAll"};
+    static inline const runtime::EventType<CollectionEvent> REMOVE_ALL{"removeAll"};
+    static inline const runtime::EventType<CollectionEvent> RESET{"reset"};
+    // The text of a plain "change", made of this class: one key per class that carries the text.
+    static inline const runtime::EventType<CollectionEvent> CHANGE{"change"};
 
     // Every type above but "change", for a view that follows each of them.
     static const std::vector<std::string>& changeTypes();

@@ -12,10 +12,10 @@ class InteractiveObject;
 // mouseFocusChange (a press) come before one and can be prevented to keep the focus where it is.
 class FocusEvent : public runtime::Event {
 public:
-    static inline const std::string FOCUS_IN = "focusIn";
-    static inline const std::string FOCUS_OUT = "focusOut";
-    static inline const std::string KEY_FOCUS_CHANGE = "keyFocusChange";
-    static inline const std::string MOUSE_FOCUS_CHANGE = "mouseFocusChange";
+    static inline const runtime::EventType<FocusEvent> FOCUS_IN{"focusIn"};
+    static inline const runtime::EventType<FocusEvent> FOCUS_OUT{"focusOut"};
+    static inline const runtime::EventType<FocusEvent> KEY_FOCUS_CHANGE{"keyFocusChange"};
+    static inline const runtime::EventType<FocusEvent> MOUSE_FOCUS_CHANGE{"mouseFocusChange"};
 
     explicit FocusEvent(std::string type, bool bubbles = true, bool cancelable = false)
         : Event(std::move(type), bubbles, cancelable) {}

@@ -10,8 +10,8 @@ namespace platform::display {
 // it), bubbling and cancelable: a listener that handled the key marks it default-prevented.
 class KeyboardEvent : public runtime::Event {
 public:
-    static inline const std::string KEY_DOWN = "keyDown";
-    static inline const std::string KEY_UP = "keyUp";
+    static inline const runtime::EventType<KeyboardEvent> KEY_DOWN{"keyDown"};
+    static inline const runtime::EventType<KeyboardEvent> KEY_UP{"keyUp"};
 
     explicit KeyboardEvent(std::string type, bool bubbles = true, bool cancelable = true)
         : Event(std::move(type), bubbles, cancelable) {}

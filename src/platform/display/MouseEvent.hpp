@@ -12,19 +12,19 @@ class InteractiveObject;
 // space (fixed when the event is made for its target).
 class MouseEvent : public runtime::Event {
 public:
-    static inline const std::string CLICK = "click";
-    static inline const std::string DOUBLE_CLICK = "doubleClick";
-    static inline const std::string MOUSE_DOWN = "mouseDown";
-    static inline const std::string MOUSE_UP = "mouseUp";
-    static inline const std::string MOUSE_MOVE = "mouseMove";
-    static inline const std::string MOUSE_OVER = "mouseOver";
-    static inline const std::string MOUSE_OUT = "mouseOut";
-    static inline const std::string ROLL_OVER = "rollOver";
-    static inline const std::string ROLL_OUT = "rollOut";
-    static inline const std::string MOUSE_WHEEL = "mouseWheel";
-    static inline const std::string RIGHT_MOUSE_DOWN = "rightMouseDown";
-    static inline const std::string RIGHT_MOUSE_UP = "rightMouseUp";
-    static inline const std::string RIGHT_CLICK = "rightClick";
+    static inline const runtime::EventType<MouseEvent> CLICK{"click"};
+    static inline const runtime::EventType<MouseEvent> DOUBLE_CLICK{"doubleClick"};
+    static inline const runtime::EventType<MouseEvent> MOUSE_DOWN{"mouseDown"};
+    static inline const runtime::EventType<MouseEvent> MOUSE_UP{"mouseUp"};
+    static inline const runtime::EventType<MouseEvent> MOUSE_MOVE{"mouseMove"};
+    static inline const runtime::EventType<MouseEvent> MOUSE_OVER{"mouseOver"};
+    static inline const runtime::EventType<MouseEvent> MOUSE_OUT{"mouseOut"};
+    static inline const runtime::EventType<MouseEvent> ROLL_OVER{"rollOver"};
+    static inline const runtime::EventType<MouseEvent> ROLL_OUT{"rollOut"};
+    static inline const runtime::EventType<MouseEvent> MOUSE_WHEEL{"mouseWheel"};
+    static inline const runtime::EventType<MouseEvent> RIGHT_MOUSE_DOWN{"rightMouseDown"};
+    static inline const runtime::EventType<MouseEvent> RIGHT_MOUSE_UP{"rightMouseUp"};
+    static inline const runtime::EventType<MouseEvent> RIGHT_CLICK{"rightClick"};
 
     explicit MouseEvent(std::string type, bool bubbles = true, bool cancelable = false)
         : Event(std::move(type), bubbles, cancelable) {}

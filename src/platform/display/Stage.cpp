@@ -273,7 +273,7 @@ void Stage::handleKeyDown(std::uint32_t keyCode, std::uint32_t charCode, const I
         return;
     }
     if (mods.ctrl && !mods.alt) {
-        const std::string* request = nullptr;
+        const runtime::EventType<runtime::Event>* request = nullptr;
         if (keyCode == Keyboard::C) request = &runtime::Event::COPY;
         else if (keyCode == Keyboard::X) request = &runtime::Event::CUT;
         else if (keyCode == Keyboard::V) request = &runtime::Event::PASTE;

@@ -8,8 +8,8 @@ namespace platform::display {
 // bubbling and cancelable. A text field inserts the text unless a listener prevents it.
 class TextEvent : public runtime::Event {
 public:
-    static inline const std::string TEXT_INPUT = "textInput";
-    static inline const std::string LINK = "link";
+    static inline const runtime::EventType<TextEvent> TEXT_INPUT{"textInput"};
+    static inline const runtime::EventType<TextEvent> LINK{"link"};
 
     TextEvent(std::string type, std::string text, bool bubbles = true, bool cancelable = true)
         : Event(std::move(type), bubbles, cancelable), text(std::move(text)) {}

@@ -13,7 +13,7 @@ class File;
 // "directoryListing" of an asynchronous folder listing: the entries, one level deep.
 class FileListEvent : public platform::runtime::Event {
 public:
-    static inline const std::string DIRECTORY_LISTING = "directoryListing";
+    static inline const platform::runtime::EventType<FileListEvent> DIRECTORY_LISTING{"directoryListing"};
 
     explicit FileListEvent(std::vector<std::shared_ptr<File>> files, std::string type = DIRECTORY_LISTING)
         : Event(std::move(type)), files_(std::move(files)) {}

@@ -9,7 +9,7 @@ namespace platform::fs {
 // "ioError" of an asynchronous file operation; text() is the error message.
 class IOErrorEvent : public platform::runtime::Event {
 public:
-    static inline const std::string IO_ERROR = "ioError";
+    static inline const platform::runtime::EventType<IOErrorEvent> IO_ERROR{"ioError"};
 
     explicit IOErrorEvent(std::string text, std::string type = IO_ERROR)
         : Event(std::move(type)), text_(std::move(text)) {}

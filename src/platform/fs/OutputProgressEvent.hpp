@@ -10,7 +10,7 @@ namespace platform::fs {
 // queued since the stream was opened.
 class OutputProgressEvent : public platform::runtime::Event {
 public:
-    static inline const std::string OUTPUT_PROGRESS = "outputProgress";
+    static inline const platform::runtime::EventType<OutputProgressEvent> OUTPUT_PROGRESS{"outputProgress"};
 
     OutputProgressEvent(double bytesPending, double bytesTotal)
         : Event(OUTPUT_PROGRESS), bytesPending_(bytesPending), bytesTotal_(bytesTotal) {}

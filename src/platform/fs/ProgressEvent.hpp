@@ -9,7 +9,7 @@ namespace platform::fs {
 // "progress" of an asynchronous read: bytes read so far and the size of the whole file.
 class ProgressEvent : public platform::runtime::Event {
 public:
-    static inline const std::string PROGRESS = "progress";
+    static inline const platform::runtime::EventType<ProgressEvent> PROGRESS{"progress"};
 
     ProgressEvent(double bytesLoaded, double bytesTotal, std::string type = PROGRESS)
         : Event(std::move(type)), bytesLoaded_(bytesLoaded), bytesTotal_(bytesTotal) {}

@@ -27,7 +27,7 @@ private:
 
 class IOErrorEvent : public ErrorEvent {
 public:
-    static inline const std::string IO_ERROR = "ioError";
+    static inline const runtime::EventType<IOErrorEvent> IO_ERROR{"ioError"};
     explicit IOErrorEvent(std::string text, bool bubbles = true, bool cancelable = false)
         : ErrorEvent(IO_ERROR, std::move(text), bubbles, cancelable) {}
     std::shared_ptr<Event> clone() const override {
@@ -38,7 +38,7 @@ public:
 
 class SecurityErrorEvent : public ErrorEvent {
 public:
-    static inline const std::string SECURITY_ERROR = "securityError";
+    static inline const runtime::EventType<SecurityErrorEvent> SECURITY_ERROR{"securityError"};
     explicit SecurityErrorEvent(std::string text, bool bubbles = false, bool cancelable = false)
         : ErrorEvent(SECURITY_ERROR, std::move(text), bubbles, cancelable) {}
     std::shared_ptr<Event> clone() const override {
@@ -50,8 +50,8 @@ public:
 // "progress" of a loader or call, and "socketData" of a socket (bytesLoaded = new bytes).
 class ProgressEvent : public runtime::Event {
 public:
-    static inline const std::string PROGRESS = "progress";
-    static inline const std::string SOCKET_DATA = "socketData";
+    static inline const runtime::EventType<ProgressEvent> PROGRESS{"progress"};
+    static inline const runtime::EventType<ProgressEvent> SOCKET_DATA{"socketData"};
     ProgressEvent(std::string type, std::uint64_t bytesLoaded, std::uint64_t bytesTotal)
         : Event(std::move(type)), bytesLoaded_(bytesLoaded), bytesTotal_(bytesTotal) {}
     std::uint64_t bytesLoaded() const { return bytesLoaded_; }
@@ -70,7 +70,7 @@ private:
 // "httpStatus" of a URL loader: the status of the final answer, before "complete" or "ioError".
 class HTTPStatusEvent : public runtime::Event {
 public:
-    static inline const std::string HTTP_STATUS = "httpStatus";
+    static inline const runtime::EventType<HTTPStatusEvent> HTTP_STATUS{"httpStatus"};
     explicit HTTPStatusEvent(int status) : Event(HTTP_STATUS), status_(status) {}
     int status() const { return status_; }
     std::shared_ptr<Event> clone() const override { return std::make_shared<HTTPStatusEvent>(status_); }

@@ -16,7 +16,7 @@ class AsyncToken;
 // ("bytes"), with the status and headers of the final answer.
 class ResultEvent : public runtime::Event {
 public:
-    static inline const std::string RESULT = "result";
+    static inline const runtime::EventType<ResultEvent> RESULT{"result"};
 
     ResultEvent(std::shared_ptr<AsyncToken> token, HttpResponse response, bool binary)
         : Event(RESULT), token_(std::move(token)), response_(std::move(response)), binary_(binary) {}
@@ -42,7 +42,7 @@ private:
 // A failed HttpService call (see Fault for the table of codes).
 class FaultEvent : public runtime::Event {
 public:
-    static inline const std::string FAULT = "fault";
+    static inline const runtime::EventType<FaultEvent> FAULT{"fault"};
 
     FaultEvent(std::shared_ptr<AsyncToken> token, Fault fault, bool bubbles = false, bool cancelable = true)
         : Event(FAULT, bubbles, cancelable), token_(std::move(token)), fault_(std::move(fault)) {}

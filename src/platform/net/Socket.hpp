@@ -7,6 +7,7 @@
 #include <string>
 
 #include "platform/net/FrameHook.hpp"
+#include "platform/net/NetEvents.hpp"
 #include "platform/runtime/ByteArray.hpp"
 #include "platform/runtime/EventDispatcher.hpp"
 
@@ -22,11 +23,11 @@ namespace platform::net {
 // are available throws runtime::EOFError and consumes nothing.
 class Socket : public runtime::EventDispatcher {
 public:
-    static inline const std::string CONNECT = "connect";
-    static inline const std::string CLOSE = "close";
-    static inline const std::string SOCKET_DATA = "socketData";
-    static inline const std::string IO_ERROR = "ioError";
-    static inline const std::string SECURITY_ERROR = "securityError";
+    static inline const runtime::EventType<runtime::Event>& CONNECT = runtime::Event::CONNECT;
+    static inline const runtime::EventType<runtime::Event>& CLOSE = runtime::Event::CLOSE;
+    static inline const runtime::EventType<ProgressEvent>& SOCKET_DATA = ProgressEvent::SOCKET_DATA;
+    static inline const runtime::EventType<IOErrorEvent>& IO_ERROR = IOErrorEvent::IO_ERROR;
+    static inline const runtime::EventType<SecurityErrorEvent>& SECURITY_ERROR = SecurityErrorEvent::SECURITY_ERROR;
 
     static inline const std::string TEXT_INVALID_HOST = "Invalid host";
     static inline const std::string TEXT_CONNECTION_FAILED = "Connection failed";

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "platform/net/CookieJar.hpp"
+#include "platform/net/NetEvents.hpp"
 #include "platform/net/URLRequest.hpp"
 #include "platform/runtime/ByteArray.hpp"
 #include "platform/runtime/EventDispatcher.hpp"
@@ -24,11 +25,11 @@ enum class URLLoaderDataFormat { TEXT, BINARY };
 // unless given one.
 class URLLoader : public runtime::EventDispatcher {
 public:
-    static inline const std::string COMPLETE = "complete";
-    static inline const std::string IO_ERROR = "ioError";
-    static inline const std::string SECURITY_ERROR = "securityError";
-    static inline const std::string PROGRESS = "progress";
-    static inline const std::string HTTP_STATUS = "httpStatus";
+    static inline const runtime::EventType<runtime::Event>& COMPLETE = runtime::Event::COMPLETE;
+    static inline const runtime::EventType<IOErrorEvent>& IO_ERROR = IOErrorEvent::IO_ERROR;
+    static inline const runtime::EventType<SecurityErrorEvent>& SECURITY_ERROR = SecurityErrorEvent::SECURITY_ERROR;
+    static inline const runtime::EventType<ProgressEvent>& PROGRESS = ProgressEvent::PROGRESS;
+    static inline const runtime::EventType<HTTPStatusEvent>& HTTP_STATUS = HTTPStatusEvent::HTTP_STATUS;
 
     URLLoader();
     ~URLLoader() override;

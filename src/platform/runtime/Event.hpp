@@ -3,6 +3,7 @@
 #include <memory>
 #include <string>
 
+#include "platform/runtime/EventType.hpp"
 #include "platform/runtime/Object.hpp"
 #include "platform/runtime/Value.hpp"
 
@@ -16,31 +17,31 @@ enum class EventPhase { None = 0, Capturing = 1, AtTarget = 2, Bubbling = 3 };
 // and current target set by the dispatcher. Subclasses add their payload and override clone().
 class Event : public Object {
 public:
-    static inline const std::string ACTIVATE = "activate";
-    static inline const std::string ADDED = "added";
-    static inline const std::string ADDED_TO_STAGE = "addedToStage";
-    static inline const std::string CANCEL = "cancel";
-    static inline const std::string CHANGE = "change";
-    static inline const std::string CLEAR = "clear";
-    static inline const std::string CLOSE = "close";
-    static inline const std::string CLOSING = "closing";
-    static inline const std::string COMPLETE = "complete";
-    static inline const std::string CONNECT = "connect";
-    static inline const std::string COPY = "copy";
-    static inline const std::string CUT = "cut";
-    static inline const std::string DEACTIVATE = "deactivate";
-    static inline const std::string ENTER_FRAME = "enterFrame";
-    static inline const std::string EXITING = "exiting";
-    static inline const std::string INIT = "init";
-    static inline const std::string OPEN = "open";
-    static inline const std::string PASTE = "paste";
-    static inline const std::string REMOVED = "removed";
-    static inline const std::string REMOVED_FROM_STAGE = "removedFromStage";
-    static inline const std::string RENDER = "render";
-    static inline const std::string RESIZE = "resize";
-    static inline const std::string SCROLL = "scroll";
-    static inline const std::string SELECT = "select";
-    static inline const std::string SELECT_ALL = "selectAll";
+    static inline const EventType<Event> ACTIVATE{"activate"};
+    static inline const EventType<Event> ADDED{"added"};
+    static inline const EventType<Event> ADDED_TO_STAGE{"addedToStage"};
+    static inline const EventType<Event> CANCEL{"cancel"};
+    static inline const EventType<Event> CHANGE{"change"};
+    static inline const EventType<Event> CLEAR{"clear"};
+    static inline const EventType<Event> CLOSE{"close"};
+    static inline const EventType<Event> CLOSING{"closing"};
+    static inline const EventType<Event> COMPLETE{"complete"};
+    static inline const EventType<Event> CONNECT{"connect"};
+    static inline const EventType<Event> COPY{"copy"};
+    static inline const EventType<Event> CUT{"cut"};
+    static inline const EventType<Event> DEACTIVATE{"deactivate"};
+    static inline const EventType<Event> ENTER_FRAME{"enterFrame"};
+    static inline const EventType<Event> EXITING{"exiting"};
+    static inline const EventType<Event> INIT{"init"};
+    static inline const EventType<Event> OPEN{"open"};
+    static inline const EventType<Event> PASTE{"paste"};
+    static inline const EventType<Event> REMOVED{"removed"};
+    static inline const EventType<Event> REMOVED_FROM_STAGE{"removedFromStage"};
+    static inline const EventType<Event> RENDER{"render"};
+    static inline const EventType<Event> RESIZE{"resize"};
+    static inline const EventType<Event> SCROLL{"scroll"};
+    static inline const EventType<Event> SELECT{"select"};
+    static inline const EventType<Event> SELECT_ALL{"selectAll"};
 
     explicit Event(std::string type, bool bubbles = false, bool cancelable = false)
         : type_(std::move(type)), bubbles_(bubbles), cancelable_(cancelable) {}

@@ -1,6 +1,7 @@
 #include "platform/runtime/EventDispatcher.hpp"
 
 #include <algorithm>
+#include <atomic>
 
 #include "platform/runtime/Diagnostics.hpp"
 #include "platform/runtime/MainThread.hpp"
@@ -83,10 +84,18 @@ void EventDispatcher::removeAllEventListeners() {
     listeners_->clear();
 }
 
+namespace {
+std::atomic<EventDispatcher::ClassMismatchHook> classMismatchHook{nullptr};
+}  // namespace
+
+void EventDispatcher::setClassMismatchHook(ClassMismatchHook hook) { classMismatchHook.store(hook); }
+
 void EventDispatcher::reportEventOfOtherClass(const Event& event, const std::type_info& expected) {
-    diagnosticError("A listener of \"" + event.type() + "\" takes " + demangledName(expected.name()) +
-                    ", but the event raised under that name is " + demangledName(typeid(event).name()) +
-                    ": that listener was not called");
+    const std::string text = "A listener of \"" + event.type() + "\" takes " + demangledName(expected.name()) +
+                             ", but the event raised under that name is " + demangledName(typeid(event).name()) +
+                             ": that listener was not called";
+    diagnosticError(text);
+    if (auto hook = classMismatchHook.load()) hook(text);
 }
 
 bool EventDispatcher::hasEventListener(const std::string& type) const {

@@ -177,6 +177,12 @@ public:
         requires(!std::is_same_v<E, Event>)
     bool dispatchEvent(const EventType<E>&) = delete;
 
+    // Told of each typed listener passed over, with the diagnostic's text, besides the diagnostic
+    // itself: the test binaries install one that fails the running test, whatever handler that
+    // test gave the diagnostics, so that every raiser of the wrong class shows in the suite.
+    using ClassMismatchHook = void (*)(const std::string& text);
+    static void setClassMismatchHook(ClassMismatchHook hook);
+
     std::string className() const override { return "EventDispatcher"; }
 
 protected:

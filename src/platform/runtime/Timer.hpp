@@ -9,8 +9,8 @@ namespace platform::runtime {
 
 class TimerEvent : public Event {
 public:
-    static inline const std::string TIMER = "timer";
-    static inline const std::string TIMER_COMPLETE = "timerComplete";
+    static inline const EventType<TimerEvent> TIMER{"timer"};
+    static inline const EventType<TimerEvent> TIMER_COMPLETE{"timerComplete"};
     using Event::Event;
     std::shared_ptr<Event> clone() const override { return std::make_shared<TimerEvent>(type(), bubbles(), cancelable()); }
     std::string className() const override { return "TimerEvent"; }

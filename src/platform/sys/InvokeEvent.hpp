@@ -11,7 +11,7 @@ namespace platform::sys {
 // the folder the program was started in. data() holds the arguments as a list of texts.
 class InvokeEvent : public platform::runtime::DataEvent {
 public:
-    static inline const std::string INVOKE = "invoke";
+    static inline const platform::runtime::EventType<InvokeEvent> INVOKE{"invoke"};
 
     InvokeEvent(std::vector<std::string> arguments, std::string currentDirectory);
 

@@ -21,13 +21,14 @@ class SysContext;
 class NativeApplication final : public platform::runtime::EventDispatcher {
 public:
     // Raised on an exit request; cancelable (preventDefault keeps the program running).
-    static inline const std::string EXITING = platform::runtime::Event::EXITING;
+    static inline const platform::runtime::EventType<platform::runtime::Event>& EXITING =
+        platform::runtime::Event::EXITING;
     // Raised once when the program ends through exit(); a DataEvent whose data is the exit
     // code. Not cancelable.
-    static inline const std::string EXIT = "exit";
+    static inline const platform::runtime::EventType<platform::runtime::DataEvent> EXIT{"exit"};
     // Raised on the main thread at the next frame after SIGUSR1, once installUserSignalHandler()
     // asked for it. Signals that arrive before the frame are raised once.
-    static inline const std::string USER_SIGNAL = "userSignal";
+    static inline const platform::runtime::EventType<platform::runtime::Event> USER_SIGNAL{"userSignal"};
 
     static std::shared_ptr<NativeApplication> getInstance();
     // Restores the signal handlers that were in place before and drops the instance.

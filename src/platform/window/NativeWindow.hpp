@@ -18,8 +18,8 @@ namespace platform::window {
 // that; "activate"/"deactivate" when it gains or loses the keyboard.
 class NativeWindow : public runtime::EventDispatcher, public display::StageWindow {
 public:
-    static inline const std::string MINIMIZE = "minimize";
-    static inline const std::string SHOW = "show";
+    static inline const runtime::EventType<runtime::Event> MINIMIZE{"minimize"};
+    static inline const runtime::EventType<runtime::Event> SHOW{"show"};
 
     ~NativeWindow() override;
 

@@ -14,12 +14,9 @@ void pressableByKeyboard(platform::ui::UIControl& control) {
     control.setTabEnabled(true);
     // The listener lives in the control's own table, so it never outlives the control it names.
     auto* self = &control;
-    control.addEventListener(platform::display::KeyboardEvent::KEY_DOWN, [self](platform::runtime::Event& e) {
-        auto* key = dynamic_cast<platform::display::KeyboardEvent*>(&e);
-        if (!key || e.target() != self || e.isDefaultPrevented()) return;
-        if (key->keyCode != Keyboard::ENTER && key->keyCode != Keyboard::NUMPAD_ENTER &&
-            key->keyCode != Keyboard::SPACE)
-            return;
+    control.addEventListener(platform::display::KeyboardEvent::KEY_DOWN, [self](platform::display::KeyboardEvent& e) {
+        if (e.target() != self || e.isDefaultPrevented()) return;
+        if (e.keyCode != Keyboard::ENTER && e.keyCode != Keyboard::NUMPAD_ENTER && e.keyCode != Keyboard::SPACE) return;
         e.preventDefault();
         self->dispatchEvent(std::make_shared<platform::display::MouseEvent>(platform::display::MouseEvent::CLICK));
     });

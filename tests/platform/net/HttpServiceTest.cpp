@@ -460,7 +460,7 @@ TEST_F(HttpServiceTest, UrlLoaderTextBinaryProgressAndErrors) {
         if (events.empty() || events.back() != "progress") events.push_back(e.type());
         lastTotal = static_cast<ProgressEvent&>(e).bytesTotal();
     });
-    for (const auto& type : {URLLoader::IO_ERROR, URLLoader::SECURITY_ERROR}) {
+    for (const auto& type : {URLLoader::IO_ERROR.name(), URLLoader::SECURITY_ERROR.name()}) {
         loader.addEventListener(type, [&](platform::runtime::Event& e) {
             events.push_back(e.type());
             errorText = static_cast<ErrorEvent&>(e).text();
@@ -529,7 +529,8 @@ struct Load {
                (events.back() == "complete" || events.back() == "ioError" || events.back() == "securityError");
     }
     void attach(URLLoader& loader) {
-        for (const auto& type : {URLLoader::COMPLETE, URLLoader::IO_ERROR, URLLoader::SECURITY_ERROR}) {
+        for (const auto& type :
+             {URLLoader::COMPLETE.name(), URLLoader::IO_ERROR.name(), URLLoader::SECURITY_ERROR.name()}) {
             loader.addEventListener(type, [this](platform::runtime::Event& e) {
                 events.push_back(e.type());
                 if (auto* error = dynamic_cast<ErrorEvent*>(&e)) errorText = error->text();

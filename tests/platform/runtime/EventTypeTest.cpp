@@ -1,3 +1,4 @@
+#include <gtest/gtest-spi.h>
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -10,6 +11,7 @@
 #include "platform/runtime/Diagnostics.hpp"
 #include "platform/runtime/EventDispatcher.hpp"
 #include "platform/runtime/EventType.hpp"
+#include "support/EventClassCheck.hpp"
 
 using platform::runtime::DiagnosticLevel;
 using platform::runtime::Event;
@@ -317,6 +319,7 @@ TEST(EventType, AnEventOfAnotherClassReachesNoTypedListenerAndIsReported) {
     };
     for (const Case& row : cases) {
         DiagnosticsSeen seen;
+        korvel::testing::ExpectEventClassMismatch expected;
         std::vector<std::string> heard;
         Pad pad;
         Listener listener;
@@ -328,6 +331,8 @@ TEST(EventType, AnEventOfAnotherClassReachesNoTypedListenerAndIsReported) {
 
         EXPECT_TRUE(pad.dispatchEvent(row.make())) << row.story;
         EXPECT_EQ(heard, row.heard) << row.story;
+        EXPECT_EQ(expected.seen(), static_cast<int>(seen.errors.size()))
+            << row.story << ": the harness is told of each";
         if (!row.raisedClass) {
             EXPECT_TRUE(seen.errors.empty()) << row.story;
             continue;
@@ -339,6 +344,29 @@ TEST(EventType, AnEventOfAnotherClassReachesNoTypedListenerAndIsReported) {
             EXPECT_NE(error.find(row.raisedClass), std::string::npos) << row.story << ": " << error;
         }
     }
+}
+
+// Outside a test that expects it, the same mismatch fails the running test even though the test
+// took the diagnostics for itself: that is how a raiser of the wrong class anywhere in the program
+// shows in the suite.
+TEST(EventType, AnUnexpectedEventOfAnotherClassFailsTheRunningTest) {
+    DiagnosticsSeen seen;
+    Pad pad;
+    int typedCalls = 0;
+    pad.addEventListener(Pad::PRESS, [&](PressEvent&) { ++typedCalls; });
+    ::testing::TestPartResultArray failures;
+    {
+        ::testing::ScopedFakeTestPartResultReporter intercept(
+            ::testing::ScopedFakeTestPartResultReporter::INTERCEPT_ONLY_CURRENT_THREAD, &failures);
+        pad.dispatchEvent(std::make_shared<Event>("press"));
+    }
+    ASSERT_EQ(failures.size(), 1);
+    EXPECT_TRUE(failures.GetTestPartResult(0).nonfatally_failed());
+    EXPECT_NE(std::string(failures.GetTestPartResult(0).message()).find("A listener of \"press\" takes"),
+              std::string::npos)
+        << failures.GetTestPartResult(0).message();
+    EXPECT_EQ(typedCalls, 0);
+    EXPECT_EQ(seen.errors.size(), 1u);
 }
 
 }  // namespace

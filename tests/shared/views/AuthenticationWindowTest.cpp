@@ -102,14 +102,14 @@ TEST_F(AuthenticationWindowTest, ValidationMessagesStopTheSubmit) {
     build();
     for (const auto& row : rows) {
         type(row.email, row.password);
-        page->btnSubmit->dispatchEvent(ControlEvent::TRIGGER);
+        page->btnSubmit->dispatchEvent(std::make_shared<platform::ui::TriggerEvent>());
         EXPECT_EQ(page->txtUserName->errorString(), row.emailError) << row.story;
         EXPECT_EQ(page->txtPassword->errorString(), row.passwordError) << row.story;
         EXPECT_TRUE(manager->calls.empty()) << row.story << ": nothing sent";
         EXPECT_FALSE(SOControllerGlobal::hasProperty(SOControllerGlobal::REMEMBER_ME)) << row.story;
     }
     type("alice@example.com", "secret");
-    page->btnSubmit->dispatchEvent(ControlEvent::TRIGGER);
+    page->btnSubmit->dispatchEvent(std::make_shared<platform::ui::TriggerEvent>());
     EXPECT_EQ(page->txtUserName->errorString(), std::nullopt) << "a valid submit clears the messages";
     EXPECT_EQ(manager->calls, std::vector<std::string>{"alice@example.com/secret"});
 }
@@ -118,7 +118,7 @@ TEST_F(AuthenticationWindowTest, ARememberedEmailFillsTheNextPageAndPutsTheFocus
     build();
     page->cbRememberMe->setSelected(true);
     type("alice@example.com", "secret");
-    page->btnSubmit->dispatchEvent(ControlEvent::TRIGGER);
+    page->btnSubmit->dispatchEvent(std::make_shared<platform::ui::TriggerEvent>());
     EXPECT_EQ(SOControllerGlobal::getProperty(SOControllerGlobal::REMEMBER_ME).toString(), "alice@example.com");
     app->removeChild(page);
 
@@ -131,7 +131,7 @@ TEST_F(AuthenticationWindowTest, ARememberedEmailFillsTheNextPageAndPutsTheFocus
 
     page->cbRememberMe->setSelected(false);
     page->txtPassword->setText("secret");
-    page->btnSubmit->dispatchEvent(ControlEvent::TRIGGER);
+    page->btnSubmit->dispatchEvent(std::make_shared<platform::ui::TriggerEvent>());
     EXPECT_FALSE(SOControllerGlobal::hasProperty(SOControllerGlobal::REMEMBER_ME)) << "forgotten when unticked";
 }
 
@@ -271,8 +271,8 @@ TEST_F(AuthenticationWindowTest, TabGoesFromTheUserFieldToThePasswordAndThenToLo
 TEST_F(AuthenticationWindowTest, SuccessIsRaisedOnceAfterTheFlagAndAFailureKeepsTheFields) {
     build();
     type("alice@example.com", "wrong");
-    page->btnSubmit->dispatchEvent(ControlEvent::TRIGGER);
-    page->btnSubmit->dispatchEvent(ControlEvent::TRIGGER);
+    page->btnSubmit->dispatchEvent(std::make_shared<platform::ui::TriggerEvent>());
+    page->btnSubmit->dispatchEvent(std::make_shared<platform::ui::TriggerEvent>());
     EXPECT_EQ(manager->calls.size(), 2u) << "each submit signs in";
     manager->dispatchEvent(std::make_shared<platform::runtime::Event>(LoginManager::EVENT_AUTHENTICATION_FAILED));
     EXPECT_EQ(page->txtUserName->text(), "alice@example.com");
@@ -294,7 +294,7 @@ TEST_F(AuthenticationWindowTest, ASuccessfulSignInLeavesNoPasswordForTheFormShow
         });
         if (!c.preset) {
             type("alice@example.com", "secret");
-            page->btnSubmit->dispatchEvent(ControlEvent::TRIGGER);
+            page->btnSubmit->dispatchEvent(std::make_shared<platform::ui::TriggerEvent>());
         }
         ASSERT_EQ(manager->calls, std::vector<std::string>{"alice@example.com/secret"}) << c.story;
         manager->dispatchEvent(std::make_shared<platform::runtime::Event>(LoginManager::EVENT_AUTHENTICATED));

@@ -75,7 +75,7 @@ TEST_F(BusyComponentTest, AfterItsTimeOutEveryOverlayOffersCancelWhichEndsTheReq
     auto busy = shown();
     seconds(3);
     ASSERT_TRUE(showing(busy->btnCancel)) << "a request that outlived its time-out can be ended";
-    busy->btnCancel->dispatchEvent(ControlEvent::TRIGGER);
+    busy->btnCancel->dispatchEvent(std::make_shared<platform::ui::TriggerEvent>());
     EXPECT_EQ(cancels, 1);
     EXPECT_EQ(GenericCoreControls::busyState(), nullptr) << "with no request to fail, the overlay goes anyway";
     EXPECT_FALSE(PopUpManager::isPopUp(busy.get()));
@@ -101,8 +101,8 @@ TEST_F(BusyComponentTest, ACancelableOverlaySendsOneCancelPerPress) {
     frame();
     auto busy = host->last;
     ASSERT_TRUE(showing(busy->btnCancel));
-    busy->btnCancel->dispatchEvent(ControlEvent::TRIGGER);
-    busy->btnCancel->dispatchEvent(ControlEvent::TRIGGER);
+    busy->btnCancel->dispatchEvent(std::make_shared<platform::ui::TriggerEvent>());
+    busy->btnCancel->dispatchEvent(std::make_shared<platform::ui::TriggerEvent>());
     EXPECT_EQ(cancels, 2);
     EXPECT_TRUE(PopUpManager::isPopUp(busy.get()));
     busy->dispose();
@@ -130,8 +130,8 @@ TEST_F(BusyComponentTest, ConnectionCheckShowsTheButtonsOfItsCallbacksAndCallsEa
     EXPECT_EQ(busy->width(), 200);
     EXPECT_FALSE(showing(busy->btnIpTestSkip));
     ASSERT_TRUE(showing(busy->btnIpTestCancel));
-    busy->btnIpTestCancel->dispatchEvent(ControlEvent::TRIGGER);
-    busy->btnIpTestCancel->dispatchEvent(ControlEvent::TRIGGER);
+    busy->btnIpTestCancel->dispatchEvent(std::make_shared<platform::ui::TriggerEvent>());
+    busy->btnIpTestCancel->dispatchEvent(std::make_shared<platform::ui::TriggerEvent>());
     EXPECT_EQ(cancelled, 1);
     GenericCoreControls::showConnectionCheckBusy(false);
     EXPECT_FALSE(PopUpManager::isPopUp(busy.get()));

@@ -69,7 +69,7 @@ TEST_F(SearchBarTest, ClearRaisesItsEventAtOnceOrAfterTheChipsAreAskedToGo) {
     build();
     bar->txtSearch->setText("ab");
     raised.clear();
-    bar->btnClear->dispatchEvent(ControlEvent::TRIGGER);
+    bar->btnClear->dispatchEvent(std::make_shared<platform::ui::TriggerEvent>());
     EXPECT_EQ(raised,
               (std::vector<std::string>{"search-input-event-search=", "search-input-event-clear-search=<null>"}));
 
@@ -80,7 +80,7 @@ TEST_F(SearchBarTest, ClearRaisesItsEventAtOnceOrAfterTheChipsAreAskedToGo) {
         announce(SearchInputEvent::REMOVE_ADD_ON_FILTRATION, chip("state", "All"));
     });
     raised.clear();
-    bar->btnClear->dispatchEvent(ControlEvent::TRIGGER);
+    bar->btnClear->dispatchEvent(std::make_shared<platform::ui::TriggerEvent>());
     EXPECT_EQ(raised, (std::vector<std::string>{"bus:" + STATE_REMOVE, "bus:event-other-remove"}))
         << "every chip is asked, also the one after a chip that went meanwhile";
     EXPECT_TRUE(bar->chips().empty()) << "no chip stays shown after Clear, answered or not";

@@ -29,7 +29,8 @@ protected:
             target.addEventListener(type, [this](platform::runtime::Event& e) { raised.push_back(e.type()); });
     }
     static void clickIcon(const std::shared_ptr<platform::ui::UIControl>& icon) {
-        icon->dispatchEvent(platform::display::MouseEvent::CLICK);
+        icon->dispatchEvent(
+            std::make_shared<platform::display::MouseEvent>(platform::display::MouseEvent::CLICK, false));
     }
     static bool onBanner(const UpdateNotificationCompact& banner, const std::shared_ptr<platform::ui::LayoutGroup>& s) {
         return s && s->parent().get() == &banner;
@@ -55,7 +56,7 @@ TEST_F(UpdateViewsTest, TheDialogOffersThenShowsTheDownloadAndNeverRemovesItself
     EXPECT_TRUE(dialog->lblAfterDownload->visible());
     EXPECT_DOUBLE_EQ(dialog->hProgressBar->value(), 20) << "progress written before building shows";
     EXPECT_TRUE(dialog->yesNoContainer->visible());
-    dialog->btnYes->dispatchEvent(ControlEvent::TRIGGER);
+    dialog->btnYes->dispatchEvent(std::make_shared<platform::ui::TriggerEvent>());
     dialog->setProgressTotal(200);
     frame();
     EXPECT_DOUBLE_EQ(dialog->hProgressBar->maximum(), 100) << "a new total waits for the next progress";
@@ -64,8 +65,8 @@ TEST_F(UpdateViewsTest, TheDialogOffersThenShowsTheDownloadAndNeverRemovesItself
     EXPECT_DOUBLE_EQ(dialog->hProgressBar->maximum(), 200);
     EXPECT_FALSE(dialog->yesNoContainer->visible());
     EXPECT_TRUE(dialog->progressContainer->visible());
-    dialog->btnCancelDownload->dispatchEvent(ControlEvent::TRIGGER);
-    dialog->btnCancelDownload->dispatchEvent(ControlEvent::TRIGGER);
+    dialog->btnCancelDownload->dispatchEvent(std::make_shared<platform::ui::TriggerEvent>());
+    dialog->btnCancelDownload->dispatchEvent(std::make_shared<platform::ui::TriggerEvent>());
     EXPECT_EQ(raised, (std::vector<std::string>{IUpdateNotification::EVENT_UPDATE_CONFIRM,
                                                 IUpdateNotification::EVENT_UPDATE_CANCEL,
                                                 IUpdateNotification::EVENT_UPDATE_CANCEL}));
@@ -97,7 +98,7 @@ TEST_F(UpdateViewsTest, TheBannerWalksThroughItsStates) {
     banner->setUpdateVersion(std::nullopt);
     EXPECT_FALSE(banner->btnUpdate->visible());
     banner->setUpdateVersion("3.7.0");
-    banner->btnUpdate->dispatchEvent(ControlEvent::TRIGGER);
+    banner->btnUpdate->dispatchEvent(std::make_shared<platform::ui::TriggerEvent>());
     EXPECT_FALSE(banner->btnUpdate->visible());
     ASSERT_TRUE(onBanner(*banner, banner->containerDownloadConfirm));
     EXPECT_EQ(banner->lblDownloadConfirm->text(), "Version 3.7.0: Download now?");
@@ -106,7 +107,7 @@ TEST_F(UpdateViewsTest, TheBannerWalksThroughItsStates) {
     EXPECT_FALSE(onBanner(*banner, banner->containerDownloadConfirm));
     EXPECT_TRUE(raised.empty()) << "declining keeps the offer and raises nothing";
 
-    banner->btnUpdate->dispatchEvent(ControlEvent::TRIGGER);
+    banner->btnUpdate->dispatchEvent(std::make_shared<platform::ui::TriggerEvent>());
     banner->setProgressLoaded(33);        // before the download is accepted: stored only
     clickIcon(banner->stripIcons.at(0));  // the green tick
     frame();
@@ -114,7 +115,7 @@ TEST_F(UpdateViewsTest, TheBannerWalksThroughItsStates) {
     EXPECT_EQ(banner->lblDownloading->text(), "Downloading... (33%)");
     clickIcon(banner->stripIcons.at(0));  // the red cross
     EXPECT_TRUE(banner->btnUpdate->visible());
-    banner->btnUpdate->dispatchEvent(ControlEvent::TRIGGER);
+    banner->btnUpdate->dispatchEvent(std::make_shared<platform::ui::TriggerEvent>());
     clickIcon(banner->stripIcons.at(0));
     EXPECT_EQ(banner->lblDownloading->text(), "Downloading... (0%)") << "a fresh strip";
     banner->setIsInstallerReady(true);

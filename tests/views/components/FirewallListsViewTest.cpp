@@ -756,7 +756,7 @@ TEST_F(FirewallListsViewTest, AListThatCannotBeSavedKeepsTheSaveListDialogForAno
     };
 
     platform::fs::AtomicFile::failWritesForTests(ENOSPC);
-    dialog->btnSubmit->dispatchEvent(platform::ui::ControlEvent::TRIGGER);
+    dialog->btnSubmit->dispatchEvent(std::make_shared<platform::ui::TriggerEvent>());
     settle();
     platform::fs::AtomicFile::failWritesForTests(0);
     EXPECT_TRUE(platform::ui::PopUpManager::isPopUp(dialog.get())) << "the dialog stays, with the name typed";
@@ -771,7 +771,7 @@ TEST_F(FirewallListsViewTest, AListThatCannotBeSavedKeepsTheSaveListDialogForAno
     platform::ui::PopUpManager::removePopUp(shown[0]);
     settle();
 
-    dialog->btnSubmit->dispatchEvent(platform::ui::ControlEvent::TRIGGER);
+    dialog->btnSubmit->dispatchEvent(std::make_shared<platform::ui::TriggerEvent>());
     settle();
     EXPECT_FALSE(platform::ui::PopUpManager::isPopUp(dialog.get())) << "saved the second time, the dialog closes";
     EXPECT_TRUE(std::filesystem::exists(stored));

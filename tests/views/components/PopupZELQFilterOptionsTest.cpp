@@ -51,7 +51,7 @@ protected:
         return std::dynamic_pointer_cast<ZELQFilterOptionItemRenderer>(popup->itemToItemRenderer(Value(options[i])));
     }
     static void press(const std::shared_ptr<UIControl>& button) {
-        button->dispatchEvent(std::make_shared<Event>(ControlEvent::TRIGGER));
+        button->dispatchEvent(std::make_shared<platform::ui::TriggerEvent>());
     }
 
     std::vector<ZELQFilterOptionPtr> options;

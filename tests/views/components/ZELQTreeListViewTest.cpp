@@ -386,10 +386,10 @@ TEST_F(ZELQTreeListViewTest, ThePopUpsButtonsExpandAndCollapseTheTree) {
         return row ? std::dynamic_pointer_cast<Button>(row->control) : nullptr;
     };
     ASSERT_NE(buttonOf(1), nullptr);
-    buttonOf(1)->dispatchEvent(std::make_shared<Event>(ControlEvent::TRIGGER));
+    buttonOf(1)->dispatchEvent(std::make_shared<platform::ui::TriggerEvent>());
     frame();
     EXPECT_EQ(tree->treeZELQ->rowCount(), 2u);
-    buttonOf(0)->dispatchEvent(std::make_shared<Event>(ControlEvent::TRIGGER));
+    buttonOf(0)->dispatchEvent(std::make_shared<platform::ui::TriggerEvent>());
     frame();
     EXPECT_EQ(openBranches(), 6u);
     EXPECT_TRUE(callout->stage()) << "using an option leaves the pop-up open";

@@ -319,13 +319,11 @@ void TextLineRenderer::onCaretTimer(runtime::Event&) {
     if (caretSkin_) caretSkin_->setVisible(!caretSkin_->visible());
 }
 
-void TextLineRenderer::onMouseDown(runtime::Event& e) {
+void TextLineRenderer::onMouseDown(display::MouseEvent& e) {
     if (!allowToggleBreakpoints_ || !lineNumberTextField_) return;
     // A press on the line number asks to select the line, not to toggle its breakpoint.
     if (e.target() == lineNumberTextField_.get()) return;
-    auto* mouse = dynamic_cast<display::MouseEvent*>(&e);
-    if (!mouse) return;
-    const display::Point local = globalToLocal({mouse->stageX, mouse->stageY});
+    const display::Point local = globalToLocal({e.stageX, e.stageY});
     if (local.x > lineNumberTextField_->x()) return;
     dispatchEvent(std::make_shared<events::TextEditorLineEvent>(events::TextEditorLineEvent::TOGGLE_BREAKPOINT, lineIndex_));
 }

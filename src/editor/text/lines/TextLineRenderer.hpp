@@ -11,6 +11,7 @@
 #include "editor/text/TextEditorSearchResult.hpp"
 #include "editor/text/lines/ITextLineRendererOwner.hpp"
 #include "editor/text/syntax/format/TextStyles.hpp"
+#include "platform/display/MouseEvent.hpp"
 #include "platform/display/Rectangle.hpp"
 #include "platform/display/TextField.hpp"
 #include "platform/runtime/Timer.hpp"
@@ -227,7 +228,7 @@ private:
     int textLength() const { return static_cast<int>(chars_.size()); }
 
     void onCaretTimer(platform::runtime::Event&);
-    void onMouseDown(platform::runtime::Event&);
+    void onMouseDown(platform::display::MouseEvent& e);
     void onLineNumberMouseDown(platform::runtime::Event&);
     void onOwnerScroll(platform::runtime::Event&);
     void onAddedToStage(platform::runtime::Event&);

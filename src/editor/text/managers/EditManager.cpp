@@ -205,32 +205,30 @@ void EditManager::editManager_textEditor_clearHandler(runtime::Event&) {
 
 // --- keys and typing -------------------------------------------------------------------------------------
 
-void EditManager::editManager_textEditor_keyDownHandler(runtime::Event& event) {
-    auto* key = dynamic_cast<display::KeyboardEvent*>(&event);
-    if (!key || key->isDefaultPrevented()) return;
-    switch (key->keyCode) {
-        case display::Keyboard::BACKSPACE: deleteBackwards(key->altKey); break;
-        case display::Keyboard::DELETE: deleteForwards(key->altKey); break;
+void EditManager::editManager_textEditor_keyDownHandler(display::KeyboardEvent& event) {
+    if (event.isDefaultPrevented()) return;
+    switch (event.keyCode) {
+        case display::Keyboard::BACKSPACE: deleteBackwards(event.altKey); break;
+        case display::Keyboard::DELETE: deleteForwards(event.altKey); break;
         case display::Keyboard::TAB:
-            indent(key->shiftKey);
-            key->preventDefault();
+            indent(event.shiftKey);
+            event.preventDefault();
             break;
         case display::Keyboard::ENTER: newLine(); break;
         case display::Keyboard::SLASH:
         case display::Keyboard::NUMPAD_DIVIDE:
-            if (!key->ctrlKey) break;
-            if (key->altKey) toggleBlockComment();
+            if (!event.ctrlKey) break;
+            if (event.altKey) toggleBlockComment();
             else toggleLineComment();
-            key->preventDefault();
+            event.preventDefault();
             break;
         default: break;
     }
-    if (key->keyCode == 25) key->preventDefault();
+    if (event.keyCode == 25) event.preventDefault();
 }
 
-void EditManager::editManager_textEditor_textInputHandler(runtime::Event& event) {
-    auto* input = dynamic_cast<display::TextEvent*>(&event);
-    if (input && hasPrintable(input->text)) insertText(input->text);
+void EditManager::editManager_textEditor_textInputHandler(display::TextEvent& event) {
+    if (hasPrintable(event.text)) insertText(event.text);
 }
 
 void EditManager::editManager_textEditor_selectionChangeHandler(runtime::Event&) {

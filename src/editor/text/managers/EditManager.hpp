@@ -5,6 +5,8 @@
 
 #include "editor/text/changes/TextEditorChange.hpp"
 #include "editor/text/utils/AutoClosingPair.hpp"
+#include "platform/display/KeyboardEvent.hpp"
+#include "platform/display/TextEvent.hpp"
 #include "platform/runtime/Event.hpp"
 #include "platform/runtime/Object.hpp"
 
@@ -59,8 +61,8 @@ private:
     void deleteBackwards(bool byWord);
     void deleteForwards(bool byWord);
 
-    void editManager_textEditor_keyDownHandler(platform::runtime::Event& event);
-    void editManager_textEditor_textInputHandler(platform::runtime::Event& event);
+    void editManager_textEditor_keyDownHandler(platform::display::KeyboardEvent& event);
+    void editManager_textEditor_textInputHandler(platform::display::TextEvent& event);
     void editManager_textEditor_textChangePriorityHandler(platform::runtime::Event& event);
     void editManager_textEditor_textChangeHandler(platform::runtime::Event& event);
     void editManager_textEditor_selectionChangeHandler(platform::runtime::Event& event);

@@ -88,38 +88,36 @@ void SelectionManager::setLineScrollWithinLimits(int line) {
 
 // --- keyboard -----------------------------------------------------------------------------------------------
 
-void SelectionManager::selectionManager_textEditor_keyDownCaptureHandler(runtime::Event& event) {
-    auto* key = dynamic_cast<KeyboardEvent*>(&event);
-    if (!key || key->isDefaultPrevented()) return;
-    switch (key->keyCode) {
+void SelectionManager::selectionManager_textEditor_keyDownCaptureHandler(KeyboardEvent& event) {
+    if (event.isDefaultPrevented()) return;
+    switch (event.keyCode) {
         case Keyboard::HOME:
         case Keyboard::END:
             if (macHomeAndEndEnabled && onMacKeyboard()) {
-                textEditor_.setLineScrollY(key->keyCode == Keyboard::HOME ? 0 : textEditor_.maxLineScrollY());
-                key->preventDefault();
+                textEditor_.setLineScrollY(event.keyCode == Keyboard::HOME ? 0 : textEditor_.maxLineScrollY());
+                event.preventDefault();
                 return;
             }
-            if (key->keyCode == Keyboard::HOME) keyboardHome(*key);
-            else keyboardEnd(*key);
+            if (event.keyCode == Keyboard::HOME) keyboardHome(event);
+            else keyboardEnd(event);
             break;
-        case Keyboard::PAGE_UP: keyboardPageUp(*key); break;
-        case Keyboard::PAGE_DOWN: keyboardPageDown(*key); break;
-        case Keyboard::LEFT: keyboardLeft(*key); break;
-        case Keyboard::UP: keyboardUp(*key); break;
-        case Keyboard::RIGHT: keyboardRight(*key); break;
-        case Keyboard::DOWN: keyboardDown(*key); break;
+        case Keyboard::PAGE_UP: keyboardPageUp(event); break;
+        case Keyboard::PAGE_DOWN: keyboardPageDown(event); break;
+        case Keyboard::LEFT: keyboardLeft(event); break;
+        case Keyboard::UP: keyboardUp(event); break;
+        case Keyboard::RIGHT: keyboardRight(event); break;
+        case Keyboard::DOWN: keyboardDown(event); break;
         default: return;
     }
-    key->preventDefault();
+    event.preventDefault();
     textEditor_.scrollToCaret();
 }
 
-void SelectionManager::selectionManager_textEditor_keyDownHandler(runtime::Event& event) {
-    auto* key = dynamic_cast<KeyboardEvent*>(&event);
-    if (!key || key->isDefaultPrevented()) return;
-    if (key->keyCode != Keyboard::A || !key->ctrlKey || key->altKey) return;
+void SelectionManager::selectionManager_textEditor_keyDownHandler(KeyboardEvent& event) {
+    if (event.isDefaultPrevented()) return;
+    if (event.keyCode != Keyboard::A || !event.ctrlKey || event.altKey) return;
     selectAll();
-    key->preventDefault();
+    event.preventDefault();
 }
 
 void SelectionManager::selectionManager_textEditor_selectAllHandler(runtime::Event&) { selectAll(); }
@@ -342,9 +340,7 @@ std::pair<int, int> SelectionManager::wordRangeAt(int line, int character) const
     return {start, end};
 }
 
-void SelectionManager::selectionManager_textEditor_mouseDownHandler(runtime::Event& event) {
-    auto* mouse = dynamic_cast<display::MouseEvent*>(&event);
-    if (!mouse) return;
+void SelectionManager::selectionManager_textEditor_mouseDownHandler(display::MouseEvent& event) {
     textEditor_.validateNow();
     const display::Point p(textEditor_.mouseX(), textEditor_.mouseY());
     if (!textEditor_.getViewPortVisibleBounds().contains(p.x, p.y)) return;
@@ -369,7 +365,7 @@ void SelectionManager::selectionManager_textEditor_mouseDownHandler(runtime::Eve
     } else if (clickCount_ == 1) {
         anchorLine = pos->line;
         startChar = endChar = pos->character;
-        if (mouse->shiftKey) {
+        if (event.shiftKey) {
             // The anchor of the selection stays where it is for the whole drag.
             const Anchor from = anchor();
             anchorLine = from.line;

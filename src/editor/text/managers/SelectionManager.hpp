@@ -4,6 +4,8 @@
 #include <optional>
 
 #include "editor/text/changes/TextEditorChange.hpp"
+#include "platform/display/KeyboardEvent.hpp"
+#include "platform/display/MouseEvent.hpp"
 #include "platform/display/Point.hpp"
 #include "platform/display/Stage.hpp"
 #include "platform/runtime/Event.hpp"
@@ -53,12 +55,12 @@ private:
         int character;
     };
 
-    void selectionManager_textEditor_keyDownCaptureHandler(platform::runtime::Event& event);
-    void selectionManager_textEditor_keyDownHandler(platform::runtime::Event& event);
+    void selectionManager_textEditor_keyDownCaptureHandler(platform::display::KeyboardEvent& event);
+    void selectionManager_textEditor_keyDownHandler(platform::display::KeyboardEvent& event);
     void selectionManager_textEditor_selectAllHandler(platform::runtime::Event& event);
     void selectionManager_textEditor_textChangePriorityHandler(platform::runtime::Event& event);
     void selectionManager_textEditor_textChangeHandler(platform::runtime::Event& event);
-    void selectionManager_textEditor_mouseDownHandler(platform::runtime::Event& event);
+    void selectionManager_textEditor_mouseDownHandler(platform::display::MouseEvent& event);
     void selectionManager_stage_mouseMoveHandler(platform::runtime::Event& event);
     void selectionManager_stage_mouseUpHandler(platform::runtime::Event& event);
     void selectionManager_dragScrollTimer_timerHandler(platform::runtime::Event& event);

@@ -118,13 +118,12 @@ TextEditorChange UndoManager::inverseOf(const TextEditorChange& change) const {
     return TextEditorChange(sl, sc, endLine, endChar, std::move(old));
 }
 
-void UndoManager::undoManager_textEditor_keyDownHandler(runtime::Event& event) {
-    auto* key = dynamic_cast<display::KeyboardEvent*>(&event);
-    if (!key || !key->ctrlKey || key->altKey) return;
-    if (key->keyCode != display::Keyboard::Z && key->keyCode != display::Keyboard::Y) return;
-    if (key->isDefaultPrevented()) return;
-    key->preventDefault();
-    if (key->keyCode == display::Keyboard::Y || key->shiftKey) redo();
+void UndoManager::undoManager_textEditor_keyDownHandler(display::KeyboardEvent& event) {
+    if (!event.ctrlKey || event.altKey) return;
+    if (event.keyCode != display::Keyboard::Z && event.keyCode != display::Keyboard::Y) return;
+    if (event.isDefaultPrevented()) return;
+    event.preventDefault();
+    if (event.keyCode == display::Keyboard::Y || event.shiftKey) redo();
     else undo();
 }
 

@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "editor/text/changes/TextEditorChange.hpp"
+#include "platform/display/KeyboardEvent.hpp"
 #include "platform/runtime/Event.hpp"
 #include "platform/runtime/Object.hpp"
 
@@ -43,7 +44,7 @@ private:
     changes::TextEditorChange inverseOf(const changes::TextEditorChange& change) const;
     void replay(const changes::TextEditorChanges& list);
 
-    void undoManager_textEditor_keyDownHandler(platform::runtime::Event& event);
+    void undoManager_textEditor_keyDownHandler(platform::display::KeyboardEvent& event);
     void undoManager_textEditor_textChangeHandler(platform::runtime::Event& event);
 
     std::vector<UndoRedoChanges> undoStack_;

@@ -14,7 +14,7 @@ namespace platform::ui {
 // cannot be loaded (the loader then shows nothing and keeps its size).
 class AssetLoader : public UIControl {
 public:
-    static inline const std::string IO_ERROR = "ioError";
+    static inline const runtime::EventType<runtime::Event> IO_ERROR{"ioError"};
 
     explicit AssetLoader(std::optional<std::string> source = std::nullopt);
 

@@ -77,14 +77,12 @@ void BaseHierarchicalView::scrollToLocation(const Location& location) {
     if (auto row = rowOfLocation(location)) listViewPort_->bringIntoView(*row, *this);
 }
 
-void BaseHierarchicalView::onCollectionEvent(Event& e) {
-    auto* ce = dynamic_cast<CollectionEvent*>(&e);
-    if (!ce) return;
-    if (ce->type() == CollectionEvent::UPDATE_ITEM && ce->location()) {
-        if (auto row = rowOfLocation(*ce->location())) listViewPort_->rowChanged(*row);
+void BaseHierarchicalView::onCollectionEvent(CollectionEvent& e) {
+    if (e.type() == CollectionEvent::UPDATE_ITEM && e.location()) {
+        if (auto row = rowOfLocation(*e.location())) listViewPort_->rowChanged(*row);
         return;
     }
-    if (ce->type() == CollectionEvent::UPDATE_ALL) {
+    if (e.type() == CollectionEvent::UPDATE_ALL) {
         listViewPort_->allRowsChanged();
         return;
     }

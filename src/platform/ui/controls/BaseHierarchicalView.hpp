@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/collections/CollectionEvent.hpp"
 #include "platform/collections/TreeCollection.hpp"
 #include "platform/ui/controls/ListViewPort.hpp"
 #include "platform/ui/controls/ScrollContainer.hpp"
@@ -70,7 +71,7 @@ protected:
     std::shared_ptr<ListViewPort> listViewPort_;
 
 private:
-    void onCollectionEvent(runtime::Event& e);
+    void onCollectionEvent(collections::CollectionEvent& e);
 
     std::shared_ptr<collections::ITreeList> dataProvider_;
     mutable std::vector<Location> rows_;

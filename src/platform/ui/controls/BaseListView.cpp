@@ -115,11 +115,9 @@ void BaseListView::selectionMoved(const std::vector<int>& before) {
     dispatchEvent(std::make_shared<Event>(Event::CHANGE));
 }
 
-void BaseListView::onCollectionEvent(Event& e) {
-    auto* ce = dynamic_cast<CollectionEvent*>(&e);
-    if (!ce) return;
-    const auto& type = ce->type();
-    const std::size_t index = ce->index().value_or(0);
+void BaseListView::onCollectionEvent(CollectionEvent& e) {
+    const auto& type = e.type();
+    const std::size_t index = e.index().value_or(0);
     const auto before = selection_.indices();
     if (type == CollectionEvent::ADD_ITEM) {
         listViewPort_->rowsInserted(index, 1);
@@ -149,7 +147,7 @@ void BaseListView::onCollectionEvent(Event& e) {
         listViewPort_->allRowsChanged();
         selectionFromData();
     }
-    collectionChanged(*ce);
+    collectionChanged(e);
 }
 
 void BaseListView::update() {
@@ -167,25 +165,23 @@ void BaseListView::unwatchRenderer(display::DisplayObject& renderer) {
     renderer.removeEventListener(MouseEvent::CLICK, this, &BaseListView::onRendererClick);
 }
 
-void BaseListView::onRendererClick(Event& e) {
+void BaseListView::onRendererClick(MouseEvent& e) {
     auto* renderer = dynamic_cast<display::DisplayObject*>(e.currentTarget());
-    auto* me = dynamic_cast<MouseEvent*>(&e);
-    if (!renderer || !me || !enabled()) return;
+    if (!renderer || !enabled()) return;
     const auto row = listViewPort_->rowOf(renderer);
     if (!row) return;
     const int index = int(*row);
     if (selectable_) {
-        if (allowMultipleSelection_ && (me->ctrlKey || me->commandKey)) applySelection(selection_.toggle(index));
-        else if (allowMultipleSelection_ && me->shiftKey) applySelection(selection_.extendTo(index));
+        if (allowMultipleSelection_ && (e.ctrlKey || e.commandKey)) applySelection(selection_.toggle(index));
+        else if (allowMultipleSelection_ && e.shiftKey) applySelection(selection_.extendTo(index));
         else applySelection(selection_.select(index));
     }
-    rowClicked(*row, *me);
+    rowClicked(*row, e);
 }
 
-void BaseListView::onKeyDown(Event& e) {
-    auto* ke = dynamic_cast<KeyboardEvent*>(&e);
-    if (!ke || ke->isDefaultPrevented()) return;
-    if (selectByKey(ke->keyCode, ke->shiftKey)) ke->preventDefault();
+void BaseListView::onKeyDown(KeyboardEvent& e) {
+    if (e.isDefaultPrevented()) return;
+    if (selectByKey(e.keyCode, e.shiftKey)) e.preventDefault();
 }
 
 bool BaseListView::selectByKey(std::uint32_t keyCode, bool shiftKey) {

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/collections/CollectionEvent.hpp"
 #include "platform/collections/IList.hpp"
 #include "platform/display/KeyboardEvent.hpp"
 #include "platform/display/MouseEvent.hpp"
@@ -82,9 +83,9 @@ protected:
     std::shared_ptr<ListViewPort> listViewPort_;
 
 private:
-    void onCollectionEvent(runtime::Event& e);
-    void onRendererClick(runtime::Event& e);
-    void onKeyDown(runtime::Event& e);
+    void onCollectionEvent(collections::CollectionEvent& e);
+    void onRendererClick(display::MouseEvent& e);
+    void onKeyDown(display::KeyboardEvent& e);
     void applySelection(bool changed);
     void selectionFromData();
     void selectionMoved(const std::vector<int>& before);

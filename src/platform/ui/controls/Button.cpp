@@ -29,12 +29,12 @@ auto lookup(const Map& map, const StateKey& key) -> typename Map::mapped_type {
 Button::Button(std::optional<std::string> text) : text_(std::move(text)) {
     setMouseChildren(false);
     setUseHandCursor(false);
-    addEventListener(MouseEvent::ROLL_OVER, this, &Button::onRollOver);
-    addEventListener(MouseEvent::ROLL_OUT, this, &Button::onRollOut);
-    addEventListener(MouseEvent::MOUSE_DOWN, this, &Button::onMouseDown);
-    addEventListener(MouseEvent::CLICK, this, &Button::onClick);
-    addEventListener(KeyboardEvent::KEY_DOWN, this, &Button::onKeyDown);
-    addEventListener(KeyboardEvent::KEY_UP, this, &Button::onKeyUp);
+    addEventListener(MouseEvent::ROLL_OVER, this, &Button::handleRollOver);
+    addEventListener(MouseEvent::ROLL_OUT, this, &Button::handleRollOut);
+    addEventListener(MouseEvent::MOUSE_DOWN, this, &Button::handleMouseDown);
+    addEventListener(MouseEvent::CLICK, this, &Button::handleClick);
+    addEventListener(KeyboardEvent::KEY_DOWN, this, &Button::handleKeyDown);
+    addEventListener(KeyboardEvent::KEY_UP, this, &Button::handleKeyUp);
 }
 
 Button::~Button() { stopWatchingStage(); }
@@ -85,27 +85,6 @@ void Button::changeState(ControlState s) {
     stateChanged();
 }
 
-void Button::onRollOver(Event& e) {
-    if (auto* me = dynamic_cast<MouseEvent*>(&e)) handleRollOver(*me);
-}
-void Button::onRollOut(Event& e) {
-    if (auto* me = dynamic_cast<MouseEvent*>(&e)) handleRollOut(*me);
-}
-void Button::onMouseDown(Event& e) {
-    if (auto* me = dynamic_cast<MouseEvent*>(&e)) handleMouseDown(*me);
-}
-void Button::onStageMouseUp(Event& e) {
-    if (auto* me = dynamic_cast<MouseEvent*>(&e)) handleStageMouseUp(*me);
-}
-void Button::onClick(Event& e) {
-    if (auto* me = dynamic_cast<MouseEvent*>(&e)) handleClick(*me);
-}
-void Button::onKeyDown(Event& e) {
-    if (auto* ke = dynamic_cast<KeyboardEvent*>(&e)) handleKeyDown(*ke);
-}
-void Button::onKeyUp(Event& e) {
-    if (auto* ke = dynamic_cast<KeyboardEvent*>(&e)) handleKeyUp(*ke);
-}
 
 void Button::handleRollOver(MouseEvent&) {
     pointerOver_ = true;
@@ -125,12 +104,12 @@ void Button::handleMouseDown(MouseEvent&) {
     changeState(ControlState::Down);
     if (auto s = stage(); s && !watchedStage_.lock()) {
         watchedStage_ = s;
-        s->addEventListener(MouseEvent::MOUSE_UP, this, &Button::onStageMouseUp);
+        s->addEventListener(MouseEvent::MOUSE_UP, this, &Button::handleStageMouseUp);
     }
 }
 
 void Button::stopWatchingStage() {
-    if (auto s = watchedStage_.lock()) s->removeEventListener(MouseEvent::MOUSE_UP, this, &Button::onStageMouseUp);
+    if (auto s = watchedStage_.lock()) s->removeEventListener(MouseEvent::MOUSE_UP, this, &Button::handleStageMouseUp);
     watchedStage_.reset();
 }
 

@@ -94,13 +94,6 @@ protected:
     std::map<StateKey, std::optional<text::TextFormat>> stateFormats_;
 
 private:
-    void onRollOver(runtime::Event& e);
-    void onRollOut(runtime::Event& e);
-    void onMouseDown(runtime::Event& e);
-    void onStageMouseUp(runtime::Event& e);
-    void onClick(runtime::Event& e);
-    void onKeyDown(runtime::Event& e);
-    void onKeyUp(runtime::Event& e);
     void stopWatchingStage();
     void layoutContent();
 

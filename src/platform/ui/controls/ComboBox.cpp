@@ -120,22 +120,21 @@ void ComboBox::commitTyped() {
     }
 }
 
-void ComboBox::onInputKeyDown(Event& e) {
-    auto* ke = dynamic_cast<KeyboardEvent*>(&e);
-    if (!ke || !enabled()) return;
-    if (ke->keyCode == Keyboard::ENTER || ke->keyCode == Keyboard::NUMPAD_ENTER) {
+void ComboBox::onInputKeyDown(KeyboardEvent& e) {
+    if (!enabled()) return;
+    if (e.keyCode == Keyboard::ENTER || e.keyCode == Keyboard::NUMPAD_ENTER) {
         commitTyped();
         closeListView();
-    } else if (ke->keyCode == Keyboard::ESCAPE && (isOpen() || typing_)) {
-        ke->preventDefault();
+    } else if (e.keyCode == Keyboard::ESCAPE && (isOpen() || typing_)) {
+        e.preventDefault();
         typing_ = false;
         closeListView();
         showSelection();
-    } else if (ke->keyCode == Keyboard::DOWN || ke->keyCode == Keyboard::UP) {
-        ke->preventDefault();
+    } else if (e.keyCode == Keyboard::DOWN || e.keyCode == Keyboard::UP) {
+        e.preventDefault();
         if (!isOpen()) openListView();
         if (!listView_) return;
-        auto target = navigationTarget(ke->keyCode, listView_->selectedIndex(), listView_->maxSelectedIndex() + 1, 1);
+        auto target = navigationTarget(e.keyCode, listView_->selectedIndex(), listView_->maxSelectedIndex() + 1, 1);
         if (target) {
             typing_ = true;
             listView_->setSelectedIndex(*target);
@@ -213,11 +212,9 @@ void ComboBox::onButtonTrigger(Event&) {
     else openListView();
 }
 
-void ComboBox::onListTrigger(Event& e) {
-    auto* le = dynamic_cast<ListViewEvent*>(&e);
-    if (!le) return;
+void ComboBox::onListTrigger(ListViewEvent& e) {
     typing_ = false;
-    setSelectedIndex(le->state.index);
+    setSelectedIndex(e.state.index);
     showSelection();
     closeListView();
 }

@@ -6,9 +6,11 @@
 #include <string>
 
 #include "platform/collections/IList.hpp"
+#include "platform/display/KeyboardEvent.hpp"
 #include "platform/ui/controls/Button.hpp"
 #include "platform/ui/controls/ListView.hpp"
 #include "platform/ui/controls/TextInput.hpp"
+#include "platform/ui/data/ItemEvents.hpp"
 #include "platform/ui/data/SingleSelection.hpp"
 #include "platform/ui/popups/DropDownPopUpAdapter.hpp"
 
@@ -86,10 +88,10 @@ protected:
 
 private:
     void onButtonTrigger(runtime::Event&);
-    void onListTrigger(runtime::Event& e);
+    void onListTrigger(ListViewEvent& e);
     void onAdapterClose(runtime::Event&);
     void onTextChange(runtime::Event&);
-    void onInputKeyDown(runtime::Event& e);
+    void onInputKeyDown(display::KeyboardEvent& e);
     void onInputFocusOut(runtime::Event&);
     void commitTyped();
     void showSelection();

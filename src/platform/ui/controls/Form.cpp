@@ -24,10 +24,9 @@ void Form::submit() { dispatchEvent(ControlEvent::SUBMIT); }
 
 void Form::onSubmitTrigger(runtime::Event&) { submit(); }
 
-void Form::onKeyDown(runtime::Event& e) {
-    auto* ke = dynamic_cast<display::KeyboardEvent*>(&e);
-    if (!ke || e.isDefaultPrevented()) return;
-    if (ke->keyCode != display::Keyboard::ENTER && ke->keyCode != display::Keyboard::NUMPAD_ENTER) return;
+void Form::onKeyDown(display::KeyboardEvent& e) {
+    if (e.isDefaultPrevented()) return;
+    if (e.keyCode != display::Keyboard::ENTER && e.keyCode != display::Keyboard::NUMPAD_ENTER) return;
     // Only the one-line inputs submit; Enter in a text area is a line break.
     for (auto o = dynamic_cast<display::DisplayObject*>(e.target()); o && o != this; o = o->parent().get())
         if (dynamic_cast<TextInput*>(o)) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/display/KeyboardEvent.hpp"
 #include "platform/ui/controls/Button.hpp"
 #include "platform/ui/controls/LayoutGroup.hpp"
 
@@ -25,7 +26,7 @@ protected:
     void update() override;
 
 private:
-    void onKeyDown(runtime::Event& e);
+    void onKeyDown(display::KeyboardEvent& e);
     void onSubmitTrigger(runtime::Event& e);
     ButtonPtr submitButton_;
 };

@@ -537,15 +537,14 @@ void GridView::onHeaderClick(Event& e) {
 
 // --- resizing --------------------------------------------------------------------------------------
 
-void GridView::onDividerDown(Event& e) {
-    auto* me = dynamic_cast<MouseEvent*>(&e);
-    if (!me || !resizableColumns_ || !enabled()) return;
+void GridView::onDividerDown(MouseEvent& e) {
+    if (!resizableColumns_ || !enabled()) return;
     auto* target = dynamic_cast<display::DisplayObject*>(e.currentTarget());
     for (std::size_t j = 0; j < dividers_.size(); ++j) {
         if (dividers_[j].get() != target || j >= widths_.size()) continue;
         e.stopPropagation();
         resizing_ = int(j);
-        resizeStartX_ = me->stageX;
+        resizeStartX_ = e.stageX;
         resizeStartWidth_ = widths_[j];
         resizeLeft_ = 0;
         for (std::size_t k = 0; k < j; ++k) resizeLeft_ += widths_[k];
@@ -575,19 +574,17 @@ double GridView::resizeWidthAt(double stageX) const {
     return std::max(minimum, std::round(resizeStartWidth_ + stageX - resizeStartX_));
 }
 
-void GridView::onStageMove(Event& e) {
-    auto* me = dynamic_cast<MouseEvent*>(&e);
-    if (!me || resizing_ < 0 || !shownResizeSkin_) return;
-    const double edge = paddingLeft_ + resizeLeft_ + resizeWidthAt(me->stageX) - scrollX();
+void GridView::onStageMove(MouseEvent& e) {
+    if (resizing_ < 0 || !shownResizeSkin_) return;
+    const double edge = paddingLeft_ + resizeLeft_ + resizeWidthAt(e.stageX) - scrollX();
     shownResizeSkin_->setX(edge - 1);
     shownResizeSkin_->setY(paddingTop_);
     shownResizeSkin_->setHeight(std::max(1.0, actualHeight() - paddingTop_ - paddingBottom_));
 }
 
-void GridView::onStageUp(Event& e) {
-    auto* me = dynamic_cast<MouseEvent*>(&e);
+void GridView::onStageUp(MouseEvent& e) {
     const int column = resizing_;
-    const double width = me ? resizeWidthAt(me->stageX) : resizeStartWidth_;
+    const double width = resizeWidthAt(e.stageX);
     stopResizing();
     const auto columns = columnList();
     if (column < 0 || std::size_t(column) >= columns.size()) return;

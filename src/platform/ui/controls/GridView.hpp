@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "platform/collections/ArrayCollection.hpp"
+#include "platform/display/MouseEvent.hpp"
 #include "platform/display/Sprite.hpp"
 #include "platform/ui/controls/BaseListView.hpp"
 #include "platform/ui/controls/GridViewColumn.hpp"
@@ -135,9 +136,9 @@ private:
     void applySort();
     void sortChanged();
     void onHeaderClick(runtime::Event&);
-    void onDividerDown(runtime::Event&);
-    void onStageMove(runtime::Event&);
-    void onStageUp(runtime::Event&);
+    void onDividerDown(display::MouseEvent& e);
+    void onStageMove(display::MouseEvent& e);
+    void onStageUp(display::MouseEvent& e);
     void onScroll(runtime::Event&);
     void stopResizing();
     double resizeWidthAt(double stageX) const;

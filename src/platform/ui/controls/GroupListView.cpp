@@ -121,9 +121,8 @@ void GroupListView::onRendererClick(Event& e) {
                                                        itemState(std::size_t(state.layoutIndex))));
 }
 
-void GroupListView::onKeyDown(Event& e) {
-    auto* ke = dynamic_cast<KeyboardEvent*>(&e);
-    if (ke && !ke->isDefaultPrevented() && enabled() && navigate(ke->keyCode)) ke->preventDefault();
+void GroupListView::onKeyDown(KeyboardEvent& e) {
+    if (!e.isDefaultPrevented() && enabled() && navigate(e.keyCode)) e.preventDefault();
 }
 
 }  // namespace platform::ui

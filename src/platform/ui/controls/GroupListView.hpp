@@ -4,6 +4,7 @@
 #include <optional>
 #include <string>
 
+#include "platform/display/KeyboardEvent.hpp"
 #include "platform/ui/controls/BaseHierarchicalView.hpp"
 #include "platform/ui/data/ItemEvents.hpp"
 
@@ -50,7 +51,7 @@ protected:
 
 private:
     void onRendererClick(runtime::Event& e);
-    void onKeyDown(runtime::Event& e);
+    void onKeyDown(display::KeyboardEvent& e);
     static void applyFields(display::DisplayObject& renderer, const GroupListViewItemState* state);
 
     std::shared_ptr<Recycler> recycler_, headerRecycler_;

@@ -105,10 +105,9 @@ void NumericStepper::commitText() {
     else showValue();
 }
 
-void NumericStepper::onKeyDown(Event& e) {
-    auto* ke = dynamic_cast<KeyboardEvent*>(&e);
-    if (!ke || ke->isDefaultPrevented() || !enabled()) return;
-    switch (ke->keyCode) {
+void NumericStepper::onKeyDown(KeyboardEvent& e) {
+    if (e.isDefaultPrevented() || !enabled()) return;
+    switch (e.keyCode) {
         case Keyboard::UP: increment(); break;
         case Keyboard::DOWN: decrement(); break;
         case Keyboard::PAGE_UP: setValue(value_ + 10 * step_); break;
@@ -119,7 +118,7 @@ void NumericStepper::onKeyDown(Event& e) {
         case Keyboard::NUMPAD_ENTER: commitText(); break;
         default: return;
     }
-    ke->preventDefault();
+    e.preventDefault();
 }
 
 void NumericStepper::onFocusOut(Event&) { commitText(); }

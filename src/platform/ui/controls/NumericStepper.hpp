@@ -5,6 +5,7 @@
 #include <optional>
 #include <string>
 
+#include "platform/display/KeyboardEvent.hpp"
 #include "platform/ui/controls/Button.hpp"
 #include "platform/ui/controls/TextInput.hpp"
 
@@ -78,7 +79,7 @@ protected:
     }
 
 private:
-    void onKeyDown(runtime::Event& e);
+    void onKeyDown(display::KeyboardEvent& e);
     void onFocusOut(runtime::Event&);
     void commitText();
     void showValue();

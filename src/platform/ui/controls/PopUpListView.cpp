@@ -98,33 +98,30 @@ void PopUpListView::onButtonTrigger(Event&) {
     else openListView();
 }
 
-void PopUpListView::onListTrigger(Event& e) {
-    auto* le = dynamic_cast<ListViewEvent*>(&e);
-    if (!le) return;
-    setSelectedIndex(le->state.index);
+void PopUpListView::onListTrigger(ListViewEvent& e) {
+    setSelectedIndex(e.state.index);
     closeListView();
 }
 
-void PopUpListView::onKeyDown(Event& e) {
-    auto* ke = dynamic_cast<KeyboardEvent*>(&e);
-    if (!ke || ke->isDefaultPrevented() || !enabled()) return;
+void PopUpListView::onKeyDown(KeyboardEvent& e) {
+    if (e.isDefaultPrevented() || !enabled()) return;
     if (listView_) {
         // The open list: the keys move its highlight and Enter picks the highlighted row (Escape
         // is the pop-up's own).
-        if (ke->keyCode == Keyboard::ENTER || ke->keyCode == Keyboard::NUMPAD_ENTER) {
-            ke->preventDefault();
+        if (e.keyCode == Keyboard::ENTER || e.keyCode == Keyboard::NUMPAD_ENTER) {
+            e.preventDefault();
             const int highlighted = listView_->selectedIndex();
             if (highlighted >= 0) setSelectedIndex(highlighted);
             closeListView();
-        } else if (listView_->selectByKey(ke->keyCode)) {
-            ke->preventDefault();
+        } else if (listView_->selectByKey(e.keyCode)) {
+            e.preventDefault();
         }
         return;
     }
-    if (ke->keyCode != Keyboard::UP && ke->keyCode != Keyboard::DOWN) return;
-    auto target = navigationTarget(ke->keyCode, selectedIndex(), maxSelectedIndex() + 1, 1);
+    if (e.keyCode != Keyboard::UP && e.keyCode != Keyboard::DOWN) return;
+    auto target = navigationTarget(e.keyCode, selectedIndex(), maxSelectedIndex() + 1, 1);
     if (!target) return;
-    ke->preventDefault();
+    e.preventDefault();
     setSelectedIndex(*target);
 }
 

@@ -9,6 +9,7 @@
 #include "platform/display/KeyboardEvent.hpp"
 #include "platform/ui/controls/Button.hpp"
 #include "platform/ui/controls/ListView.hpp"
+#include "platform/ui/data/ItemEvents.hpp"
 #include "platform/ui/data/SingleSelection.hpp"
 #include "platform/ui/popups/DropDownPopUpAdapter.hpp"
 
@@ -80,9 +81,9 @@ protected:
 
 private:
     void onButtonTrigger(runtime::Event& e);
-    void onListTrigger(runtime::Event& e);
+    void onListTrigger(ListViewEvent& e);
     void onAdapterClose(runtime::Event& e);
-    void onKeyDown(runtime::Event& e);
+    void onKeyDown(display::KeyboardEvent& e);
     std::string textOf(const runtime::Value& item) const;
 
     SingleSelection selection_;

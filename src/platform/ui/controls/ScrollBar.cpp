@@ -60,10 +60,9 @@ void ScrollBar::userSet(double v) {
     if (value_ != old) dispatchEvent(runtime::Event::CHANGE);
 }
 
-void ScrollBar::onMouseDown(runtime::Event& e) {
-    auto* me = dynamic_cast<MouseEvent*>(&e);
-    if (!me || !enabled()) return;
-    const double at = vertical_ ? me->localY : me->localX;
+void ScrollBar::onMouseDown(MouseEvent& e) {
+    if (!enabled()) return;
+    const double at = vertical_ ? e.localY : e.localX;
     const double pos = thumbPosition(), len = thumbLength();
     if (at >= pos && at < pos + len) {
         dragging_ = true;
@@ -79,10 +78,9 @@ void ScrollBar::onMouseDown(runtime::Event& e) {
     userSet(value_ + (at < pos ? -page_ : page_));
 }
 
-void ScrollBar::onStageMouseMove(runtime::Event& e) {
-    auto* me = dynamic_cast<MouseEvent*>(&e);
-    if (!me || !dragging_) return;
-    const display::Point local = globalToLocal({me->stageX, me->stageY});
+void ScrollBar::onStageMouseMove(MouseEvent& e) {
+    if (!dragging_) return;
+    const display::Point local = globalToLocal({e.stageX, e.stageY});
     const double at = (vertical_ ? local.y : local.x) - dragOffset_;
     const double travel = length() - thumbLength();
     if (travel <= 0) return;

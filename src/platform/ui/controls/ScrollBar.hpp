@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/display/MouseEvent.hpp"
 #include "platform/ui/core/SkinHolder.hpp"
 #include "platform/ui/core/UIControl.hpp"
 
@@ -42,8 +43,8 @@ protected:
     bool isSkinPart(const display::DisplayObject* o) const override { return track_.holds(o) || thumb_.holds(o); }
 
 private:
-    void onMouseDown(runtime::Event& e);
-    void onStageMouseMove(runtime::Event& e);
+    void onMouseDown(display::MouseEvent& e);
+    void onStageMouseMove(display::MouseEvent& e);
     void onStageMouseUp(runtime::Event& e);
     void userSet(double v);
     double length() const { return vertical_ ? actualHeight() : actualWidth(); }

@@ -125,11 +125,10 @@ void ScrollContainer::onBarChange(Event& e) {
     else scroller_->setScrollY(vBar_->value());
 }
 
-void ScrollContainer::onWheel(Event& e) {
-    auto* me = dynamic_cast<display::MouseEvent*>(&e);
-    if (!me || !enabled()) return;
+void ScrollContainer::onWheel(display::MouseEvent& e) {
+    if (!enabled()) return;
     // The innermost container that moves takes the turn; outer ones do not scroll as well.
-    if (scroller_->wheel(me->delta)) e.stopPropagation();
+    if (scroller_->wheel(e.delta)) e.stopPropagation();
 }
 
 void ScrollContainer::showBarsForAWhile() {

@@ -2,6 +2,7 @@
 
 #include <memory>
 
+#include "platform/display/MouseEvent.hpp"
 #include "platform/runtime/FrameLoop.hpp"
 #include "platform/ui/controls/LayoutGroup.hpp"
 #include "platform/ui/controls/ScrollBar.hpp"
@@ -119,7 +120,7 @@ private:
     void attachParts();
     void onAddedToStage(runtime::Event&);
     void onScroll(runtime::Event&);
-    void onWheel(runtime::Event&);
+    void onWheel(display::MouseEvent& e);
     void onBarChange(runtime::Event&);
     void onViewPortResize(runtime::Event&);
     void applyScroll();

@@ -158,10 +158,9 @@ void TextInput::onFieldFocusOut(Event&) {
     stateChanged();
 }
 
-void TextInput::onKeyDown(Event& e) {
-    auto* ke = dynamic_cast<display::KeyboardEvent*>(&e);
-    if (!ke || e.isDefaultPrevented()) return;
-    if (ke->keyCode == display::Keyboard::ENTER || ke->keyCode == display::Keyboard::NUMPAD_ENTER)
+void TextInput::onKeyDown(display::KeyboardEvent& e) {
+    if (e.isDefaultPrevented()) return;
+    if (e.keyCode == display::Keyboard::ENTER || e.keyCode == display::Keyboard::NUMPAD_ENTER)
         dispatchEvent(ControlEvent::ENTER);
 }
 

@@ -4,6 +4,7 @@
 #include <optional>
 #include <string>
 
+#include "platform/display/KeyboardEvent.hpp"
 #include "platform/display/TextField.hpp"
 #include "platform/ui/core/SkinHolder.hpp"
 #include "platform/ui/core/StyleMixins.hpp"
@@ -92,7 +93,7 @@ private:
     void onFieldChange(runtime::Event& e);
     void onFieldFocusIn(runtime::Event& e);
     void onFieldFocusOut(runtime::Event& e);
-    void onKeyDown(runtime::Event& e);
+    void onKeyDown(display::KeyboardEvent& e);
     void refreshErrorCallout();
     display::DisplayObjectPtr skinForCurrentState() const;
 

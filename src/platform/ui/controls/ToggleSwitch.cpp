@@ -32,10 +32,9 @@ void ToggleSwitch::onClick(runtime::Event&) {
     if (enabled()) setSelected(!selected_);
 }
 
-void ToggleSwitch::onKeyDown(runtime::Event& e) {
-    auto* ke = dynamic_cast<display::KeyboardEvent*>(&e);
-    if (!ke || !enabled() || e.isDefaultPrevented()) return;
-    if (ke->keyCode == display::Keyboard::SPACE || ke->keyCode == display::Keyboard::ENTER) {
+void ToggleSwitch::onKeyDown(display::KeyboardEvent& e) {
+    if (!enabled() || e.isDefaultPrevented()) return;
+    if (e.keyCode == display::Keyboard::SPACE || e.keyCode == display::Keyboard::ENTER) {
         e.preventDefault();
         setSelected(!selected_);
     }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/display/KeyboardEvent.hpp"
 #include "platform/ui/core/SkinHolder.hpp"
 #include "platform/ui/core/UIControl.hpp"
 
@@ -40,7 +41,7 @@ protected:
 
 private:
     void onClick(runtime::Event& e);
-    void onKeyDown(runtime::Event& e);
+    void onKeyDown(display::KeyboardEvent& e);
 
     bool selected_ = false;
     display::DisplayObjectPtr thumbSkin_, trackSkin_, secondaryTrackSkin_;

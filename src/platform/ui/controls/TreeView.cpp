@@ -172,14 +172,13 @@ void TreeView::onRendererOpenClose(Event& e) {
     toggleBranch(s->location, e.type() == Event::OPEN);
 }
 
-void TreeView::onKeyDown(Event& e) {
-    auto* ke = dynamic_cast<KeyboardEvent*>(&e);
-    if (!ke || ke->isDefaultPrevented() || !enabled() || !dataProvider()) return;
+void TreeView::onKeyDown(KeyboardEvent& e) {
+    if (e.isDefaultPrevented() || !enabled() || !dataProvider()) return;
     const auto current = selectedLocation();
-    if (current && (ke->keyCode == Keyboard::RIGHT || ke->keyCode == Keyboard::LEFT)) {
-        ke->preventDefault();
+    if (current && (e.keyCode == Keyboard::RIGHT || e.keyCode == Keyboard::LEFT)) {
+        e.preventDefault();
         const bool branch = dataProvider()->isBranchAt(*current);
-        if (ke->keyCode == Keyboard::RIGHT) {
+        if (e.keyCode == Keyboard::RIGHT) {
             if (branch && !isBranchOpen(*current)) toggleBranch(*current, true);
             else if (branch && dataProvider()->length(*current) > 0) {
                 Location child = *current;
@@ -194,7 +193,7 @@ void TreeView::onKeyDown(Event& e) {
         if (auto l = selectedLocation()) scrollToLocation(*l);
         return;
     }
-    if (navigate(ke->keyCode)) ke->preventDefault();
+    if (navigate(e.keyCode)) e.preventDefault();
 }
 
 }  // namespace platform::ui

@@ -63,7 +63,7 @@ protected:
 private:
     void onRendererClick(runtime::Event& e);
     void onRendererOpenClose(runtime::Event& e);
-    void onKeyDown(runtime::Event& e);
+    void onKeyDown(display::KeyboardEvent& e);
     void setOpenState(const Location& location, bool open, bool recursive);
     void applyFields(display::DisplayObject& renderer, const TreeViewItemState* state);
 

@@ -13,7 +13,7 @@ template <class State>
 class ItemStateEvent : public runtime::Event {
 public:
     // An item was chosen by the pointer (also when it was selected already).
-    static inline const std::string ITEM_TRIGGER = "itemTrigger";
+    static inline const runtime::EventType<ItemStateEvent> ITEM_TRIGGER{"itemTrigger"};
 
     ItemStateEvent(std::string type, State state, bool bubbles = false, bool cancelable = false)
         : Event(std::move(type), bubbles, cancelable), state(std::move(state)) {}
@@ -36,15 +36,15 @@ using ButtonBarEvent = ItemStateEvent<ButtonBarItemState>;
 // Event names of the views besides "itemTrigger" and "change" (the selection changed).
 struct ViewEventType {
     // A cell of a grid, or its header, was chosen by the pointer.
-    static inline const std::string CELL_TRIGGER = "cellTrigger";
-    static inline const std::string HEADER_TRIGGER = "headerTrigger";
+    static inline const runtime::EventType<GridViewEvent> CELL_TRIGGER{"cellTrigger"};
+    static inline const runtime::EventType<GridViewHeaderEvent> HEADER_TRIGGER{"headerTrigger"};
     // A grid's sort changed (by a header or by code).
-    static inline const std::string SORT_CHANGE = "sortChange";
+    static inline const runtime::EventType<runtime::Event> SORT_CHANGE{"sortChange"};
     // A grid column's width was changed by dragging its divider.
-    static inline const std::string COLUMN_RESIZE = "columnResize";
+    static inline const runtime::EventType<GridViewHeaderEvent> COLUMN_RESIZE{"columnResize"};
     // A tree's branch opened or closed.
-    static inline const std::string BRANCH_OPEN = "branchOpen";
-    static inline const std::string BRANCH_CLOSE = "branchClose";
+    static inline const runtime::EventType<TreeViewEvent> BRANCH_OPEN{"branchOpen"};
+    static inline const runtime::EventType<TreeViewEvent> BRANCH_CLOSE{"branchClose"};
 };
 
 }  // namespace platform::ui

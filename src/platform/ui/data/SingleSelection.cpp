@@ -21,7 +21,8 @@ void SingleSelection::setList(std::shared_ptr<collections::IList> list) {
     list_ = std::move(list);
     if (list_)
         for (const auto& type : CollectionEvent::changeTypes())
-            tokens_.push_back(list_->addEventListener(type, [this](Event& e) { onCollectionEvent(e); }));
+            tokens_.push_back(list_->addEventListener(runtime::EventType<CollectionEvent>(type),
+                                                      [this](CollectionEvent& e) { onCollectionEvent(e); }));
     if (onData) onData();
     change(list_ && list_->length() > 0 ? 0 : -1);
 }
@@ -42,13 +43,11 @@ void SingleSelection::change(int index) {
     if (changed && onChange) onChange();
 }
 
-void SingleSelection::onCollectionEvent(Event& e) {
-    auto* ce = dynamic_cast<CollectionEvent*>(&e);
-    if (!ce) return;
+void SingleSelection::onCollectionEvent(CollectionEvent& e) {
     if (onData) onData();
     const std::size_t length = list_->length();
-    const std::size_t index = ce->index().value_or(0);
-    const auto& type = ce->type();
+    const std::size_t index = e.index().value_or(0);
+    const auto& type = e.type();
     if (type == CollectionEvent::ADD_ITEM) change(selectionAfterAdd(index_, index, length));
     else if (type == CollectionEvent::REMOVE_ITEM) change(selectionAfterRemove(index_, index, length));
     else if (type == CollectionEvent::REMOVE_ALL) change(-1);

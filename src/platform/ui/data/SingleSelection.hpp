@@ -4,6 +4,7 @@
 #include <memory>
 #include <vector>
 
+#include "platform/collections/CollectionEvent.hpp"
 #include "platform/collections/IList.hpp"
 
 namespace platform::ui {
@@ -35,7 +36,7 @@ public:
     void selectItem(const runtime::Value& item);
 
 private:
-    void onCollectionEvent(runtime::Event& e);
+    void onCollectionEvent(collections::CollectionEvent& e);
     void change(int index);
 
     std::shared_ptr<collections::IList> list_;

@@ -110,11 +110,9 @@ public:
             src->dispatchEvent(std::make_shared<DragDropEvent>(DragDropEvent::DRAG_COMPLETE, d, dropped));
     }
 
-    void onMove(Event& e) {
-        if (auto* me = dynamic_cast<MouseEvent*>(&e)) follow(me->stageX, me->stageY);
-    }
-    void onUp(Event& e) {
-        if (auto* me = dynamic_cast<MouseEvent*>(&e)) follow(me->stageX, me->stageY);
+    void onMove(MouseEvent& e) { follow(e.stageX, e.stageY); }
+    void onUp(MouseEvent& e) {
+        follow(e.stageX, e.stageY);
         finish(true);
     }
 };

@@ -44,12 +44,12 @@ public:
 // over it. Local coordinates are the current target's.
 class DragDropEvent : public runtime::Event {
 public:
-    static inline const std::string DRAG_START = "dragStart";
-    static inline const std::string DRAG_COMPLETE = "dragComplete";
-    static inline const std::string DRAG_ENTER = "dragEnter";
-    static inline const std::string DRAG_MOVE = "dragMove";
-    static inline const std::string DRAG_EXIT = "dragExit";
-    static inline const std::string DRAG_DROP = "dragDrop";
+    static inline const runtime::EventType<DragDropEvent> DRAG_START{"dragStart"};
+    static inline const runtime::EventType<DragDropEvent> DRAG_COMPLETE{"dragComplete"};
+    static inline const runtime::EventType<DragDropEvent> DRAG_ENTER{"dragEnter"};
+    static inline const runtime::EventType<DragDropEvent> DRAG_MOVE{"dragMove"};
+    static inline const runtime::EventType<DragDropEvent> DRAG_EXIT{"dragExit"};
+    static inline const runtime::EventType<DragDropEvent> DRAG_DROP{"dragDrop"};
 
     DragDropEvent(std::string type, DragDataPtr dragData, bool isDropped = false, double localX = 0, double localY = 0)
         : Event(std::move(type)), dragData(std::move(dragData)), isDropped(isDropped), localX(localX), localY(localY) {}

@@ -156,18 +156,15 @@ void FocusManager::changeFocus(const std::shared_ptr<UIControl>& control, bool b
     if (old != control) dispatchEvent(runtime::Event::CHANGE);
 }
 
-void FocusManager::onKeyFocusChange(runtime::Event& e) {
-    auto* fe = dynamic_cast<FocusEvent*>(&e);
-    if (!fe || e.isDefaultPrevented()) return;
+void FocusManager::onKeyFocusChange(FocusEvent& e) {
+    if (e.isDefaultPrevented()) return;
     // The stage's own tab order knows nothing of controls, modality or focus parts.
     e.preventDefault();
-    if (auto next = nextFocus(fe->shiftKey)) changeFocus(next, true);
+    if (auto next = nextFocus(e.shiftKey)) changeFocus(next, true);
 }
 
-void FocusManager::onMouseFocusChange(runtime::Event& e) {
-    auto* fe = dynamic_cast<FocusEvent*>(&e);
-    if (!fe) return;
-    auto candidate = fe->relatedObject.lock();
+void FocusManager::onMouseFocusChange(FocusEvent& e) {
+    auto candidate = e.relatedObject.lock();
     // A press on something that takes no focus (a label, a picture, the background, a list's row
     // inside a drop-down) leaves the keyboard where it was, as desktop programs do.
     if (!candidate || (!inScope(candidate.get()) && topModal())) {
@@ -215,19 +212,17 @@ void FocusManager::onStageFocusIn(runtime::Event& e) {
     dispatchEvent(runtime::Event::CHANGE);
 }
 
-void FocusManager::onStageFocusOut(runtime::Event& e) {
-    auto* fe = dynamic_cast<FocusEvent*>(&e);
-    if (settingStageFocus_ || !fe || fe->relatedObject.lock()) return;
+void FocusManager::onStageFocusOut(FocusEvent& e) {
+    if (settingStageFocus_ || e.relatedObject.lock()) return;
     if (auto old = focus_.lock()) old->showFocus(false);
     focus_.reset();
 }
 
-void FocusManager::onStageKeyDown(runtime::Event& e) {
-    auto* ke = dynamic_cast<display::KeyboardEvent*>(&e);
+void FocusManager::onStageKeyDown(display::KeyboardEvent& e) {
     auto control = focus_.lock();
-    if (!ke || !control || byKeyboard_) return;
+    if (!control || byKeyboard_) return;
     using display::Keyboard;
-    switch (ke->keyCode) {
+    switch (e.keyCode) {
         case Keyboard::LEFT:
         case Keyboard::UP:
         case Keyboard::RIGHT:

@@ -6,6 +6,11 @@
 #include "platform/display/Stage.hpp"
 #include "platform/runtime/EventDispatcher.hpp"
 
+namespace platform::display {
+class FocusEvent;
+class KeyboardEvent;
+}  // namespace platform::display
+
 namespace platform::ui {
 
 class UIControl;
@@ -59,11 +64,11 @@ private:
         std::weak_ptr<display::DisplayObjectContainer> popUp;
         std::weak_ptr<UIControl> focusBefore;
     };
-    void onKeyFocusChange(runtime::Event& e);
-    void onMouseFocusChange(runtime::Event& e);
+    void onKeyFocusChange(display::FocusEvent& e);
+    void onMouseFocusChange(display::FocusEvent& e);
     void onStageFocusIn(runtime::Event& e);
-    void onStageFocusOut(runtime::Event& e);
-    void onStageKeyDown(runtime::Event& e);
+    void onStageFocusOut(display::FocusEvent& e);
+    void onStageKeyDown(display::KeyboardEvent& e);
     void changeFocus(const std::shared_ptr<UIControl>& control, bool byKeyboard);
     // The keyboard to the pop-up's first control that takes it, or to the pop-up itself.
     void focusInto(const std::shared_ptr<display::DisplayObjectContainer>& popUp);

@@ -12,9 +12,9 @@ namespace platform::ui {
 
 // Events of the navigators.
 struct NavigatorEvent {
-    static inline const std::string TRANSITION_START = "transitionStart";
-    static inline const std::string TRANSITION_COMPLETE = "transitionComplete";
-    static inline const std::string TRANSITION_CANCEL = "transitionCancel";
+    static inline const runtime::EventType<runtime::Event> TRANSITION_START{"transitionStart"};
+    static inline const runtime::EventType<runtime::Event> TRANSITION_COMPLETE{"transitionComplete"};
+    static inline const runtime::EventType<runtime::Event> TRANSITION_CANCEL{"transitionCancel"};
 };
 
 // What every navigator shares: a registry of items by ID, one of which is active and shows its

@@ -156,13 +156,11 @@ void TabNavigator::createTabBar() {
     addChild(tabBar_);
 }
 
-void TabNavigator::onTabBarTrigger(Event& e) {
-    auto* te = dynamic_cast<TabBarEvent*>(&e);
-    if (!te) return;
+void TabNavigator::onTabBarTrigger(TabBarEvent& e) {
     // A tab chosen by the user; the bar's own changes of selection (after a change of the
     // collection) are not the navigator's.
-    setSelectedIndex(te->state.index);
-    dispatchEvent(std::make_shared<TabBarEvent>(TabBarEvent::ITEM_TRIGGER, te->state));
+    setSelectedIndex(e.state.index);
+    dispatchEvent(std::make_shared<TabBarEvent>(TabBarEvent::ITEM_TRIGGER, e.state));
 }
 
 void TabNavigator::update() {

@@ -96,7 +96,7 @@ private:
     void syncItems();
     void showSelection(bool animate);
     void onCollectionChange(runtime::Event&);
-    void onTabBarTrigger(runtime::Event& e);
+    void onTabBarTrigger(TabBarEvent& e);
     void watchTabBar(bool watch);
 
     SingleSelection selection_;

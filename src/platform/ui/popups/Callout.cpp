@@ -115,14 +115,13 @@ void Callout::onStageMouseDown(Event& e) {
     close();
 }
 
-void Callout::onStageKeyDown(Event& e) {
-    auto* ke = dynamic_cast<display::KeyboardEvent*>(&e);
+void Callout::onStageKeyDown(display::KeyboardEvent& e) {
     // A callout that a press outside dismisses is dismissed by Escape too, and takes the key; one
     // that stays (a field's error) leaves it to the controls.
-    if (!ke || ke->keyCode != display::Keyboard::ESCAPE || !closeOnPointerOutside_ || !open_ ||
-        ke->isDefaultPrevented())
+    if (e.keyCode != display::Keyboard::ESCAPE || !closeOnPointerOutside_ || !open_ ||
+        e.isDefaultPrevented())
         return;
-    ke->preventDefault();
+    e.preventDefault();
     close();
 }
 

@@ -4,6 +4,7 @@
 #include <optional>
 #include <string>
 
+#include "platform/display/KeyboardEvent.hpp"
 #include "platform/ui/controls/Label.hpp"
 #include "platform/ui/core/SkinHolder.hpp"
 #include "platform/ui/core/StyleMixins.hpp"
@@ -62,7 +63,7 @@ protected:
 
 private:
     void onStageMouseDown(runtime::Event& e);
-    void onStageKeyDown(runtime::Event& e);
+    void onStageKeyDown(display::KeyboardEvent& e);
     void stopWatchingStage();
     void onOriginRemoved(runtime::Event& e);
     void onAddedToStage(runtime::Event& e);

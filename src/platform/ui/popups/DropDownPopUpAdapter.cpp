@@ -107,12 +107,11 @@ void DropDownPopUpAdapter::onStageMouseDown(Event& e) {
     close();
 }
 
-void DropDownPopUpAdapter::onStageKeyDown(Event& e) {
-    auto* ke = dynamic_cast<display::KeyboardEvent*>(&e);
-    if (!ke || ke->keyCode != display::Keyboard::ESCAPE || !content_ || ke->isDefaultPrevented()) return;
+void DropDownPopUpAdapter::onStageKeyDown(display::KeyboardEvent& e) {
+    if (e.keyCode != display::Keyboard::ESCAPE || !content_ || e.isDefaultPrevented()) return;
     // Taken: the control that opened the drop-down still hears the key, and whatever holds it
     // (a window that closes on Escape) leaves it alone.
-    ke->preventDefault();
+    e.preventDefault();
     close();
 }
 

@@ -3,6 +3,7 @@
 #include <memory>
 
 #include "platform/display/DisplayObject.hpp"
+#include "platform/display/KeyboardEvent.hpp"
 #include "platform/runtime/EventDispatcher.hpp"
 
 namespace platform::ui {
@@ -33,7 +34,7 @@ public:
 
 private:
     void onStageMouseDown(runtime::Event& e);
-    void onStageKeyDown(runtime::Event& e);
+    void onStageKeyDown(display::KeyboardEvent& e);
     void onContentResize(runtime::Event& e);
     void onOriginRemoved(runtime::Event& e);
     void onContentRemoved(runtime::Event& e);

@@ -58,9 +58,8 @@ void ToolTipManager::onOver(runtime::Event& e) {
     });
 }
 
-void ToolTipManager::onOut(runtime::Event& e) {
-    auto* me = dynamic_cast<MouseEvent*>(&e);
-    auto still = me ? withToolTip(dynamic_cast<runtime::EventDispatcher*>(me->relatedObject.lock().get())) : nullptr;
+void ToolTipManager::onOut(MouseEvent& e) {
+    auto still = withToolTip(dynamic_cast<runtime::EventDispatcher*>(e.relatedObject.lock().get()));
     if (still && still == target_.lock()) return;
     hide();
     target_.reset();

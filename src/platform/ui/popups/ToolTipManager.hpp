@@ -32,7 +32,7 @@ public:
 
 private:
     void onOver(runtime::Event& e);
-    void onOut(runtime::Event& e);
+    void onOut(display::MouseEvent& e);
     void onDown(runtime::Event& e);
     void showFor(const std::shared_ptr<UIControl>& control);
     void hide();

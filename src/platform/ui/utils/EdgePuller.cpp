@@ -51,11 +51,10 @@ double EdgePuller::pullOf(double stageX, double stageY) const {
     return 0;
 }
 
-void EdgePuller::onMouseDown(Event& e) {
-    auto* me = dynamic_cast<MouseEvent*>(&e);
+void EdgePuller::onMouseDown(MouseEvent& e) {
     auto target = target_.lock();
-    if (!me || !target || !enabled_ || !simulateTouch_ || active() || opened_) return;
-    const auto local = target->globalToLocal({me->stageX, me->stageY});
+    if (!target || !enabled_ || !simulateTouch_ || active() || opened_) return;
+    const auto local = target->globalToLocal({e.stageX, e.stageY});
     const double w = target->width(), h = target->height();
     bool nearEdge = false;
     switch (edge_) {
@@ -69,8 +68,8 @@ void EdgePuller::onMouseDown(Event& e) {
     auto stage = target->stage();
     if (!stage) return;
     pressed_ = true;
-    startX_ = me->stageX;
-    startY_ = me->stageY;
+    startX_ = e.stageX;
+    startY_ = e.stageY;
     stage_ = stage;
     stage->addEventListener(MouseEvent::MOUSE_MOVE, this, &EdgePuller::onStageMove);
     stage->addEventListener(MouseEvent::MOUSE_UP, this, &EdgePuller::onStageUp);
@@ -92,10 +91,9 @@ void EdgePuller::setPull(double distance) {
     dispatchEvent(std::make_shared<Event>(Event::CHANGE));
 }
 
-void EdgePuller::onStageMove(Event& e) {
-    auto* me = dynamic_cast<MouseEvent*>(&e);
-    if (!me || !pressed_) return;
-    const double pull = pullOf(me->stageX, me->stageY);
+void EdgePuller::onStageMove(MouseEvent& e) {
+    if (!pressed_) return;
+    const double pull = pullOf(e.stageX, e.stageY);
     if (!dragging_) {
         if (pull < kDragThreshold || !enabled_) return;
         dragging_ = true;
@@ -109,10 +107,9 @@ void EdgePuller::onStageMove(Event& e) {
     setPull(pull);
 }
 
-void EdgePuller::onStageUp(Event& e) {
-    auto* me = dynamic_cast<MouseEvent*>(&e);
+void EdgePuller::onStageUp(MouseEvent& e) {
     const bool wasDragging = dragging_;
-    if (me && wasDragging) setPull(pullOf(me->stageX, me->stageY));
+    if (wasDragging) setPull(pullOf(e.stageX, e.stageY));
     stopWatchingStage();
     if (!wasDragging) return;
     const bool open = pullDistance_ >= maxPullDistance() / 2 && maxPullDistance() > 0;

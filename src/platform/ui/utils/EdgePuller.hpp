@@ -5,6 +5,7 @@
 #include <string>
 
 #include "platform/display/DisplayObject.hpp"
+#include "platform/display/MouseEvent.hpp"
 #include "platform/runtime/EventDispatcher.hpp"
 #include "platform/ui/layout/Layout.hpp"
 
@@ -19,7 +20,7 @@ namespace platform::ui {
 // "change" on the way. The pointer is the mouse only with simulateTouch, as there is no touch here.
 class EdgePuller : public runtime::EventDispatcher {
 public:
-    static inline const std::string OPENING = "opening";
+    static inline const runtime::EventType<runtime::Event> OPENING{"opening"};
 
     EdgePuller(const display::DisplayObjectPtr& target, RelativePosition pullableEdge = RelativePosition::Left,
                double activeBorderSize = 30);
@@ -48,9 +49,9 @@ public:
     std::string className() const override { return "EdgePuller"; }
 
 private:
-    void onMouseDown(runtime::Event& e);
-    void onStageMove(runtime::Event& e);
-    void onStageUp(runtime::Event& e);
+    void onMouseDown(display::MouseEvent& e);
+    void onStageMove(display::MouseEvent& e);
+    void onStageUp(display::MouseEvent& e);
     void onFrame(runtime::Event& e);
     void stopWatchingStage();
     void setPull(double distance);

@@ -24,8 +24,8 @@ struct ValidationResult {
 // "valid" or "invalid", with the findings (only errors for "invalid").
 class ValidationResultEvent : public runtime::Event {
 public:
-    static inline const std::string VALID = "valid";
-    static inline const std::string INVALID = "invalid";
+    static inline const runtime::EventType<ValidationResultEvent> VALID{"valid"};
+    static inline const runtime::EventType<ValidationResultEvent> INVALID{"invalid"};
 
     explicit ValidationResultEvent(std::string type, std::vector<ValidationResult> results = {})
         : Event(std::move(type)), results(std::move(results)) {}

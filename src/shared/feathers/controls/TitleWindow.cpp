@@ -119,11 +119,10 @@ void TitleWindow::updateCloseButton() {
 
 void TitleWindow::closeButton_triggerHandler(Event&) { dispatchEvent(Event::CLOSE); }
 
-void TitleWindow::titleWindow_keyDownHandler(Event& e) {
-    auto* key = dynamic_cast<KeyboardEvent*>(&e);
+void TitleWindow::titleWindow_keyDownHandler(KeyboardEvent& e) {
     // An Escape that an open drop-down, calendar or callout took closes only that.
-    if (!key || key->isDefaultPrevented()) return;
-    if (key->keyCode == Keyboard::ESCAPE || key->keyCode == Keyboard::BACK) dispatchEvent(Event::CLOSE);
+    if (e.isDefaultPrevented()) return;
+    if (e.keyCode == Keyboard::ESCAPE || e.keyCode == Keyboard::BACK) dispatchEvent(Event::CLOSE);
 }
 
 // --- focus -----------------------------------------------------------------------------------
@@ -172,9 +171,8 @@ std::optional<display::Point> TitleWindow::pointerInParent(double stageX, double
     return p->globalToLocal(display::Point{stageX, stageY});
 }
 
-void TitleWindow::titleWindow_header_mouseDownHandler(Event& e) {
-    auto* press = dynamic_cast<MouseEvent*>(&e);
-    if (!press || _dragTarget) return;
+void TitleWindow::titleWindow_header_mouseDownHandler(MouseEvent& e) {
+    if (_dragTarget) return;
     // A press on the close button or on a control that takes the focus is that control's.
     for (auto* o = dynamic_cast<display::DisplayObject*>(e.target()); o && o != e.currentTarget();
          o = o->parent().get()) {
@@ -183,7 +181,7 @@ void TitleWindow::titleWindow_header_mouseDownHandler(Event& e) {
         if (control && control->focusEnabled() && control->tabEnabled()) return;
     }
     auto s = stage();
-    auto start = pointerInParent(press->stageX, press->stageY);
+    auto start = pointerInParent(e.stageX, e.stageY);
     if (!s || !start) return;
     _dragTarget = this;
     _dragStartX = x();
@@ -195,12 +193,11 @@ void TitleWindow::titleWindow_header_mouseDownHandler(Event& e) {
     s->addEventListener(MouseEvent::MOUSE_UP, this, &TitleWindow::titleWindow_header_stage_mouseUpHandler);
 }
 
-void TitleWindow::titleWindow_header_stage_mouseMoveHandler(Event& e) {
-    auto* move = dynamic_cast<MouseEvent*>(&e);
-    if (!move || !_dragTarget) return;
+void TitleWindow::titleWindow_header_stage_mouseMoveHandler(MouseEvent& e) {
+    if (!_dragTarget) return;
     // Measured where the window is placed, so that it stays under the pointer also inside a
     // moved or scaled parent; unbounded, so it may go partly off the stage.
-    auto now = pointerInParent(move->stageX, move->stageY);
+    auto now = pointerInParent(e.stageX, e.stageY);
     if (!now) return endDrag();
     _dragTarget->setX(_dragStartX + now->x - _dragStartStageX);
     _dragTarget->setY(_dragStartY + now->y - _dragStartStageY);

@@ -4,6 +4,8 @@
 #include <optional>
 #include <string>
 
+#include "platform/display/KeyboardEvent.hpp"
+#include "platform/display/MouseEvent.hpp"
 #include "platform/display/Point.hpp"
 #include "platform/ui/controls/Button.hpp"
 #include "platform/ui/controls/Label.hpp"
@@ -63,9 +65,9 @@ private:
     void takeFocusIfModal();
     void endDrag();
     void closeButton_triggerHandler(platform::runtime::Event& e);
-    void titleWindow_keyDownHandler(platform::runtime::Event& e);
-    void titleWindow_header_mouseDownHandler(platform::runtime::Event& e);
-    void titleWindow_header_stage_mouseMoveHandler(platform::runtime::Event& e);
+    void titleWindow_keyDownHandler(platform::display::KeyboardEvent& e);
+    void titleWindow_header_mouseDownHandler(platform::display::MouseEvent& e);
+    void titleWindow_header_stage_mouseMoveHandler(platform::display::MouseEvent& e);
     void titleWindow_header_stage_mouseUpHandler(platform::runtime::Event& e);
     void onAddedToStage(platform::runtime::Event& e);
     void onRemovedFromStage(platform::runtime::Event& e);

@@ -122,11 +122,10 @@ void CrashReport::onReportPostSuccess(platform::runtime::Event& e) {
     dispatchEvent(EVENT_REPORT_POSTED);
 }
 
-void CrashReport::onReportPostError(platform::runtime::Event& e) {
+void CrashReport::onReportPostError(platform::net::ErrorEvent& e) {
     auto* loader = dynamic_cast<URLLoader*>(e.target());
     if (loader) releaseLoader(*loader);
-    const auto* error = dynamic_cast<const platform::net::ErrorEvent*>(&e);
-    ui::errorConsole::ErrorConsole::error("Crash report could not be sent: " + (error ? error->text() : e.type()));
+    ui::errorConsole::ErrorConsole::error("Crash report could not be sent: " + e.text());
     dispatchEvent(EVENT_REPORT_POSTED);
 }
 

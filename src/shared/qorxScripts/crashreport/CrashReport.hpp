@@ -4,6 +4,7 @@
 #include <optional>
 #include <string>
 
+#include "platform/net/NetEvents.hpp"
 #include "platform/net/URLLoader.hpp"
 #include "platform/net/URLRequest.hpp"
 #include "platform/runtime/EventDispatcher.hpp"
@@ -59,7 +60,7 @@ public:
 
 private:
     void onReportPostSuccess(platform::runtime::Event& e);
-    void onReportPostError(platform::runtime::Event& e);
+    void onReportPostError(platform::net::ErrorEvent& e);
     void releaseLoader(platform::net::URLLoader& loader);
 
     std::string _os;

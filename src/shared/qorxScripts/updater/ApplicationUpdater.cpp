@@ -177,10 +177,9 @@ void ApplicationUpdater::onUpdaterFileDownloaded(platform::runtime::Event&) {
     parseUpdates(text);
 }
 
-void ApplicationUpdater::onUpdaterFileError(platform::runtime::Event& e) {
+void ApplicationUpdater::onUpdaterFileError(platform::net::ErrorEvent& e) {
     closeUpdateCheckFileLoader();
-    const auto* error = dynamic_cast<const platform::net::ErrorEvent*>(&e);
-    Logger::debug("Update check failed: " + (error ? error->text() : e.type()));
+    Logger::debug("Update check failed: " + e.text());
     dispatchEvent(std::make_shared<ApplicationUpdateEvent>(ApplicationUpdateEvent::UPDATE_ERROR));
 }
 
@@ -279,16 +278,14 @@ void ApplicationUpdater::releaseDownloadFileLoader() {
     downloadFileLoader->close();
 }
 
-void ApplicationUpdater::downloadFileProgressHandler(platform::runtime::Event& e) {
-    const auto* progress = dynamic_cast<const platform::net::ProgressEvent*>(&e);
-    if (!progress) return;
-    if (progress->bytesTotal() != 0) expectedSize_ = progress->bytesTotal();
-    if (progress->bytesLoaded() > lastLoaded_) {
-        lastLoaded_ = progress->bytesLoaded();
+void ApplicationUpdater::downloadFileProgressHandler(platform::net::ProgressEvent& e) {
+    if (e.bytesTotal() != 0) expectedSize_ = e.bytesTotal();
+    if (e.bytesLoaded() > lastLoaded_) {
+        lastLoaded_ = e.bytesLoaded();
         armStallWatch();
     }
-    const double percent = progress->bytesLoaded() != 0 && progress->bytesTotal() != 0
-                               ? double(progress->bytesLoaded()) / double(progress->bytesTotal()) * 100
+    const double percent = e.bytesLoaded() != 0 && e.bytesTotal() != 0
+                               ? double(e.bytesLoaded()) / double(e.bytesTotal()) * 100
                                : 100.0;
     dispatchEvent(std::make_shared<ApplicationUpdateEvent>(ApplicationUpdateEvent::DOWNLOAD_PROGRESS, percent));
 }
@@ -313,10 +310,9 @@ void ApplicationUpdater::downloadFileCompleteHandler(platform::runtime::Event&) 
     }
 }
 
-void ApplicationUpdater::downloadFileErrorHandler(platform::runtime::Event& e) {
+void ApplicationUpdater::downloadFileErrorHandler(platform::net::ErrorEvent& e) {
     releaseDownloadFileLoader();
-    const auto* error = dynamic_cast<const platform::net::ErrorEvent*>(&e);
-    downloadError(error ? error->text() : e.type());
+    downloadError(e.text());
 }
 
 bool ApplicationUpdater::isSystemPackageType(std::string_view mimeType) {

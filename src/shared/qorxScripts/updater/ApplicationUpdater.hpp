@@ -8,6 +8,7 @@
 #include <string>
 #include <string_view>
 
+#include "platform/net/NetEvents.hpp"
 #include "platform/net/URLLoader.hpp"
 #include "platform/runtime/EventDispatcher.hpp"
 #include "platform/runtime/FrameLoop.hpp"
@@ -109,12 +110,12 @@ public:
 
 private:
     void onUpdaterFileDownloaded(platform::runtime::Event& e);
-    void onUpdaterFileError(platform::runtime::Event& e);
+    void onUpdaterFileError(platform::net::ErrorEvent& e);
     void parseUpdates(const std::string& text);
     void closeUpdateCheckFileLoader();
-    void downloadFileProgressHandler(platform::runtime::Event& e);
+    void downloadFileProgressHandler(platform::net::ProgressEvent& e);
     void downloadFileCompleteHandler(platform::runtime::Event& e);
-    void downloadFileErrorHandler(platform::runtime::Event& e);
+    void downloadFileErrorHandler(platform::net::ErrorEvent& e);
     void releaseDownloadFileLoader();
     void armStallWatch();
     void onStall();

@@ -95,7 +95,7 @@ void FileUtil::copyFile(const FilePtr& source, const FilePtr& destination, bool 
         }
     };
     tokens->first = source->addEventListener(Event::COMPLETE, detach);
-    tokens->second = source->on<IOErrorEvent>(IOErrorEvent::IO_ERROR, [detach](IOErrorEvent& event) {
+    tokens->second = source->addEventListener(IOErrorEvent::IO_ERROR, [detach](IOErrorEvent& event) {
         detach(event);
         Logger::error("Background copy failed: " + event.text());
     });
@@ -150,7 +150,8 @@ FileUtil::FilePtr FileUtil::convertToFile(const std::string& path) {
 
 FileUtil::FilePtr FileUtil::convertIfRelativeToAbsolute(const std::string& path, const FilePtr& relativeTo) {
     if (isRelativePath(path) && relativeTo) {
-        if (path.find('\0') != std::string::npos) throw std::invalid_argument("Unable to validate as file path: " + path);
+        if (path.find('\0') != std::string::npos)
+            throw std::invalid_argument("Unable to validate as file path: " + path);
         return relativeTo->resolvePath(path);
     }
     return convertToFile(path);

@@ -64,22 +64,23 @@ void FileUtil::writeToFileAsync(const FilePtr& file, const WritableData& data, W
     auto state = std::make_shared<Attached>();
     std::weak_ptr<FileStream> weakStream = stream;
 
-    state->tokens.push_back(stream->on<IOErrorEvent>(IOErrorEvent::IO_ERROR, [state, weakStream, onError](IOErrorEvent& event) {
-        if (state->finished) return;
-        state->finished = true;
-        Logger::fatal(event.text(), {}, writePosition());
-        if (auto s = weakStream.lock()) {
-            state->detachFrom(*s);
-            s->close();
-        }
-        if (onError) onError(event.text());
-    }));
+    state->tokens.push_back(
+        stream->addEventListener(IOErrorEvent::IO_ERROR, [state, weakStream, onError](IOErrorEvent& event) {
+            if (state->finished) return;
+            state->finished = true;
+            Logger::fatal(event.text(), {}, writePosition());
+            if (auto s = weakStream.lock()) {
+                state->detachFrom(*s);
+                s->close();
+            }
+            if (onError) onError(event.text());
+        }));
     // Everything queued is written: put the new content in place.
-    state->tokens.push_back(stream->on<OutputProgressEvent>(OutputProgressEvent::OUTPUT_PROGRESS,
-                                                            [weakStream](OutputProgressEvent& event) {
-        if (event.bytesPending() != 0) return;
-        if (auto s = weakStream.lock()) s->close();
-    }));
+    state->tokens.push_back(
+        stream->addEventListener(OutputProgressEvent::OUTPUT_PROGRESS, [weakStream](OutputProgressEvent& event) {
+            if (event.bytesPending() != 0) return;
+            if (auto s = weakStream.lock()) s->close();
+        }));
     // The file is complete on disk; completion is reported after a short pause on the frame
     // loop, never by blocking the main thread.
     state->tokens.push_back(stream->addEventListener(Event::CLOSE, [state, weakStream, file, onComplete](Event&) {
@@ -119,19 +120,20 @@ void FileUtil::readFromFileAsync(const FilePtr& file, std::optional<ReadDataForm
         }
         if (onComplete) onComplete(file, content);
     };
-    state->tokens.push_back(stream->on<ProgressEvent>(ProgressEvent::PROGRESS, [deliver](ProgressEvent& event) {
+    state->tokens.push_back(stream->addEventListener(ProgressEvent::PROGRESS, [deliver](ProgressEvent& event) {
         if (event.bytesLoaded() == event.bytesTotal()) deliver();
     }));
     state->tokens.push_back(stream->addEventListener(Event::COMPLETE, [deliver](Event&) { deliver(); }));
-    state->tokens.push_back(stream->on<IOErrorEvent>(IOErrorEvent::IO_ERROR, [state, weakStream, onError](IOErrorEvent& event) {
-        if (state->finished) return;
-        state->finished = true;
-        if (auto s = weakStream.lock()) {
-            state->detachFrom(*s);
-            s->close();
-        }
-        if (onError) onError(event.text());
-    }));
+    state->tokens.push_back(
+        stream->addEventListener(IOErrorEvent::IO_ERROR, [state, weakStream, onError](IOErrorEvent& event) {
+            if (state->finished) return;
+            state->finished = true;
+            if (auto s = weakStream.lock()) {
+                state->detachFrom(*s);
+                s->close();
+            }
+            if (onError) onError(event.text());
+        }));
 
     file->canonicalize();
     stream->openAsync(*file, FileMode::READ);
@@ -168,7 +170,8 @@ struct MoveJob : std::enable_shared_from_this<MoveJob> {
         if (auto slash = path.find('/'); slash != std::string::npos) path = path.substr(slash + 1);
         if (fromSpecificPath) {
             const std::string prefix = *fromSpecificPath + "/";
-            for (auto at = path.find(prefix); at != std::string::npos; at = path.find(prefix, at)) path.erase(at, prefix.size());
+            for (auto at = path.find(prefix); at != std::string::npos; at = path.find(prefix, at))
+                path.erase(at, prefix.size());
         }
         auto target = destination->resolvePath(path);
         auto attached = std::make_shared<Attached>();
@@ -177,10 +180,11 @@ struct MoveJob : std::enable_shared_from_this<MoveJob> {
             if (auto* t = event.targetAs<platform::fs::File>()) attached->detachFrom(*t);
             self->next();
         }));
-        attached->tokens.push_back(entry->on<IOErrorEvent>(IOErrorEvent::IO_ERROR, [self, attached](IOErrorEvent& event) {
-            if (auto* t = event.targetAs<platform::fs::File>()) attached->detachFrom(*t);
-            self->fail(event.text());
-        }));
+        attached->tokens.push_back(
+            entry->addEventListener(IOErrorEvent::IO_ERROR, [self, attached](IOErrorEvent& event) {
+                if (auto* t = event.targetAs<platform::fs::File>()) attached->detachFrom(*t);
+                self->fail(event.text());
+            }));
         try {
             entry->moveToAsync(target, true);
         } catch (const std::exception& e) {
@@ -240,10 +244,11 @@ void FileUtil::deleteDirectoryAsync(const FilePtr& directory, DoneCallback onCom
         if (auto* t = event.targetAs<platform::fs::File>()) attached->detachFrom(*t);
         if (onComplete) onComplete();
     }));
-    attached->tokens.push_back(directory->on<IOErrorEvent>(IOErrorEvent::IO_ERROR, [attached, onError](IOErrorEvent& event) {
-        if (auto* t = event.targetAs<platform::fs::File>()) attached->detachFrom(*t);
-        if (onError) onError(event.text());
-    }));
+    attached->tokens.push_back(
+        directory->addEventListener(IOErrorEvent::IO_ERROR, [attached, onError](IOErrorEvent& event) {
+            if (auto* t = event.targetAs<platform::fs::File>()) attached->detachFrom(*t);
+            if (onError) onError(event.text());
+        }));
     try {
         directory->deleteDirectoryAsync(true);
     } catch (...) {

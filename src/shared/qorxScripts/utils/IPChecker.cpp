@@ -174,16 +174,12 @@ void IPChecker::onReportPostSuccess(platform::runtime::Event&) {
     initiateAutoCheckTimer();
 }
 
-void IPChecker::onReportPostError(platform::runtime::Event& event) {
-    auto* error = dynamic_cast<platform::net::ErrorEvent*>(&event);
-    performErrorHandlers("IP check attempt failed on I/O error: " + (error ? error->text() : event.toString()),
-                         "Network error!");
+void IPChecker::onReportPostError(platform::net::ErrorEvent& event) {
+    performErrorHandlers("IP check attempt failed on I/O error: " + event.text(), "Network error!");
 }
 
-void IPChecker::onSecurityError(platform::runtime::Event& event) {
-    auto* error = dynamic_cast<platform::net::ErrorEvent*>(&event);
-    performErrorHandlers("IP check attempt failed on security error: " + (error ? error->text() : event.toString()),
-                         "Security error!");
+void IPChecker::onSecurityError(platform::net::ErrorEvent& event) {
+    performErrorHandlers("IP check attempt failed on security error: " + event.text(), "Security error!");
 }
 
 void IPChecker::performErrorHandlers(const std::string& message, const std::string& data, bool rearm) {

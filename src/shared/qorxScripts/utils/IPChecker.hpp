@@ -5,6 +5,7 @@
 #include <optional>
 #include <string>
 
+#include "platform/net/NetEvents.hpp"
 #include "platform/net/URLLoader.hpp"
 #include "platform/runtime/EventDispatcher.hpp"
 #include "platform/runtime/FrameLoop.hpp"
@@ -47,8 +48,8 @@ public:
     void clearAutoCheckTimer();
     void autoCheckTimerHandle();
     void onReportPostSuccess(platform::runtime::Event& event);
-    void onReportPostError(platform::runtime::Event& event);
-    void onSecurityError(platform::runtime::Event& event);
+    void onReportPostError(platform::net::ErrorEvent& event);
+    void onSecurityError(platform::net::ErrorEvent& event);
     // The common failure path: error console, ERROR log line, the failed event, detach, re-arm.
     void performErrorHandlers(const std::string& message, const std::string& data, bool rearm = true);
 

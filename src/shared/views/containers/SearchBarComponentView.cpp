@@ -120,10 +120,8 @@ void SearchBarComponentView::raise(const std::string& type, Value value) {
 
 void SearchBarComponentView::onTextInputChange(Event&) { raise(SearchInputEvent::SEARCH, Value(txtSearch->text())); }
 
-void SearchBarComponentView::onEnterKeyPressed(Event& e) {
-    auto* key = dynamic_cast<platform::display::KeyboardEvent*>(&e);
-    if (key && key->keyCode == platform::display::Keyboard::ENTER)
-        raise(SearchInputEvent::ENTER_KEY, Value(txtSearch->text()));
+void SearchBarComponentView::onEnterKeyPressed(platform::display::KeyboardEvent& e) {
+    if (e.keyCode == platform::display::Keyboard::ENTER) raise(SearchInputEvent::ENTER_KEY, Value(txtSearch->text()));
 }
 
 void SearchBarComponentView::onClearSearchButtonClicked(Event&) {

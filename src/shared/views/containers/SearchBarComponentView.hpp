@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "platform/display/Handle.hpp"
+#include "platform/display/KeyboardEvent.hpp"
 #include "platform/runtime/FrameLoop.hpp"
 #include "platform/runtime/Value.hpp"
 #include "platform/ui/controls/Button.hpp"
@@ -46,7 +47,7 @@ public:
     bool isIPad = false;
 
     void onTextInputChange(platform::runtime::Event&);
-    void onEnterKeyPressed(platform::runtime::Event&);
+    void onEnterKeyPressed(platform::display::KeyboardEvent& e);
     void onClearSearchButtonClicked(platform::runtime::Event&);
     void onAddOnFiltration(platform::runtime::Event&);
     void removeOnAddOnFiltration(platform::runtime::Event&);

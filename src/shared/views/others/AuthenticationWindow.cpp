@@ -45,11 +45,9 @@ void openInBrowser(const std::optional<std::string>& url) {
 }
 
 // The messages of a validation's errors, a line each.
-std::optional<std::string> errorText(Event& e) {
-    auto* result = dynamic_cast<ValidationResultEvent*>(&e);
-    if (!result) return std::nullopt;
+std::optional<std::string> errorText(const ValidationResultEvent& e) {
     std::string text;
-    for (const auto& r : result->results) {
+    for (const auto& r : e.results) {
         if (!r.isError) continue;
         if (!text.empty()) text += "\n";
         text += r.errorMessage;
@@ -191,7 +189,7 @@ void AuthenticationWindow::setupValidators() {
         validator->addEventListener(ValidationResultEvent::VALID, [weak](Event&) {
             if (auto f = weak.lock()) f->setErrorString(std::nullopt);
         });
-        validator->addEventListener(ValidationResultEvent::INVALID, [weak](Event& e) {
+        validator->addEventListener(ValidationResultEvent::INVALID, [weak](ValidationResultEvent& e) {
             if (auto f = weak.lock()) f->setErrorString(errorText(e));
         });
     };
@@ -260,10 +258,9 @@ void AuthenticationWindow::onSubmitAutRequested() {
     loginManager->loginUser(userName(), platform::runtime::Secret(userPassword()));
 }
 
-void AuthenticationWindow::onKeyPressedInPassword(Event& e) {
-    auto* key = dynamic_cast<platform::display::KeyboardEvent*>(&e);
-    if (!key || key->isDefaultPrevented()) return;
-    if (key->keyCode == platform::display::Keyboard::ENTER || key->keyCode == platform::display::Keyboard::NUMPAD_ENTER)
+void AuthenticationWindow::onKeyPressedInPassword(platform::display::KeyboardEvent& e) {
+    if (e.isDefaultPrevented()) return;
+    if (e.keyCode == platform::display::Keyboard::ENTER || e.keyCode == platform::display::Keyboard::NUMPAD_ENTER)
         onSubmitAutRequested();
 }
 

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/display/KeyboardEvent.hpp"
 #include "platform/ui/controls/Button.hpp"
 #include "platform/ui/controls/Label.hpp"
 #include "platform/ui/controls/TextInput.hpp"
@@ -66,7 +67,7 @@ public:
 
     void onSubmitAutRequested();
     void onSubmitTriggered(platform::runtime::Event&) { onSubmitAutRequested(); }
-    void onKeyPressedInPassword(platform::runtime::Event&);
+    void onKeyPressedInPassword(platform::display::KeyboardEvent& e);
     void onForgotPasswordLink(platform::runtime::Event&);
     void onNewRegistrationLink(platform::runtime::Event&);
     void onAuthenticated(platform::runtime::Event&);

@@ -146,7 +146,7 @@ TEST_F(HalvoricTemplateApplicationTest, SubmitPostsToTheConfiguredAddressThenChe
     ASSERT_NE(notice, nullptr);
     notice->dispatchEvent(Event::CLOSE);
     EXPECT_TRUE(platform::ui::PopUpManager::isPopUp(notice.get())) << "Escape is not one of the notice's answers";
-    notice->btnSubmit->dispatchEvent(platform::ui::ControlEvent::TRIGGER);
+    notice->btnSubmit->dispatchEvent(std::make_shared<platform::ui::TriggerEvent>());
     ASSERT_NE(notice->crashReport(), nullptr);
     EXPECT_EQ(notice->crashReport()->crashReportSubmissionURL,
               AppTemplateConfiguration::getInstance()->crashReportSubmissionURL);

@@ -54,7 +54,8 @@ void ButtonBarNavigator::watchCollection(bool watch) {
     }
     for (const auto& type : {CollectionEvent::ADD_ITEM, CollectionEvent::REMOVE_ITEM, CollectionEvent::REPLACE_ITEM,
                              CollectionEvent::REMOVE_ALL, CollectionEvent::RESET})
-        _collectionTokens.push_back(_dataProvider->addEventListener(type, [this](Event& e) { onCollectionChange(e); }));
+        _collectionTokens.push_back(
+            _dataProvider->addEventListener(type, [this](CollectionEvent& e) { onCollectionChange(e); }));
 }
 
 void ButtonBarNavigator::syncRegistry() {
@@ -130,13 +131,11 @@ void ButtonBarNavigator::setButtonBarFactory(ButtonBarFactory v) {
     setInvalidCustom(INVALIDATION_FLAG_BUTTON_BAR_FACTORY);
 }
 
-void ButtonBarNavigator::onCollectionChange(Event& e) {
-    auto* change = dynamic_cast<CollectionEvent*>(&e);
-    if (!change) return;
+void ButtonBarNavigator::onCollectionChange(CollectionEvent& e) {
     syncRegistry();
     setInvalid(ui::InvalidationFlag::Data);
     const int length = static_cast<int>(_dataProvider->length());
-    const int at = change->index() ? static_cast<int>(*change->index()) : -1;
+    const int at = e.index() ? static_cast<int>(*e.index()) : -1;
     const auto& type = e.type();
     if (type == CollectionEvent::ADD_ITEM) {
         if (_selectedIndex >= 0 && _selectedIndex >= at) select(_selectedIndex + 1);

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "platform/collections/ArrayCollection.hpp"
+#include "platform/collections/CollectionEvent.hpp"
 #include "platform/ui/motion/EffectContext.hpp"
 #include "platform/ui/navigators/BaseNavigator.hpp"
 #include "platform/ui/utils/EdgePuller.hpp"
@@ -102,7 +103,7 @@ private:
     void syncRegistry();
     void enablePullers();
     void onButtonBarTrigger(platform::runtime::Event& e);
-    void onCollectionChange(platform::runtime::Event& e);
+    void onCollectionChange(platform::collections::CollectionEvent& e);
     void onOpening(Side side, platform::runtime::Event& e);
     void onCancel(Side side);
     void onOpen(Side side);

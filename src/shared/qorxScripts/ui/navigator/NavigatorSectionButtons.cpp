@@ -90,10 +90,8 @@ void NavigatorSectionButtons::updateOnSection(const vo::NavigatorViewVOPtr& desc
     }
 }
 
-void NavigatorSectionButtons::onButtonBarButtonClicked(platform::runtime::Event& e) {
-    auto* event = dynamic_cast<ui::ButtonBarEvent*>(&e);
-    if (!event) return;
-    const auto record = event->state.data.asObjectOf<SectionButtonRecord>();
+void NavigatorSectionButtons::onButtonBarButtonClicked(ui::ButtonBarEvent& e) {
+    const auto record = e.state.data.asObjectOf<SectionButtonRecord>();
     if (record && record->item.handler) record->item.handler();
 }
 

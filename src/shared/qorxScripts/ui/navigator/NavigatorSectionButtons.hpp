@@ -6,6 +6,7 @@
 #include "platform/collections/ArrayCollection.hpp"
 #include "platform/ui/controls/ButtonBar.hpp"
 #include "platform/ui/controls/LayoutGroup.hpp"
+#include "platform/ui/data/ItemEvents.hpp"
 #include "shared/qorxScripts/ui/navigator/ExtraContent.hpp"
 #include "shared/qorxScripts/ui/navigator/interfaces/INavigatorView.hpp"
 #include "shared/qorxScripts/ui/navigator/vo/NavigatorViewVO.hpp"
@@ -57,7 +58,7 @@ protected:
     void update() override;
 
 private:
-    void onButtonBarButtonClicked(platform::runtime::Event& e);
+    void onButtonBarButtonClicked(platform::ui::ButtonBarEvent& e);
 
     ExtraContent _leftContent;
     platform::ui::ButtonBarPtr _buttonBar;

@@ -58,7 +58,7 @@ TEST_F(CrashNotificationTest, ButtonRowDependsOnTheCrashLog) {
     auto without = open(false);
     EXPECT_EQ(rowTexts(*without), std::vector<std::string>{"Continue"});
     EXPECT_NE(without->lblMessage->text()->find("previous launch"), std::string::npos);
-    without->btnClose->dispatchEvent(ControlEvent::TRIGGER);
+    without->btnClose->dispatchEvent(std::make_shared<platform::ui::TriggerEvent>());
     EXPECT_EQ(raised, std::vector<std::string>{CrashNotification::EVENT_CLOSE});
     EXPECT_EQ(without->crashReport(), nullptr) << "no report is ever made without a log";
 }
@@ -66,7 +66,7 @@ TEST_F(CrashNotificationTest, ButtonRowDependsOnTheCrashLog) {
 TEST_F(CrashNotificationTest, SubmitMakesTheReportThenAsksForIt) {
     auto notice = open(true);
     EXPECT_EQ(notice->crashReport(), nullptr) << "made on demand";
-    notice->btnSubmit->dispatchEvent(ControlEvent::TRIGGER);
+    notice->btnSubmit->dispatchEvent(std::make_shared<platform::ui::TriggerEvent>());
     ASSERT_NE(notice->crashReport(), nullptr);
     EXPECT_NE(notice->crashReport()->log()->find("FATAL"), std::string::npos);
     EXPECT_EQ(raised, std::vector<std::string>{CrashNotification::EVENT_SUBMIT_REPORT});
@@ -94,7 +94,8 @@ TEST_F(CrashNotificationTest, PreviewTogglesSizeAndShowsTheReportAfresh) {
     EXPECT_EQ(notice->height(), height);
     EXPECT_FALSE(firstPanel->visible());
 
-    notice->lblReview->dispatchEvent(platform::display::MouseEvent::CLICK);
+    notice->lblReview->dispatchEvent(
+        std::make_shared<platform::display::MouseEvent>(platform::display::MouseEvent::CLICK, false));
     EXPECT_NE(notice->reviewContainer, firstPanel) << "a freshly built panel";
     EXPECT_EQ(raised.size(), 0u) << "the link raises none of the notice's events";
 }

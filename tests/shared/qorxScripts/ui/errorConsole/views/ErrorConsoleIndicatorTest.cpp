@@ -65,7 +65,8 @@ TEST_F(ErrorConsoleIndicatorTest, EntriesAreStampedNewestFirstAndCopiedExactly) 
     EXPECT_EQ(footerItems, 1) << "handed to the footer once";
     EXPECT_EQ(icon(), ErrorConsoleIndicator::ICON_UNSEEN);
 
-    ErrorConsoleIndicator::btnError()->dispatchEvent(MouseEvent::CLICK);
+    ErrorConsoleIndicator::btnError()->dispatchEvent(
+        std::make_shared<platform::display::MouseEvent>(platform::display::MouseEvent::CLICK, false));
     frame();
     const auto popup = ErrorConsoleIndicator::errorLogWindow();
     ASSERT_NE(popup, nullptr);
@@ -85,7 +86,8 @@ TEST_F(ErrorConsoleIndicatorTest, EntriesAreStampedNewestFirstAndCopiedExactly) 
               ErrorConsole::log())
         << "the exact log, its last line end included";
 
-    ErrorConsoleIndicator::btnError()->dispatchEvent(MouseEvent::CLICK);
+    ErrorConsoleIndicator::btnError()->dispatchEvent(
+        std::make_shared<platform::display::MouseEvent>(platform::display::MouseEvent::CLICK, false));
     EXPECT_EQ(ErrorConsoleIndicator::errorLogWindow(), popup) << "a second click opens no second popup";
 
     popup->dispatchEvent(platform::runtime::Event::CLOSE);
