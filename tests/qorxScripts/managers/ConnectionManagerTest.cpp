@@ -305,20 +305,20 @@ TEST_F(ConnectionManagerTest, UsedAddressesAreStoredOnceAndOutliveAReset) {
 TEST_F(ConnectionManagerTest, AListLoadedAgainWritesTheStoreOnlyForItsNewAddresses) {
     auto a = record("127.0.0.1");
     manager->connectCurrentFirewallList();
-    quiet(a)->setState(4);
+    quiet(a)->setState(KorvelSocket::State::Authorised);
     frame();
     const auto writes = manager->usedIPStoreWrites();
     manager->reset();
     auto again = record("127.0.0.1");
     manager->connectCurrentFirewallList();
-    quiet(again)->setState(4);
+    quiet(again)->setState(KorvelSocket::State::Authorised);
     advance(1000);
     EXPECT_EQ(manager->usedIPStoreWrites(), writes) << "the store holds it already";
     EXPECT_EQ(manager->usedIPListsCollection()->source(), std::vector<std::string>{"127.0.0.1"})
         << "offered again all the same";
     auto fresh = record("127.0.0.5");
     manager->connectNewFirewallItem(fresh);
-    quiet(fresh)->setState(4);
+    quiet(fresh)->setState(KorvelSocket::State::Authorised);
     advance(1000);
     EXPECT_EQ(manager->usedIPStoreWrites(), writes + 1);
     EXPECT_EQ(storedIPs(), (std::vector<std::string>{"127.0.0.1", "127.0.0.5"}));

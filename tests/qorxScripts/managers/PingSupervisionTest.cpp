@@ -253,8 +253,8 @@ TEST_F(PingSupervisionTest, ResultsBeyondAFramesShareFollowInOrderOnTheFramesAft
         << "at least a share's worth in the first frame";
     for (int i = 0; i < 100 && manager->pendingPingResults() > 0; ++i) frame();
     ASSERT_EQ(manager->pendingPingResults(), 0u);
-    EXPECT_EQ(records.front()->pingState(), std::string("Packet-loss")) << "the later result wins";
-    for (std::size_t i = 1; i < count; ++i) ASSERT_EQ(records[i]->pingState(), std::string("Normal")) << i;
+    EXPECT_EQ(records.front()->pingState(), PingState::PacketLoss) << "the later result wins";
+    for (std::size_t i = 1; i < count; ++i) ASSERT_EQ(records[i]->pingState(), PingState::Normal) << i;
     EXPECT_EQ(manager->healthyHosts.size(), count - 1);
     EXPECT_EQ(listOf(last), "packet-loss");
 
