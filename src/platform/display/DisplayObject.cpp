@@ -343,7 +343,8 @@ void DisplayObject::recordFormerArea(Stage& stage, const PaintExtent& extent) co
 void DisplayObject::childrenWillChange() const { isolatingAncestorsWillChange(this); }
 
 void DisplayObject::childrenChanged() const {
-    if (auto* st = dynamic_cast<const Stage*>(invalidateBounds())) markIsolatingAncestors(const_cast<Stage&>(*st), this);
+    if (auto* st = dynamic_cast<const Stage*>(invalidateBounds()))
+        markIsolatingAncestors(const_cast<Stage&>(*st), this);
 }
 
 bool DisplayObject::drawsThroughOwnSurface() const { return !filters_.empty() || alpha_ < 1; }
@@ -395,7 +396,8 @@ void DisplayObject::render(cairo_t* cr) const {
         // Within the clip there is, too: Cairo's fixed-point coordinates would overflow on huge drawings.
         double x1, y1, x2, y2;
         cairo_clip_extents(cr, &x1, &y1, &x2, &y2);
-        PixelRect visible = PixelRect::enclosing(VisibleArea::toDevice(cr, Rectangle(x1, y1, x2 - x1, y2 - y1)), 1, 1, kUnbounded);
+        PixelRect visible =
+            PixelRect::enclosing(VisibleArea::toDevice(cr, Rectangle(x1, y1, x2 - x1, y2 - y1)), 1, 1, kUnbounded);
         VisibleArea::clipToDeviceBox(cr, deviceBox(cr, extent).intersection(visible));
         cairo_push_group(cr);
         // Cairo draws onto a surface it knows to be clear by other arithmetic, so what a child
@@ -465,6 +467,10 @@ bool DisplayObject::renderFiltered(cairo_t* cr, const PaintExtent& extent) const
 
     cairo_save(cr);
     cairo_identity_matrix(cr);
+    // Nothing of the halo or the content lies outside the box; unclipped, the group would be as
+    // big as the whole surface, allocated and cleared on every repaint of a glowing control.
+    cairo_rectangle(cr, ox, oy, w, h);
+    cairo_clip(cr);
     cairo_push_group(cr);
     const unsigned char* src = cairo_image_surface_get_data(content);
     for (const auto& f : filters_) {
