@@ -129,6 +129,8 @@ void SdlWindow::open(const WindowOptions& options) {
         release();
         throw std::runtime_error("Cannot draw into the window: " + why);
     }
+    SDL_RendererInfo info{};
+    keepsFramebuffer_ = SDL_GetRendererInfo(renderer_, &info) == 0 && info.name && std::string(info.name) == "software";
     if (options.minWidth > 0 || options.minHeight > 0)
         SDL_SetWindowMinimumSize(window_, options.minWidth, options.minHeight);
     SDL_StopTextInput();
@@ -186,11 +188,21 @@ void SdlWindow::pumpEvents() {
                     if (ev.window.windowID != SDL_GetWindowID(window_)) break;
                     switch (ev.window.event) {
                         case SDL_WINDOWEVENT_CLOSE: requestClose(); break;
-                        case SDL_WINDOWEVENT_SIZE_CHANGED: updateScale(); break;
+                        case SDL_WINDOWEVENT_SIZE_CHANGED:
+                            // A new framebuffer starts with nothing in it.
+                            wholeCopyDue_ = true;
+                            updateScale();
+                            break;
                         case SDL_WINDOWEVENT_MINIMIZED: windowMinimized(); break;
                         case SDL_WINDOWEVENT_RESTORED:
-                        case SDL_WINDOWEVENT_SHOWN: windowShown(); break;
-                        case SDL_WINDOWEVENT_EXPOSED: exposed_ = true; break;
+                        case SDL_WINDOWEVENT_SHOWN:
+                            wholeCopyDue_ = true;
+                            windowShown();
+                            break;
+                        case SDL_WINDOWEVENT_EXPOSED:
+                            exposed_ = true;
+                            wholeCopyDue_ = true;
+                            break;
                         case SDL_WINDOWEVENT_FOCUS_GAINED:
                             dispatchEvent(std::make_shared<runtime::Event>(runtime::Event::ACTIVATE));
                             break;
@@ -294,7 +306,22 @@ void SdlWindow::present() {
         SDL_Rect rect{part.x, part.y, part.width, part.height};
         SDL_UpdateTexture(texture_, &rect, pixels + std::size_t(part.y) * stride + std::size_t(part.x) * 4, stride);
     }
-    SDL_RenderCopy(renderer_, texture_, nullptr, nullptr);
+    // Where the framebuffer keeps the last frame, only what changed is copied into it: a caret's
+    // blink would otherwise copy the whole window. The texture must map onto it pixel for pixel.
+    int outW = 0, outH = 0;
+    const bool partial = keepsFramebuffer_ && !wholeCopyDue_ &&
+                         SDL_GetRendererOutputSize(renderer_, &outW, &outH) == 0 && outW == w && outH == h;
+    if (partial) {
+        for (const auto& r : changed) {
+            display::PixelRect part = r.intersection(display::PixelRect(0, 0, w, h));
+            if (part.isEmpty()) continue;
+            SDL_Rect rect{part.x, part.y, part.width, part.height};
+            SDL_RenderCopy(renderer_, texture_, &rect, &rect);
+        }
+    } else {
+        SDL_RenderCopy(renderer_, texture_, nullptr, nullptr);
+    }
+    wholeCopyDue_ = false;
     SDL_RenderPresent(renderer_);
 }
 

@@ -51,6 +51,10 @@ private:
     SDL_Renderer* renderer_ = nullptr;
     SDL_Texture* texture_ = nullptr;
     int textureW_ = 0, textureH_ = 0;
+    // The software renderer draws into the window's own framebuffer, which keeps its pixels
+    // between presents; a GPU's back buffer does not.
+    bool keepsFramebuffer_ = false;
+    bool wholeCopyDue_ = true;
     std::string cursorName_;
     SDL_Cursor* cursor_ = nullptr;
     bool cursorHidden_ = false;
