@@ -26,7 +26,7 @@ void setCellFields(display::DisplayObject& cell, const GridViewCellState* s) {
     renderer_fields::setSelected(cell, s && s->selected);
     renderer_fields::setText(cell, s ? std::optional<std::string>(s->text) : std::nullopt);
     if (s) renderer_fields::setEnabled(cell, s->enabled);
-    if (auto* c = dynamic_cast<IGridViewCellRenderer*>(&cell)) {
+    if (auto* c = renderer_fields::gridViewCell(cell)) {
         if (s) c->setGridViewCell(s->rowIndex, s->columnIndex, s->column, s->owner);
         else c->setGridViewCell(-1, -1, nullptr, {});
     }

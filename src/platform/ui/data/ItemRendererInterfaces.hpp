@@ -85,6 +85,8 @@ void setData(display::DisplayObject& renderer, const runtime::Value& data);
 void setSelected(display::DisplayObject& renderer, bool selected);
 void setText(display::DisplayObject& renderer, const std::optional<std::string>& text);
 void setEnabled(display::DisplayObject& renderer, bool enabled);
+// The renderer as a grid cell; null when it is none.
+IGridViewCellRenderer* gridViewCell(display::DisplayObject& renderer);
 }  // namespace renderer_fields
 
 }  // namespace platform::ui
