@@ -6,6 +6,7 @@
 
 #include "platform/ui/controls/Label.hpp"
 #include "platform/ui/controls/ToggleButton.hpp"
+#include "platform/ui/renderers/ItemRenderer.hpp"
 
 namespace platform::ui::renderer_fields {
 
@@ -17,7 +18,7 @@ namespace {
 // virtual bases, so once a class is known to be a Button the cast to it is a static one.
 struct Kinds {
     bool dataRenderer = false, toggleRenderer = false, toggleButton = false, button = false, label = false,
-         control = false, gridViewCell = false;
+         control = false, gridViewCell = false, itemRenderer = false;
 };
 
 const Kinds& kindsOf(display::DisplayObject& renderer) {
@@ -34,6 +35,7 @@ const Kinds& kindsOf(display::DisplayObject& renderer) {
     k.label = dynamic_cast<Label*>(&renderer) != nullptr;
     k.control = dynamic_cast<UIControl*>(&renderer) != nullptr;
     k.gridViewCell = dynamic_cast<IGridViewCellRenderer*>(&renderer) != nullptr;
+    k.itemRenderer = dynamic_cast<ItemRenderer*>(&renderer) != nullptr;
     known.emplace_back(type, k);
     return known.back().second;
 }
@@ -41,7 +43,10 @@ const Kinds& kindsOf(display::DisplayObject& renderer) {
 }  // namespace
 
 void setData(display::DisplayObject& renderer, const runtime::Value& data) {
-    if (kindsOf(renderer).dataRenderer) dynamic_cast<IDataRenderer&>(renderer).setData(data);
+    const Kinds& k = kindsOf(renderer);
+    // The kit's own renderer is most cells of most lists: reached without a cross-cast.
+    if (k.itemRenderer) static_cast<ItemRenderer&>(renderer).setData(data);
+    else if (k.dataRenderer) dynamic_cast<IDataRenderer&>(renderer).setData(data);
 }
 
 void setSelected(display::DisplayObject& renderer, bool selected) {
