@@ -11,13 +11,9 @@ namespace platform::net {
 using Live = runtime::LivePart<NetContext>;
 
 namespace {
-// What the process's own part leaves to the process's end, reachable from here so that a leak
-// check does not count it. Its TLS threads are stopped by a handler registered as they start,
-// after the TLS library registered its own clean-up, so that it runs before that clean-up.
-struct KeptToTheEnd {
-    TlsHandshaker* handshaker = nullptr;
-    std::shared_ptr<void>* readiness = nullptr;
-} kept;
+// The process's own TLS threads, stopped by a handler registered as they start, after the TLS
+// library registered its own clean-up, so that it runs before that clean-up.
+TlsHandshaker* ownHandshaker = nullptr;
 }  // namespace
 
 NetContext::NetContext() { Live::claim(*this, "A network context is live already"); }
@@ -25,11 +21,6 @@ NetContext::NetContext() { Live::claim(*this, "A network context is live already
 NetContext::NetContext(ProcessOwn) : processOwn_(true) {}
 
 NetContext::~NetContext() {
-    if (processOwn_) {
-        // Left to the process's end: see the class comment.
-        kept.readiness = new std::shared_ptr<void>(std::move(readiness_));
-        return;
-    }
     delete handshaker_;
     readiness_.reset();
     delete engine_;
@@ -38,7 +29,7 @@ NetContext::~NetContext() {
 }
 
 NetContext& NetContext::current() {
-    return Live::currentOr([] { return NetContext{ProcessOwn{}}; });
+    return Live::currentOrLasting([] { return new NetContext(ProcessOwn{}); });
 }
 
 CurlEngine& NetContext::curlEngine() {
@@ -51,8 +42,8 @@ TlsHandshaker& NetContext::tlsHandshaker() {
     if (!handshaker_) {
         handshaker_ = new TlsHandshaker();
         if (processOwn_) {
-            kept.handshaker = handshaker_;
-            std::atexit([] { kept.handshaker->stop(); });
+            ownHandshaker = handshaker_;
+            std::atexit([] { ownHandshaker->stop(); });
         }
     }
     return *handshaker_;

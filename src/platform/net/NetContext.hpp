@@ -17,9 +17,9 @@ class TlsHandshaker;
 // system's names (CurlEngine::instance(), TlsHandshaker::instance(), TrustStore::current()) go
 // to the live part.
 //
-// The process's own part never destroys what it made: sockets and calls held by process-wide
-// owners may still end while the process exits. Its TLS threads are stopped at exit, before the
-// TLS library's own clean-up, as they always were.
+// The process's own part is never destroyed: sockets and calls held by process-wide owners may
+// still end while the process exits. Its TLS threads are stopped at exit, before the TLS
+// library's own clean-up, as they always were.
 class NetContext {
 public:
     // Becomes the live part. Throws std::logic_error while another made part lives.
