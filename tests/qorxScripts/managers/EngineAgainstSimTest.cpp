@@ -84,7 +84,9 @@ TEST_F(EngineAgainstSimTest, AFirewallThatDropsAfterKeepAlivesIsReconnected) {
     auto r = recordOf("drops");
     ASSERT_TRUE(pumpUntil([&] { return stateOf("drops") == 4; }));
     advanceWithPeers(2100);
-    ASSERT_TRUE(pumpUntil([&] { return socketOf(r)->getKeepAliveState() == 0; })) << "the first keep-alive is answered";
+    ASSERT_TRUE(pumpUntil([&] {
+        return socketOf(r)->getKeepAliveState() == qorxScripts::socket::KorvelSocket::KeepAliveState::Idle;
+    })) << "the first keep-alive is answered";
     advanceWithPeers(2100);
     ASSERT_TRUE(pumpUntil([&] { return stateOf("drops") == 5; })) << "the dropped connection is heard";
     EXPECT_EQ(manager->connectedConnection(), 0);
