@@ -62,17 +62,18 @@ bool frameAdmitsConnect() { return socket::HandshakePacer::instance().admitsConn
 // ---- creation
 
 KorvelConnectionManager::KorvelConnectionManager(Key)
-    : globalEventDispatcher(shared::qorxScripts::events::GlobalEventDispatcher::getInstance()),
-      manuallyAddedConnections(std::make_shared<Connections>()) {
+    : globalEventDispatcher_(shared::qorxScripts::events::GlobalEventDispatcher::getInstance()),
+      manuallyAddedConnections_(std::make_shared<Connections>()) {
     core::logging::Trace::trace("KORVEL CONNECTION MANAGER INIT");
     if (instance()) throw std::logic_error(NEW_INSTANCE_TEXT);
 }
 
 KorvelConnectionManager::~KorvelConnectionManager() {
     if (pingListener_) korvel::system::network::Pinger::removePingListener(pingListener_);
-    if (globalEventDispatcher) {
-        globalEventDispatcher->removeEventListener(shared::qorxScripts::events::ApplicationEvent::EVENT_APP_ENTER_FRAME,
-                                                   this, &KorvelConnectionManager::onEnterFrame);
+    if (globalEventDispatcher_) {
+        globalEventDispatcher_->removeEventListener(
+            shared::qorxScripts::events::ApplicationEvent::EVENT_APP_ENTER_FRAME, this,
+            &KorvelConnectionManager::onEnterFrame);
     }
 }
 
@@ -84,7 +85,7 @@ std::shared_ptr<KorvelConnectionManager> KorvelConnectionManager::getInstance() 
     instance() = std::make_shared<KorvelConnectionManager>(Key{});
     auto manager = instance();
     manager->initialise();
-    manager->settings = valueObjects::KorvelSettingsVO::fromValue(
+    manager->settings_ = valueObjects::KorvelSettingsVO::fromValue(
         shared::qorxScripts::controllers::KorvelInterfaceProvider::getDefaultKorvelSettings());
     return manager;
 }
@@ -111,9 +112,9 @@ void KorvelConnectionManager::initialise() {
         [](const std::string& address, korvel::system::network::PingEvent event) {
             PingEventListener::getInstance()->onPingEvent(address, event);
         });
-    globalEventDispatcher->addEventListener(shared::qorxScripts::events::ApplicationEvent::EVENT_APP_ENTER_FRAME, this,
-                                            &KorvelConnectionManager::onEnterFrame);
-    currentFps = platform::runtime::FrameLoop::instance().frameRate();
+    globalEventDispatcher_->addEventListener(shared::qorxScripts::events::ApplicationEvent::EVENT_APP_ENTER_FRAME, this,
+                                             &KorvelConnectionManager::onEnterFrame);
+    currentFps_ = platform::runtime::FrameLoop::instance().frameRate();
     // The first list gets its listeners like every later one, so that a record added to it (a
     // connection typed in by hand) is pinged too.
     setConnectionAC(std::make_shared<ConnectionCollection>());
@@ -187,7 +188,7 @@ void KorvelConnectionManager::onConnectionAdded(Event& event) {
     auto* added = dynamic_cast<ConnectionItemEvent*>(&event);
     if (!added || !added->item) return;
     indexRecord(added->item);
-    if (!pingDisabled) createPinger(added->item);
+    if (!pingDisabled_) createPinger(added->item);
 }
 
 void KorvelConnectionManager::onConnectionRemoved(Event& event) {
@@ -429,12 +430,12 @@ void KorvelConnectionManager::retireAllSockets() {
     // Every ping state of the old list goes at once, as each record's would, with the results
     // of its targets still waiting for a frame.
     pingedRecords_.clear();
-    pingFailures.clear();
+    pingFailures_.clear();
     pingBacklog_.clear();
-    if (!healthyHosts.empty() || !packetLossHosts.empty() || !failedHosts.empty()) socketsChanged = true;
-    healthyHosts.clear();
-    packetLossHosts.clear();
-    failedHosts.clear();
+    if (!healthyHosts_.empty() || !packetLossHosts_.empty() || !failedHosts_.empty()) socketsChanged_ = true;
+    healthyHosts_.clear();
+    packetLossHosts_.clear();
+    failedHosts_.clear();
     if (!letGo_.empty() || !pingStops_.empty()) laterFrames_.attach();
     dispatchFirewallsEvent(*this, FirewallsEvent::EVENT_AUTH_DISCONNECT_ALL);
     omniTracer->getEvent("ALL DISCONNECTED" + RULE);
@@ -513,7 +514,7 @@ ConnectionVOPtr KorvelConnectionManager::connectNewFirewallItem(const Connection
 
     Text clientAddress = localIP2Bind;
     if (clientAddress && *clientAddress == ConstantsKorvelVO::DEFAULT_SELECT_IP_TEXT) clientAddress.reset();
-    auto socket = std::make_shared<KorvelSocket>(host, port, clientAddress, settings.networkSettings);
+    auto socket = std::make_shared<KorvelSocket>(host, port, clientAddress, settings_.networkSettings);
     socket->addEventListener(KorvelSocket::AUTH_OK, this, &ConnectionsWatcher::onAuthOK);
     socket->addEventListener(KorvelSocket::AUTH_TRYING_RECONNECT, this, &ConnectionsWatcher::onAuthRequestSent);
     socket->addEventListener(KorvelSocket::AUTH_STATUS_CHANGE, this, &ConnectionsWatcher::onStatusChange);
@@ -676,14 +677,18 @@ void KorvelConnectionManager::reset() {
 }
 
 void KorvelConnectionManager::releaseManualConnections() {
-    if (manuallyAddedConnections && manuallyAddedConnections->length() > 0) {
-        for (const auto& item : manuallyAddedConnections->source()) {
+    if (manuallyAddedConnections_ && manuallyAddedConnections_->length() > 0) {
+        for (const auto& item : manuallyAddedConnections_->source()) {
             if (!item) continue;
             if (auto socket = std::dynamic_pointer_cast<KorvelSocket>(item->authClass)) socketDict.erase(socket.get());
             destroyPinger(item, true);
         }
     }
-    manuallyAddedConnections = std::make_shared<Connections>();
+    manuallyAddedConnections_ = std::make_shared<Connections>();
+}
+
+void KorvelConnectionManager::addManualConnection(const ConnectionVOPtr& record) {
+    manuallyAddedConnections_->add(record);
 }
 
 void KorvelConnectionManager::onAuthLogDebugChangeRequest(const ConnectionVOPtr& record) {
@@ -707,13 +712,19 @@ std::string KorvelConnectionManager::selectionKey(const shared::qorxScripts::val
            "\t" + record.userName.value_or("");
 }
 
+void KorvelConnectionManager::setIPSelected(const ConnectionVOPtr& record, bool selected) {
+    if (!record) return;
+    if (selected) selectedIPs_[selectionKey(*record)] = record;
+    else selectedIPs_.erase(selectionKey(*record));
+}
+
 void KorvelConnectionManager::stopFirewallsDebug(bool clear) {
-    for (const auto& [host, record] : std::map<std::string, ConnectionVOPtr>(selectedIPs)) {
+    for (const auto& [host, record] : std::map<std::string, ConnectionVOPtr>(selectedIPs_)) {
         if (!record) continue;
         record->setIsSelected(false);
         onAuthLogDebugChangeRequest(record);
     }
-    if (clear) selectedIPs.clear();
+    if (clear) selectedIPs_.clear();
 }
 
 void KorvelConnectionManager::onError(const std::string& message) {
@@ -735,11 +746,11 @@ void KorvelConnectionManager::dispose() {
     }
     setConnectionAC(nullptr);
     setConnectionAC(std::make_shared<ConnectionCollection>());
-    manuallyAddedConnections.reset();
-    servicesAC.reset();
-    manuallyAddedConnections = std::make_shared<Connections>();
+    manuallyAddedConnections_.reset();
+    servicesAC_.reset();
+    manuallyAddedConnections_ = std::make_shared<Connections>();
     setConnectedTotalServiceItems(0);
-    pingFailures.clear();
+    pingFailures_.clear();
     pingBacklog_.clear();
     undecipherable_.clear();
     ConnectionsWatcher::dispose();

@@ -67,41 +67,36 @@ public:
     // list updater goes with it. Tests only.
     static void resetForTests();
 
-    // ---- the loaded list (fields the screens and the shell read)
-    bool isFilePathBrowsing = false;
-    std::shared_ptr<shared::qorxScripts::events::GlobalEventDispatcher> globalEventDispatcher;
+    // ---- the loaded list
     // Records whose debug log the user switched on, by selectionKey: two records on one host are
     // two entries.
-    std::map<std::string, ConnectionVOPtr> selectedIPs;
+    const std::map<std::string, ConnectionVOPtr>& selectedIPs() const { return selectedIPs_; }
+    // Puts the record into selectedIPs or takes it out; its socket's log is not touched (see
+    // onAuthLogDebugChangeRequest).
+    void setIPSelected(const ConnectionVOPtr& record, bool selected);
     // The key of a record in selectedIPs: what tells one firewall entry from another across a
     // reload of the list (address, port, identifier and user).
     static std::string selectionKey(const shared::qorxScripts::valueObjects::ConnectionVO& record);
-    std::shared_ptr<Services> servicesAC;
-    // Filled by the manual connection form when it adds a record.
-    std::shared_ptr<Connections> manuallyAddedConnections;
-    double currentFps = 30;
-    std::int32_t currentFrameCount = 0;
-    bool isAutoLoad = false;
-    // Held while one queued ping result is applied.
-    std::mutex mutex;
-    std::unordered_map<std::string, std::int32_t> pingFailures;
-    valueObjects::KorvelSettingsVO settings;
-    bool socketsChanged = false;
-    bool pingDisabled = false;
-    // The system allows no ICMP socket: nothing is pinged whatever the preferences say.
-    bool pingUnavailable = false;
-    HostList failedHosts;
-    HostList healthyHosts;
-    HostList packetLossHosts;
+    // The services of the last list fetched from the server; null before the first.
+    const std::shared_ptr<Services>& servicesAC() const { return servicesAC_; }
+    void setServicesAC(std::shared_ptr<Services> services) { servicesAC_ = std::move(services); }
+    // The records the manual connection form added; never null.
+    const std::shared_ptr<Connections>& manuallyAddedConnections() const { return manuallyAddedConnections_; }
+    void addManualConnection(const ConnectionVOPtr& record);
+    const valueObjects::KorvelSettingsVO& settings() const { return settings_; }
+    // What the next sockets made are given; the sockets made already keep theirs.
+    void setNetworkSettings(std::optional<valueObjects::NetworkSettingsVO> networkSettings) {
+        settings_.networkSettings = std::move(networkSettings);
+    }
     // Whether the server session belongs to the signed-in user; only stored here.
-    bool isLastAuthenticationByMe = false;
+    bool isLastAuthenticationByMe() const { return isLastAuthenticationByMe_; }
 
     valueObjects::ConnectionCollectionPtr connectionAC() const override { return connectionAC_; }
     void setConnectionAC(valueObjects::ConnectionCollectionPtr collection) override;
 
     int connectedTotalServiceItems() const override { return connectedTotalServiceItems_; }
     void setConnectedTotalServiceItems(int count) override;
-    void setIsLastAuthenticationByMe(bool value) override { isLastAuthenticationByMe = value; }
+    void setIsLastAuthenticationByMe(bool value) override { isLastAuthenticationByMe_ = value; }
 
     // ---- connecting
     // A list connects as many records per frame as the handshake pacer admits connects: a
@@ -176,6 +171,10 @@ public:
     // (auto-load without a name) or offered in the save dialog (not auto-load).
     std::optional<std::string> saveAuthList(bool autoLoad = true, const std::string& listName = std::string());
     static platform::fs::File::Ptr autoloadFile();
+    // An open dialog is waiting for the user's choice: another request does nothing.
+    bool isFilePathBrowsing() const { return isFilePathBrowsing_; }
+    // The list being read is the one saved for the next start.
+    bool isAutoLoad() const { return isAutoLoad_; }
 
     // ---- ping supervision
     void createPinger(const ConnectionVOPtr& record);
@@ -189,6 +188,25 @@ public:
     void onEnterFrame(platform::runtime::Event& event);
     void applicationSettingsLoaded(platform::runtime::Event& event);
     void applicationSettingsUpdated(platform::runtime::Event& event);
+    // Pinging is switched off in the preferences.
+    bool pingDisabled() const { return pingDisabled_; }
+    void setPingDisabled(bool disabled) { pingDisabled_ = disabled; }
+    // The system allows no ICMP socket: nothing is pinged whatever the preferences say.
+    bool pingUnavailable() const { return pingUnavailable_; }
+    // Consecutive failed pings by host, set back by an answer.
+    const std::unordered_map<std::string, std::int32_t>& pingFailures() const { return pingFailures_; }
+    // The hosts by the ping state of their records, which the screen counts.
+    const HostList& healthyHosts() const { return healthyHosts_; }
+    const HostList& packetLossHosts() const { return packetLossHosts_; }
+    const HostList& failedHosts() const { return failedHosts_; }
+    // Moves the host to the end of the set of that state (Normal, Packet-loss, X-failures) and
+    // out of the others; no set for any other state.
+    void placeHost(const std::string& host, std::optional<shared::qorxScripts::valueObjects::PingState> state);
+    // Frames since changes were last announced, and the frames per second they are counted
+    // against: one announcement per second at most.
+    double currentFps() const { return currentFps_; }
+    std::int32_t currentFrameCount() const { return currentFrameCount_; }
+    void setCurrentFrameCount(std::int32_t frames) { currentFrameCount_ = frames; }
     // The last record of the list whose address is the host; null when none.
     ConnectionVOPtr recordForHost(const std::string& host) const;
     // Whether the record has a live ping target.
@@ -235,6 +253,26 @@ private:
     void dropListLoad();
     void onLaterFrame();
 
+    std::shared_ptr<shared::qorxScripts::events::GlobalEventDispatcher> globalEventDispatcher_;
+    std::map<std::string, ConnectionVOPtr> selectedIPs_;
+    std::shared_ptr<Services> servicesAC_;
+    std::shared_ptr<Connections> manuallyAddedConnections_;
+    valueObjects::KorvelSettingsVO settings_;
+    bool isLastAuthenticationByMe_ = false;
+    bool isFilePathBrowsing_ = false;
+    bool isAutoLoad_ = false;
+    double currentFps_ = 30;
+    std::int32_t currentFrameCount_ = 0;
+    // Whether the ping sets changed since the last announcement.
+    bool socketsChanged_ = false;
+    bool pingDisabled_ = false;
+    bool pingUnavailable_ = false;
+    std::unordered_map<std::string, std::int32_t> pingFailures_;
+    HostList failedHosts_;
+    HostList healthyHosts_;
+    HostList packetLossHosts_;
+    // Held while queued ping results are applied.
+    std::mutex mutex_;
     ConnectionCollectionPtr connectionAC_;
     int connectedTotalServiceItems_ = 0;
     // Records by address, in the order they joined the list.

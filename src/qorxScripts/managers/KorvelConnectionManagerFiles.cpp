@@ -30,7 +30,7 @@ platform::fs::File::Ptr KorvelConnectionManager::autoloadFile() {
 }
 
 void KorvelConnectionManager::readZELQFile(const platform::fs::File& file) {
-    const bool automatic = isAutoLoad;
+    const bool automatic = isAutoLoad_;
     std::unique_ptr<ZELQReader> reader;
     try {
         // The whole document is parsed first: a file that cannot be read or is not a list leaves
@@ -38,17 +38,17 @@ void KorvelConnectionManager::readZELQFile(const platform::fs::File& file) {
         reader = std::make_unique<ZELQReader>(FileUtil::readFromFile(file).text);
     } catch (const std::exception& e) {
         Logger::error(std::string("KorvelConnectionManager.readZELQFile: the list file cannot be read: ") + e.what());
-        isAutoLoad = false;
+        isAutoLoad_ = false;
         onError("The list file " + file.name() + " cannot be read.");
         return;
     }
     try {
         releaseManualConnections();
         reset();
-        if (isAutoLoad && reader->fileListName() && !reader->fileListName()->empty()) {
+        if (isAutoLoad_ && reader->fileListName() && !reader->fileListName()->empty()) {
             ConstantsKorvelVO::LAST_LOADED_FILELIST_TITLE = *reader->fileListName();
         }
-        isAutoLoad = false;
+        isAutoLoad_ = false;
         const bool sliced = reader->itemCount() > RECORDS_READ_WITHIN_CALL;
         loading_ = std::make_unique<ListLoad>(ListLoad{std::move(reader), file.name(), automatic, sliced});
         loading_->serial = ++loads_;
@@ -138,13 +138,13 @@ void KorvelConnectionManager::loadZELQFile(const std::string& path) { readZELQFi
 void KorvelConnectionManager::loadSavedAuthList() {
     auto file = autoloadFile();
     if (!file->exists()) return;
-    isAutoLoad = true;
+    isAutoLoad_ = true;
     readZELQFile(*file);
 }
 
 void KorvelConnectionManager::loadAuthList() {
-    if (isFilePathBrowsing) return;
-    isFilePathBrowsing = true;
+    if (isFilePathBrowsing_) return;
+    isFilePathBrowsing_ = true;
     std::optional<std::vector<std::string>> filters;
     if (!ConstantsCoreVO::IS_MACOS) filters = std::vector<std::string>{"*.zelq"};
     FileUtil::browseForOpen(
@@ -154,7 +154,7 @@ void KorvelConnectionManager::loadAuthList() {
 }
 
 void KorvelConnectionManager::onFileSelect(const platform::fs::File::Ptr& file) {
-    isFilePathBrowsing = false;
+    isFilePathBrowsing_ = false;
     if (!file) return;
     // The dialog's filter only shows list files: a name typed into it can still be anything, and
     // the user is told plainly instead of meeting a reading failure.
@@ -170,7 +170,7 @@ void KorvelConnectionManager::onFileSelect(const platform::fs::File::Ptr& file) 
     readZELQFile(*file);
 }
 
-void KorvelConnectionManager::onFileSelectCancelled() { isFilePathBrowsing = false; }
+void KorvelConnectionManager::onFileSelectCancelled() { isFilePathBrowsing_ = false; }
 
 std::optional<std::string> KorvelConnectionManager::saveAuthList(bool autoLoad, const std::string& listName) {
     try {

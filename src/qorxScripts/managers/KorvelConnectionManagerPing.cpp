@@ -37,26 +37,26 @@ int KorvelConnectionManager::pingDelayMs() const { return static_cast<int>(pingS
 int KorvelConnectionManager::pingRepeatCount() const { return static_cast<int>(pingSeconds() / 60); }
 
 void KorvelConnectionManager::createPinger(const ConnectionVOPtr& record) {
-    if (pingDisabled || !record || !record->hostIP) return;
+    if (pingDisabled_ || !record || !record->hostIP) return;
     // One target per record: a reconnect of the record does not start a second one.
     if (pingedRecords_.contains(record->id)) return;
     const std::string host = *record->hostIP;
     if (!isDottedQuad(host)) return;
     core::logging::Trace::trace("PingObjects createPinger " + host);
     try {
-        const int timeout = settings.networkSettings ? settings.networkSettings->pingTimeout.value_or(0) : 5000;
+        const int timeout = settings_.networkSettings ? settings_.networkSettings->pingTimeout.value_or(0) : 5000;
         Pinger::startPing(host, 0, timeout, pingDelayMs());
         pingedRecords_.insert(record->id);
     } catch (const PingerUnavailableError&) {
         // The pinger has said once for the run why it cannot ping.
-        pingUnavailable = true;
+        pingUnavailable_ = true;
     } catch (const std::exception& e) {
         Logger::error("KorvelConnectionManager.createPinger: " + host + ": " + e.what());
     }
 }
 
 void KorvelConnectionManager::createAllPingers() {
-    if (pingDisabled) return;
+    if (pingDisabled_) return;
     std::vector<std::string> hosts;
     std::vector<std::int32_t> ids;
     for (const auto& record : itemsOf(nullptr)) {
@@ -66,11 +66,11 @@ void KorvelConnectionManager::createAllPingers() {
         ids.push_back(record->id);
     }
     try {
-        const int timeout = settings.networkSettings ? settings.networkSettings->pingTimeout.value_or(0) : 5000;
+        const int timeout = settings_.networkSettings ? settings_.networkSettings->pingTimeout.value_or(0) : 5000;
         Pinger::startPings(hosts, 0, timeout, pingDelayMs());
         pingedRecords_.insert(ids.begin(), ids.end());
     } catch (const PingerUnavailableError&) {
-        pingUnavailable = true;
+        pingUnavailable_ = true;
     } catch (const std::exception& e) {
         SharedQorxUtils::logException(e, std::string("KorvelConnectionManager.createAllPingers"));
     }
@@ -86,23 +86,41 @@ void KorvelConnectionManager::destroyPinger(const ConnectionVOPtr& record, bool 
         SharedQorxUtils::logException(e, std::string("KorvelConnectionManager.destroyPinger.try1"));
     }
     if (!clear) return;
-    pingFailures.erase(host);
+    pingFailures_.erase(host);
     // A host taken out of the counted lists changes the counters: the next announcement says so,
     // or "Reachable:" would go on counting a firewall nobody pings any more.
-    const bool healthy = healthyHosts.remove(host), lossy = packetLossHosts.remove(host),
-               failed = failedHosts.remove(host);
-    if (healthy || lossy || failed) socketsChanged = true;
+    const bool healthy = healthyHosts_.remove(host), lossy = packetLossHosts_.remove(host),
+               failed = failedHosts_.remove(host);
+    if (healthy || lossy || failed) socketsChanged_ = true;
+}
+
+void KorvelConnectionManager::placeHost(const std::string& host, std::optional<PingState> state) {
+    HostList* const before = healthyHosts_.contains(host)      ? &healthyHosts_
+                             : packetLossHosts_.contains(host) ? &packetLossHosts_
+                             : failedHosts_.contains(host)     ? &failedHosts_
+                                                               : nullptr;
+    HostList* const after = state == PingState::Normal       ? &healthyHosts_
+                            : state == PingState::PacketLoss ? &packetLossHosts_
+                            : state == PingState::XFailures  ? &failedHosts_
+                                                             : nullptr;
+    // Most results leave a host where it was, and it only moves to that set's end.
+    if (before && before == after) {
+        before->moveToEnd(host);
+        return;
+    }
+    if (before) before->remove(host);
+    if (after) after->add(host);
 }
 
 void KorvelConnectionManager::onEnterFrame(Event&) {
-    ++currentFrameCount;
+    ++currentFrameCount_;
     try {
         for (auto& result : PingEventListener::getInstance()->drain()) pingBacklog_.push_back(std::move(result));
         // Ten thousand targets may answer within one frame: what its share does not reach waits
         // for the next, in order.
         const auto began = std::chrono::steady_clock::now();
         std::size_t applied = 0;
-        std::lock_guard lock(mutex);
+        std::lock_guard lock(mutex_);
         while (!pingBacklog_.empty()) {
             if (applied >= PING_RESULTS_PER_FRAME && applied % 16 == 0 &&
                 std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - began).count() >=
@@ -120,11 +138,11 @@ void KorvelConnectionManager::onEnterFrame(Event&) {
                 // no longer pinged: dropped as well.
                 if (!isPinged(record)) continue;
                 const std::string& address = result.address;
-                HostList* before = healthyHosts.contains(address)      ? &healthyHosts
-                                   : packetLossHosts.contains(address) ? &packetLossHosts
-                                   : failedHosts.contains(address)     ? &failedHosts
-                                                                       : nullptr;
-                socketsChanged = true;
+                HostList* before = healthyHosts_.contains(address)      ? &healthyHosts_
+                                   : packetLossHosts_.contains(address) ? &packetLossHosts_
+                                   : failedHosts_.contains(address)     ? &failedHosts_
+                                                                        : nullptr;
+                socketsChanged_ = true;
                 bool success = false;
                 switch (result.event.kind) {
                     case PingEventKind::HostError:
@@ -135,38 +153,38 @@ void KorvelConnectionManager::onEnterFrame(Event&) {
                         break;
                     case PingEventKind::Ping:
                         record->setPingState(PingState::Normal);
-                        pingFailures[address] = 0;
+                        pingFailures_[address] = 0;
                         success = true;
                         break;
                     case PingEventKind::PingError:
                         Logger::error("Ping error on: " + address);
                         record->setPingState(PingState::XFailures);
-                        ++pingFailures[address];
+                        ++pingFailures_[address];
                         break;
                     case PingEventKind::PingFailed:
                         Logger::warning("Ping failed on: " + address);
                         record->setPingState(PingState::PacketLoss);
-                        ++pingFailures[address];
+                        ++pingFailures_[address];
                         break;
                     case PingEventKind::PingStop: record->setPingState(PingState::Disabled); break;
                     case PingEventKind::PingTimeout:
                         Logger::warning("Ping timeout on: " + address);
                         record->setPingState(PingState::Normal);
-                        ++pingFailures[address];
+                        ++pingFailures_[address];
                         break;
                 }
                 record->updatePingStateBuffer(success, pingRepeatCount());
                 if (record->pingPercentageLost > 1 && record->pingState() == PingState::Normal)
                     record->setPingState(PingState::PacketLoss);
-                auto failures = pingFailures.find(address);
-                if (failures != pingFailures.end() &&
+                auto failures = pingFailures_.find(address);
+                if (failures != pingFailures_.end() &&
                     failures->second >= ZELQUpdater::getInstance()->updaterPrefVO->pingConsecutiveFailureNumber) {
                     record->setPingState(PingState::XFailures);
                 }
-                HostList* const after = record->pingState() == PingState::Normal        ? &healthyHosts
-                                        : record->pingState() == PingState::PacketLoss ? &packetLossHosts
-                                        : record->pingState() == PingState::XFailures  ? &failedHosts
-                                                                                  : nullptr;
+                HostList* const after = record->pingState() == PingState::Normal       ? &healthyHosts_
+                                        : record->pingState() == PingState::PacketLoss ? &packetLossHosts_
+                                        : record->pingState() == PingState::XFailures  ? &failedHosts_
+                                                                                       : nullptr;
                 // Taken out of its set and put at the end of the one it now belongs to; most
                 // results leave a host where it was, and it only moves to that set's end.
                 if (before && before == after) {
@@ -179,12 +197,12 @@ void KorvelConnectionManager::onEnterFrame(Event&) {
                 Logger::error("KorvelConnectionManager.onEnterFrame: " + result.address + ": " + e.what());
             }
         }
-        if (currentFrameCount > currentFps) {
-            if (socketsChanged) {
+        if (currentFrameCount_ > currentFps_) {
+            if (socketsChanged_) {
                 dispatchEvent(EVENT_SOCKET_UPDATED);
-                socketsChanged = false;
+                socketsChanged_ = false;
             }
-            currentFrameCount = 0;
+            currentFrameCount_ = 0;
         }
     } catch (const std::exception& e) {
         SharedQorxUtils::logException(e, std::string("KorvelConnectionManager.onEnterFrame"));
@@ -192,20 +210,20 @@ void KorvelConnectionManager::onEnterFrame(Event&) {
 }
 
 void KorvelConnectionManager::applicationSettingsLoaded(Event&) {
-    pingDisabled = ZELQUpdater::getInstance()->updaterPrefVO->isPingDisabled;
+    pingDisabled_ = ZELQUpdater::getInstance()->updaterPrefVO->isPingDisabled;
 }
 
 void KorvelConnectionManager::applicationSettingsUpdated(Event&) {
     try {
         const auto prefs = ZELQUpdater::getInstance()->updaterPrefVO;
-        if (prefs->isPingDisabled != pingDisabled) {
-            pingDisabled = prefs->isPingDisabled;
-            if (pingDisabled) {
+        if (prefs->isPingDisabled != pingDisabled_) {
+            pingDisabled_ = prefs->isPingDisabled;
+            if (pingDisabled_) {
                 for (const auto& record : itemsOf(nullptr)) {
                     destroyPinger(record, true);
                     record->setPingState(PingState::Disabled);
                 }
-                pingFailures.clear();
+                pingFailures_.clear();
             } else {
                 for (const auto& record : itemsOf(nullptr)) createPinger(record);
             }

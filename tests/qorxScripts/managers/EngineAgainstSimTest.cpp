@@ -77,9 +77,9 @@ TEST_F(EngineAgainstSimTest, EveryKindOfFirewallEndsWhereItShould) {
 
 TEST_F(EngineAgainstSimTest, AFirewallThatDropsAfterKeepAlivesIsReconnected) {
     startSim(nlohmann::json::array({firewall("drops", "127.0.21.1", "drop-after-keepalives", {{"keepAlives", 1}})}));
-    qorxScripts::valueObjects::NetworkSettingsVO quick = *manager->settings.networkSettings;
+    qorxScripts::valueObjects::NetworkSettingsVO quick = *manager->settings().networkSettings;
     quick.socketKeepAliveTimerMin = quick.socketKeepAliveTimerMax = 2000;
-    manager->settings.networkSettings = quick;
+    manager->setNetworkSettings(quick);
     manager->loadZELQFile(listFile());
     auto r = recordOf("drops");
     ASSERT_TRUE(pumpUntil([&] { return stateOf("drops") == 4; }));
@@ -279,7 +279,7 @@ TEST_F(EngineAgainstSimTest, DebugLogsHoldNoPassword) {
     manager->loadZELQFile(listFile());
     auto r = recordOf("ok");
     r->setIsSelected(true);
-    manager->selectedIPs[KorvelConnectionManager::selectionKey(*r)] = r;
+    manager->setIPSelected(r, true);
     manager->onAuthLogDebugChangeRequest(r);
     manager->connectExistingFirewallItem(r);
     ASSERT_TRUE(pumpUntil([&] { return stateOf("ok") == 4; }));
