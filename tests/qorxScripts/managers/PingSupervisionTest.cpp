@@ -265,5 +265,33 @@ TEST_F(PingSupervisionTest, ResultsBeyondAFramesShareFollowInOrderOnTheFramesAft
     EXPECT_EQ(manager->healthyHosts().toVector().back(), second);
 }
 
+// The screen's tests and the list bench fake the counters with placeHost: it must leave each host
+// in exactly the set of its state, as the results do.
+TEST_F(PingSupervisionTest, APlacedHostIsInTheSetOfItsStateAloneAndAtItsEnd) {
+    struct Case {
+        std::optional<PingState> state;
+        const char* list;
+    };
+    const Case cases[] = {
+        {PingState::Normal, "healthy"},   {PingState::PacketLoss, "packet-loss"},
+        {PingState::XFailures, "failed"}, {PingState::Disabled, "none"},
+        {std::nullopt, "none"},           {PingState::Normal, "healthy"},
+    };
+    manager->placeHost("10.9.0.2", PingState::Normal);
+    manager->placeHost("10.9.0.3", PingState::PacketLoss);
+    manager->placeHost("10.9.0.4", PingState::XFailures);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.list);
+        manager->placeHost("10.9.0.1", c.state);
+        EXPECT_EQ(listOf("10.9.0.1"), c.list);
+        EXPECT_EQ(manager->healthyHosts().size() + manager->packetLossHosts().size() + manager->failedHosts().size(),
+                  std::string(c.list) == "none" ? 3u : 4u)
+            << "in one set at most";
+    }
+    manager->placeHost("10.9.0.2", PingState::Normal);
+    EXPECT_EQ(manager->healthyHosts().toVector(), (std::vector<std::string>{"10.9.0.1", "10.9.0.2"}))
+        << "placed again in its own set, it goes to the end";
+}
+
 }  // namespace
 }  // namespace korvel::testing
