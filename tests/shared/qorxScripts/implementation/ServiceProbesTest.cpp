@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "shared/qorxScripts/SharedContext.hpp"
 #include "shared/qorxScripts/implementation/PortListener.hpp"
 #include "platform/sys/Clipboard.hpp"
 #include "shared/qorxScripts/controllers/KorvelInterfaceProvider.hpp"
@@ -138,7 +139,7 @@ public:
 };
 
 TEST_F(ServiceProbesTest, TheProviderHandsOutSettingsAndOwnsTheCheckerOnDemand) {
-    controllers::KorvelInterfaceProvider::resetForTests();
+    SharedContext part;
     auto provider = controllers::KorvelInterfaceProvider::getInstance();
     loop().setFrameRate(29.97);
     const auto a = controllers::KorvelInterfaceProvider::getDefaultKorvelSettings();
@@ -170,7 +171,6 @@ TEST_F(ServiceProbesTest, TheProviderHandsOutSettingsAndOwnsTheCheckerOnDemand) 
     EXPECT_FALSE(provider->isServicesAttempted);
     provider->dispose();
     EXPECT_EQ(manager->disposed, 2) << "twice is harmless";
-    controllers::KorvelInterfaceProvider::resetForTests();
 }
 
 }  // namespace
