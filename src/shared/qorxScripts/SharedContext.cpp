@@ -6,39 +6,36 @@ namespace shared::qorxScripts {
 
 using Live = platform::runtime::LivePart<SharedContext>;
 
-SharedContext::SharedContext() {
-    Live::claim(*this, "A shared context is live already");
-    store_ = new Store();
-}
+SharedContext::SharedContext() { Live::claim(*this, "A shared context is live already"); }
 
-SharedContext::SharedContext(ProcessOwn) : store_(new Store()), processOwn_(true) {}
+SharedContext::SharedContext(ProcessOwn) {}
 
 SharedContext::~SharedContext() {
-    if (processOwn_) return;
     for (;;) {
         Owned last(nullptr, [](void*) {});
         {
-            std::lock_guard lock(store_->mutex);
-            if (store_->made.empty()) break;
-            last = std::move(store_->made.back().object);
-            store_->byId[store_->made.back().id] = nullptr;
-            store_->made.pop_back();
+            std::lock_guard lock(store_.mutex);
+            if (store_.made.empty()) break;
+            last = std::move(store_.made.back().object);
+            store_.byId[store_.made.back().id] = nullptr;
+            store_.made.pop_back();
         }
         // Outside the lock: its destructor may ask for a slot, and a slot it asks for that went
         // already is made again here and goes in its turn.
     }
     Live::release(*this);
-    delete store_;
 }
 
 SharedContext& SharedContext::current() {
-    return Live::currentOr([] { return SharedContext{ProcessOwn{}}; });
+    // Never destroyed: worker threads may report while the process ends, and what its objects
+    // reach as they go (the frame loop, the file worker) may be gone by then.
+    return Live::currentOrLasting([] { return new SharedContext(ProcessOwn{}); });
 }
 
 void SharedContext::forget(std::size_t id) {
     Owned gone(nullptr, [](void*) {});
     {
-        Store& s = *store_;
+        Store& s = store_;
         std::lock_guard lock(s.mutex);
         if (id >= s.byId.size() || !s.byId[id]) return;
         s.byId[id] = nullptr;

@@ -41,7 +41,7 @@ public:
     template <class T>
     T& slot() {
         const std::size_t id = typeId<T>();
-        Store& s = *store_;
+        Store& s = store_;
         std::lock_guard lock(s.mutex);
         if (id < s.byId.size() && s.byId[id]) return *static_cast<T*>(s.byId[id]);
         // Made before it is entered, so that a slot it asks for while it is made goes first.
@@ -87,11 +87,7 @@ private:
         std::vector<Made> made;
     };
 
-    // A made part deletes it when it goes. The process's own part never does: worker threads
-    // may report while the process ends, and what the objects reach as they go (the frame loop,
-    // the file worker) may be gone by then.
-    Store* store_ = nullptr;
-    bool processOwn_ = false;
+    Store store_;
 };
 
 }  // namespace shared::qorxScripts
