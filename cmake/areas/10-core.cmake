@@ -1,5 +1,8 @@
+# The shared library's part of the application context is built with the core: the tracer, built
+# here, keeps its instance in it.
 korvel_library(korvel_core
   DIRS core/logging core/logging/targets core/interfaces core/primitives core/ds core/tools shared/omniTracer
+       shared/qorxScripts
   DEPS korvel_platform_runtime korvel_platform_fs korvel_platform_sys fmt::fmt nlohmann_json::nlohmann_json)
 
 korvel_tests(test_core

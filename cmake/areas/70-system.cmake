@@ -1,11 +1,11 @@
 # System services: the ICMP echo engine, host and interface information, platform tests and
 # process limits, and the child-process runner family.
 korvel_library(korvel_system
-  DIRS system/network system/network/native system/process
+  DIRS system system/network system/network/native system/process
   DEPS korvel_core korvel_platform_runtime korvel_platform_sys Threads::Threads)
 
 korvel_tests(test_system
-  DIRS system/network system/process
+  DIRS system system/network system/process
   DEPS korvel_system)
 
 korvel_fuzz(fuzz_ping_reply

@@ -147,7 +147,7 @@ KorvelMaster::KorvelMaster(const std::shared_ptr<platform::window::NativeWindow>
     shared::themes::korvel::KorvelTheme::initializeTheme();
     sq::valueObjects::ConstantsSharedQorx::viewType = sq::valueObjects::ViewTypes::KORVEL;
     ::qorxScripts::managers::KorvelLoginManager::registerClass();
-    sq::commands::SessionErrorCommand::LOGIN_MANAGER_PATH = ::qorxScripts::managers::KorvelLoginManager::CLASS_NAME;
+    sq::commands::SessionErrorCommand::LOGIN_MANAGER_PATH() = ::qorxScripts::managers::KorvelLoginManager::CLASS_NAME;
 
     auto provider = sq::controllers::KorvelInterfaceProvider::getInstance();
     provider->korvelConnectionManager = ::qorxScripts::managers::KorvelConnectionManager::getInstance();

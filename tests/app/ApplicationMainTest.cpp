@@ -18,7 +18,7 @@ TEST_F(ApplicationMainTest, AnErrorThatEscapesTheRunEndsItWithTheCrashStatusAndK
     auto locator = frontline::business::ServiceLocator::create<
         shared::qorxScripts::business::FrontlineServicesWithQorxHTTPService>();
     int told = 0;
-    ExceptionListener::onException.push_back([&](const std::exception_ptr&) { ++told; });
+    ExceptionListener::onException().push_back([&](const std::exception_ptr&) { ++told; });
 
     ::testing::internal::CaptureStderr();
     const int code = ApplicationMain::run({}, {.headless = true});

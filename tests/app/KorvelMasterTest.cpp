@@ -77,7 +77,7 @@ TEST_F(KorvelMasterTest, ConstructionWiresTheProcessBeforeTheStartScreenIsMade) 
     auto provider = sq::controllers::KorvelInterfaceProvider::getInstance();
     EXPECT_EQ(provider->sharedKRVBridge, master->bridge);
     EXPECT_EQ(provider->korvelConnectionManager, qorxScripts::managers::KorvelConnectionManager::getInstance());
-    EXPECT_EQ(sq::commands::SessionErrorCommand::LOGIN_MANAGER_PATH,
+    EXPECT_EQ(sq::commands::SessionErrorCommand::LOGIN_MANAGER_PATH(),
               "net.halvoric.korvel.qorxScripts.managers.KorvelLoginManager");
     EXPECT_EQ(sq::valueObjects::ConstantsSharedQorx::viewType, "Korvel");
     EXPECT_TRUE(master->applicationUpdateManager()->isCompactNotification());
@@ -199,7 +199,7 @@ TEST_F(KorvelMasterTest, WhatsNewTabFollowsTheListTabUnfocused) {
     notes->viewTitle = "What's New";
     start();
     // The base installs the real view; the test's descriptor stands in for it.
-    sq::utils::WhatsNewChecker::viewFactory = [notes](const auto&) { return notes; };
+    sq::utils::WhatsNewChecker::viewFactory() = [notes](const auto&) { return notes; };
     ConstantsKorvelVO::IS_RELEASE_NOTES_AVAILABLE = true;
     startScreen().loadListWrapper()->dispatchEvent(KorvelMaster::EVENT_OPEN_FIREWALLS_LIST);
     ASSERT_EQ(tabs()->tabs().size(), 1u);

@@ -107,7 +107,7 @@ protected:
         frontline::control::FrontlineEventDispatcher::releaseInstance();
         frontline::business::ServiceLocator::releaseInstance();
         sq::controllers::KorvelInterfaceProvider::resetForTests();
-        sq::commands::SessionErrorCommand::LOGIN_MANAGER_PATH.reset();
+        sq::commands::SessionErrorCommand::LOGIN_MANAGER_PATH().reset();
         sq::ui::errorConsole::ErrorConsole::resetForTests();
         sq::ui::errorConsole::views::ErrorConsoleIndicator::resetForTests();
         sq::utils::CriticalAlert::resetForTests();

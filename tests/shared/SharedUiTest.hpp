@@ -1,8 +1,11 @@
 #pragma once
 
+#include <optional>
+
 #include "core/logging/Logger.hpp"
 #include "platform/ui/UiTestSupport.hpp"
 #include "platform/ui/popups/PopUpManager.hpp"
+#include "shared/qorxScripts/SharedContext.hpp"
 #include "shared/qorxScripts/events/GlobalEventDispatcher.hpp"
 #include "shared/qorxScripts/locators/CoreModelLocator.hpp"
 #include "shared/qorxScripts/utils/Mobile.hpp"
@@ -11,21 +14,23 @@
 
 namespace korvel::testing {
 
-// The kit's headless stage with the product's shared state reset around each test: the global
-// bus, the session model, the tablet probe, the theme's font size and the pop-ups. Log lines
-// are kept in `log`.
+// The kit's headless stage with the product's shared state fresh for each test: the shared
+// library's part of the context is the test's own (the global bus, the session model, the
+// tablet probe, …), the theme's font size and the pop-ups are reset. Log lines are kept in `log`.
 class SharedUiTest : public UiTest {
 protected:
     void SetUp() override {
         UiTest::SetUp();
-        resetShared();
+        sharedPart_.emplace();
+        shared::themes::SharedTheme::resetForTests();
         core::logging::Logger::init(6);
         core::logging::Logger::addTarget(log);
     }
     void TearDown() override {
         platform::ui::PopUpManager::resetForTests();
         core::logging::Logger::resetForTests();
-        resetShared();
+        sharedPart_.reset();
+        shared::themes::SharedTheme::resetForTests();
         UiTest::TearDown();
     }
     // The log lines that contain the text.
@@ -37,8 +42,8 @@ protected:
     }
     // Pretends to run on a tablet (or not) for the code that asks.
     static void setTablet(bool tablet) {
-        shared::qorxScripts::utils::Mobile::isDeviceCalculated = true;
-        shared::qorxScripts::utils::Mobile::_isIPad = tablet;
+        shared::qorxScripts::utils::Mobile::isDeviceCalculated() = true;
+        shared::qorxScripts::utils::Mobile::_isIPad() = tablet;
     }
 
     // A press and release at the centre of a control on the stage.
@@ -51,12 +56,7 @@ protected:
     std::shared_ptr<LogLines> log = std::make_shared<LogLines>();
 
 private:
-    static void resetShared() {
-        shared::qorxScripts::events::GlobalEventDispatcher::resetForTests();
-        shared::qorxScripts::locators::CoreModelLocator::resetForTests();
-        shared::qorxScripts::utils::Mobile::resetForTests();
-        shared::themes::SharedTheme::resetForTests();
-    }
+    std::optional<shared::qorxScripts::SharedContext> sharedPart_;
 };
 
 }  // namespace korvel::testing

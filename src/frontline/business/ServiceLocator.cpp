@@ -1,5 +1,6 @@
 #include "frontline/business/ServiceLocator.hpp"
 
+#include "frontline/FrontlineContext.hpp"
 #include "frontline/FrontlineError.hpp"
 #include "platform/net/HttpService.hpp"
 
@@ -8,10 +9,7 @@ namespace frontline::business {
 using platform::runtime::Value;
 
 namespace {
-std::shared_ptr<ServiceLocator>& instance() {
-    static std::shared_ptr<ServiceLocator> locator;
-    return locator;
-}
+std::shared_ptr<ServiceLocator>& instance() { return FrontlineContext::current().serviceLocator(); }
 }  // namespace
 
 void ServiceLocator::requireNoInstance() {

@@ -2,13 +2,12 @@
 
 #include <stdexcept>
 
+#include "frontline/FrontlineContext.hpp"
+
 namespace frontline::control {
 
 namespace {
-std::shared_ptr<FrontlineEventDispatcher>& instance() {
-    static std::shared_ptr<FrontlineEventDispatcher> bus;
-    return bus;
-}
+std::shared_ptr<FrontlineEventDispatcher>& instance() { return FrontlineContext::current().eventDispatcher(); }
 }  // namespace
 
 std::shared_ptr<FrontlineEventDispatcher> FrontlineEventDispatcher::getInstance() {

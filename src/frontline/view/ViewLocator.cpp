@@ -1,5 +1,6 @@
 #include "frontline/view/ViewLocator.hpp"
 
+#include "frontline/FrontlineContext.hpp"
 #include "frontline/FrontlineError.hpp"
 
 namespace frontline::view {
@@ -7,10 +8,7 @@ namespace frontline::view {
 using platform::runtime::Value;
 
 namespace {
-std::shared_ptr<ViewLocator>& instance() {
-    static std::shared_ptr<ViewLocator> locator;
-    return locator;
-}
+std::shared_ptr<ViewLocator>& instance() { return FrontlineContext::current().viewLocator(); }
 [[noreturn]] void notFound(const std::optional<std::string>& viewName) {
     throw FrontlineError(FrontlineMessageCodes::VIEW_NOT_FOUND, {viewName ? Value(*viewName) : Value()});
 }

@@ -31,7 +31,7 @@ ApplicationStateWatcher::ApplicationStateWatcher(Config config) : config_(std::m
     previousUncaughtHandler_ = platform::runtime::setUncaughtHandler(platform::runtime::whileAlive(
         life_,
         [this](const std::string& where, const std::string& what) { onUncaughtError(what + " (in " + where + ")"); }));
-    shared::qorxScripts::crashreport::ExceptionListener::onException.push_back(
+    shared::qorxScripts::crashreport::ExceptionListener::onException().push_back(
         platform::runtime::whileAlive(life_, [this](const std::exception_ptr& error) { onQorxException(error); }));
     if (auto& window = config_.window) {
         minimizeToken_ = window->addEventListener(

@@ -5,13 +5,13 @@
 
 #include "platform/runtime/Event.hpp"
 #include "platform/runtime/Regex.hpp"
+#include "shared/qorxScripts/SharedContext.hpp"
 
 namespace shared::omniTracer {
 
 namespace {
 std::shared_ptr<OmniTracer>& instanceSlot() {
-    static std::shared_ptr<OmniTracer> instance;
-    return instance;
+    return qorxScripts::SharedContext::current().slot<std::shared_ptr<OmniTracer>>();
 }
 struct DebugMode {
     std::mutex mutex;
@@ -47,7 +47,9 @@ bool OmniTracer::isDebugMode() {
     return provider ? provider() : false;
 }
 
-void OmniTracer::changed() { dispatchEvent(std::make_shared<platform::runtime::Event>(platform::runtime::Event::CHANGE)); }
+void OmniTracer::changed() {
+    dispatchEvent(std::make_shared<platform::runtime::Event>(platform::runtime::Event::CHANGE));
+}
 
 const std::string& OmniTracer::setDebugOutput(std::string value) {
     debugOutput_ = std::move(value);

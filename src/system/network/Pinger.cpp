@@ -1,30 +1,11 @@
 #include "system/network/Pinger.hpp"
 
-#include <mutex>
+#include "system/SystemContext.hpp"
 
 namespace korvel::system::network {
 
-namespace {
-std::mutex slotMutex;
-}
+PingerEngine& Pinger::engine() { return SystemContext::current().pinger(); }
 
-std::unique_ptr<PingerEngine>& Pinger::slot() {
-    static std::unique_ptr<PingerEngine> engine;
-    return engine;
-}
-
-PingerEngine& Pinger::engine() {
-    std::lock_guard lock(slotMutex);
-    auto& s = slot();
-    if (!s) s = std::make_unique<PingerEngine>(PingerEngine::Config{});
-    return *s;
-}
-
-void Pinger::resetForTests(PingerEngine::Config config) {
-    std::lock_guard lock(slotMutex);
-    auto& s = slot();
-    s.reset();
-    s = std::make_unique<PingerEngine>(std::move(config));
-}
+void Pinger::resetForTests(PingerEngine::Config config) { SystemContext::current().replacePinger(std::move(config)); }
 
 }  // namespace korvel::system::network

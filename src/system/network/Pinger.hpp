@@ -8,8 +8,9 @@
 
 namespace korvel::system::network {
 
-// The process-wide ICMP echo engine, used through static calls. Results are delivered to the
-// listeners on the engine's event thread: a listener that feeds the main thread queues them.
+// The ICMP echo engine of the live system context (korvel::system::SystemContext), used through
+// static calls. Results are delivered to the listeners on the engine's event thread: a listener
+// that feeds the main thread queues them.
 //
 //   Pinger::init({.useBlockingSockets = false, .threadEventLoopInterval = 10,
 //                 .keepThreadsAlive = true, .useEventLoops = false});
@@ -43,9 +44,6 @@ public:
     // Tests only: ends the current engine (its threads joined) and puts a new one in its place,
     // built from the config (the real socket layer when it names none).
     static void resetForTests(PingerEngine::Config config = {});
-
-private:
-    static std::unique_ptr<PingerEngine>& slot();
 };
 
 }  // namespace korvel::system::network

@@ -3,6 +3,7 @@
 #include <memory>
 #include <string>
 
+#include "frontline/FrontlineContext.hpp"
 #include "frontline/FrontlineError.hpp"
 #include "frontline/business/ServiceLocator.hpp"
 #include "platform/net/HttpService.hpp"
@@ -25,8 +26,7 @@ public:
 
 class ServiceLocatorTest : public ::testing::Test {
 protected:
-    void SetUp() override { ServiceLocator::releaseInstance(); }
-    void TearDown() override { ServiceLocator::releaseInstance(); }
+    frontline::FrontlineContext part;
 };
 
 TEST_F(ServiceLocatorTest, FindsTheDeclaredServiceAsItWasWhenTheGroupWasFirstRead) {
@@ -41,9 +41,11 @@ TEST_F(ServiceLocatorTest, FindsTheDeclaredServiceAsItWasWhenTheGroupWasFirstRea
     EXPECT_EQ(korvel::testing::thrownMessage([&] { locator->getHTTPService("lateService"); }),
               "C0008E: HTTPService not found for [lateService]")
         << "a member assigned after registration is never found";
-    EXPECT_EQ(korvel::testing::thrownMessage([&] { locator->getHTTPService("other"); }), "C0008E: HTTPService not found for [other]");
+    EXPECT_EQ(korvel::testing::thrownMessage([&] { locator->getHTTPService("other"); }),
+              "C0008E: HTTPService not found for [other]");
     EXPECT_EQ(locator->getService("notAService"), nullptr) << "a member of another kind is no service";
-    EXPECT_EQ(korvel::testing::thrownMessage([&] { locator->getServiceForId("missing"); }), "C0002E: Service not found for [missing]");
+    EXPECT_EQ(korvel::testing::thrownMessage([&] { locator->getServiceForId("missing"); }),
+              "C0002E: Service not found for [missing]");
 }
 
 TEST_F(ServiceLocatorTest, OneLocatorAtATime) {
@@ -58,9 +60,11 @@ TEST_F(ServiceLocatorTest, OneLocatorAtATime) {
 
 TEST_F(ServiceLocatorTest, APlainLocatorHasNoServicesAndTheAbstractGroupRefusesEverything) {
     auto plain = ServiceLocator::getInstance();
-    EXPECT_EQ(korvel::testing::thrownMessage([&] { plain->getHTTPService("httpService"); }), "C0008E: HTTPService not found for [httpService]");
+    EXPECT_EQ(korvel::testing::thrownMessage([&] { plain->getHTTPService("httpService"); }),
+              "C0008E: HTTPService not found for [httpService]");
     AbstractServices group;
-    EXPECT_EQ(korvel::testing::thrownMessage([&] { group.registerServices(*plain); }), "C0014E: Abstract method called [register]");
+    EXPECT_EQ(korvel::testing::thrownMessage([&] { group.registerServices(*plain); }),
+              "C0014E: Abstract method called [register]");
     EXPECT_EQ(korvel::testing::thrownMessage([&] { group.logout(); }), "C0014E: Abstract method called [logout]");
 }
 

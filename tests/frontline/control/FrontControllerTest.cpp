@@ -4,11 +4,12 @@
 #include <string>
 #include <vector>
 
+#include "frontline/FrontlineContext.hpp"
 #include "frontline/FrontlineError.hpp"
-#include "support/ThrownMessage.hpp"
 #include "frontline/commands/SequenceCommand.hpp"
 #include "frontline/control/FrontController.hpp"
 #include "frontline/control/FrontlineEventDispatcher.hpp"
+#include "support/ThrownMessage.hpp"
 
 namespace frontline::control {
 namespace {
@@ -31,12 +32,10 @@ private:
 
 class FrontControllerTest : public ::testing::Test {
 protected:
-    void SetUp() override {
-        FrontlineEventDispatcher::releaseInstance();
-        journal.clear();
-    }
-    void TearDown() override { FrontlineEventDispatcher::releaseInstance(); }
+    void SetUp() override { journal.clear(); }
     static bool raise(const std::string& type) { return std::make_shared<FrontlineEvent>(type)->dispatch(); }
+
+    frontline::FrontlineContext part;
 };
 
 TEST_F(FrontControllerTest, EachEventRunsANewCommandBeforeDispatchReturns) {
@@ -54,7 +53,8 @@ TEST_F(FrontControllerTest, EachEventRunsANewCommandBeforeDispatchReturns) {
 TEST_F(FrontControllerTest, RegistryErrorsNameWhatWentWrongAndLeaveTheTableAsItWas) {
     FrontController controller;
     controller.addCommand("onError", commands::commandFactory<Recording<1>>());
-    EXPECT_EQ(korvel::testing::thrownMessage([&] { controller.addCommand("onError", commands::commandFactory<Recording<2>>()); }),
+    EXPECT_EQ(korvel::testing::thrownMessage(
+                  [&] { controller.addCommand("onError", commands::commandFactory<Recording<2>>()); }),
               "C0003E: Command already registered for [onError]");
     raise("onError");
     ASSERT_EQ(journal.size(), 1u);
@@ -63,10 +63,12 @@ TEST_F(FrontControllerTest, RegistryErrorsNameWhatWentWrongAndLeaveTheTableAsItW
     EXPECT_EQ(korvel::testing::thrownMessage([&] { controller.addCommand(std::nullopt, nullptr); }),
               "C0018E: The 'commandName' argument cannot be null")
         << "the name is checked before the class";
-    EXPECT_EQ(korvel::testing::thrownMessage([&] { controller.addCommand("x", nullptr); }), "C0016E: The 'commandRef' argument cannot be null");
+    EXPECT_EQ(korvel::testing::thrownMessage([&] { controller.addCommand("x", nullptr); }),
+              "C0016E: The 'commandRef' argument cannot be null");
     EXPECT_EQ(korvel::testing::thrownMessage([&] { controller.getCommand("x"); }), "C0004E: Command not found for [x]")
         << "a refused pair is not registered";
-    EXPECT_EQ(korvel::testing::thrownMessage([&] { controller.removeCommand("nope"); }), "C0015E: Command not registered for [nope]");
+    EXPECT_EQ(korvel::testing::thrownMessage([&] { controller.removeCommand("nope"); }),
+              "C0015E: Command not registered for [nope]");
     EXPECT_EQ(korvel::testing::thrownMessage([&] { controller.removeCommand(std::nullopt); }),
               "C0018E: The 'commandName' argument cannot be null");
 

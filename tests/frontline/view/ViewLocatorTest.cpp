@@ -2,6 +2,7 @@
 
 #include <memory>
 
+#include "frontline/FrontlineContext.hpp"
 #include "frontline/FrontlineError.hpp"
 #include "frontline/view/ViewLocator.hpp"
 
@@ -20,7 +21,7 @@ public:
 void raiseOn(EventDispatcher& target, const std::string& type) { target.dispatchEvent(std::make_shared<Event>(type)); }
 
 TEST(ViewLocator, AHelperIsRegisteredWhileItsViewIsOnTheDisplayList) {
-    ViewLocator::releaseInstance();
+    frontline::FrontlineContext part;
     auto view = std::make_shared<View>();
     auto helper = std::make_shared<ViewHelper>();
     helper->initialized(view, "main");
@@ -45,14 +46,12 @@ TEST(ViewLocator, AHelperIsRegisteredWhileItsViewIsOnTheDisplayList) {
 }
 
 TEST(ViewLocator, EventsOfAnotherTargetAreIgnored) {
-    ViewLocator::releaseInstance();
+    frontline::FrontlineContext part;
     auto view = std::make_shared<View>();
     auto helper = std::make_shared<ViewHelper>();
     helper->initialized(view, "v");
     // Relay a child's event through the view's listeners, as bubbling does: the target stays the child.
-    view->child->addEventListener(Event::ADDED, [&](Event& e) {
-        helper->registerView(e);
-    });
+    view->child->addEventListener(Event::ADDED, [&](Event& e) { helper->registerView(e); });
     raiseOn(*view->child, Event::ADDED);
     EXPECT_FALSE(ViewLocator::getInstance()->registrationExistsFor("v"));
 }

@@ -4,6 +4,7 @@
 
 #include "platform/runtime/Event.hpp"
 #include "shared/omniTracer/OmniTracer.hpp"
+#include "shared/qorxScripts/SharedContext.hpp"
 
 using shared::omniTracer::OmniTracer;
 
@@ -11,14 +12,11 @@ namespace {
 class OmniTracerTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        OmniTracer::resetForTests();
         tracer = OmniTracer::getInstance();
         tracer->addEventListener(platform::runtime::Event::CHANGE, [this](platform::runtime::Event&) { ++changes; });
     }
-    void TearDown() override {
-        OmniTracer::setDebugModeProvider({});
-        OmniTracer::resetForTests();
-    }
+    void TearDown() override { OmniTracer::setDebugModeProvider({}); }
+    shared::qorxScripts::SharedContext part;
     std::shared_ptr<OmniTracer> tracer;
     int changes = 0;
 };

@@ -10,11 +10,12 @@
 
 #include "core/logging/Logger.hpp"
 #include "core/logging/targets/AbstractLoggerTarget.hpp"
+#include "frontline/FrontlineContext.hpp"
 #include "frontline/business/ServiceLocator.hpp"
-#include "frontline/control/FrontlineEventDispatcher.hpp"
 #include "qorxScripts/control/FrontlineKorvelController.hpp"
 #include "qorxScripts/managers/KorvelLoginManager.hpp"
 #include "shared/omniTracer/OmniTracer.hpp"
+#include "shared/qorxScripts/SharedContext.hpp"
 #include "shared/qorxScripts/business/FrontlineServicesWithQorxHTTPService.hpp"
 #include "shared/qorxScripts/commands/SessionErrorCommand.hpp"
 #include "shared/qorxScripts/control/FrontlineCoreController.hpp"
@@ -60,7 +61,8 @@ struct Outcome {
 };
 
 // The framework wired as the main class wires it, headless, on the virtual clock; the service is
-// the sim. Everything process-wide starts fresh.
+// the sim. Everything process-wide starts fresh: the framework's and the shared library's parts
+// are the test's own, gone in TearDown.
 class FrameworkTest : public VirtualTimeTest {
 protected:
     static constexpr const char* USER = "alice@example.com";
@@ -69,15 +71,8 @@ protected:
     void SetUp() override {
         VirtualTimeTest::SetUp();
         sq::valueObjects::resetStaticsForTests();
-        frontline::control::FrontlineEventDispatcher::releaseInstance();
-        frontline::business::ServiceLocator::releaseInstance();
-        sq::locators::CoreModelLocator::resetForTests();
-        sq::controllers::KorvelInterfaceProvider::resetForTests();
-        sq::controllers::GenericCoreControls::resetForTests();
-        sq::events::GlobalEventDispatcher::resetForTests();
-        shared::omniTracer::OmniTracer::resetForTests();
-        sq::ui::errorConsole::ErrorConsole::resetForTests();
-        sq::utils::CriticalAlert::resetForTests();
+        frontlinePart_.emplace();
+        sharedPart_.emplace();
         core::logging::Logger::init(6);
         core::logging::Logger::addTarget(log);
 
@@ -87,19 +82,16 @@ protected:
         korvelController = std::make_unique<qorxScripts::control::FrontlineKorvelController>();
         coreController = std::make_unique<sq::control::FrontlineCoreController>();
         qorxScripts::managers::KorvelLoginManager::registerClass();
-        sq::commands::SessionErrorCommand::LOGIN_MANAGER_PATH = qorxScripts::managers::KorvelLoginManager::CLASS_NAME;
+        sq::commands::SessionErrorCommand::LOGIN_MANAGER_PATH() = qorxScripts::managers::KorvelLoginManager::CLASS_NAME;
         sq::controllers::KorvelInterfaceProvider::getInstance()->korvelConnectionManager = connections;
     }
 
     void TearDown() override {
-        sq::commands::SessionErrorCommand::LOGIN_MANAGER_PATH.reset();
         coreController.reset();
         korvelController.reset();
         if (locator) locator->httpService->cancelAll();
-        frontline::business::ServiceLocator::releaseInstance();
-        sq::controllers::KorvelInterfaceProvider::resetForTests();
-        sq::locators::CoreModelLocator::resetForTests();
-        sq::controllers::GenericCoreControls::resetForTests();
+        sharedPart_.reset();
+        frontlinePart_.reset();
         core::logging::Logger::resetForTests();
         VirtualTimeTest::TearDown();
     }
@@ -181,6 +173,9 @@ protected:
     }
 
     ScopedEnv noProxy{"no_proxy", "127.0.0.1,localhost"};
+    // Declared first, so that they go after the other members when TearDown was not reached.
+    std::optional<frontline::FrontlineContext> frontlinePart_;
+    std::optional<sq::SharedContext> sharedPart_;
     std::unique_ptr<tools::sim::testing::SimProcess> sim;
     std::unique_ptr<ScopedEnv> trust;
     std::shared_ptr<LogLines> log = std::make_shared<LogLines>();

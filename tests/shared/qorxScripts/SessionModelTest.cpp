@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "shared/qorxScripts/SharedContext.hpp"
 #include "shared/qorxScripts/business/FrontlineDelegate.hpp"
 #include "shared/qorxScripts/locators/CoreModelLocator.hpp"
 
@@ -13,7 +14,7 @@ public:
 };
 
 TEST(CoreModelLocator, OneModelWhoseDisposeKeepsTheSwitchesAndTheRunningRequest) {
-    CoreModelLocator::resetForTests();
+    SharedContext part;
     auto model = CoreModelLocator::getInstance();
     EXPECT_EQ(model, CoreModelLocator::getInstance());
     ASSERT_NE(model->appConfig, nullptr);
@@ -34,7 +35,6 @@ TEST(CoreModelLocator, OneModelWhoseDisposeKeepsTheSwitchesAndTheRunningRequest)
     EXPECT_FALSE(model->currentContact || model->accountsAC || model->lastURLProtocolValue);
     EXPECT_NE(model->lastRunningService, nullptr);
     EXPECT_EQ(model->appConfig, config);
-    CoreModelLocator::resetForTests();
 }
 
 }  // namespace

@@ -32,13 +32,8 @@ protected:
     void TearDown() override {
         if (frameApp->stage()) stage->removeChild(frameApp);
         frameApp.reset();
-        qorxScripts::crashreport::ExceptionListener::resetForTests();
+        // Takes its pop-up off while the pop-up manager is still the test's.
         qorxScripts::ui::errorConsole::views::ErrorConsoleIndicator::resetForTests();
-        qorxScripts::updater::UpdateNotificationViews::installed() = {};
-        qorxScripts::controllers::GenericCoreControls::resetForTests();
-        qorxScripts::utils::WhatsNewChecker::resetForTests();
-        qorxScripts::crashreport::AppTemplateConfiguration::resetForTests();
-        qorxScripts::crashreport::RunMarkers::resetForTests();
         platform::sys::NativeApplication::resetForTests();
         platform::fs::File::setApplicationStorageDirectoryForTests(std::nullopt);
         SharedUiTest::TearDown();

@@ -42,13 +42,11 @@ protected:
     void SetUp() override {
         ViewsTest::SetUp();
         platform::fs::File::setApplicationStorageDirectoryForTests(storage.path().string());
-        SOControllerGlobal::resetForTests();
         platform::fs::SharedObject::resetForTests();
         ConstantsCoreVO::IS_LOGGEDIN_SUCCESS = false;
     }
     void TearDown() override {
         page.reset();
-        SOControllerGlobal::resetForTests();
         platform::fs::SharedObject::resetForTests();
         platform::fs::File::setApplicationStorageDirectoryForTests(std::nullopt);
         ConstantsCoreVO::IS_LOGGEDIN_SUCCESS = false;

@@ -31,7 +31,6 @@ protected:
             FrontlineGenericDataEvent::CANCEL_POST_EVENT, [this](platform::runtime::Event&) { ++cancels; });
     }
     void TearDown() override {
-        GenericCoreControls::resetForTests();
         frontline::control::FrontlineEventDispatcher::releaseInstance();
         ViewsTest::TearDown();
     }

@@ -13,14 +13,6 @@ using omniTracer::OmniTracer;
 
 class LogWindowTest : public ::korvel::testing::ViewsTest {
 protected:
-    void SetUp() override {
-        ViewsTest::SetUp();
-        OmniTracer::resetForTests();
-    }
-    void TearDown() override {
-        OmniTracer::resetForTests();
-        ViewsTest::TearDown();
-    }
     std::shared_ptr<LogWindow> open(std::optional<std::string> type, double width = 500, double height = 300) {
         auto window = std::make_shared<LogWindow>();
         window->logType = std::move(type);

@@ -19,10 +19,6 @@ using qorxScripts::updater::UpdateNotificationViews;
 
 class UpdateViewsTest : public ::korvel::testing::ViewsTest {
 protected:
-    void TearDown() override {
-        UpdateNotificationViews::installed() = {};
-        ViewsTest::TearDown();
-    }
     void listen(platform::runtime::EventDispatcher& target) {
         for (const auto& type : {IUpdateNotification::EVENT_UPDATE_CONFIRM, IUpdateNotification::EVENT_UPDATE_CANCEL,
                                  IUpdateNotificationCompact::INSTALL_ACCEPT})

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "system/SystemContext.hpp"
 #include "system/network/FakeIcmpLayer.hpp"
 #include "system/network/Pinger.hpp"
 #include "system/network/PingerEngine.hpp"
@@ -373,9 +374,9 @@ TEST(PingerEngineThreads, ThreadsDeliverResultsAndShutDown) {
     EXPECT_EQ(layer->closes, 1);
 }
 
-TEST(PingerFacade, ForwardsToTheProcessEngine) {
+TEST(PingerFacade, ForwardsToTheLivePartsEngine) {
     auto layer = std::make_shared<FakeIcmpLayer>();
-    Pinger::resetForTests({layer, [] { return 0.0; }, {}, false});
+    korvel::system::SystemContext part{{.pinger = {layer, [] { return 0.0; }, {}, false}}};
     Events got;
     auto id =
         Pinger::addPingListener([&](const std::string& a, PingEvent e) { got.push_back(a + " " + e.toString()); });
@@ -389,5 +390,4 @@ TEST(PingerFacade, ForwardsToTheProcessEngine) {
     Pinger::engine().eventPass();
     EXPECT_EQ(got, Events{"192.0.2.1 Ping(0)"});
     EXPECT_TRUE(Pinger::stopPing("192.0.2.1"));
-    Pinger::resetForTests();
 }

@@ -2,6 +2,7 @@
 
 #include "core/logging/Logger.hpp"
 #include "platform/sys/AlertService.hpp"
+#include "shared/qorxScripts/SharedContext.hpp"
 #include "shared/qorxScripts/controllers/GenericCoreControls.hpp"
 #include "shared/qorxScripts/controllers/LoginManager.hpp"
 #include "shared/qorxScripts/events/FrontlineGenericDataEvent.hpp"
@@ -19,6 +20,13 @@ void alert(const std::string& text) { platform::sys::AlertService::current()->sh
 
 SessionErrorCommand::SessionErrorCommand() : appModelLocator(locators::CoreModelLocator::getInstance()) {}
 
+std::optional<std::string>& SessionErrorCommand::LOGIN_MANAGER_PATH() {
+    struct Path {
+        std::optional<std::string> name;
+    };
+    return SharedContext::current().slot<Path>().name;
+}
+
 void SessionErrorCommand::execute(const std::shared_ptr<frontline::control::FrontlineEvent>& event) {
     GenericCoreControls::showApplicationBusy(false);
     auto* error = dynamic_cast<FrontlineErrorHandlerEvent*>(event.get());
@@ -26,8 +34,10 @@ void SessionErrorCommand::execute(const std::shared_ptr<frontline::control::Fron
     if (error->type() == FrontlineErrorHandlerEvent::SESSION_UNAUTHENTICATED) {
         initiateReauth(*error);
     } else if (error->type() == FrontlineErrorHandlerEvent::SESSION_AUTHLIMITEDACCESS) {
-        alert("You do not have sufficient rights to performn this operation. If you feel this is in error please contact " +
-              valueObjects::ConstantsCoreVO::SUPPORT_EMAIL.value_or(""));
+        alert(
+            "You do not have sufficient rights to performn this operation. If you feel this is in error please "
+            "contact " +
+            valueObjects::ConstantsCoreVO::SUPPORT_EMAIL.value_or(""));
     }
 }
 
@@ -37,7 +47,7 @@ void SessionErrorCommand::initiateReauth(const FrontlineErrorHandlerEvent& event
         core::logging::Logger::warning("The request cannot be sent again: " + why);
         if (request) request->reportError(std::nullopt);
     };
-    if (!LOGIN_MANAGER_PATH) {
+    if (!LOGIN_MANAGER_PATH()) {
         alert(NO_LOGIN_MANAGER);
         fail("no login manager is named");
         return;
@@ -51,10 +61,10 @@ void SessionErrorCommand::initiateReauth(const FrontlineErrorHandlerEvent& event
         fail("no sign-in is stored");
         return;
     }
-    auto manager = controllers::LoginManager::createByName(*LOGIN_MANAGER_PATH);
+    auto manager = controllers::LoginManager::createByName(*LOGIN_MANAGER_PATH());
     if (!manager) {
         alert(NO_LOGIN_MANAGER);
-        fail("no login manager of the name " + *LOGIN_MANAGER_PATH);
+        fail("no login manager of the name " + *LOGIN_MANAGER_PATH());
         return;
     }
     GenericCoreControls::showApplicationBusy(true);

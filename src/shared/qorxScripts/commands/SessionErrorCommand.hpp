@@ -19,7 +19,8 @@ class SessionErrorCommand : public platform::runtime::Object, public frontline::
 public:
     static inline const std::string NO_LOGIN_MANAGER = "Unable to find relevant login-manager. Contact administrator.";
     // The class name of the login manager to make for a new sign-in; the main class sets it.
-    static inline std::optional<std::string> LOGIN_MANAGER_PATH;
+    // The live context part's.
+    static std::optional<std::string>& LOGIN_MANAGER_PATH();
 
     SessionErrorCommand();
 

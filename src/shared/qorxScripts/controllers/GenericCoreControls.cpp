@@ -3,6 +3,7 @@
 #include "core/logging/Logger.hpp"
 #include "platform/sys/AlertService.hpp"
 #include "platform/sys/DesktopLauncher.hpp"
+#include "shared/qorxScripts/SharedContext.hpp"
 #include "shared/qorxScripts/controllers/HeadlessBusyOverlayHost.hpp"
 #include "shared/qorxScripts/events/FrontlineErrorHandlerEvent.hpp"
 #include "shared/qorxScripts/utils/SortKey.hpp"
@@ -24,10 +25,7 @@ struct State {
     std::shared_ptr<interfaces::IBusyOverlayHost> host = std::make_shared<HeadlessBusyOverlayHost>();
 };
 
-State& state() {
-    static State s;
-    return s;
-}
+State& state() { return SharedContext::current().slot<State>(); }
 
 void alert(const std::string& text, const std::string& title, std::function<void(int)> onAnswer = {}) {
     platform::sys::AlertService::current()->show({title, text, {"OK"}, std::move(onAnswer)});
@@ -60,7 +58,8 @@ void GenericCoreControls::showApplicationBusy(bool show, double timeout, bool is
     if (auto busy = std::exchange(s.busy, nullptr)) busy->dispose();
 }
 
-void GenericCoreControls::showConnectionCheckBusy(bool show, const std::string& message, std::function<void()> skipHandler,
+void GenericCoreControls::showConnectionCheckBusy(bool show, const std::string& message,
+                                                  std::function<void()> skipHandler,
                                                   std::function<void()> cancelHandler) {
     auto& s = state();
     if (show) {

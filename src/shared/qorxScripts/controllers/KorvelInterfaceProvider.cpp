@@ -3,6 +3,7 @@
 #include "platform/runtime/FrameLoop.hpp"
 #include "platform/runtime/Lifetime.hpp"
 #include "shared/omniTracer/OmniTracer.hpp"
+#include "shared/qorxScripts/SharedContext.hpp"
 
 namespace shared::qorxScripts::controllers {
 
@@ -11,8 +12,7 @@ using platform::runtime::Value;
 
 namespace {
 std::shared_ptr<KorvelInterfaceProvider>& instance() {
-    static std::shared_ptr<KorvelInterfaceProvider> provider;
-    return provider;
+    return SharedContext::current().slot<std::shared_ptr<KorvelInterfaceProvider>>();
 }
 }  // namespace
 

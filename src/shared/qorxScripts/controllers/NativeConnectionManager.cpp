@@ -3,6 +3,7 @@
 #include "core/logging/Trace.hpp"
 #include "platform/sys/AlertChoice.hpp"
 #include "platform/sys/AlertService.hpp"
+#include "shared/qorxScripts/SharedContext.hpp"
 #include "shared/qorxScripts/business/FrontlineDelegate.hpp"
 #include "shared/qorxScripts/controllers/GenericCoreControls.hpp"
 #include "shared/qorxScripts/events/KorvelSocketListenerEvent.hpp"
@@ -21,8 +22,7 @@ using valueObjects::ConstantsCoreVO;
 namespace {
 
 std::shared_ptr<NativeConnectionManager>& instance() {
-    static std::shared_ptr<NativeConnectionManager> manager;
-    return manager;
+    return SharedContext::current().slot<std::shared_ptr<NativeConnectionManager>>();
 }
 
 using FirewallDictionary = interfaces::ISharedKorvelBridge::FirewallDictionary;

@@ -1,5 +1,6 @@
 #include "shared/qorxScripts/controllers/SOControllerGlobal.hpp"
 
+#include "shared/qorxScripts/SharedContext.hpp"
 #include "shared/qorxScripts/controllers/SharedObjectStore.hpp"
 
 namespace shared::qorxScripts::controllers {
@@ -7,10 +8,11 @@ namespace shared::qorxScripts::controllers {
 using platform::runtime::Value;
 
 namespace {
-SharedObjectStore& store() {
-    static SharedObjectStore s(SOControllerGlobal::NAME, "global settings");
-    return s;
-}
+struct GlobalStore {
+    SharedObjectStore store{SOControllerGlobal::NAME, "global settings"};
+};
+
+SharedObjectStore& store() { return SharedContext::current().slot<GlobalStore>().store; }
 }  // namespace
 
 void SOControllerGlobal::initialize() { store().initialize(); }

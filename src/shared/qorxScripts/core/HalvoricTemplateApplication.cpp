@@ -138,7 +138,7 @@ void HalvoricTemplateApplication::runChecks(const char* trigger) {
     if (duplicate) RunMarkers::useDuplicateInstanceNames();
     initializeLogging();
     Logger::debug("Halvoric application started");
-    crashreport::ExceptionListener::onException.push_back(
+    crashreport::ExceptionListener::onException().push_back(
         platform::runtime::whileAlive(*this, [this](const std::exception_ptr& error) { onQorxException(error); }));
 
     isCrashLogExistsFromPreviousSession = crashLogExists();

@@ -1,11 +1,12 @@
 #include "shared/qorxScripts/crashreport/AppTemplateConfiguration.hpp"
 
+#include "shared/qorxScripts/SharedContext.hpp"
+
 namespace shared::qorxScripts::crashreport {
 
 namespace {
 std::shared_ptr<AppTemplateConfiguration>& instance() {
-    static std::shared_ptr<AppTemplateConfiguration> INSTANCE;
-    return INSTANCE;
+    return SharedContext::current().slot<std::shared_ptr<AppTemplateConfiguration>>();
 }
 }  // namespace
 

@@ -2,13 +2,17 @@
 
 #include <cstdio>
 
+#include "shared/qorxScripts/SharedContext.hpp"
+
 namespace shared::qorxScripts::crashreport {
 
-std::vector<ExceptionListener::Callback> ExceptionListener::onException;
+std::vector<ExceptionListener::Callback>& ExceptionListener::onException() {
+    return SharedContext::current().slot<std::vector<Callback>>();
+}
 
 void ExceptionListener::notify(const std::exception_ptr& error) {
     // A copy: a callback may add another, which hears of the next exception only.
-    const auto callbacks = onException;
+    const auto callbacks = onException();
     for (const auto& callback : callbacks) {
         try {
             callback(error);

@@ -20,7 +20,8 @@ public:
     // next start offers the crash report.
     static constexpr int EXIT_CODE_AFTER_CRASH = 70;
 
-    static std::vector<Callback> onException;
+    // The live context part's list.
+    static std::vector<Callback>& onException();
 
     // Hands the exception to every callback in order. A callback that throws is reported on
     // standard error and the others still run: the process is ending with what it has.
@@ -29,7 +30,7 @@ public:
     // then the exit status to end the process with.
     static int reportEscapedException(const std::exception_ptr& error);
 
-    static void resetForTests() { onException.clear(); }
+    static void resetForTests() { onException() = {}; }
 };
 
 }  // namespace shared::qorxScripts::crashreport

@@ -5,6 +5,7 @@
 
 #include "platform/fs/AtomicFile.hpp"
 #include "platform/fs/File.hpp"
+#include "shared/qorxScripts/SharedContext.hpp"
 
 namespace shared::qorxScripts::crashreport {
 
@@ -15,10 +16,7 @@ struct Names {
     std::string appLog = "logs/current.txt";
 };
 
-Names& names() {
-    static Names n;
-    return n;
-}
+Names& names() { return SharedContext::current().slot<Names>(); }
 
 std::string inStorage(const std::string& relative) {
     return platform::fs::File::applicationStorageDirectory()->resolvePath(relative)->nativePath();

@@ -1,11 +1,12 @@
 #include "shared/qorxScripts/events/GlobalEventDispatcher.hpp"
 
+#include "shared/qorxScripts/SharedContext.hpp"
+
 namespace shared::qorxScripts::events {
 
 namespace {
 std::shared_ptr<GlobalEventDispatcher>& instance() {
-    static std::shared_ptr<GlobalEventDispatcher> bus;
-    return bus;
+    return SharedContext::current().slot<std::shared_ptr<GlobalEventDispatcher>>();
 }
 }  // namespace
 

@@ -1,13 +1,13 @@
 #include "shared/qorxScripts/locators/CoreModelLocator.hpp"
 
+#include "shared/qorxScripts/SharedContext.hpp"
 #include "shared/qorxScripts/business/FrontlineDelegate.hpp"
 
 namespace shared::qorxScripts::locators {
 
 namespace {
 std::shared_ptr<CoreModelLocator>& instance() {
-    static std::shared_ptr<CoreModelLocator> model;
-    return model;
+    return SharedContext::current().slot<std::shared_ptr<CoreModelLocator>>();
 }
 }  // namespace
 

@@ -3,6 +3,7 @@
 #include "core/logging/Logger.hpp"
 #include "platform/net/HttpTypes.hpp"
 #include "platform/sys/AlertService.hpp"
+#include "shared/qorxScripts/SharedContext.hpp"
 #include "shared/qorxScripts/updater/ApplicationUpdateEvent.hpp"
 
 namespace shared::qorxScripts::updater {
@@ -12,8 +13,7 @@ using E = ApplicationUpdateEvent;
 using N = IUpdateNotification;
 
 UpdateNotificationViews& UpdateNotificationViews::installed() {
-    static UpdateNotificationViews views;
-    return views;
+    return SharedContext::current().slot<UpdateNotificationViews>();
 }
 
 ApplicationUpdateManager::~ApplicationUpdateManager() { releaseApplicationUpdater(); }

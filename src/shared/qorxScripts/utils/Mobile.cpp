@@ -1,13 +1,25 @@
 #include "shared/qorxScripts/utils/Mobile.hpp"
 
 #include "platform/sys/MainScreen.hpp"
+#include "shared/qorxScripts/SharedContext.hpp"
 
 namespace shared::qorxScripts::utils {
 
+namespace {
+struct Device {
+    bool calculated = false;
+    bool iPad = false;
+};
+Device& device() { return SharedContext::current().slot<Device>(); }
+}  // namespace
+
+bool& Mobile::isDeviceCalculated() { return device().calculated; }
+bool& Mobile::_isIPad() { return device().iPad; }
+
 bool Mobile::isIPad() {
-    if (isDeviceCalculated) return _isIPad;
-    _isIPad = false;
-    isDeviceCalculated = true;
+    if (isDeviceCalculated()) return _isIPad();
+    _isIPad() = false;
+    isDeviceCalculated() = true;
     return false;
 }
 
@@ -16,9 +28,6 @@ bool Mobile::isPortrait() {
     return size && size->height > size->width;
 }
 
-void Mobile::resetForTests() {
-    isDeviceCalculated = false;
-    _isIPad = false;
-}
+void Mobile::resetForTests() { device() = Device{}; }
 
 }  // namespace shared::qorxScripts::utils

@@ -7,8 +7,9 @@ namespace shared::qorxScripts::utils {
 // the window fills; without a window no screen is known and nothing is portrait).
 class Mobile {
 public:
-    static inline bool isDeviceCalculated = false;
-    static inline bool _isIPad = false;
+    // Both the live context part's.
+    static bool& isDeviceCalculated();
+    static bool& _isIPad();
 
     Mobile() = delete;
 

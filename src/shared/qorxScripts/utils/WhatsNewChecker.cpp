@@ -3,6 +3,7 @@
 #include "platform/fs/File.hpp"
 #include "platform/runtime/Regex.hpp"
 #include "platform/runtime/Resources.hpp"
+#include "shared/qorxScripts/SharedContext.hpp"
 #include "shared/qorxScripts/utils/FileUtil.hpp"
 #include "shared/qorxScripts/valueObjects/ConstantsCoreVO.hpp"
 
@@ -14,7 +15,13 @@ using valueObjects::ConstantsCoreVO;
 
 namespace {
 
-WhatsNewChecker::ChangelogSource gChangelogSource;
+struct State {
+    WhatsNewChecker::Text extractedNotes;
+    WhatsNewChecker::ViewFactory viewFactory;
+    WhatsNewChecker::ChangelogSource changelogSource;
+};
+
+State& state() { return SharedContext::current().slot<State>(); }
 
 WhatsNewChecker::Text runningVersion() {
     const auto& meta = ConstantsCoreVO::APPLICATION_META;
@@ -45,13 +52,14 @@ Value readRecords(const File& file) {
 
 }  // namespace
 
-void WhatsNewChecker::setChangelogSourceForTests(ChangelogSource source) { gChangelogSource = std::move(source); }
+WhatsNewChecker::Text& WhatsNewChecker::extractedNotes() { return state().extractedNotes; }
+WhatsNewChecker::ViewFactory& WhatsNewChecker::viewFactory() { return state().viewFactory; }
 
-void WhatsNewChecker::resetForTests() {
-    extractedNotes.reset();
-    viewFactory = nullptr;
-    gChangelogSource = nullptr;
+void WhatsNewChecker::setChangelogSourceForTests(ChangelogSource source) {
+    state().changelogSource = std::move(source);
 }
+
+void WhatsNewChecker::resetForTests() { state() = State{}; }
 
 WhatsNewChecker::Text WhatsNewChecker::stripIssueLinks(const Text& text) {
     if (!text) return std::nullopt;
@@ -66,8 +74,8 @@ WhatsNewChecker::Text WhatsNewChecker::stripIssueLinks(const Text& text) {
 
 WhatsNewChecker::Text WhatsNewChecker::getFullNotes() {
     Text changelog;
-    if (gChangelogSource) {
-        changelog = gChangelogSource();
+    if (const auto& source = state().changelogSource) {
+        changelog = source();
     } else if (auto resource = platform::runtime::Resources::get(CHANGELOG_FILE)) {
         changelog = std::string(*resource);
     }
@@ -104,8 +112,9 @@ const Value* WhatsNewChecker::findVersionEntry(const Value* list, const Text& ve
     for (const auto& element : list->asList()) {
         if (element.isNull()) continue;
         const Value& entryVersion = element.get("version");
-        const bool matches = entryVersion.isNull() ? !version
-                                                   : (version && entryVersion.isString() && entryVersion.asString() == *version);
+        const bool matches = entryVersion.isNull()
+                                 ? !version
+                                 : (version && entryVersion.isString() && entryVersion.asString() == *version);
         if (matches) return &element;
     }
     return nullptr;
@@ -119,9 +128,10 @@ bool WhatsNewChecker::isWhatsNewUpdateAvailable() {
     auto file = recordFile();
     const Text fullNotes = getFullNotes();
     const Text version = runningVersion();
-    extractedNotes = extractReleaseNotes(fullNotes, version);
+    Text& notes = extractedNotes();
+    notes = extractReleaseNotes(fullNotes, version);
     auto dueWithoutRecords = [&] {
-        if (isBlank(extractedNotes)) extractedNotes = fullNotes;
+        if (isBlank(notes)) notes = fullNotes;
         return true;
     };
     if (!file->exists()) return dueWithoutRecords();
@@ -132,7 +142,7 @@ bool WhatsNewChecker::isWhatsNewUpdateAvailable() {
         return dueWithoutRecords();
     }
     const Value* entry = findVersionEntry(&records, version);
-    if (!entry) return !isBlank(extractedNotes);
+    if (!entry) return !isBlank(notes);
     const Value& displayed = entry->get("displayed");
     return !(displayed.isBool() && displayed.asBool());
 }
@@ -164,8 +174,9 @@ void WhatsNewChecker::updateDisplayedAppVersion() {
 
 std::shared_ptr<platform::runtime::Object> WhatsNewChecker::getWhatsNewWrapper() {
     updateDisplayedAppVersion();
-    if (!viewFactory) return nullptr;
-    return viewFactory(extractedNotes);
+    const ViewFactory factory = viewFactory();
+    if (!factory) return nullptr;
+    return factory(extractedNotes());
 }
 
 }  // namespace shared::qorxScripts::utils

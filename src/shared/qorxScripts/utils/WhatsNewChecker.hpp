@@ -28,8 +28,9 @@ public:
     static constexpr std::string_view RELEASE_NOTES_FILE = "release-notes.json";
     static constexpr std::string_view CHANGELOG_FILE = "CHANGELOG";
     // The notes the next view shows; written by isWhatsNewUpdateAvailable.
-    static inline Text extractedNotes;
-    static inline ViewFactory viewFactory;
+    // Both the live context part's.
+    static Text& extractedNotes();
+    static ViewFactory& viewFactory();
 
     WhatsNewChecker() = delete;
 

@@ -4,14 +4,24 @@
 #include <unordered_map>
 
 #include "core/logging/Logger.hpp"
+#include "shared/qorxScripts/SharedContext.hpp"
 #include "shared/qorxScripts/valueObjects/TextForms.hpp"
 
 namespace shared::qorxScripts::valueObjects {
 
 using platform::runtime::Value;
 
-ConnectionVO::ConnectionVO()
-    : id(currentId_++), pingStateBuffer_(std::make_unique<PingStateBuffer>(PING_BUFFER_SIZE)) {}
+namespace {
+// Record ids count in the context part, so that a fresh part numbers its records from 0.
+struct Ids {
+    std::int32_t next = 0;
+};
+std::int32_t nextId() { return SharedContext::current().slot<Ids>().next++; }
+}  // namespace
+
+void ConnectionVO::resetIdsForTests() { SharedContext::current().slot<Ids>() = Ids{}; }
+
+ConnectionVO::ConnectionVO() : id(nextId()), pingStateBuffer_(std::make_unique<PingStateBuffer>(PING_BUFFER_SIZE)) {}
 
 void ConnectionVO::raise() { dispatchEvent(std::make_shared<platform::runtime::Event>(EVENT_PROPERTY_UPDATED)); }
 

@@ -103,14 +103,12 @@ public:
 
     std::string className() const override { return "ConnectionVO"; }
 
-    // Ids restart at 0; tests only.
-    static void resetIdsForTests() { currentId_ = 0; }
+    // Ids restart at 0 in the live context part; tests only.
+    static void resetIdsForTests();
 
 private:
     void setStateFlag(bool& flag, bool v);
     void raise();
-
-    static inline std::int32_t currentId_ = 0;
 
     bool isConnecting_ = false;
     bool isConnected_ = false;

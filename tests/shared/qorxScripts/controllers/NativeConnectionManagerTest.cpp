@@ -30,12 +30,14 @@ public:
 
 class FakeRetriever : public interfaces::IKorvelConnectionRetriever {
 public:
-    void retrieve(const std::string& url, std::function<void()> success, std::function<void(const std::string&)> error) override {
+    void retrieve(const std::string& url, std::function<void()> success,
+                  std::function<void(const std::string&)> error) override {
         urls.push_back(url);
         onSuccess = std::move(success);
         onError = std::move(error);
     }
-    void setNativeConnectionDictionaryUpdateFunction(std::function<void(const valueObjects::ConnectionVOPtr&)> f) override {
+    void setNativeConnectionDictionaryUpdateFunction(
+        std::function<void(const valueObjects::ConnectionVOPtr&)> f) override {
         update = std::move(f);
     }
     void deliver(const std::vector<valueObjects::ConnectionVOPtr>& records) {
@@ -54,8 +56,8 @@ public:
     std::shared_ptr<interfaces::IKorvelSocketListener> korvelSocketListener() override { return listener; }
     std::shared_ptr<interfaces::IKorvelConnectionRetriever> korvelConnectionRetriever() override { return retriever; }
     void getDNSResolver(const valueObjects::KRVServiceVOPtr&) override {}
-    void connect(const std::vector<valueObjects::ConnectionVOPtr>& items, const std::shared_ptr<interfaces::IKorvelSocketListener>&,
-                 FirewallDictionary* dictionary) override {
+    void connect(const std::vector<valueObjects::ConnectionVOPtr>& items,
+                 const std::shared_ptr<interfaces::IKorvelSocketListener>&, FirewallDictionary* dictionary) override {
         for (const auto& c : items) connected.push_back(c->hostIP.value_or("") + (dictionary ? " +dict" : ""));
     }
     void disconnect(const std::vector<valueObjects::ConnectionVOPtr>& items) override {
@@ -71,20 +73,17 @@ protected:
     void SetUp() override {
         VirtualTimeTest::SetUp();
         valueObjects::resetStaticsForTests();
-        GenericCoreControls::resetForTests();
+        part_.emplace();
         GenericCoreControls::setBusyOverlayHost(overlays);
-        KorvelInterfaceProvider::resetForTests();
         KorvelInterfaceProvider::getInstance()->sharedKRVBridge = bridge;
-        NativeConnectionManager::resetForTests();
         valueObjects::URLDescriptorVO::KORVEL_CONFIG = "https://service.example/own-list";
         manager = NativeConnectionManager::getInstance();
     }
     void TearDown() override {
-        NativeConnectionManager::resetForTests();
-        KorvelInterfaceProvider::resetForTests();
-        GenericCoreControls::resetForTests();
+        part_.reset();
         VirtualTimeTest::TearDown();
     }
+    std::optional<SharedContext> part_;
     static valueObjects::ConnectionVOPtr firewall(const std::string& unid, const std::string& password = "fw-pw") {
         auto c = std::make_shared<ConnectionVO>();
         c->unid = unid;
@@ -95,11 +94,10 @@ protected:
         return c;
     }
     void open(int port, Value item, const std::string& runAs = NativeConnectionManager::RUN_AS_NATIVE) {
-        manager->connect("127.0.0.1", port, std::move(item), [this] { ++opened; }, runAs);
+        manager->connect(
+            "127.0.0.1", port, std::move(item), [this] { ++opened; }, runAs);
     }
-    std::string overlayShown() const {
-        return overlays->journal().empty() ? "" : overlays->journal().back();
-    }
+    std::string overlayShown() const { return overlays->journal().empty() ? "" : overlays->journal().back(); }
 
     std::shared_ptr<HeadlessBusyOverlayHost> overlays = std::make_shared<HeadlessBusyOverlayHost>();
     std::shared_ptr<FakeBridge> bridge = std::make_shared<FakeBridge>();
@@ -126,8 +124,9 @@ TEST_F(NativeConnectionManagerTest, AClosedPortLoadsTheFirewallListOnceAndLooksT
     EXPECT_EQ(overlayShown(), "show 'Loading firewall data'");
     bridge->retriever->deliver({firewall("fw1")});
     EXPECT_EQ(ConstantsCoreVO::KORVEL_DATA_DICT->count("fw1"), 1u);
-    EXPECT_EQ(alerts.take(), std::vector<std::string>{"Error!: Ferrowyn could not connect to the target machine: 127.0.0.1:" +
-                                                      std::to_string(port) + ". Unable to lookup firewall credentials"});
+    EXPECT_EQ(alerts.take(),
+              std::vector<std::string>{"Error!: Ferrowyn could not connect to the target machine: 127.0.0.1:" +
+                                       std::to_string(port) + ". Unable to lookup firewall credentials"});
     alerts.answer(1);
 
     open(port, Value::map({{"itemFirewallID", "fw1"}}));
@@ -136,8 +135,9 @@ TEST_F(NativeConnectionManagerTest, AClosedPortLoadsTheFirewallListOnceAndLooksT
     EXPECT_EQ(bridge->connected, std::vector<std::string>{"127.0.0.5 +dict"});
     EXPECT_EQ(overlayShown(), "show 'Authenticating firewall'");
     bridge->listener->raise(KorvelSocketListenerEvent::EVENT_FIREWALL_REFUSED);
-    EXPECT_EQ(alerts.take(), std::vector<std::string>{"Error!: Ferrowyn could not connect to the target machine: 127.0.0.1:" +
-                                                      std::to_string(port) + ". Host refused firewall credential."});
+    EXPECT_EQ(alerts.take(),
+              std::vector<std::string>{"Error!: Ferrowyn could not connect to the target machine: 127.0.0.1:" +
+                                       std::to_string(port) + ". Host refused firewall credential."});
     EXPECT_EQ(GenericCoreControls::busyState(), nullptr);
     ASSERT_TRUE(alerts.answer(0));
     EXPECT_EQ(opened, 1) << "Connect Anyway opens the machine";
@@ -158,8 +158,10 @@ TEST_F(NativeConnectionManagerTest, AnAuthorisedFirewallLeadsToTheSecondCheck) {
 
 TEST_F(NativeConnectionManagerTest, MissingCredentialsAndASecondFailureGiveOneAlert) {
     const int port = PortListener::closedPort();
-    const auto item = Value::map({{"itemFirewallAddress", "127.0.0.6"}, {"itemFirewallPort", 443},
-                                  {"itemFirewallUsername", "alice"}, {"itemFirewallPassword", ""}});
+    const auto item = Value::map({{"itemFirewallAddress", "127.0.0.6"},
+                                  {"itemFirewallPort", 443},
+                                  {"itemFirewallUsername", "alice"},
+                                  {"itemFirewallPassword", ""}});
     open(port, item, NativeConnectionManager::RUN_AS_VELMORA);
     ASSERT_TRUE(pumpUntil([&] { return !alerts.shown().empty(); }));
     EXPECT_NE(alerts.shown().back().find(". Missing firewall credentials!"), std::string::npos);

@@ -4,8 +4,10 @@
 #include <string>
 #include <vector>
 
+#include "frontline/FrontlineContext.hpp"
 #include "frontline/control/FrontlineEventDispatcher.hpp"
 #include "shared/omniTracer/OmniTracer.hpp"
+#include "shared/qorxScripts/SharedContext.hpp"
 #include "shared/qorxScripts/controllers/ParseCentralCore.hpp"
 #include "shared/qorxScripts/events/FrontlineErrorHandlerEvent.hpp"
 #include "shared/qorxScripts/utils/CriticalAlert.hpp"
@@ -28,17 +30,12 @@ class ParseCentralCoreTest : public ::testing::Test {
 protected:
     void SetUp() override {
         valueObjects::resetStaticsForTests();
-        locators::CoreModelLocator::resetForTests();
-        omniTracer::OmniTracer::resetForTests();
-        frontline::control::FrontlineEventDispatcher::releaseInstance();
-        utils::CriticalAlert::resetForTests();
         frontline::control::FrontlineEventDispatcher::getInstance()->addEventListener(
-            events::FrontlineErrorHandlerEvent::SESSION_UNAUTHENTICATED, [this](platform::runtime::Event&) { ++expired; });
+            events::FrontlineErrorHandlerEvent::SESSION_UNAUTHENTICATED,
+            [this](platform::runtime::Event&) { ++expired; });
     }
-    void TearDown() override {
-        frontline::control::FrontlineEventDispatcher::releaseInstance();
-        locators::CoreModelLocator::resetForTests();
-    }
+    frontline::FrontlineContext frontlinePart;
+    SharedContext sharedPart;
     korvel::testing::TraceLines traces;
     korvel::testing::Alerts alerts;
     int expired = 0;
@@ -95,10 +92,10 @@ TEST_F(ParseCentralCoreTest, TheNativeAnswerAddsItsEndpointsAndThePortRange) {
         int expectedMin, expectedPresent;
     };
     for (const auto& c : std::vector<Case>{{"10", "20", 10, 9}, {"abc", "20", 0, -1}, {" 0x10", "", 16, 15}}) {
-        const auto answer = HalvoricAccess::parse("<root><ConfiguredURLs><action id=\"MachineList\"><prod_mode><url>m.nsf</url>"
-                                                  "</prod_mode></action></ConfiguredURLs><SSHForwarding><ForwardingPortMin>" +
-                                                  c.min + "</ForwardingPortMin><ForwardingPortMax>" + c.max +
-                                                  "</ForwardingPortMax></SSHForwarding></root>");
+        const auto answer = HalvoricAccess::parse(
+            "<root><ConfiguredURLs><action id=\"MachineList\"><prod_mode><url>m.nsf</url>"
+            "</prod_mode></action></ConfiguredURLs><SSHForwarding><ForwardingPortMin>" +
+            c.min + "</ForwardingPortMin><ForwardingPortMax>" + c.max + "</ForwardingPortMax></SSHForwarding></root>");
         ASSERT_TRUE(ParseCentralCore::parseNativeConfig(answer));
         EXPECT_EQ(ConstantsCoreVO::SSHFORWD_PORT_MIN, c.expectedMin) << c.min;
         EXPECT_EQ(ConstantsCoreVO::SSHFORWD_PORT_PRESENT, c.expectedPresent) << c.min;
@@ -106,11 +103,13 @@ TEST_F(ParseCentralCoreTest, TheNativeAnswerAddsItsEndpointsAndThePortRange) {
     EXPECT_TRUE(URLsModeVO::prodModeObject.isNull()) << "without a configuration answer the keys go nowhere";
     URLsModeVO::prodModeObject = Value::map();
     ParseCentralCore::parseNativeConfig(HalvoricAccess::parse(
-        "<root><ConfiguredURLs><action id=\"MachineList\"><prod_mode><url>m.nsf</url></prod_mode></action></ConfiguredURLs></root>"));
+        "<root><ConfiguredURLs><action "
+        "id=\"MachineList\"><prod_mode><url>m.nsf</url></prod_mode></action></ConfiguredURLs></root>"));
     EXPECT_EQ(URLsModeVO::prodModeObject.get("HOSTS_LIST"), Value("m.nsf"));
 }
 
-const char* kContact = R"(<root><username>CN=Sample User/O=ZorazidOZ-NAB</username><common_name>Sample User/ABC123</common_name>
+const char* kContact =
+    R"(<root><username>CN=Sample User/O=ZorazidOZ-NAB</username><common_name>Sample User/ABC123</common_name>
   <document><noteinfo unid="1"/>
     <item name="nameSalutation"><text>null</text></item><item name="nameFirst"><text>Sam</text></item>
     <item name="nameSuffix"><text></text></item>

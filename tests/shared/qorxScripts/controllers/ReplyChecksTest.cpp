@@ -4,7 +4,10 @@
 #include <string>
 #include <vector>
 
+#include "frontline/FrontlineContext.hpp"
 #include "frontline/control/FrontlineEventDispatcher.hpp"
+#include "platform/sys/RecordingProcessLauncher.hpp"
+#include "shared/qorxScripts/SharedContext.hpp"
 #include "shared/qorxScripts/control/FrontlineCoreController.hpp"
 #include "shared/qorxScripts/controllers/GenericCoreControls.hpp"
 #include "shared/qorxScripts/controllers/HeadlessBusyOverlayHost.hpp"
@@ -12,7 +15,6 @@
 #include "shared/qorxScripts/utils/CriticalAlert.hpp"
 #include "shared/qorxScripts/valueObjects/Statics.hpp"
 #include "shared/qorxScripts/valueObjects/URLDescriptorVO.hpp"
-#include "platform/sys/RecordingProcessLauncher.hpp"
 #include "support/Observed.hpp"
 #include "support/ThrownMessage.hpp"
 
@@ -27,22 +29,18 @@ class ReplyChecksTest : public ::testing::Test {
 protected:
     void SetUp() override {
         valueObjects::resetStaticsForTests();
-        frontline::control::FrontlineEventDispatcher::releaseInstance();
-        GenericCoreControls::resetForTests();
         GenericCoreControls::setBusyOverlayHost(overlays);
-        utils::CriticalAlert::resetForTests();
         auto bus = frontline::control::FrontlineEventDispatcher::getInstance();
-        for (const auto& type : {FrontlineErrorHandlerEvent::SESSION_UNAUTHENTICATED, FrontlineErrorHandlerEvent::SESSION_AUTHLIMITEDACCESS}) {
+        for (const auto& type : {FrontlineErrorHandlerEvent::SESSION_UNAUTHENTICATED,
+                                 FrontlineErrorHandlerEvent::SESSION_AUTHLIMITEDACCESS}) {
             bus->addEventListener(type, [this](platform::runtime::Event& e) {
                 auto& error = static_cast<FrontlineErrorHandlerEvent&>(e);
                 raised.push_back(e.type() + (error.errorObject.isNull() ? ":null" : ":request"));
             });
         }
     }
-    void TearDown() override {
-        frontline::control::FrontlineEventDispatcher::releaseInstance();
-        GenericCoreControls::resetForTests();
-    }
+    frontline::FrontlineContext frontlinePart;
+    SharedContext sharedPart;
     std::shared_ptr<HeadlessBusyOverlayHost> overlays = std::make_shared<HeadlessBusyOverlayHost>();
     korvel::testing::Alerts alerts;
     korvel::testing::TraceLines traces;
@@ -79,11 +77,17 @@ TEST_F(ReplyChecksTest, TheServersMessagesAreShownAndDecideSuccess) {
         std::vector<std::string> alerts;
     };
     const std::vector<Case> cases = {
-        {"both spellings: ErrorMessage wins", "<root><ErrorMessage>A</ErrorMessage><errorMessage>B</errorMessage></root>", false,
+        {"both spellings: ErrorMessage wins",
+         "<root><ErrorMessage>A</ErrorMessage><errorMessage>B</errorMessage></root>",
+         false,
          {"Error! (Server): A"}},
-        {"empty ErrorMessage, lower-case one", "<root><ErrorMessage/><errorMessage>B</errorMessage></root>", false,
+        {"empty ErrorMessage, lower-case one",
+         "<root><ErrorMessage/><errorMessage>B</errorMessage></root>",
+         false,
          {"Error! (Server): B"}},
-        {"an error beats a success", "<root><errorMessage>B</errorMessage><successMessage>S</successMessage></root>", false,
+        {"an error beats a success",
+         "<root><errorMessage>B</errorMessage><successMessage>S</successMessage></root>",
+         false,
          {"Error! (Server): B"}},
         {"success only", "<root><successMessage>S</successMessage></root>", true, {"Success!: S"}},
         {"neither", "<root><status>authenticated</status></root>", true, {}},
@@ -100,20 +104,22 @@ TEST_F(ReplyChecksTest, TheServersMessagesAreShownAndDecideSuccess) {
 TEST_F(ReplyChecksTest, OneOverlayAtATimeAndOneRemovalTakesItAway) {
     GenericCoreControls::showApplicationBusy(true);
     GenericCoreControls::showApplicationBusy(true, 12.7, false);
-    EXPECT_EQ(overlays->journal(), std::vector<std::string>{"show 30s cancelable"}) << "the first caller's settings stay";
+    EXPECT_EQ(overlays->journal(), std::vector<std::string>{"show 30s cancelable"})
+        << "the first caller's settings stay";
     GenericCoreControls::showApplicationBusy(false);
     GenericCoreControls::showApplicationBusy(false);
     GenericCoreControls::showApplicationBusy(true, 12.7);
     GenericCoreControls::showApplicationBusy(false);
     GenericCoreControls::showApplicationBusy(true, 0, false);
-    EXPECT_EQ(overlays->journal(), (std::vector<std::string>{"show 30s cancelable", "remove", "show 12s cancelable", "remove",
-                                                             "show 30s"}));
+    EXPECT_EQ(overlays->journal(),
+              (std::vector<std::string>{"show 30s cancelable", "remove", "show 12s cancelable", "remove", "show 30s"}));
     auto overlay = overlays->current();
     EXPECT_FALSE(overlay->pressCancel()) << "no Cancel on this one";
     GenericCoreControls::showApplicationBusy(false);
 
     int skips = 0, cancels = 0;
-    GenericCoreControls::showConnectionCheckBusy(true, "Checking", [&] { ++skips; }, [&] { ++cancels; });
+    GenericCoreControls::showConnectionCheckBusy(
+        true, "Checking", [&] { ++skips; }, [&] { ++cancels; });
     overlay = overlays->current();
     EXPECT_TRUE(overlay->pressSkip());
     EXPECT_FALSE(overlay->pressSkip()) << "a handler is dropped after its call";
@@ -169,7 +175,8 @@ TEST_F(ReplyChecksTest, TheCoreControllerRegistersItsEightNames) {
         EXPECT_TRUE(bus->hasEventListener(name)) << name;
     }
     EXPECT_FALSE(bus->hasEventListener("USER_LOGOUT"));
-    EXPECT_EQ(korvel::testing::thrownMessage([&] { controller.initialize(); }), "C0003E: Command already registered for [onError]");
+    EXPECT_EQ(korvel::testing::thrownMessage([&] { controller.initialize(); }),
+              "C0003E: Command already registered for [onError]");
 }
 
 }  // namespace

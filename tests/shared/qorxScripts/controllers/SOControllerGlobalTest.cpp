@@ -11,6 +11,7 @@
 #include "platform/fs/File.hpp"
 #include "platform/fs/SharedObject.hpp"
 #include "shared/qorxScripts/FrameworkFixture.hpp"
+#include "shared/qorxScripts/SharedContext.hpp"
 #include "shared/qorxScripts/controllers/SOControllerGlobal.hpp"
 #include "support/TempDir.hpp"
 
@@ -30,7 +31,6 @@ protected:
     }
     void TearDown() override {
         core::logging::Logger::resetForTests();
-        SOControllerGlobal::resetForTests();
         platform::fs::SharedObject::resetForTests();
         platform::fs::File::setApplicationStorageDirectoryForTests(std::nullopt);
     }
@@ -46,6 +46,7 @@ protected:
         return {std::istreambuf_iterator<char>(in), {}};
     }
 
+    shared::qorxScripts::SharedContext part;
     korvel::testing::TempDir storage;
     std::shared_ptr<korvel::testing::LogLines> log = std::make_shared<korvel::testing::LogLines>();
 };

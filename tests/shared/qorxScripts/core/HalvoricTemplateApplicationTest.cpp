@@ -59,12 +59,8 @@ protected:
     void TearDown() override {
         if (app) stage->removeChild(app);
         app.reset();
-        crashreport::ExceptionListener::resetForTests();
+        // Takes its pop-up off while the pop-up manager is still the test's.
         ui::errorConsole::views::ErrorConsoleIndicator::resetForTests();
-        updater::UpdateNotificationViews::installed() = {};
-        utils::WhatsNewChecker::resetForTests();
-        AppTemplateConfiguration::resetForTests();
-        RunMarkers::resetForTests();
         ConstantsCoreVO::IS_DUP_NATIVE_INSTANCE = false;
         platform::sys::NativeApplication::resetForTests();
         platform::fs::File::setApplicationStorageDirectoryForTests(std::nullopt);

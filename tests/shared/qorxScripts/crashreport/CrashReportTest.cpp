@@ -13,6 +13,7 @@
 #include "platform/fs/File.hpp"
 #include "platform/sys/ApplicationInfo.hpp"
 #include "platform/sys/SystemInfo.hpp"
+#include "shared/qorxScripts/SharedContext.hpp"
 #include "shared/qorxScripts/crashreport/CrashReport.hpp"
 #include "shared/qorxScripts/ui/errorConsole/ErrorConsole.hpp"
 #include "sim/testing/SimProcess.hpp"
@@ -33,16 +34,15 @@ class CrashReportTest : public korvel::testing::VirtualTimeTest {
 protected:
     void SetUp() override {
         VirtualTimeTest::SetUp();
-        ErrorConsole::resetForTests();
         core::logging::Logger::init(6);
         core::logging::Logger::addTarget(log);
     }
     void TearDown() override {
         core::logging::Logger::resetForTests();
         ApplicationInfo::resetForTests();
-        ErrorConsole::resetForTests();
         VirtualTimeTest::TearDown();
     }
+    shared::qorxScripts::SharedContext part;
     std::string writeLog(const std::string& text) {
         const auto path = (dir / "crash.txt").string();
         std::ofstream(path, std::ios::binary) << text;

@@ -10,6 +10,7 @@
 
 #include "platform/fs/AtomicFile.hpp"
 #include "platform/fs/File.hpp"
+#include "shared/qorxScripts/SharedContext.hpp"
 #include "shared/qorxScripts/crashreport/AppTemplateConfiguration.hpp"
 #include "shared/qorxScripts/crashreport/ExceptionListener.hpp"
 #include "shared/qorxScripts/crashreport/RunMarkers.hpp"
@@ -21,12 +22,8 @@ namespace {
 class RunMarkersTest : public ::testing::Test {
 protected:
     void SetUp() override { platform::fs::File::setApplicationStorageDirectoryForTests(storage.path().string()); }
-    void TearDown() override {
-        RunMarkers::resetForTests();
-        ExceptionListener::resetForTests();
-        AppTemplateConfiguration::resetForTests();
-        platform::fs::File::setApplicationStorageDirectoryForTests(std::nullopt);
-    }
+    void TearDown() override { platform::fs::File::setApplicationStorageDirectoryForTests(std::nullopt); }
+    shared::qorxScripts::SharedContext part;
     static std::string read(const std::string& path) {
         std::ifstream in(path);
         return std::string(std::istreambuf_iterator<char>(in), {});
@@ -46,15 +43,15 @@ TEST_F(RunMarkersTest, ConfigurationStartsWithUpdateChecksOnAndIsOneInstance) {
 TEST_F(RunMarkersTest, EscapedExceptionReachesEveryListenerInOrderAndEndsNonZero) {
     std::vector<std::string> calls;
     std::exception_ptr seen;
-    ExceptionListener::onException.push_back([&](const std::exception_ptr& e) {
+    ExceptionListener::onException().push_back([&](const std::exception_ptr& e) {
         calls.push_back("first");
         seen = e;
     });
-    ExceptionListener::onException.push_back([&](const std::exception_ptr&) {
+    ExceptionListener::onException().push_back([&](const std::exception_ptr&) {
         calls.push_back("second");
         throw std::runtime_error("a listener that fails");
     });
-    ExceptionListener::onException.push_back([&](const std::exception_ptr& e) {
+    ExceptionListener::onException().push_back([&](const std::exception_ptr& e) {
         calls.push_back("third");
         EXPECT_EQ(e, seen) << "every listener gets the same exception object";
     });

@@ -4,6 +4,9 @@
 #include <string>
 #include <vector>
 
+#include "frontline/FrontlineContext.hpp"
+#include "frontline/control/FrontlineEventDispatcher.hpp"
+#include "shared/qorxScripts/SharedContext.hpp"
 #include "shared/qorxScripts/events/ApplicationEvent.hpp"
 #include "shared/qorxScripts/events/ApplicationFooterEvent.hpp"
 #include "shared/qorxScripts/events/FirewallsEvent.hpp"
@@ -15,7 +18,6 @@
 #include "shared/qorxScripts/events/ManualConnectionEvent.hpp"
 #include "shared/qorxScripts/events/SearchInputEvent.hpp"
 #include "shared/qorxScripts/events/ZELQUpdateLoginEvent.hpp"
-#include "frontline/control/FrontlineEventDispatcher.hpp"
 
 namespace shared::qorxScripts::events {
 namespace {
@@ -35,9 +37,11 @@ TEST(SharedEvents, ApplicationEventsBubbleNotAndCancelByDefaultAndCopiesShareThe
         {"search", std::make_shared<SearchInputEvent>(SearchInputEvent::SEARCH, Value("fw"))},
         {"firewalls", std::make_shared<FirewallsEvent>(FirewallsEvent::EVENT_AUTH_RECONNECT, Value())},
         {"footer", std::make_shared<ApplicationFooterEvent>(ApplicationFooterEvent::SET_RIGHT_ITEM, nullptr)},
-        {"socket listener", std::make_shared<KorvelSocketListenerEvent>(KorvelSocketListenerEvent::EVENT_FIREWALL_CONNECTED)},
+        {"socket listener",
+         std::make_shared<KorvelSocketListenerEvent>(KorvelSocketListenerEvent::EVENT_FIREWALL_CONNECTED)},
         {"manual", std::make_shared<ManualConnectionEvent>(ManualConnectionEvent::EVENT_MANUAL_CONNECT, nullptr)},
-        {"list login", std::make_shared<ZELQUpdateLoginEvent>(ZELQUpdateLoginEvent::LOGIN, "u", platform::runtime::Secret("p"))},
+        {"list login",
+         std::make_shared<ZELQUpdateLoginEvent>(ZELQUpdateLoginEvent::LOGIN, "u", platform::runtime::Secret("p"))},
     };
     for (const auto& c : cases) {
         EXPECT_FALSE(c.event->bubbles()) << c.story;
@@ -73,9 +77,10 @@ TEST(SharedEvents, TheErrorEventTakesItsPayloadFirstAndItsCopyDropsTheData) {
 TEST(SharedEvents, TheRequestEventDefaultsAndReportsOneOutcome) {
     int successes = 0, errors = 0;
     auto request = std::make_shared<FrontlineGenericDataEvent>(
-        FrontlineGenericDataEvent::GENERICPOSTEVENT, std::string("https://h/x"), [&](const auto&, const auto&) { ++successes; },
-        [&](const auto&, const auto&) { ++errors; }, FormPayload{{"username", "u"}, {"password", platform::runtime::Secret("pw")}},
-        std::nullopt, platform::runtime::ValueList{30, 45});
+        FrontlineGenericDataEvent::GENERICPOSTEVENT, std::string("https://h/x"),
+        [&](const auto&, const auto&) { ++successes; }, [&](const auto&, const auto&) { ++errors; },
+        FormPayload{{"username", "u"}, {"password", platform::runtime::Secret("pw")}}, std::nullopt,
+        platform::runtime::ValueList{30, 45});
     EXPECT_EQ(request->eventType, "POST") << "no method is a POST";
     EXPECT_EQ(request->parametersArr, (platform::runtime::ValueList{30, 45}));
     EXPECT_EQ(request->formFields(), (platform::net::FormFields{{"username", "u"}, {"password", "pw"}}))
@@ -90,13 +95,14 @@ TEST(SharedEvents, TheRequestEventDefaultsAndReportsOneOutcome) {
     EXPECT_FALSE(copy->outcomeReported()) << "a copy is a request of its own";
 
     auto cancel = std::make_shared<FrontlineGenericDataEvent>(FrontlineGenericDataEvent::CANCEL_POST_EVENT);
-    EXPECT_FALSE(cancel->postURL || cancel->anObject || cancel->successFunctionCallback || cancel->errorFunctionCallback);
+    EXPECT_FALSE(cancel->postURL || cancel->anObject || cancel->successFunctionCallback ||
+                 cancel->errorFunctionCallback);
     EXPECT_EQ(cancel->eventType, FrontlineGenericDataEvent::POSTEVENT);
 }
 
 TEST(SharedEvents, TheTwoBusesNeverHearEachOther) {
-    frontline::control::FrontlineEventDispatcher::releaseInstance();
-    GlobalEventDispatcher::resetForTests();
+    frontline::FrontlineContext frontlinePart;
+    shared::qorxScripts::SharedContext sharedPart;
     int global = 0, framework = 0;
     GlobalEventDispatcher::getInstance()->addEventListener("t", [&](Event&) { ++global; });
     frontline::control::FrontlineEventDispatcher::getInstance()->addEventListener("t", [&](Event&) { ++framework; });
@@ -105,8 +111,6 @@ TEST(SharedEvents, TheTwoBusesNeverHearEachOther) {
     EXPECT_EQ(global, 1);
     EXPECT_EQ(framework, 1);
     EXPECT_EQ(GlobalEventDispatcher::getInstance(), GlobalEventDispatcher::getInstance());
-    frontline::control::FrontlineEventDispatcher::releaseInstance();
-    GlobalEventDispatcher::resetForTests();
 }
 
 }  // namespace

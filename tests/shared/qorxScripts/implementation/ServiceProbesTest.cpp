@@ -6,12 +6,13 @@
 #include <string>
 #include <vector>
 
-#include "shared/qorxScripts/implementation/PortListener.hpp"
 #include "platform/sys/Clipboard.hpp"
+#include "shared/qorxScripts/FrameworkFixture.hpp"
+#include "shared/qorxScripts/SharedContext.hpp"
 #include "shared/qorxScripts/controllers/KorvelInterfaceProvider.hpp"
+#include "shared/qorxScripts/implementation/PortListener.hpp"
 #include "shared/qorxScripts/implementation/ServiceStatusCheckerImp.hpp"
 #include "shared/qorxScripts/utils/SimpleSocket.hpp"
-#include "shared/qorxScripts/FrameworkFixture.hpp"
 
 namespace shared::qorxScripts::implementation {
 namespace {
@@ -38,10 +39,11 @@ TEST_F(ServiceProbesTest, AProbeReportsOncePerCheckAndCanBeReAimed) {
     PortListener open;
     const int closed = PortListener::closedPort();
     std::vector<std::string> reports;
-    utils::SimpleSocket probe("127.0.0.1", open.port(), [&](bool ok, const std::string& address, utils::SimpleSocket& p) {
-        reports.push_back((ok ? "ok " : "no ") + address);
-        EXPECT_EQ(&p, &probe) << "the probe itself comes with the report";
-    });
+    utils::SimpleSocket probe("127.0.0.1", open.port(),
+                              [&](bool ok, const std::string& address, utils::SimpleSocket& p) {
+                                  reports.push_back((ok ? "ok " : "no ") + address);
+                                  EXPECT_EQ(&p, &probe) << "the probe itself comes with the report";
+                              });
     EXPECT_EQ(probe.timeout(), 2000) << "no time-out given: 2000 ms";
     probe.check();
     ASSERT_TRUE(pumpUntil([&] { return reports.size() == 1; }));
@@ -72,7 +74,9 @@ TEST_F(ServiceProbesTest, TheCheckerFallsBackOnceAndCountsTheReachableServices) 
     std::vector<int> counts;
     checker->updateServiceCount([&](int n) { counts.push_back(n); });
     checker->start(list);
-    const auto settled = [&] { return !direct->isConnecting() && !fallback->isConnecting() && !unreachable->isConnecting(); };
+    const auto settled = [&] {
+        return !direct->isConnecting() && !fallback->isConnecting() && !unreachable->isConnecting();
+    };
     ASSERT_TRUE(pumpUntil(settled)) << "every service settles, also one whose expected address is its host";
     EXPECT_TRUE(direct->isConnected());
     EXPECT_TRUE(fallback->isConnected()) << "reached at its expected address";
@@ -97,8 +101,10 @@ TEST_F(ServiceProbesTest, TheCheckerFallsBackOnceAndCountsTheReachableServices) 
     EXPECT_EQ(checker->connectedConnection, 2);
 
     const std::string table = checker->servicesTable();
-    EXPECT_EQ(table.substr(0, table.find('\n') + 1), "STATE\tHOST\t\t\t\tPORT\tEXPECTED IP\t\tLOOKUP IP\t\tDESCRIPTION\t\t\t\n");
-    EXPECT_NE(table.find("true\t127.0.0.1\t\t" + std::to_string(open.port()) + "\t127.0.0.9\tN/A\tdirect\t\n"), std::string::npos);
+    EXPECT_EQ(table.substr(0, table.find('\n') + 1),
+              "STATE\tHOST\t\t\t\tPORT\tEXPECTED IP\t\tLOOKUP IP\t\tDESCRIPTION\t\t\t\n");
+    EXPECT_NE(table.find("true\t127.0.0.1\t\t" + std::to_string(open.port()) + "\t127.0.0.9\tN/A\tdirect\t\n"),
+              std::string::npos);
     checker->copyServicesIntoClipboard();
     EXPECT_EQ(platform::sys::Clipboard::generalClipboard()->getData(platform::sys::ClipboardFormat::Text), table);
 
@@ -114,7 +120,8 @@ TEST_F(ServiceProbesTest, ASingleServiceWorksWithoutAProbeTable) {
     PortListener open;
     auto checker = std::make_shared<ServiceStatusCheckerImp>();
     int updates = 0;
-    checker->addEventListener(ServiceStatusCheckerImp::EVENT_SERVICES_COLLECTION_UPDATED, [&](platform::runtime::Event&) { ++updates; });
+    checker->addEventListener(ServiceStatusCheckerImp::EVENT_SERVICES_COLLECTION_UPDATED,
+                              [&](platform::runtime::Event&) { ++updates; });
     checker->dispose();
     auto single = service("127.0.0.1", open.port(), "127.0.0.1");
     checker->startSingle(single);
@@ -130,21 +137,24 @@ class RecordingBridge : public interfaces::ISharedKorvelBridge {
 public:
     std::shared_ptr<interfaces::IKorvelSocketListener> korvelSocketListener() override { return nullptr; }
     std::shared_ptr<interfaces::IKorvelConnectionRetriever> korvelConnectionRetriever() override { return nullptr; }
-    void getDNSResolver(const valueObjects::KRVServiceVOPtr& s) override { looked.push_back(s->description().value_or("")); }
-    void connect(const std::vector<valueObjects::ConnectionVOPtr>&, const std::shared_ptr<interfaces::IKorvelSocketListener>&,
-                 FirewallDictionary*) override {}
+    void getDNSResolver(const valueObjects::KRVServiceVOPtr& s) override {
+        looked.push_back(s->description().value_or(""));
+    }
+    void connect(const std::vector<valueObjects::ConnectionVOPtr>&,
+                 const std::shared_ptr<interfaces::IKorvelSocketListener>&, FirewallDictionary*) override {}
     void disconnect(const std::vector<valueObjects::ConnectionVOPtr>&) override {}
     std::vector<std::string> looked;
 };
 
 TEST_F(ServiceProbesTest, TheProviderHandsOutSettingsAndOwnsTheCheckerOnDemand) {
-    controllers::KorvelInterfaceProvider::resetForTests();
+    SharedContext part;
     auto provider = controllers::KorvelInterfaceProvider::getInstance();
     loop().setFrameRate(29.97);
     const auto a = controllers::KorvelInterfaceProvider::getDefaultKorvelSettings();
     const auto b = controllers::KorvelInterfaceProvider::getDefaultKorvelSettings();
     EXPECT_EQ(a, b);
-    EXPECT_EQ(a.get("networkSettings").get("frameSkipConnected"), platform::runtime::Value(29)) << "the frame rate, truncated";
+    EXPECT_EQ(a.get("networkSettings").get("frameSkipConnected"), platform::runtime::Value(29))
+        << "the frame rate, truncated";
     EXPECT_EQ(a.get("networkSettings").get("pingTimeout"), platform::runtime::Value(5000));
     loop().setFrameRate(30);
 
@@ -170,7 +180,6 @@ TEST_F(ServiceProbesTest, TheProviderHandsOutSettingsAndOwnsTheCheckerOnDemand) 
     EXPECT_FALSE(provider->isServicesAttempted);
     provider->dispose();
     EXPECT_EQ(manager->disposed, 2) << "twice is harmless";
-    controllers::KorvelInterfaceProvider::resetForTests();
 }
 
 }  // namespace

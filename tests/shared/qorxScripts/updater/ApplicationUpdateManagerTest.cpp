@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "shared/qorxScripts/SharedContext.hpp"
 #include "shared/qorxScripts/updater/ApplicationUpdateEvent.hpp"
 #include "shared/qorxScripts/updater/ApplicationUpdateManager.hpp"
 #include "support/Observed.hpp"
@@ -62,9 +63,9 @@ protected:
     }
     void TearDown() override {
         manager.reset();
-        UpdateNotificationViews::installed() = {};
         VirtualTimeTest::TearDown();
     }
+    shared::qorxScripts::SharedContext part;
     // The manager's updater, as if its check had found the offer (or nothing newer).
     void offer(bool newer, const char* version = "3.7.0") {
         if (!manager->applicationUpdater) manager->initializeApplicationUpdater();

@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "shared/qorxScripts/SharedContext.hpp"
 #include "shared/qorxScripts/utils/CriticalAlert.hpp"
 #include "shared/qorxScripts/utils/HalvoricAccess.hpp"
 #include "shared/qorxScripts/utils/ParseXMLUtil.hpp"
@@ -17,8 +18,7 @@ using korvel::testing::TraceLines;
 
 class HalvoricAccessTest : public ::testing::Test {
 protected:
-    void SetUp() override { CriticalAlert::resetForTests(); }
-    void TearDown() override { CriticalAlert::resetForTests(); }
+    shared::qorxScripts::SharedContext part;
     TraceLines traces;
     Alerts alerts;
 };
@@ -35,60 +35,139 @@ struct TextCase {
 TEST_F(HalvoricAccessTest, TextContentAndChainsOfLookupsOverAwkwardReplies) {
     auto root = [](const HalvoricAccess& d) { return d.node("root"); };
     const std::vector<TextCase> cases = {
-        {"plain chain", "<root><status>authenticated</status></root>",
-         [&](const HalvoricAccess& d) { return root(d).node("status").innerData(); }, "authenticated", {}, {}},
-        {"missing root: one trace, then silence", "<html/>",
-         [&](const HalvoricAccess& d) { return root(d).node("status").innerData(); }, "",
-         {"HalvoricAccess error: Document is missing element root"}, {}},
-        {"a lookup on the empty document names it", "<html/>",
-         [&](const HalvoricAccess& d) { return root(d).node("a").node("b").isNull() ? "null" : "held"; }, "null",
-         {"HalvoricAccess error: Document is missing element root", "HalvoricAccess error: Document is missing element b"},
+        {"plain chain",
+         "<root><status>authenticated</status></root>",
+         [&](const HalvoricAccess& d) { return root(d).node("status").innerData(); },
+         "authenticated",
+         {},
          {}},
-        {"missing leaf in a chain", "<root/>", [&](const HalvoricAccess& d) { return root(d).node("status").innerData(); },
-         "", {"HalvoricAccess error: root is missing element status", "HalvoricAccess error: Cannot access innerData"}, {}},
-        {"whitespace-only text is kept", "<root><m>  \n </m></root>",
-         [&](const HalvoricAccess& d) { return root(d).node("m").innerData(); }, "  \n ", {}, {}},
-        {"CDATA between whitespace, untrimmed", "<root><m>\n  <![CDATA[ a<b ]]>\n</m></root>",
-         [&](const HalvoricAccess& d) { return root(d).node("m").innerData(); }, " a<b ", {}, {}},
-        {"CDATA directly", "<root><m><![CDATA[x]]></m></root>",
-         [&](const HalvoricAccess& d) { return root(d).node("m").innerData(); }, "x", {}, {}},
-        {"a fourth child: the first child's text wins", "<root><m> <![CDATA[x]]> <i/></m></root>",
-         [&](const HalvoricAccess& d) { return root(d).node("m").innerData(); }, " ", {}, {}},
-        {"text followed by an element", "<root><m>lead<b>bold</b></m></root>",
-         [&](const HalvoricAccess& d) { return root(d).node("m").innerData(); }, "lead", {}, {}},
-        {"nested element only: no data", "<root><m><b>bold</b></m></root>",
-         [&](const HalvoricAccess& d) { return root(d).node("m").innerData(); }, "",
-         {"HalvoricAccess error: m does not have data"}, {"CRITICAL!: m does not have data"}},
-        {"a comment first: no data", "<root><m><!-- note -->x</m></root>",
-         [&](const HalvoricAccess& d) { return root(d).node("m").innerData(); }, "",
-         {"HalvoricAccess error: m does not have data"}, {"CRITICAL!: m does not have data"}},
-        {"empty element", "<root><m/></root>", [&](const HalvoricAccess& d) { return root(d).node("m").innerData(); }, "",
-         {}, {}},
-        {"entities decoded", "<root><m>a &amp; b</m></root>",
-         [&](const HalvoricAccess& d) { return root(d).node("m").innerData(); }, "a & b", {}, {}},
-        {"the empty reply is an empty document", "",
-         [](const HalvoricAccess& d) { return d.hasNode("root") ? "root" : "none"; }, "none", {}, {}},
-        {"names are exact", "<root><Status>x</Status></root>",
-         [&](const HalvoricAccess& d) { return root(d).node("status").isNull() ? "null" : "held"; }, "null",
-         {"HalvoricAccess error: root is missing element status"}, {}},
-        {"missing attribute", "<root a=\"1\"/>", [&](const HalvoricAccess& d) { return root(d).att("b").value_or("(null)"); },
-         "(null)", {"HalvoricAccess error: root is missing attribute b"}, {"CRITICAL!: root is missing attribute b"}},
-        {"empty attribute, silently", "<root a=\"\"/>",
-         [&](const HalvoricAccess& d) { return "[" + root(d).att("a").value_or("(null)") + "]"; }, "[]", {}, {}},
-        {"an attribute of the document", "<root/>", [](const HalvoricAccess& d) { return d.has("a") ? "yes" : "no"; }, "no",
-         {"HalvoricAccess error: Cannot access document attribute a"}, {"CRITICAL!: Cannot access document attribute a"}},
-        {"nodes of a missing name", "<root/>",
-         [&](const HalvoricAccess& d) { return std::to_string(root(d).nodes("x").size() + HalvoricAccess().nodes("x").size()); },
-         "0", {}, {}},
-        {"nodes in document order", "<root><i>1</i><j/><i>2</i></root>",
+        {"missing root: one trace, then silence",
+         "<html/>",
+         [&](const HalvoricAccess& d) { return root(d).node("status").innerData(); },
+         "",
+         {"HalvoricAccess error: Document is missing element root"},
+         {}},
+        {"a lookup on the empty document names it",
+         "<html/>",
+         [&](const HalvoricAccess& d) { return root(d).node("a").node("b").isNull() ? "null" : "held"; },
+         "null",
+         {"HalvoricAccess error: Document is missing element root",
+          "HalvoricAccess error: Document is missing element b"},
+         {}},
+        {"missing leaf in a chain",
+         "<root/>",
+         [&](const HalvoricAccess& d) { return root(d).node("status").innerData(); },
+         "",
+         {"HalvoricAccess error: root is missing element status", "HalvoricAccess error: Cannot access innerData"},
+         {}},
+        {"whitespace-only text is kept",
+         "<root><m>  \n </m></root>",
+         [&](const HalvoricAccess& d) { return root(d).node("m").innerData(); },
+         "  \n ",
+         {},
+         {}},
+        {"CDATA between whitespace, untrimmed",
+         "<root><m>\n  <![CDATA[ a<b ]]>\n</m></root>",
+         [&](const HalvoricAccess& d) { return root(d).node("m").innerData(); },
+         " a<b ",
+         {},
+         {}},
+        {"CDATA directly",
+         "<root><m><![CDATA[x]]></m></root>",
+         [&](const HalvoricAccess& d) { return root(d).node("m").innerData(); },
+         "x",
+         {},
+         {}},
+        {"a fourth child: the first child's text wins",
+         "<root><m> <![CDATA[x]]> <i/></m></root>",
+         [&](const HalvoricAccess& d) { return root(d).node("m").innerData(); },
+         " ",
+         {},
+         {}},
+        {"text followed by an element",
+         "<root><m>lead<b>bold</b></m></root>",
+         [&](const HalvoricAccess& d) { return root(d).node("m").innerData(); },
+         "lead",
+         {},
+         {}},
+        {"nested element only: no data",
+         "<root><m><b>bold</b></m></root>",
+         [&](const HalvoricAccess& d) { return root(d).node("m").innerData(); },
+         "",
+         {"HalvoricAccess error: m does not have data"},
+         {"CRITICAL!: m does not have data"}},
+        {"a comment first: no data",
+         "<root><m><!-- note -->x</m></root>",
+         [&](const HalvoricAccess& d) { return root(d).node("m").innerData(); },
+         "",
+         {"HalvoricAccess error: m does not have data"},
+         {"CRITICAL!: m does not have data"}},
+        {"empty element",
+         "<root><m/></root>",
+         [&](const HalvoricAccess& d) { return root(d).node("m").innerData(); },
+         "",
+         {},
+         {}},
+        {"entities decoded",
+         "<root><m>a &amp; b</m></root>",
+         [&](const HalvoricAccess& d) { return root(d).node("m").innerData(); },
+         "a & b",
+         {},
+         {}},
+        {"the empty reply is an empty document",
+         "",
+         [](const HalvoricAccess& d) { return d.hasNode("root") ? "root" : "none"; },
+         "none",
+         {},
+         {}},
+        {"names are exact",
+         "<root><Status>x</Status></root>",
+         [&](const HalvoricAccess& d) { return root(d).node("status").isNull() ? "null" : "held"; },
+         "null",
+         {"HalvoricAccess error: root is missing element status"},
+         {}},
+        {"missing attribute",
+         "<root a=\"1\"/>",
+         [&](const HalvoricAccess& d) { return root(d).att("b").value_or("(null)"); },
+         "(null)",
+         {"HalvoricAccess error: root is missing attribute b"},
+         {"CRITICAL!: root is missing attribute b"}},
+        {"empty attribute, silently",
+         "<root a=\"\"/>",
+         [&](const HalvoricAccess& d) { return "[" + root(d).att("a").value_or("(null)") + "]"; },
+         "[]",
+         {},
+         {}},
+        {"an attribute of the document",
+         "<root/>",
+         [](const HalvoricAccess& d) { return d.has("a") ? "yes" : "no"; },
+         "no",
+         {"HalvoricAccess error: Cannot access document attribute a"},
+         {"CRITICAL!: Cannot access document attribute a"}},
+        {"nodes of a missing name",
+         "<root/>",
+         [&](const HalvoricAccess& d) {
+             return std::to_string(root(d).nodes("x").size() + HalvoricAccess().nodes("x").size());
+         },
+         "0",
+         {},
+         {}},
+        {"nodes in document order",
+         "<root><i>1</i><j/><i>2</i></root>",
          [&](const HalvoricAccess& d) {
              std::string out;
              for (const auto& i : root(d).nodes("i")) out += i.innerData();
              return out;
          },
-         "12", {}, {}},
-        {"compact inner XML", "<root><a x=\"1\">t</a><!--c--></root>", [&](const HalvoricAccess& d) { return root(d).innerHTML(); },
-         "<a x=\"1\">t</a><!--c-->", {}, {}},
+         "12",
+         {},
+         {}},
+        {"compact inner XML",
+         "<root><a x=\"1\">t</a><!--c--></root>",
+         [&](const HalvoricAccess& d) { return root(d).innerHTML(); },
+         "<a x=\"1\">t</a><!--c-->",
+         {},
+         {}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.story);
@@ -108,9 +187,12 @@ TEST_F(HalvoricAccessTest, MisusesThrowWhereCallersMustGuard) {
     auto pcdata = HalvoricAccess(text.document(), text.x().first_child());
     EXPECT_EQ(alerts.take(), std::vector<std::string>{"CRITICAL!: Invalid nodeType PCData"});
     const std::vector<std::pair<std::string, std::function<void()>>> nullAccess = {
-        {"hasNode", [&] { nothing.hasNode("root"); }}, {"att", [&] { nothing.att("a"); }},
-        {"has", [&] { nothing.has("a"); }},         {"setAtt", [&] { nothing.setAtt("a", "b"); }},
-        {"name", [&] { (void)nothing.name(); }},    {"elements", [&] { nothing.elements(); }},
+        {"hasNode", [&] { nothing.hasNode("root"); }},
+        {"att", [&] { nothing.att("a"); }},
+        {"has", [&] { nothing.has("a"); }},
+        {"setAtt", [&] { nothing.setAtt("a", "b"); }},
+        {"name", [&] { (void)nothing.name(); }},
+        {"elements", [&] { nothing.elements(); }},
     };
     for (const auto& [story, call] : nullAccess) EXPECT_THROW(call(), NullAccessError) << story;
     EXPECT_NO_THROW(nothing.node("root")) << "a child lookup on nothing yields an empty document";
@@ -137,18 +219,21 @@ TEST_F(HalvoricAccessTest, CriticalAlertsDoNotStack) {
     root.att("a");
     root.att("b");
     root.att("c");
-    EXPECT_EQ(alerts.take(), std::vector<std::string>{"CRITICAL!: root is missing attribute a"}) << "one open at a time";
+    EXPECT_EQ(alerts.take(), std::vector<std::string>{"CRITICAL!: root is missing attribute a"})
+        << "one open at a time";
     EXPECT_EQ(CriticalAlert::suppressedCount(), 2u);
     EXPECT_EQ(traces.take().size(), 3u) << "every trace line stays";
     alerts.answer();
     root.att("d");
-    EXPECT_EQ(alerts.take(), std::vector<std::string>{"CRITICAL!: root is missing attribute d"}) << "closed, the next shows";
+    EXPECT_EQ(alerts.take(), std::vector<std::string>{"CRITICAL!: root is missing attribute d"})
+        << "closed, the next shows";
 }
 
 TEST_F(HalvoricAccessTest, TagSearchByNameAndId) {
-    auto root = HalvoricAccess::parse(R"(<root><form id="LOGIN_USER">1</form><form>2</form><form id="LOGIN_USER">3</form>
+    auto root =
+        HalvoricAccess::parse(R"(<root><form id="LOGIN_USER">1</form><form>2</form><form id="LOGIN_USER">3</form>
         <form id="">4</form><item name="a">5</item></root>)")
-                    .node("root");
+            .node("root");
     auto forms = root.nodes("form");
     EXPECT_EQ(ParseXMLUtil::getTagByAttributeID(forms, "LOGIN_USER").innerData(), "1") << "the first of two";
     EXPECT_EQ(ParseXMLUtil::getTagsByAttributeID(forms, "LOGIN_USER").size(), 2u);

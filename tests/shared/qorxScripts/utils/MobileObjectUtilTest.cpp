@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "platform/sys/MainScreen.hpp"
+#include "shared/qorxScripts/SharedContext.hpp"
 #include "shared/qorxScripts/utils/Mobile.hpp"
 #include "shared/qorxScripts/utils/ObjectUtil.hpp"
 
@@ -14,17 +15,15 @@ using shared::qorxScripts::utils::ObjectUtil;
 
 class MobileTest : public testing::Test {
 protected:
-    void TearDown() override {
-        Mobile::resetForTests();
-        platform::sys::MainScreen::setProvider({});
-    }
+    void TearDown() override { platform::sys::MainScreen::setProvider({}); }
+    shared::qorxScripts::SharedContext part;
 };
 
 TEST_F(MobileTest, DesktopIsNeitherTabletNorPhone) {
     EXPECT_FALSE(Mobile::isIPhone());
-    EXPECT_FALSE(Mobile::isDeviceCalculated);
+    EXPECT_FALSE(Mobile::isDeviceCalculated());
     EXPECT_FALSE(Mobile::isIPad());
-    EXPECT_TRUE(Mobile::isDeviceCalculated);
+    EXPECT_TRUE(Mobile::isDeviceCalculated());
     EXPECT_FALSE(Mobile::isIPad());
 }
 

@@ -1,3 +1,4 @@
+#include "shared/qorxScripts/SharedContext.hpp"
 #include "shared/qorxScripts/utils/SharedQorxUtils.hpp"
 
 #include <sys/stat.h>
@@ -210,7 +211,7 @@ TEST_F(SharedQorxUtilsPath, LinuxAcceptsOnlyExecutableFiles) {
 TEST_F(SharedQorxUtilsPath, TracesTheCandidateOnlyInDebugMode) {
     using shared::omniTracer::OmniTracer;
     makeExecutable(path("tool"));
-    OmniTracer::resetForTests();
+    shared::qorxScripts::SharedContext part;
     bool debug = false;
     OmniTracer::setDebugModeProvider([&] { return debug; });
     SharedQorxUtils::validatePath(path("tool"));
@@ -220,7 +221,6 @@ TEST_F(SharedQorxUtilsPath, TracesTheCandidateOnlyInDebugMode) {
     EXPECT_NE(OmniTracer::getInstance()->connectionOutput().find("--- Starts Validating Path to: " + path("tool")),
               std::string::npos);
     OmniTracer::setDebugModeProvider(nullptr);
-    OmniTracer::resetForTests();
 }
 
 TEST_F(SharedQorxUtilsPath, InstalledAsTheApplicationRecordsPathCheck) {

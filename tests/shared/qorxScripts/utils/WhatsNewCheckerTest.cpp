@@ -1,3 +1,4 @@
+#include "shared/qorxScripts/SharedContext.hpp"
 #include "shared/qorxScripts/utils/WhatsNewChecker.hpp"
 
 #include <filesystem>
@@ -38,14 +39,11 @@ class WhatsNewCheckerTest : public korvel::testing::UtilsTest {
 protected:
     void SetUp() override {
         UtilsTest::SetUp();
-        WhatsNewChecker::resetForTests();
         setVersion("3.6.0");
         WhatsNewChecker::setChangelogSourceForTests([this] { return changelog; });
     }
-    void TearDown() override {
-        WhatsNewChecker::resetForTests();
-        UtilsTest::TearDown();
-    }
+    void TearDown() override { UtilsTest::TearDown(); }
+    shared::qorxScripts::SharedContext part;
     static void setVersion(const std::string& v) {
         ConstantsCoreVO::APPLICATION_META = std::map<std::string, std::string>{{"version", v}};
     }
@@ -90,16 +88,16 @@ TEST_F(WhatsNewCheckerTest, FindsTheFirstRecordOfTheVersion) {
 
 TEST_F(WhatsNewCheckerTest, DueWithoutARecordFileThenNotAfterTheViewWasBuilt) {
     std::vector<Text> shown;
-    WhatsNewChecker::viewFactory = [&](const Text& notes) {
+    WhatsNewChecker::viewFactory() = [&](const Text& notes) {
         shown.push_back(notes);
         return std::make_shared<platform::runtime::Object>();
     };
     EXPECT_TRUE(WhatsNewChecker::isWhatsNewUpdateAvailable());
-    ASSERT_TRUE(WhatsNewChecker::extractedNotes);
-    EXPECT_EQ(WhatsNewChecker::extractedNotes->rfind("## Korvel [3.6.0]", 0), 0u);
+    ASSERT_TRUE(WhatsNewChecker::extractedNotes());
+    EXPECT_EQ(WhatsNewChecker::extractedNotes()->rfind("## Korvel [3.6.0]", 0), 0u);
     EXPECT_TRUE(WhatsNewChecker::getWhatsNewWrapper());
     ASSERT_EQ(shown.size(), 1u);
-    EXPECT_EQ(shown[0], WhatsNewChecker::extractedNotes);
+    EXPECT_EQ(shown[0], WhatsNewChecker::extractedNotes());
     EXPECT_EQ(readText(recordPath()), R"([{"displayed":true,"version":"3.6.0"}])");
     EXPECT_FALSE(WhatsNewChecker::isWhatsNewUpdateAvailable());
 }
@@ -107,11 +105,11 @@ TEST_F(WhatsNewCheckerTest, DueWithoutARecordFileThenNotAfterTheViewWasBuilt) {
 TEST_F(WhatsNewCheckerTest, WithoutASectionTheWholeChangelogShowsWhenNoRecordFileExists) {
     setVersion("9.9.9");
     EXPECT_TRUE(WhatsNewChecker::isWhatsNewUpdateAvailable());
-    EXPECT_EQ(WhatsNewChecker::extractedNotes, WhatsNewChecker::getFullNotes());
+    EXPECT_EQ(WhatsNewChecker::extractedNotes(), WhatsNewChecker::getFullNotes());
     // With a valid record file that lacks the version, no section means not due.
     writeText(recordPath(), "[]");
     EXPECT_FALSE(WhatsNewChecker::isWhatsNewUpdateAvailable());
-    EXPECT_EQ(WhatsNewChecker::extractedNotes, std::nullopt);
+    EXPECT_EQ(WhatsNewChecker::extractedNotes(), std::nullopt);
 }
 
 struct RecordCase {
@@ -160,14 +158,14 @@ TEST_F(WhatsNewCheckerTest, TheEmbeddedChangelogHasNotesForTheBuiltVersion) {
     EXPECT_NE(notes->find("\n* "), std::string::npos) << "the section lists its entries: " << *notes;
     EXPECT_EQ(notes->find("]("), std::string::npos) << "issue links are stripped: " << *notes;
     EXPECT_TRUE(WhatsNewChecker::isWhatsNewUpdateAvailable());
-    EXPECT_EQ(WhatsNewChecker::extractedNotes, notes) << "the first start shows the running version's notes";
+    EXPECT_EQ(WhatsNewChecker::extractedNotes(), notes) << "the first start shows the running version's notes";
 }
 
 TEST_F(WhatsNewCheckerTest, MissingChangelogGivesNoNotes) {
     changelog = std::nullopt;
     EXPECT_EQ(WhatsNewChecker::getFullNotes(), std::nullopt);
     EXPECT_TRUE(WhatsNewChecker::isWhatsNewUpdateAvailable());
-    EXPECT_EQ(WhatsNewChecker::extractedNotes, std::nullopt);
+    EXPECT_EQ(WhatsNewChecker::extractedNotes(), std::nullopt);
     // No view factory installed: the version is still recorded.
     EXPECT_EQ(WhatsNewChecker::getWhatsNewWrapper(), nullptr);
     EXPECT_TRUE(fs::exists(recordPath()));

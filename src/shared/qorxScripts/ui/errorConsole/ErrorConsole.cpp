@@ -9,6 +9,7 @@
 #include <fmt/format.h>
 
 #include "core/logging/Logger.hpp"
+#include "shared/qorxScripts/SharedContext.hpp"
 
 namespace shared::qorxScripts::ui::errorConsole {
 
@@ -22,11 +23,8 @@ struct State {
     ErrorConsole::ShowHandler handler;
 };
 
-State& state() {
-    // Never destroyed: a worker may report while the process ends.
-    static auto* s = new State();
-    return *s;
-}
+// The process's own part never lets go of it: a worker may report while the process ends.
+State& state() { return SharedContext::current().slot<State>(); }
 
 std::string stamp() {
     const std::time_t now = std::chrono::system_clock::to_time_t(std::chrono::system_clock::now());
@@ -64,7 +62,8 @@ void ErrorConsole::error(const std::string& message, platform::runtime::SourceLo
     try {
         handler(log);
     } catch (const std::exception& e) {
-        core::logging::Logger::error(std::string("ErrorConsole.showError failed to render the error indicator: ") + e.what());
+        core::logging::Logger::error(std::string("ErrorConsole.showError failed to render the error indicator: ") +
+                                     e.what());
     }
 }
 

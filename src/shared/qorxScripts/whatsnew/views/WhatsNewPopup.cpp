@@ -48,7 +48,7 @@ void WhatsNewPopup::update() {
 }
 
 void installWhatsNewView() {
-    utils::WhatsNewChecker::viewFactory = [](const utils::WhatsNewChecker::Text& notes) {
+    utils::WhatsNewChecker::viewFactory() = [](const utils::WhatsNewChecker::Text& notes) {
         auto view = std::make_shared<WhatsNewPopup>();
         view->setNotes(notes);
         auto descriptor = std::make_shared<ui::navigator::vo::NavigatorViewVO>();

@@ -10,6 +10,8 @@
 #include "platform/ui/style/Theme.hpp"
 #include "shared/SharedUiTest.hpp"
 #include "shared/qorxScripts/events/ApplicationEvent.hpp"
+#include "shared/qorxScripts/events/GlobalEventDispatcher.hpp"
+#include "shared/qorxScripts/locators/CoreModelLocator.hpp"
 #include "shared/qorxScripts/ui/navigator/RootNavigatorComponent.hpp"
 #include "shared/qorxScripts/ui/navigator/interfaces/INavigatorView.hpp"
 #include "shared/qorxScripts/ui/navigator/interfaces/IViewDataTarget.hpp"

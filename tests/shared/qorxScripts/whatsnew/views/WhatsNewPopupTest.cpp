@@ -50,7 +50,7 @@ TEST_F(WhatsNewPopupTest, NotesSetBeforeShowingAppearOnceShownAndTheLastSetWins)
 TEST_F(WhatsNewPopupTest, TheCheckerBuildsItsTabFromThisView) {
     installWhatsNewView();
     auto descriptor =
-        std::dynamic_pointer_cast<ui::navigator::vo::NavigatorViewVO>(WhatsNewChecker::viewFactory("* a"));
+        std::dynamic_pointer_cast<ui::navigator::vo::NavigatorViewVO>(WhatsNewChecker::viewFactory()("* a"));
     ASSERT_NE(descriptor, nullptr);
     EXPECT_EQ(descriptor->viewTitle, "What's New");
     auto view = std::dynamic_pointer_cast<WhatsNewPopup>(descriptor->viewWithDisplayObject);

@@ -8,6 +8,7 @@
 #include "platform/runtime/MainThread.hpp"
 #include "platform/ui/controls/Application.hpp"
 #include "platform/ui/popups/PopUpManager.hpp"
+#include "shared/qorxScripts/SharedContext.hpp"
 #include "shared/qorxScripts/events/ApplicationFooterEvent.hpp"
 #include "shared/qorxScripts/events/GlobalEventDispatcher.hpp"
 #include "shared/qorxScripts/ui/errorConsole/ErrorConsole.hpp"
@@ -25,10 +26,7 @@ struct State {
     platform::runtime::ListenerToken popupClose{};
 };
 
-State& state() {
-    static State s;
-    return s;
-}
+State& state() { return SharedContext::current().slot<State>(); }
 
 }  // namespace
 

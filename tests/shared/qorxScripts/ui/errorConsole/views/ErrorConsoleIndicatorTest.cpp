@@ -26,8 +26,6 @@ class ErrorConsoleIndicatorTest : public korvel::testing::SharedUiTest {
 protected:
     void SetUp() override {
         SharedUiTest::SetUp();
-        ErrorConsole::resetForTests();
-        ErrorConsoleIndicator::resetForTests();
         platform::sys::Clipboard::install(nullptr);
         ErrorConsoleIndicator::install();
         events::GlobalEventDispatcher::getInstance()->addEventListener(
@@ -35,7 +33,6 @@ protected:
     }
     void TearDown() override {
         ErrorConsoleIndicator::resetForTests();
-        ErrorConsole::resetForTests();
         if (app) stage->removeChild(app);
         SharedUiTest::TearDown();
     }
