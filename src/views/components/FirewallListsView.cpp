@@ -116,7 +116,7 @@ FirewallListsView::FirewallListsView() : presenter_(presenterHooks()) {
 
 FirewallListsView::~FirewallListsView() {
     // First, so that nothing the grid does while its cells go calls back into this screen.
-    life_.reset();
+    life_.end();
     presenter_.cancelDelays();
     for (auto& l : listening_) {
         if (auto source = l.source.lock()) source->removeEventListener(l.token);
@@ -330,10 +330,9 @@ void FirewallListsView::buildListings() {
     gridFirewalls->setColumns(defaultColumns);
 
     treeZELQView = std::make_shared<ZELQTreeListView>();
-    std::weak_ptr<char> life = life_;
-    treeZELQView->onItemBeingUpdated = [this, life](Event& e) {
-        if (!life.expired() && !disposed_) onItemBeingUpdated(e);
-    };
+    treeZELQView->onItemBeingUpdated = platform::runtime::whileAlive(life_, [this](Event& e) {
+        if (!disposed_) onItemBeingUpdated(e);
+    });
     treeZELQView->setLayoutData(platform::ui::AnchorLayoutData::fill());
     setShown(treeZELQView, false);
     containerListings->addChild(treeZELQView);
@@ -479,15 +478,15 @@ void FirewallListsView::dispose() {
 
 std::optional<FirewallListsView::SectionButtonItems> FirewallListsView::sectionButtons() const {
     auto* self = const_cast<FirewallListsView*>(this);
-    std::weak_ptr<char> life = life_;
+    const platform::runtime::LifeWatch life(life_);
     auto guarded = [self, life](void (FirewallListsView::*handler)()) {
         return [self, life, handler] {
-            if (!life.expired() && !self->disposed_) (self->*handler)();
+            if (life.alive() && !self->disposed_) (self->*handler)();
         };
     };
     SectionButtonItems items;
     items.push_back({"Refresh List", [self, life] {
-                         if (!life.expired() && !self->disposed_) self->refreshList();
+                         if (life.alive() && !self->disposed_) self->refreshList();
                      }});
     items.push_back({"Manual Connection", guarded(&FirewallListsView::onManualAuth)});
     if (isNativeViewType()) {

@@ -10,6 +10,7 @@
 
 #include "platform/collections/ArrayCollection.hpp"
 #include "platform/runtime/FrameLoop.hpp"
+#include "platform/runtime/Lifetime.hpp"
 #include "platform/ui/controls/AssetLoader.hpp"
 #include "platform/ui/controls/Button.hpp"
 #include "platform/ui/controls/GridView.hpp"
@@ -267,7 +268,8 @@ private:
     };
     std::unordered_map<const void*, CellRecord> cellRecordTokens_;
     void releaseCellRecord(const void* cell);
-    std::shared_ptr<char> life_ = std::make_shared<char>(0);
+    // Ends first as the screen goes, before its grid and tree let go of their cells.
+    platform::runtime::LifeGuard life_;
 };
 
 using FirewallListsViewPtr = std::shared_ptr<FirewallListsView>;
