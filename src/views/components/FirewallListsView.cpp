@@ -238,7 +238,8 @@ void FirewallListsView::buildTopBar() {
     searchContainer = std::make_shared<LayoutGroup>();
     searchContainer->setLayoutData(std::make_shared<HorizontalLayoutData>(74));
     searchContainer->setVariant(SharedTheme::THEME_VARIANT_DARK_GREY_ROUNDED_BOX);
-    searchBar = std::make_shared<shared::views::containers::SearchBarComponentView>();
+    auto bar = std::make_shared<shared::views::containers::SearchBarComponentView>();
+    searchBar = bar;
     searchBar->setLayoutData(std::make_shared<HorizontalLayoutData>(100));
     listen(searchBar, SearchInputEvent::SEARCH, [this](Event& e) { onSearchInputChange(e); });
     listen(searchBar, SearchInputEvent::CLEAR, [this](Event& e) { onSearchInputClear(&e); });
@@ -266,7 +267,8 @@ void FirewallListsView::buildTopBar() {
     lblPingInfo->setWordWrap(true);
     counters->addChild(lblPingInfo);
 
-    pingStatusContainer = std::make_shared<LayoutGroup>();
+    auto pings = std::make_shared<LayoutGroup>();
+    pingStatusContainer = pings;
     auto pingLayout = row(-6);
     pingLayout->setHorizontalAlign(HorizontalAlign::Center);
     pingStatusContainer->setLayout(pingLayout);
@@ -313,7 +315,8 @@ void FirewallListsView::buildTopBar() {
     auto viewLabel = formattedLabel(isIPad ? 18 : 12, 0xCCCCCC, true);
     viewLabel->setText(std::string("View"));
     showByContainer->addChild(viewLabel);
-    ddlFilterTypes = std::make_shared<platform::ui::PopUpListView>(FirewallsShowByTypes::getList());
+    auto filterTypes = std::make_shared<platform::ui::PopUpListView>(FirewallsShowByTypes::getList());
+    ddlFilterTypes = filterTypes;
     ddlFilterTypes->setLayoutData(std::make_shared<HorizontalLayoutData>(100));
     ddlFilterTypes->addEventListener("change", [this](Event& e) { onFilterTypeChanges(&e); });
     showByContainer->addChild(ddlFilterTypes);
@@ -329,7 +332,8 @@ void FirewallListsView::buildListings() {
     containerListings->addChild(gridFirewalls);
     gridFirewalls->setColumns(defaultColumns);
 
-    treeZELQView = std::make_shared<ZELQTreeListView>();
+    auto tree = std::make_shared<ZELQTreeListView>();
+    treeZELQView = tree;
     treeZELQView->onItemBeingUpdated = platform::runtime::whileAlive(life_, [this](Event& e) {
         if (!disposed_) onItemBeingUpdated(e);
     });

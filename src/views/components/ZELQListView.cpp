@@ -177,7 +177,8 @@ void ZELQListView::buildTopBar() {
     topBar->setVariant(SharedTheme::THEME_VARIANT_DARK_GREY_ROUNDED_BOX);
     addChild(topBar);
 
-    zelqSearchBar = std::make_shared<shared::views::containers::SearchBarComponentView>();
+    auto search = std::make_shared<shared::views::containers::SearchBarComponentView>();
+    zelqSearchBar = search;
     zelqSearchBar->setLayoutData(HorizontalLayoutData::fillHorizontal());
     zelqSearchBar->addEventListener(SearchInputEvent::SEARCH, this, &ZELQListView::onSearchInputChange);
     zelqSearchBar->addEventListener(SearchInputEvent::CLEAR, this, &ZELQListView::onSearchInputClear);
@@ -244,7 +245,8 @@ void ZELQListView::buildGridArea() {
         std::make_shared<GridView::Columns>(std::vector<GridViewColumnPtr>{title, favourite, date, cleanup, action}));
     area->addChild(gridZELQ);
 
-    messageContainer = std::make_shared<LayoutGroup>();
+    auto message = std::make_shared<LayoutGroup>();
+    messageContainer = message;
     messageContainer->setLayoutData(VerticalLayoutData::fillHorizontal());
     messageContainer->setBackgroundSkin(std::make_shared<RectangleSkin>(FillStyle::solidColor(0xF4F4F4)));
     messageContainer->setAutoSizeMode(AutoSizeMode::Content);
@@ -274,7 +276,8 @@ void ZELQListView::buildGridArea() {
 }
 
 void ZELQListView::buildOptionsStrip() {
-    optionsHorizontalContainer = std::make_shared<LayoutGroup>();
+    auto options = std::make_shared<LayoutGroup>();
+    optionsHorizontalContainer = options;
     optionsHorizontalContainer->setHeight(34);
     auto layout = std::make_shared<HorizontalLayout>();
     layout->setVerticalAlign(VerticalAlign::Middle);

@@ -38,24 +38,27 @@ void FirewallIconStateRenderer::initialize() {
     setVariant(SharedTheme::THEME_VARIANT_KORVEL_FIREWALL_ICON_COL);
     setLayout(stateCellLayout());
 
-    assetRefreshIcon = getNewAssetButtonForStateIcons(SharedTheme::IMAGE_VARIANT_REFRESH_ICON);
-    assetRefreshIcon->addEventListener(ControlEvent::TRIGGER, this, &FirewallIconStateRenderer::onReConnectRequest);
-    assetRefreshIcon->setHeight(16);
-    assetRefreshIcon->setWidth(16);
-    assetRefreshIcon->setToolTip("Reconnect");
-    addChild(assetRefreshIcon);
+    auto refresh = getNewAssetButtonForStateIcons(SharedTheme::IMAGE_VARIANT_REFRESH_ICON);
+    refresh->addEventListener(ControlEvent::TRIGGER, this, &FirewallIconStateRenderer::onReConnectRequest);
+    refresh->setHeight(16);
+    refresh->setWidth(16);
+    refresh->setToolTip("Reconnect");
+    addChild(refresh);
+    assetRefreshIcon = refresh;
 
-    assetGreenLockIcon = getNewAssetLayoutForStateIcons(SharedTheme::IMAGE_VARIANT_GREEN_LOCK_ICON);
-    assetGreenLockIcon->setWidth(14);
-    assetGreenLockIcon->setHeight(17);
-    assetGreenLockIcon->setToolTip("Connected");
-    addChild(assetGreenLockIcon);
+    auto green = getNewAssetLayoutForStateIcons(SharedTheme::IMAGE_VARIANT_GREEN_LOCK_ICON);
+    green->setWidth(14);
+    green->setHeight(17);
+    green->setToolTip("Connected");
+    addChild(green);
+    assetGreenLockIcon = green;
 
-    assetRedLockIcon = getNewAssetLayoutForStateIcons(SharedTheme::IMAGE_VARIANT_RED_LOCK_ICON);
-    assetRedLockIcon->setWidth(14);
-    assetRedLockIcon->setHeight(17);
-    assetRedLockIcon->setToolTip("Connecting");
-    addChild(assetRedLockIcon);
+    auto red = getNewAssetLayoutForStateIcons(SharedTheme::IMAGE_VARIANT_RED_LOCK_ICON);
+    red->setWidth(14);
+    red->setHeight(17);
+    red->setToolTip("Connecting");
+    addChild(red);
+    assetRedLockIcon = red;
 
     ConnectionRecordCell::initialize();
 }

@@ -85,15 +85,11 @@ void TextLineRenderer::dispose() {
 }
 
 void TextLineRenderer::initialize() {
-    if (!mainTextField_) {
-        mainTextField_ = std::make_shared<LineTextField>();
-        addChild(mainTextField_);
-    }
+    if (!mainTextField_) mainTextField_ = add<LineTextField>();
     if (!lineNumberTextField_) {
-        lineNumberTextField_ = std::make_shared<LineTextField>();
-        lineNumberTextField_->addEventListener(display::MouseEvent::MOUSE_DOWN, this,
-                                               &TextLineRenderer::onLineNumberMouseDown);
-        addChild(lineNumberTextField_);
+        auto& numbers = add<LineTextField>();
+        numbers.addEventListener(display::MouseEvent::MOUSE_DOWN, this, &TextLineRenderer::onLineNumberMouseDown);
+        lineNumberTextField_ = numbers;
     }
 }
 
@@ -432,9 +428,10 @@ void TextLineRenderer::refreshCaretSkin() {
         if (it != textStyles_->end() && it->second.color) color = *it->second.color;
     }
     if (!caretSkin_) {
-        caretSkin_ = std::make_shared<ui::RectangleSkin>(ui::FillStyle::solidColor(color));
-        caretSkin_->setSize(2, 2);
-        addChildAt(caretSkin_, getChildIndex(mainTextField_) + 1);
+        auto caret = std::make_shared<ui::RectangleSkin>(ui::FillStyle::solidColor(color));
+        caret->setSize(2, 2);
+        addChildAt(caret, getChildIndex(mainTextField_) + 1);
+        caretSkin_ = caret;
     }
     caretSkin_->setMouseEnabled(false);
     caretSkin_->setMouseChildren(false);
