@@ -86,8 +86,6 @@ SettingsView::SettingsView() {
     setTitle(TITLE);
 }
 
-SettingsView::~SettingsView() { stopListening(); }
-
 void SettingsView::stopListening() {
     if (!zelqUpdater) return;
     zelqUpdater->removeEventListener(ZELQUpdater::EVENT_COLLECTION_UPDATED, this, &SettingsView::onCheckZELQFileSys);

@@ -58,7 +58,6 @@ public:
     static void installOpenSettingsHandler();
 
     SettingsView();
-    ~SettingsView() override;
 
     std::shared_ptr<qorxScripts::managers::ZELQUpdater> zelqUpdater;
     std::shared_ptr<qorxScripts::utils::StartAtLogin> startAtLoginUtil;

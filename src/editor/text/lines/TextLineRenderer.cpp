@@ -67,12 +67,6 @@ TextLineRenderer::TextLineRenderer() {
     addEventListener(runtime::Event::REMOVED_FROM_STAGE, this, &TextLineRenderer::onRemovedFromStage);
 }
 
-TextLineRenderer::~TextLineRenderer() {
-    caretTimer_.reset();
-    if (auto owner = owner_.lock())
-        owner->scrollEventSource().removeEventListener(runtime::Event::SCROLL, this, &TextLineRenderer::onOwnerScroll);
-}
-
 std::optional<ui::StyleContext> TextLineRenderer::styleContext() const {
     // Always this class, so that renderers of a derived class share its look.
     return std::type_index(typeid(TextLineRenderer));

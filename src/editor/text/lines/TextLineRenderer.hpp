@@ -43,7 +43,6 @@ public:
     static constexpr double CARET_BLINK_MS = 600;
 
     TextLineRenderer();
-    ~TextLineRenderer() override;
 
     // --- what the line shows --------------------------------------------------------------------
     // The line's text without delimiter; absent on a renderer that shows no line. A new text
