@@ -46,19 +46,16 @@ void FirewallIconStateRenderer::initialize() {
     addChild(refresh);
     assetRefreshIcon = refresh;
 
-    auto green = getNewAssetLayoutForStateIcons(SharedTheme::IMAGE_VARIANT_GREEN_LOCK_ICON);
-    green->setWidth(14);
-    green->setHeight(17);
-    green->setToolTip("Connected");
-    addChild(green);
-    assetGreenLockIcon = green;
-
-    auto red = getNewAssetLayoutForStateIcons(SharedTheme::IMAGE_VARIANT_RED_LOCK_ICON);
-    red->setWidth(14);
-    red->setHeight(17);
-    red->setToolTip("Connecting");
-    addChild(red);
-    assetRedLockIcon = red;
+    auto lock = [this](const std::string& variant, const char* toolTip) {
+        auto picture = getNewAssetLayoutForStateIcons(variant);
+        picture->setWidth(14);
+        picture->setHeight(17);
+        picture->setToolTip(toolTip);
+        addChild(picture);
+        return picture;
+    };
+    assetGreenLockIcon = lock(SharedTheme::IMAGE_VARIANT_GREEN_LOCK_ICON, "Connected");
+    assetRedLockIcon = lock(SharedTheme::IMAGE_VARIANT_RED_LOCK_ICON, "Connecting");
 
     ConnectionRecordCell::initialize();
 }
