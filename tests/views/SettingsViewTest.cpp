@@ -219,6 +219,21 @@ TEST_F(SettingsViewTest, TheListingsAnswerShowsTheNewDateAndKeepsTheUsersEdits) 
     EXPECT_TRUE(window->cbDebugColumn->selected());
 }
 
+TEST_F(SettingsViewTest, AWindowTakenAwayWithoutItsButtonsLeavesTheUpdaterNothingToCall) {
+    prefs().lastUpdatedDate = localDate(2000, 1, 1, 0, 0, 0);
+    open();
+    ASSERT_TRUE(updater->hasEventListener(ZELQUpdater::EVENT_COLLECTION_UPDATED)) << "it waits for the listing";
+    // Closed from outside, neither saved nor closed by its own button: nothing stops its listening
+    // before it dies.
+    platform::ui::PopUpManager::removePopUp(window);
+    window.reset();
+    frame();
+    EXPECT_FALSE(updater->hasEventListener(ZELQUpdater::EVENT_COLLECTION_UPDATED))
+        << "a listener of the dead window must not count as one";
+    updater->dispatchEvent(ZELQUpdater::EVENT_COLLECTION_UPDATED);
+    frame();
+}
+
 TEST_F(SettingsViewTest, TheLastUpdateDateIsWrittenWithTheZonesOffset) {
     struct Case {
         const char* story;

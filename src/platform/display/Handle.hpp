@@ -16,8 +16,9 @@ public:
     Handle() = default;
     Handle(std::nullptr_t) {}
     Handle(T& object) : object_(&object), life_(object.lifeToken()) {}
-    Handle(const std::shared_ptr<T>& object) {
-        if (object) *this = Handle(*object);
+    template <class U>
+    requires std::is_convertible_v<U*, T*> Handle(const std::shared_ptr<U>& object) {
+        if (object) *this = Handle(static_cast<T&>(*object));
     }
     template <class U>
     requires std::is_convertible_v<U*, T*> Handle(const Handle<U>& other) {

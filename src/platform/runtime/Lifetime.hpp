@@ -30,6 +30,21 @@ private:
     std::shared_ptr<void> life_;
 };
 
+// Whether an owner still lives, for something that keeps work for it (a queue that drops what a
+// dead owner asked for without running it). It never keeps the owner alive; an empty watch reads
+// as dead.
+class LifeWatch {
+public:
+    LifeWatch() = default;
+    LifeWatch(const Object& owner) : life_(owner.lifeToken()) {}
+    LifeWatch(const LifeGuard& owner) : life_(owner.token()) {}
+
+    bool alive() const { return !life_.expired(); }
+
+private:
+    std::weak_ptr<void> life_;
+};
+
 namespace detail {
 template <class F>
 auto whileAlive(std::weak_ptr<void> life, F fn) {

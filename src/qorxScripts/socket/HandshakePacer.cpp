@@ -51,7 +51,7 @@ void HandshakePacer::keepDescriptorReserve(int othersInUse) {
     newFrameCheck();
 }
 
-std::optional<HandshakePacer::Ticket> HandshakePacer::requestConnect(std::weak_ptr<void> life,
+std::optional<HandshakePacer::Ticket> HandshakePacer::requestConnect(platform::runtime::LifeWatch owner,
                                                                      std::function<void()> start) {
     newFrameCheck();
     if (queue_.empty() && mayConnect()) {
@@ -59,7 +59,7 @@ std::optional<HandshakePacer::Ticket> HandshakePacer::requestConnect(std::weak_p
         return std::nullopt;
     }
     const Ticket ticket = nextTicket_++;
-    queue_.push_back({ticket, std::move(life), std::move(start)});
+    queue_.push_back({ticket, std::move(owner), std::move(start)});
     if (!hook_.attached()) hook_.attach();
     return ticket;
 }
@@ -74,11 +74,11 @@ void HandshakePacer::admitQueued() {
     while (!queue_.empty() && mayConnect()) {
         Request request = std::move(queue_.front());
         queue_.pop_front();
-        if (cancelled_.erase(request.ticket) > 0 || request.life.expired()) continue;
+        if (cancelled_.erase(request.ticket) > 0 || !request.owner.alive()) continue;
         admit(request.start);
     }
     // Tickets of requests already gone leave nothing behind.
-    while (!queue_.empty() && (cancelled_.contains(queue_.front().ticket) || queue_.front().life.expired())) {
+    while (!queue_.empty() && (cancelled_.contains(queue_.front().ticket) || !queue_.front().owner.alive())) {
         cancelled_.erase(queue_.front().ticket);
         queue_.pop_front();
     }

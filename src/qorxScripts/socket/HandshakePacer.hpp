@@ -10,6 +10,7 @@
 #include <unordered_set>
 
 #include "platform/net/FrameHook.hpp"
+#include "platform/runtime/Lifetime.hpp"
 
 namespace platform::runtime {
 class FrameLoop;
@@ -66,9 +67,9 @@ public:
     void setLimits(const Limits& limits) { limits_ = limits; }
 
     // Runs start() now when this frame still admits a connect (no ticket then), otherwise on a
-    // later frame, in the order asked. Nothing runs once `life` has expired or the ticket was
+    // later frame, in the order asked. Nothing runs once the owner has died or the ticket was
     // cancelled.
-    std::optional<Ticket> requestConnect(std::weak_ptr<void> life, std::function<void()> start);
+    std::optional<Ticket> requestConnect(platform::runtime::LifeWatch owner, std::function<void()> start);
     void cancel(Ticket ticket);
 
     // A connect is being made: it counts as open until its slot is released.
@@ -114,7 +115,7 @@ public:
 private:
     struct Request {
         Ticket ticket;
-        std::weak_ptr<void> life;
+        platform::runtime::LifeWatch owner;
         std::function<void()> start;
     };
     void newFrameCheck();

@@ -142,7 +142,7 @@ void KorvelSocket::auth(const std::optional<std::string>& user, const platform::
 void KorvelSocket::startConnect() {
     cancelPendingConnect();
     endHandshakeAccounting();
-    pendingConnect_ = HandshakePacer::instance().requestConnect(lifeToken(), [this] {
+    pendingConnect_ = HandshakePacer::instance().requestConnect(*this, [this] {
         pendingConnect_.reset();
         reader_.reset();
         // Open while the handshake runs on its TLS thread, which lets go of the slot as it

@@ -15,7 +15,7 @@ using qorxScripts::valueObjects::ConnectionCollection;
 FirewallListsPresenter::FirewallListsPresenter(Hooks hooks) : hooks_(std::move(hooks)) {}
 
 FirewallListsPresenter::~FirewallListsPresenter() {
-    life_.reset();
+    life_.end();
     cancelDelays();
     resetRefreshTimer();
 }
@@ -123,14 +123,10 @@ void FirewallListsPresenter::holdRestartSet() {
 }
 
 void FirewallListsPresenter::armRestart() {
-    std::weak_ptr<char> life = life_;
-    restartTimeout_ = platform::runtime::setTimeout(
-        [this, life] {
-            if (life.expired()) return;
-            restartTimeout_ = 0;
-            restartConnections();
-        },
-        IP_RESTART_DELAY_MS);
+    restartTimeout_ = platform::runtime::callLater(life_, IP_RESTART_DELAY_MS, [this] {
+        restartTimeout_ = 0;
+        restartConnections();
+    });
 }
 
 void FirewallListsPresenter::restartConnections() {
@@ -164,15 +160,11 @@ bool FirewallListsPresenter::hasList() const { return hooks_.listedRecords && ho
 
 void FirewallListsPresenter::later(double delayMs, std::function<void()> step, bool needsList) {
     auto id = std::make_shared<platform::runtime::TimeoutId>(0);
-    std::weak_ptr<char> life = life_;
-    *id = platform::runtime::setTimeout(
-        [this, life, id, step = std::move(step), needsList] {
-            if (life.expired()) return;
-            delays_.erase(*id);
-            if (disposed_ || (needsList && !hasList())) return;
-            step();
-        },
-        delayMs);
+    *id = platform::runtime::callLater(life_, delayMs, [this, id, step = std::move(step), needsList] {
+        delays_.erase(*id);
+        if (disposed_ || (needsList && !hasList())) return;
+        step();
+    });
     delays_.insert(*id);
 }
 

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "platform/runtime/FrameLoop.hpp"
+#include "platform/runtime/Lifetime.hpp"
 #include "platform/runtime/Timer.hpp"
 #include "shared/qorxScripts/valueObjects/ConnectionVO.hpp"
 
@@ -146,7 +147,7 @@ private:
     Records restartSet_;
     std::shared_ptr<platform::runtime::Timer> refreshTimer_;
     platform::runtime::ListenerToken refreshTimerToken_;
-    std::shared_ptr<char> life_ = std::make_shared<char>(0);
+    platform::runtime::LifeGuard life_;
 };
 
 }  // namespace views::components

@@ -116,7 +116,7 @@ FirewallListsView::FirewallListsView() : presenter_(presenterHooks()) {
 
 FirewallListsView::~FirewallListsView() {
     // First, so that nothing the grid does while its cells go calls back into this screen.
-    life_.reset();
+    life_.end();
     presenter_.cancelDelays();
     for (auto& l : listening_) {
         if (auto source = l.source.lock()) source->removeEventListener(l.token);
@@ -238,7 +238,8 @@ void FirewallListsView::buildTopBar() {
     searchContainer = std::make_shared<LayoutGroup>();
     searchContainer->setLayoutData(std::make_shared<HorizontalLayoutData>(74));
     searchContainer->setVariant(SharedTheme::THEME_VARIANT_DARK_GREY_ROUNDED_BOX);
-    searchBar = std::make_shared<shared::views::containers::SearchBarComponentView>();
+    auto bar = std::make_shared<shared::views::containers::SearchBarComponentView>();
+    searchBar = bar;
     searchBar->setLayoutData(std::make_shared<HorizontalLayoutData>(100));
     listen(searchBar, SearchInputEvent::SEARCH, [this](Event& e) { onSearchInputChange(e); });
     listen(searchBar, SearchInputEvent::CLEAR, [this](Event& e) { onSearchInputClear(&e); });
@@ -266,7 +267,8 @@ void FirewallListsView::buildTopBar() {
     lblPingInfo->setWordWrap(true);
     counters->addChild(lblPingInfo);
 
-    pingStatusContainer = std::make_shared<LayoutGroup>();
+    auto pings = std::make_shared<LayoutGroup>();
+    pingStatusContainer = pings;
     auto pingLayout = row(-6);
     pingLayout->setHorizontalAlign(HorizontalAlign::Center);
     pingStatusContainer->setLayout(pingLayout);
@@ -313,7 +315,8 @@ void FirewallListsView::buildTopBar() {
     auto viewLabel = formattedLabel(isIPad ? 18 : 12, 0xCCCCCC, true);
     viewLabel->setText(std::string("View"));
     showByContainer->addChild(viewLabel);
-    ddlFilterTypes = std::make_shared<platform::ui::PopUpListView>(FirewallsShowByTypes::getList());
+    auto filterTypes = std::make_shared<platform::ui::PopUpListView>(FirewallsShowByTypes::getList());
+    ddlFilterTypes = filterTypes;
     ddlFilterTypes->setLayoutData(std::make_shared<HorizontalLayoutData>(100));
     ddlFilterTypes->addEventListener("change", [this](Event& e) { onFilterTypeChanges(&e); });
     showByContainer->addChild(ddlFilterTypes);
@@ -329,11 +332,11 @@ void FirewallListsView::buildListings() {
     containerListings->addChild(gridFirewalls);
     gridFirewalls->setColumns(defaultColumns);
 
-    treeZELQView = std::make_shared<ZELQTreeListView>();
-    std::weak_ptr<char> life = life_;
-    treeZELQView->onItemBeingUpdated = [this, life](Event& e) {
-        if (!life.expired() && !disposed_) onItemBeingUpdated(e);
-    };
+    auto tree = std::make_shared<ZELQTreeListView>();
+    treeZELQView = tree;
+    treeZELQView->onItemBeingUpdated = platform::runtime::whileAlive(life_, [this](Event& e) {
+        if (!disposed_) onItemBeingUpdated(e);
+    });
     treeZELQView->setLayoutData(platform::ui::AnchorLayoutData::fill());
     setShown(treeZELQView, false);
     containerListings->addChild(treeZELQView);
@@ -477,15 +480,15 @@ void FirewallListsView::dispose() {
 
 std::optional<FirewallListsView::SectionButtonItems> FirewallListsView::sectionButtons() const {
     auto* self = const_cast<FirewallListsView*>(this);
-    std::weak_ptr<char> life = life_;
+    const platform::runtime::LifeWatch life(life_);
     auto guarded = [self, life](void (FirewallListsView::*handler)()) {
         return [self, life, handler] {
-            if (!life.expired() && !self->disposed_) (self->*handler)();
+            if (life.alive() && !self->disposed_) (self->*handler)();
         };
     };
     SectionButtonItems items;
     items.push_back({"Refresh List", [self, life] {
-                         if (!life.expired() && !self->disposed_) self->refreshList();
+                         if (life.alive() && !self->disposed_) self->refreshList();
                      }});
     items.push_back({"Manual Connection", guarded(&FirewallListsView::onManualAuth)});
     if (isNativeViewType()) {

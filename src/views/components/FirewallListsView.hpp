@@ -9,7 +9,9 @@
 #include <vector>
 
 #include "platform/collections/ArrayCollection.hpp"
+#include "platform/display/Handle.hpp"
 #include "platform/runtime/FrameLoop.hpp"
+#include "platform/runtime/Lifetime.hpp"
 #include "platform/ui/controls/AssetLoader.hpp"
 #include "platform/ui/controls/Button.hpp"
 #include "platform/ui/controls/GridView.hpp"
@@ -109,20 +111,22 @@ public:
     std::shared_ptr<shared::views::others::IPLabel> ipLabel;
     platform::ui::AssetLoaderPtr icoIPCopy, icoIPChecking;
     platform::ui::LabelPtr lblIPChecking;
+    // An owner: it sits in the navigator's section row, which may be missing or given to another
+    // screen's group meanwhile.
     std::shared_ptr<platform::ui::LayoutGroup> ipGroup;
     platform::ui::ButtonPtr btnConnect, btnConnectAll, btnDisconnect, btnDisconnectAll;
     platform::ui::LabelPtr lblConnectInfo, lblPingInfo;
     platform::ui::LabelPtr lblRechableValue, lblPacketLossValue, lblUnrechableValue;
     platform::ui::LabelPtr captionReachable, captionPacketLoss, captionUnreachable;
-    std::shared_ptr<platform::ui::LayoutGroup> pingStatusContainer;
-    std::shared_ptr<shared::views::containers::SearchBarComponentView> searchBar;
-    std::shared_ptr<platform::ui::PopUpListView> ddlFilterTypes;
+    platform::display::Handle<platform::ui::LayoutGroup> pingStatusContainer;
+    platform::display::Handle<shared::views::containers::SearchBarComponentView> searchBar;
+    platform::display::Handle<platform::ui::PopUpListView> ddlFilterTypes;
     std::shared_ptr<platform::ui::LayoutGroup> containerListings, showByContainer, searchContainer;
     platform::ui::GridViewPtr gridFirewalls;
     std::shared_ptr<Columns> defaultColumns, pingStatsColumns;
     platform::ui::GridViewColumnPtr debugColumn;
     // The location tree and its inner tree control.
-    std::shared_ptr<ZELQTreeListView> treeZELQView;
+    platform::display::Handle<ZELQTreeListView> treeZELQView;
     platform::ui::TreeViewPtr treeZELQ;
 
     // ---- cell recyclers (made by the constructor)
@@ -267,7 +271,8 @@ private:
     };
     std::unordered_map<const void*, CellRecord> cellRecordTokens_;
     void releaseCellRecord(const void* cell);
-    std::shared_ptr<char> life_ = std::make_shared<char>(0);
+    // Ends first as the screen goes, before its grid and tree let go of their cells.
+    platform::runtime::LifeGuard life_;
 };
 
 using FirewallListsViewPtr = std::shared_ptr<FirewallListsView>;

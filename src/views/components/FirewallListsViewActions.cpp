@@ -132,11 +132,11 @@ bool FirewallListsView::refreshList() {
     sq::controllers::GenericCoreControls::showApplicationBusy(true);
     const std::string url = native ? sq::valueObjects::URLDescriptorVO::KORVEL_CONFIG.value_or("")
                                    : qorxScripts::valueObjects::URLDescriptorKRVVO::ME_CONNECTIONLIST;
-    std::weak_ptr<char> life = life_;
+    const platform::runtime::LifeWatch life(life_);
     connnectionRetriever->retrieve(
         url,
         [this, life] {
-            if (life.expired()) return;
+            if (!life.alive()) return;
             presenter_.endReload();
             Logger::info("Connecting firewalls-list");
             sq::controllers::GenericCoreControls::showApplicationBusy(false);
@@ -150,7 +150,7 @@ bool FirewallListsView::refreshList() {
             }
         },
         [this, life](const std::string&) {
-            if (life.expired()) return;
+            if (!life.alive()) return;
             presenter_.endReload();
             sq::controllers::GenericCoreControls::showApplicationBusy(false);
         });
@@ -307,10 +307,9 @@ void FirewallListsView::pushScreen(const char* title, platform::ui::UIControlPtr
     descriptor->viewTitle = std::string(title);
     descriptor->viewWithDisplayObject = std::move(view);
     descriptor->setViewID(viewID);
-    std::weak_ptr<char> life = life_;
-    descriptor->viewListeners[eventType] = [this, life, handler](Event& e) {
-        if (!life.expired() && !disposed_) (this->*handler)(e);
-    };
+    descriptor->viewListeners[eventType] = platform::runtime::whileAlive(life_, [this, handler](Event& e) {
+        if (!disposed_) (this->*handler)(e);
+    });
     if (auto manager = focusManager()) focusBeforePush_ = manager->focus();
     nav->push(descriptor);
 }

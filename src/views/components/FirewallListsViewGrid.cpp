@@ -100,8 +100,8 @@ GridViewColumnPtr column(const char* header, GridViewColumn::ItemToText itemToTe
 // ---- recyclers
 
 void FirewallListsView::makeRecyclers() {
-    std::weak_ptr<char> life = life_;
-    auto alive = [this, life] { return !life.expired() && !disposed_; };
+    const platform::runtime::LifeWatch life(life_);
+    auto alive = [this, life] { return life.alive() && !disposed_; };
 
     // The state cell follows its record's changes while it shows it; the record then asks for its
     // row to be drawn again.
@@ -123,11 +123,11 @@ void FirewallListsView::makeRecyclers() {
             }
         },
         [this, life](FirewallIconStateRenderer& cell, const GridViewCellState&) {
-            if (!life.expired()) releaseCellRecord(&cell);
+            if (life.alive()) releaseCellRecord(&cell);
             cell.resetStates();
         },
         [this, life](FirewallIconStateRenderer& cell) {
-            if (!life.expired()) releaseCellRecord(&cell);
+            if (life.alive()) releaseCellRecord(&cell);
         });
 
     columnStatusHeaderStateRecycler = HeaderRecycler::withFunction<ConnectionFiltrationRenderer>([this, alive] {

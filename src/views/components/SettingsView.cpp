@@ -86,8 +86,6 @@ SettingsView::SettingsView() {
     setTitle(TITLE);
 }
 
-SettingsView::~SettingsView() { stopListening(); }
-
 void SettingsView::stopListening() {
     if (!zelqUpdater) return;
     zelqUpdater->removeEventListener(ZELQUpdater::EVENT_COLLECTION_UPDATED, this, &SettingsView::onCheckZELQFileSys);
@@ -102,7 +100,8 @@ void SettingsView::initialize() {
     column->setPaddingBottom(10);
     setLayout(column);
 
-    form = std::make_shared<Form>();
+    auto madeForm = std::make_shared<Form>();
+    form = madeForm;
     form->setLayoutData(VerticalLayoutData::fillHorizontal(80));
     form->addEventListener(ControlEvent::SUBMIT, this, &SettingsView::onFormSubmit);
     addChild(form);
@@ -124,8 +123,9 @@ void SettingsView::initialize() {
     };
 
     header("Cleanup");
-    ddlClean = dropDown(ConstantsKorvelVO::suggestedCleanCollection);
-    item("Suggest Cleaning ZELQ Files Older Than:", ddlClean);
+    auto clean = dropDown(ConstantsKorvelVO::suggestedCleanCollection);
+    ddlClean = clean;
+    item("Suggest Cleaning ZELQ Files Older Than:", clean);
 
     header("Debug Information");
     cbDebugColumn = std::make_shared<Check>();
@@ -149,7 +149,8 @@ void SettingsView::initialize() {
     lblLastUpdatedOn = std::make_shared<Label>();
     item("ZELQ Last Updated On", lblLastUpdatedOn);
     auto intervalColumn = row(std::make_shared<VerticalLayout>());
-    ddlCheckUpdateEvery = dropDown(UPDATE_INTERVALS);
+    auto checkEvery = dropDown(UPDATE_INTERVALS);
+    ddlCheckUpdateEvery = checkEvery;
     ddlCheckUpdateEvery->addEventListener(Event::CHANGE, this, &SettingsView::onCheckUpdateEveryChange);
     intervalColumn->addChild(ddlCheckUpdateEvery);
     lblNoSavedAuthMessage = std::make_shared<Label>(NO_SAVED_AUTH_TEXT);
@@ -167,12 +168,13 @@ void SettingsView::initialize() {
     cbNeedManualUpdate = std::make_shared<Check>();
     cbNeedManualUpdate->addEventListener(Event::CHANGE, this, &SettingsView::onOnManualUpdateRequest);
     item("I Need an Update Check", cbNeedManualUpdate);
-    dfManualUpdate = std::make_shared<PopUpDatePicker>();
+    auto manualDate = std::make_shared<PopUpDatePicker>();
+    dfManualUpdate = manualDate;
     dfManualUpdate->setSelectedDate(std::chrono::system_clock::now());
-    dfManualUpdate->addEventListener(Event::CHANGE, [weak = std::weak_ptr<PopUpDatePicker>(dfManualUpdate)](Event&) {
+    dfManualUpdate->addEventListener(Event::CHANGE, [weak = std::weak_ptr<PopUpDatePicker>(manualDate)](Event&) {
         if (auto picker = weak.lock()) picker->closeDatePicker();
     });
-    manualUpdateDateItem = item("", dfManualUpdate);
+    manualUpdateDateItem = item("", manualDate);
     setShown(manualUpdateDateItem, false);
 
     using shared::qorxScripts::valueObjects::ConstantsSharedQorx;
@@ -184,30 +186,34 @@ void SettingsView::initialize() {
         std::vector<std::string> labels;
         for (const auto& option : ConstantsKorvelVO::pingFrequencyCollection)
             labels.push_back(option ? option->label : "");
-        ddlPingFrequency = dropDown(std::move(labels));
-        item("Frequency of Packets", ddlPingFrequency);
+        auto pingFrequency = dropDown(std::move(labels));
+        ddlPingFrequency = pingFrequency;
+        item("Frequency of Packets", pingFrequency);
         cbEnablePing = std::make_shared<Check>();
         cbEnablePing->addEventListener(Event::CHANGE, this, &SettingsView::onDisablePing);
         item("Enable Ping", cbEnablePing);
-        nsPingFailSeconds =
+        auto failures =
             std::make_shared<NumericStepper>(zelqUpdater->updaterPrefVO->pingConsecutiveFailureNumber, 1, 10, 1);
+        nsPingFailSeconds = failures;
         nsPingFailSeconds->setEditable(false);
-        item("Number of Consecutive Failures", nsPingFailSeconds);
+        item("Number of Consecutive Failures", failures);
     }
 
     header("Automatic IP Check");
     std::vector<std::string> ipCheckLabels;
     for (const auto& option : IP_CHECK_INTERVALS) ipCheckLabels.push_back(option.label);
-    ddlDefaultIPCheckInterval = dropDown(std::move(ipCheckLabels));
-    item("Check IP Every", ddlDefaultIPCheckInterval);
+    auto ipCheck = dropDown(std::move(ipCheckLabels));
+    ddlDefaultIPCheckInterval = ipCheck;
+    item("Check IP Every", ipCheck);
     cbReconnectOnIPChange = std::make_shared<Check>();
     item("Reconnect if IP Changes", cbReconnectOnIPChange);
 
     header("Select an IP to Bind");
-    cmbIP2Bind = std::make_shared<PopUpListView>(ipsToBind);
+    auto bind = std::make_shared<PopUpListView>(ipsToBind);
+    cmbIP2Bind = bind;
     cmbIP2Bind->setMinWidth(200);
     cmbIP2Bind->setItemToText([](const Value& v) { return v.isString() ? v.asString() : std::string(); });
-    item("Select or Enter IP", cmbIP2Bind);
+    item("Select or Enter IP", bind);
 
     header("General");
     cbPreventSystemSleep = std::make_shared<Check>();

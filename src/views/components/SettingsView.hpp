@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "platform/collections/ArrayCollection.hpp"
+#include "platform/display/Handle.hpp"
 #include "platform/ui/controls/Button.hpp"
 #include "platform/ui/controls/Form.hpp"
 #include "platform/ui/controls/FormItem.hpp"
@@ -57,31 +58,31 @@ public:
     static void installOpenSettingsHandler();
 
     SettingsView();
-    ~SettingsView() override;
 
     std::shared_ptr<qorxScripts::managers::ZELQUpdater> zelqUpdater;
     std::shared_ptr<qorxScripts::utils::StartAtLogin> startAtLoginUtil;
     std::shared_ptr<Texts> ipsToBind;
     std::optional<std::string> autoUpdateValue;
 
-    std::shared_ptr<platform::ui::Form> form;
-    std::shared_ptr<platform::ui::PopUpListView> ddlClean;
+    // The controls are the form's children for the window's whole life: the members name them.
+    platform::display::Handle<platform::ui::Form> form;
+    platform::display::Handle<platform::ui::PopUpListView> ddlClean;
     platform::ui::CheckPtr cbDebugColumn;
     platform::ui::ButtonPtr btnOpenDebugFolder;
     platform::ui::ButtonPtr btnOpenAppLogFolder;
     platform::ui::LabelPtr lblNoLogFileMessage;
     platform::ui::LabelPtr lblLastUpdatedOn;
-    std::shared_ptr<platform::ui::PopUpListView> ddlCheckUpdateEvery;
+    platform::display::Handle<platform::ui::PopUpListView> ddlCheckUpdateEvery;
     platform::ui::LabelPtr lblNoSavedAuthMessage;
     platform::ui::CheckPtr cbNeedManualUpdate;
     std::shared_ptr<platform::ui::FormItem> manualUpdateDateItem;
-    std::shared_ptr<platform::ui::PopUpDatePicker> dfManualUpdate;
-    std::shared_ptr<platform::ui::PopUpListView> ddlPingFrequency;
+    platform::display::Handle<platform::ui::PopUpDatePicker> dfManualUpdate;
+    platform::display::Handle<platform::ui::PopUpListView> ddlPingFrequency;
     platform::ui::CheckPtr cbEnablePing;
-    std::shared_ptr<platform::ui::NumericStepper> nsPingFailSeconds;
-    std::shared_ptr<platform::ui::PopUpListView> ddlDefaultIPCheckInterval;
+    platform::display::Handle<platform::ui::NumericStepper> nsPingFailSeconds;
+    platform::display::Handle<platform::ui::PopUpListView> ddlDefaultIPCheckInterval;
     platform::ui::CheckPtr cbReconnectOnIPChange;
-    std::shared_ptr<platform::ui::PopUpListView> cmbIP2Bind;
+    platform::display::Handle<platform::ui::PopUpListView> cmbIP2Bind;
     platform::ui::CheckPtr cbPreventSystemSleep;
     platform::ui::CheckPtr cbStartAtLogin;
     platform::ui::ButtonPtr btnSave;

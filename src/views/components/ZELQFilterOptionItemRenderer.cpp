@@ -43,8 +43,10 @@ void ZELQFilterOptionItemRenderer::update() {
         if (auto option = data().asObjectOf<ZELQFilterOption>()) {
             lblTitle->setText(option->label);
             if (!control) {
-                control = getControl(option);
-                if (control) addChild(control);
+                if (auto made = getControl(option)) {
+                    addChild(made);
+                    control = made;
+                }
             }
         } else {
             resetFields();
@@ -77,7 +79,7 @@ void ZELQFilterOptionItemRenderer::resetFields() {
     if (!control) return;
     releaseControlListeners();
     if (control->parent().get() == this) removeChild(control);
-    control = nullptr;
+    control.reset();
 }
 
 void ZELQFilterOptionItemRenderer::releaseControlListeners() {

@@ -3,6 +3,7 @@
 #include <memory>
 #include <string>
 
+#include "platform/display/Handle.hpp"
 #include "platform/runtime/Event.hpp"
 #include "platform/ui/controls/Label.hpp"
 #include "platform/ui/renderers/LayoutGroupItemRenderer.hpp"
@@ -28,7 +29,8 @@ public:
     void onToggleChange(platform::runtime::Event&);
 
     std::shared_ptr<platform::ui::Label> lblTitle;
-    std::shared_ptr<platform::ui::UIControl> control;
+    // Made for the option shown and dies when taken off: null between options.
+    platform::display::Handle<platform::ui::UIControl> control;
 
     std::string className() const override { return "ZELQFilterOptionItemRenderer"; }
 

@@ -24,7 +24,7 @@ int compareTexts(const std::optional<std::string>& a, const std::optional<std::s
 ZELQListPresenter::ZELQListPresenter(Hooks hooks) : hooks_(std::move(hooks)) {}
 
 ZELQListPresenter::~ZELQListPresenter() {
-    life_.reset();
+    life_.end();
     cancelDelays();
 }
 
@@ -110,14 +110,10 @@ ZELQListPresenter::SwitchState ZELQListPresenter::afterLogin(bool isSaveAuthenti
 
 void ZELQListPresenter::arm(std::optional<platform::runtime::TimeoutId>& slot, double delayMs,
                             std::function<void()> Hooks::*hook) {
-    std::weak_ptr<char> life = life_;
-    slot = platform::runtime::setTimeout(
-        [this, life, &slot, hook] {
-            if (life.expired()) return;
-            slot.reset();
-            if (hooks_.*hook) (hooks_.*hook)();
-        },
-        delayMs);
+    slot = platform::runtime::callLater(life_, delayMs, [this, &slot, hook] {
+        slot.reset();
+        if (hooks_.*hook) (hooks_.*hook)();
+    });
 }
 
 void ZELQListPresenter::listFolderLater() { arm(listFolderDelay_, LIST_FOLDER_DELAY_MS, &Hooks::listFolder); }

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "platform/runtime/FrameLoop.hpp"
+#include "platform/runtime/Lifetime.hpp"
 #include "qorxScripts/managers/ZELQUserLoginManager.hpp"
 #include "views/components/ZELQSortType.hpp"
 
@@ -92,7 +93,7 @@ private:
     Hooks hooks_;
     std::optional<platform::runtime::TimeoutId> listFolderDelay_;
     std::optional<platform::runtime::TimeoutId> showCollectionDelay_;
-    std::shared_ptr<char> life_ = std::make_shared<char>(0);
+    platform::runtime::LifeGuard life_;
 };
 
 }  // namespace views::components

@@ -2,6 +2,7 @@
 
 #include "core/logging/Logger.hpp"
 #include "platform/display/MouseEvent.hpp"
+#include "platform/runtime/Lifetime.hpp"
 #include "platform/ui/controls/AssetLoader.hpp"
 #include "platform/ui/controls/Label.hpp"
 #include "platform/ui/core/ControlEvent.hpp"
@@ -30,6 +31,7 @@ namespace views::components {
 using namespace platform::ui;
 using platform::runtime::Event;
 using platform::runtime::Value;
+using platform::runtime::whileAlive;
 using platform::text::TextFormat;
 using qorxScripts::managers::ZELQUpdater;
 using shared::qorxScripts::events::FirewallsEvent;
@@ -78,7 +80,6 @@ void ZELQListView::buildRecyclers() {
     using namespace views::renderers;
     // The recyclers live in the grid, which may briefly outlive the screen: they touch the screen
     // only while it lives.
-    std::weak_ptr<void> life = lifeToken();
     columnMultilineStateRecycler = CellRecycler::withFunction<GridViewColumnMultiline>(
         [] { return std::make_shared<GridViewColumnMultiline>(); },
         [](GridViewColumnMultiline& cell, const GridViewCellState& state) {
@@ -97,42 +98,39 @@ void ZELQListView::buildRecyclers() {
                                                       });
     columnLoadZELQRecycler = CellRecycler::withFunction<LoadZELQRenderer>(
         [] { return std::make_shared<LoadZELQRenderer>(); },
-        [this, life](LoadZELQRenderer& cell, const GridViewCellState&) {
-            if (!life.expired())
-                cell.addEventListener(FirewallsEvent::EVENT_LOAD_ZELQ_FILE, this,
-                                      &ZELQListView::onLoadZELQFileRequested);
-        },
-        [this, life](LoadZELQRenderer& cell, const GridViewCellState&) {
-            if (!life.expired())
-                cell.removeEventListener(FirewallsEvent::EVENT_LOAD_ZELQ_FILE, this,
-                                         &ZELQListView::onLoadZELQFileRequested);
-        });
+        whileAlive(*this,
+                   [this](LoadZELQRenderer& cell, const GridViewCellState&) {
+                       cell.addEventListener(FirewallsEvent::EVENT_LOAD_ZELQ_FILE, this,
+                                             &ZELQListView::onLoadZELQFileRequested);
+                   }),
+        whileAlive(*this, [this](LoadZELQRenderer& cell, const GridViewCellState&) {
+            cell.removeEventListener(FirewallsEvent::EVENT_LOAD_ZELQ_FILE, this,
+                                     &ZELQListView::onLoadZELQFileRequested);
+        }));
     columnCleanupZELQRecycler = CellRecycler::withFunction<CleanupZELQRenderer>(
         [] { return std::make_shared<CleanupZELQRenderer>(); },
-        [this, life](CleanupZELQRenderer& cell, const GridViewCellState&) {
-            if (!life.expired())
-                cell.addEventListener(FirewallsEvent::EVENT_DELETE_ZELQ_FILE, this,
-                                      &ZELQListView::onDeleteZELQFileRequested);
-        },
-        [this, life](CleanupZELQRenderer& cell, const GridViewCellState&) {
-            if (!life.expired())
-                cell.removeEventListener(FirewallsEvent::EVENT_DELETE_ZELQ_FILE, this,
-                                         &ZELQListView::onDeleteZELQFileRequested);
-        });
+        whileAlive(*this,
+                   [this](CleanupZELQRenderer& cell, const GridViewCellState&) {
+                       cell.addEventListener(FirewallsEvent::EVENT_DELETE_ZELQ_FILE, this,
+                                             &ZELQListView::onDeleteZELQFileRequested);
+                   }),
+        whileAlive(*this, [this](CleanupZELQRenderer& cell, const GridViewCellState&) {
+            cell.removeEventListener(FirewallsEvent::EVENT_DELETE_ZELQ_FILE, this,
+                                     &ZELQListView::onDeleteZELQFileRequested);
+        }));
+    // A cell made once the screen has gone still comes into being, only unheard.
+    auto listenToBookmark = whileAlive(*this, [this](BookmarkRenderer& cell) {
+        cell.addEventListener(BookmarkRenderer::EVENT_SELECTION_CHANGED, this, &ZELQListView::onBookmarkToggle);
+    });
     columnBookmarkRecycler = CellRecycler::withFunction<BookmarkRenderer>(
-        [this, life] {
+        [listenToBookmark]() mutable {
             auto cell = std::make_shared<BookmarkRenderer>();
-            if (!life.expired())
-                cell->addEventListener(BookmarkRenderer::EVENT_SELECTION_CHANGED, this,
-                                       &ZELQListView::onBookmarkToggle);
+            listenToBookmark(*cell);
             return cell;
         },
-        {}, {},
-        [this, life](BookmarkRenderer& cell) {
-            if (!life.expired())
-                cell.removeEventListener(BookmarkRenderer::EVENT_SELECTION_CHANGED, this,
-                                         &ZELQListView::onBookmarkToggle);
-        });
+        {}, {}, whileAlive(*this, [this](BookmarkRenderer& cell) {
+            cell.removeEventListener(BookmarkRenderer::EVENT_SELECTION_CHANGED, this, &ZELQListView::onBookmarkToggle);
+        }));
 }
 
 // ---- building
@@ -179,7 +177,8 @@ void ZELQListView::buildTopBar() {
     topBar->setVariant(SharedTheme::THEME_VARIANT_DARK_GREY_ROUNDED_BOX);
     addChild(topBar);
 
-    zelqSearchBar = std::make_shared<shared::views::containers::SearchBarComponentView>();
+    auto search = std::make_shared<shared::views::containers::SearchBarComponentView>();
+    zelqSearchBar = search;
     zelqSearchBar->setLayoutData(HorizontalLayoutData::fillHorizontal());
     zelqSearchBar->addEventListener(SearchInputEvent::SEARCH, this, &ZELQListView::onSearchInputChange);
     zelqSearchBar->addEventListener(SearchInputEvent::CLEAR, this, &ZELQListView::onSearchInputClear);
@@ -246,7 +245,8 @@ void ZELQListView::buildGridArea() {
         std::make_shared<GridView::Columns>(std::vector<GridViewColumnPtr>{title, favourite, date, cleanup, action}));
     area->addChild(gridZELQ);
 
-    messageContainer = std::make_shared<LayoutGroup>();
+    auto message = std::make_shared<LayoutGroup>();
+    messageContainer = message;
     messageContainer->setLayoutData(VerticalLayoutData::fillHorizontal());
     messageContainer->setBackgroundSkin(std::make_shared<RectangleSkin>(FillStyle::solidColor(0xF4F4F4)));
     messageContainer->setAutoSizeMode(AutoSizeMode::Content);
@@ -276,7 +276,8 @@ void ZELQListView::buildGridArea() {
 }
 
 void ZELQListView::buildOptionsStrip() {
-    optionsHorizontalContainer = std::make_shared<LayoutGroup>();
+    auto options = std::make_shared<LayoutGroup>();
+    optionsHorizontalContainer = options;
     optionsHorizontalContainer->setHeight(34);
     auto layout = std::make_shared<HorizontalLayout>();
     layout->setVerticalAlign(VerticalAlign::Middle);

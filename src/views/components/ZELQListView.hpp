@@ -4,6 +4,7 @@
 #include <optional>
 #include <string>
 
+#include "platform/display/Handle.hpp"
 #include "platform/runtime/FrameLoop.hpp"
 #include "platform/ui/controls/Button.hpp"
 #include "platform/ui/controls/GridView.hpp"
@@ -117,12 +118,13 @@ public:
     std::shared_ptr<platform::ui::GridView::CellRecycler> columnLoadZELQRecycler;
     std::shared_ptr<platform::ui::GridView::CellRecycler> columnCleanupZELQRecycler;
     std::shared_ptr<platform::ui::GridView::CellRecycler> columnMultilineStateRecycler;
-    std::shared_ptr<shared::views::containers::SearchBarComponentView> zelqSearchBar;
+    platform::display::Handle<shared::views::containers::SearchBarComponentView> zelqSearchBar;
     std::shared_ptr<platform::ui::Check> cbBookmarkOnly;
     ZELQSortType& currentSort = presenter_.currentSort;
-    std::shared_ptr<platform::ui::LayoutGroup> messageContainer;
-    std::shared_ptr<platform::ui::LayoutGroup> optionsHorizontalContainer;
-    std::shared_ptr<platform::ui::LayoutGroup> loginHorizontalContainer;
+    // Children for the screen's whole life, named here.
+    platform::display::Handle<platform::ui::LayoutGroup> messageContainer;
+    platform::display::Handle<platform::ui::LayoutGroup> optionsHorizontalContainer;
+    platform::display::Handle<platform::ui::LayoutGroup> loginHorizontalContainer;
     std::shared_ptr<platform::ui::TextInput> txtLoginUsername;
     std::shared_ptr<platform::ui::TextInput> txtLoginPassword;
     std::shared_ptr<platform::ui::Check> cbLoginRememberPassword;

@@ -55,7 +55,8 @@ void showMessagesOn(const std::shared_ptr<Validator>& validator, const std::shar
 }  // namespace
 
 void ZELQListView::buildLoginStrip() {
-    loginHorizontalContainer = std::make_shared<LayoutGroup>();
+    auto login = std::make_shared<LayoutGroup>();
+    loginHorizontalContainer = login;
     auto layout = std::make_shared<HorizontalLayout>();
     layout->setVerticalAlign(VerticalAlign::Middle);
     layout->setPaddingLeft(10);

@@ -34,12 +34,13 @@ void ConnectionFiltrationRenderer::initialize() {
 
     auto entries = FirewallStatus::values();
     entries.insert(entries.begin(), ALL);
-    ddlOptions = std::make_shared<PopUpListView>(
+    auto options = std::make_shared<PopUpListView>(
         std::make_shared<platform::collections::ArrayCollection<std::string>>(std::move(entries)));
-    ddlOptions->setCustomButtonVariant(SharedTheme::THEME_POPUPLIST_GRIDVIEWCOLUMN_HEADER_RENDERER);
-    ddlOptions->setLayoutData(std::make_shared<AnchorLayoutData>(std::nullopt, 0, 1, 0));
-    ddlOptions->addEventListener(Event::CHANGE, this, &ConnectionFiltrationRenderer::onOptionChange);
-    addChild(ddlOptions);
+    options->setCustomButtonVariant(SharedTheme::THEME_POPUPLIST_GRIDVIEWCOLUMN_HEADER_RENDERER);
+    options->setLayoutData(std::make_shared<AnchorLayoutData>(std::nullopt, 0, 1, 0));
+    options->addEventListener(Event::CHANGE, this, &ConnectionFiltrationRenderer::onOptionChange);
+    addChild(options);
+    ddlOptions = options;
 
     auto bus = GlobalEventDispatcher::getInstance();
     bus->addEventListener(EVENT_CONNECTION_FILTRATION_REMOVE, this, &ConnectionFiltrationRenderer::resetFiltration);

@@ -3,6 +3,7 @@
 #include <memory>
 #include <string>
 
+#include "platform/display/Handle.hpp"
 #include "platform/runtime/Event.hpp"
 #include "platform/ui/controls/PopUpListView.hpp"
 #include "platform/ui/renderers/LayoutGroupItemRenderer.hpp"
@@ -31,7 +32,7 @@ public:
     // Drops the bus listeners, then disposes the drop-down.
     void dispose() override;
 
-    std::shared_ptr<platform::ui::PopUpListView> ddlOptions;
+    platform::display::Handle<platform::ui::PopUpListView> ddlOptions;
 
     std::string className() const override { return "ConnectionFiltrationRenderer"; }
 

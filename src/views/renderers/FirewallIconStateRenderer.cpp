@@ -38,24 +38,24 @@ void FirewallIconStateRenderer::initialize() {
     setVariant(SharedTheme::THEME_VARIANT_KORVEL_FIREWALL_ICON_COL);
     setLayout(stateCellLayout());
 
-    assetRefreshIcon = getNewAssetButtonForStateIcons(SharedTheme::IMAGE_VARIANT_REFRESH_ICON);
-    assetRefreshIcon->addEventListener(ControlEvent::TRIGGER, this, &FirewallIconStateRenderer::onReConnectRequest);
-    assetRefreshIcon->setHeight(16);
-    assetRefreshIcon->setWidth(16);
-    assetRefreshIcon->setToolTip("Reconnect");
-    addChild(assetRefreshIcon);
+    auto refresh = getNewAssetButtonForStateIcons(SharedTheme::IMAGE_VARIANT_REFRESH_ICON);
+    refresh->addEventListener(ControlEvent::TRIGGER, this, &FirewallIconStateRenderer::onReConnectRequest);
+    refresh->setHeight(16);
+    refresh->setWidth(16);
+    refresh->setToolTip("Reconnect");
+    addChild(refresh);
+    assetRefreshIcon = refresh;
 
-    assetGreenLockIcon = getNewAssetLayoutForStateIcons(SharedTheme::IMAGE_VARIANT_GREEN_LOCK_ICON);
-    assetGreenLockIcon->setWidth(14);
-    assetGreenLockIcon->setHeight(17);
-    assetGreenLockIcon->setToolTip("Connected");
-    addChild(assetGreenLockIcon);
-
-    assetRedLockIcon = getNewAssetLayoutForStateIcons(SharedTheme::IMAGE_VARIANT_RED_LOCK_ICON);
-    assetRedLockIcon->setWidth(14);
-    assetRedLockIcon->setHeight(17);
-    assetRedLockIcon->setToolTip("Connecting");
-    addChild(assetRedLockIcon);
+    auto lock = [this](const std::string& variant, const char* toolTip) {
+        auto picture = getNewAssetLayoutForStateIcons(variant);
+        picture->setWidth(14);
+        picture->setHeight(17);
+        picture->setToolTip(toolTip);
+        addChild(picture);
+        return picture;
+    };
+    assetGreenLockIcon = lock(SharedTheme::IMAGE_VARIANT_GREEN_LOCK_ICON, "Connected");
+    assetRedLockIcon = lock(SharedTheme::IMAGE_VARIANT_RED_LOCK_ICON, "Connecting");
 
     ConnectionRecordCell::initialize();
 }

@@ -3,6 +3,7 @@
 #include <memory>
 #include <string>
 
+#include "platform/display/Handle.hpp"
 #include "platform/runtime/Event.hpp"
 #include "platform/ui/controls/Button.hpp"
 #include "platform/ui/controls/LayoutGroup.hpp"
@@ -26,9 +27,9 @@ public:
     std::shared_ptr<platform::ui::LayoutGroup> getNewAssetLayoutForStateIcons(const std::string& variant);
     void onReConnectRequest(platform::runtime::Event&);
 
-    std::shared_ptr<platform::ui::Button> assetRefreshIcon;
-    std::shared_ptr<platform::ui::LayoutGroup> assetRedLockIcon;
-    std::shared_ptr<platform::ui::LayoutGroup> assetGreenLockIcon;
+    platform::display::Handle<platform::ui::Button> assetRefreshIcon;
+    platform::display::Handle<platform::ui::LayoutGroup> assetRedLockIcon;
+    platform::display::Handle<platform::ui::LayoutGroup> assetGreenLockIcon;
 
     std::string className() const override { return "FirewallIconStateRenderer"; }
 

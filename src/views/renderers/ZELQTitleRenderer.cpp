@@ -25,14 +25,15 @@ void ZELQTitleRenderer::update() {
     if (isInvalid(InvalidationFlag::Data)) {
         const bool open = stateData() && stateData()->isPresentlyLoaded();
         if (open && !imgActive) {
-            imgActive = std::make_shared<AssetLoader>(ACTIVE_MARKER);
-            imgActive->setToolTip("Currently Open");
-            imgActive->setHeight(19);
-            imgActive->setWidth(19);
-            addChild(imgActive);
+            auto marker = std::make_shared<AssetLoader>(ACTIVE_MARKER);
+            marker->setToolTip("Currently Open");
+            marker->setHeight(19);
+            marker->setWidth(19);
+            addChild(marker);
+            imgActive = marker;
         } else if (!open && imgActive) {
+            // Taken off, the marker dies and the member reads null again.
             removeChild(imgActive);
-            imgActive.reset();
         }
     }
     ZELQCellRenderer::update();

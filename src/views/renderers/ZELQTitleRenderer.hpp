@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/display/Handle.hpp"
 #include "platform/ui/controls/AssetLoader.hpp"
 #include "platform/ui/controls/Label.hpp"
 #include "views/renderers/ZELQCellRenderer.hpp"
@@ -16,7 +17,7 @@ public:
 
     const platform::ui::LabelPtr& label() const { return _label; }
     // The marker of the open list; null while the row's list is not open.
-    std::shared_ptr<platform::ui::AssetLoader> imgActive;
+    platform::display::Handle<platform::ui::AssetLoader> imgActive;
 
     std::string className() const override { return "ZELQTitleRenderer"; }
 

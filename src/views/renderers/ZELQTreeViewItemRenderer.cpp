@@ -77,32 +77,27 @@ void ZELQTreeViewItemRenderer::initialize() {
     groupLayout->setVerticalAlign(VerticalAlign::Middle);
     groupLayout->setGap(10);
 
-    branchGroup = face(groupLayout);
-    branchGroup->setMouseEnabled(true);
-    auto folder = std::make_shared<FolderIcon>();
-    branchGroup->addChild(folder);
-    folderIcon = folder;
-    branchLabel = std::make_shared<Label>();
-    branchGroup->addChild(branchLabel);
+    // The groups and their parts belong to the row for its whole life: the members name them.
+    auto branch = face(groupLayout);
+    branch->setMouseEnabled(true);
+    folderIcon = branch->add<FolderIcon>();
+    branchLabel = branch->add<Label>();
 
-    leafGroup = face(groupLayout);
-    auto status = std::make_shared<FirewallStatusIcon>();
-    leafGroup->addChild(status);
-    firewallStatusIcon = status;
-    auto ping = std::make_shared<PingStatusIcon>();
-    leafGroup->addChild(ping);
-    pingStatusIcon = ping;
-    pingTimeLabel = std::make_shared<Label>();
-    pingTimeLabel->setWidth(60);
-    leafGroup->addChild(pingTimeLabel);
-    firewallLabel = std::make_shared<Label>();
-    firewallLabel->setWidth(100);
-    leafGroup->addChild(firewallLabel);
-    vmLabel = std::make_shared<Label>();
-    leafGroup->addChild(vmLabel);
+    auto leaf = face(groupLayout);
+    firewallStatusIcon = leaf->add<FirewallStatusIcon>();
+    pingStatusIcon = leaf->add<PingStatusIcon>();
+    auto& pingTime = leaf->add<Label>();
+    pingTime.setWidth(60);
+    pingTimeLabel = pingTime;
+    auto& firewall = leaf->add<Label>();
+    firewall.setWidth(100);
+    firewallLabel = firewall;
+    vmLabel = leaf->add<Label>();
 
-    addChild(branchGroup);
-    addChild(leafGroup);
+    addChild(branch);
+    addChild(leaf);
+    branchGroup = branch;
+    leafGroup = leaf;
     LayoutGroupItemRenderer::initialize();
 }
 

@@ -46,15 +46,15 @@ public:
 
     std::shared_ptr<platform::ui::AnchorLayout> internalLayout;
     std::shared_ptr<platform::ui::HorizontalLayout> groupLayout;
-    std::shared_ptr<platform::ui::LayoutGroup> branchGroup;
+    platform::display::Handle<platform::ui::LayoutGroup> branchGroup;
     platform::display::Handle<FolderIcon> folderIcon;
-    std::shared_ptr<platform::ui::Label> branchLabel;
-    std::shared_ptr<platform::ui::LayoutGroup> leafGroup;
+    platform::display::Handle<platform::ui::Label> branchLabel;
+    platform::display::Handle<platform::ui::LayoutGroup> leafGroup;
     platform::display::Handle<FirewallStatusIcon> firewallStatusIcon;
     platform::display::Handle<PingStatusIcon> pingStatusIcon;
-    std::shared_ptr<platform::ui::Label> pingTimeLabel;
-    std::shared_ptr<platform::ui::Label> firewallLabel;
-    std::shared_ptr<platform::ui::Label> vmLabel;
+    platform::display::Handle<platform::ui::Label> pingTimeLabel;
+    platform::display::Handle<platform::ui::Label> firewallLabel;
+    platform::display::Handle<platform::ui::Label> vmLabel;
 
     std::string className() const override { return "ZELQTreeViewItemRenderer"; }
 

@@ -60,6 +60,10 @@ TEST_F(HandleTest, AHandleLivesAsLongAsItsObjectAndNeverOwnsIt) {
     std::shared_ptr<DisplayObject> shared = handle;
     EXPECT_EQ(shared, parent->getChildAt(0));
     EXPECT_EQ(shared.use_count(), 2);
+    // A base handle named from a shared reference of the derived class, as a member is assigned.
+    const Handle<DisplayObject> fromShared = std::static_pointer_cast<Named>(shared);
+    EXPECT_EQ(fromShared, handle.get());
+    EXPECT_EQ(shared.use_count(), 2) << "naming it adds no owner";
 
     // Removed but held elsewhere: still alive, and the handle added no owner of its own.
     parent->removeChild(shared);

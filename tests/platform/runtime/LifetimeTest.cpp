@@ -77,6 +77,34 @@ TEST_F(LifetimeTest, AnEndedGuardDropsLaterTiesAndACopyLivesOnItsOwn) {
     EXPECT_TRUE(LifeGuard(guard).alive());
 }
 
+TEST_F(LifetimeTest, AWatchFollowsItsOwnersLifeWithoutKeepingItAlive) {
+    enum class End { Destroyed, Ended };
+    struct Case {
+        const char* name;
+        bool guard;
+        End end;
+    };
+    const Case cases[] = {
+        {"object destroyed", false, End::Destroyed},
+        {"guard destroyed", true, End::Destroyed},
+        {"guard ended", true, End::Ended},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Owner owner;
+        if (c.guard) owner.guard.emplace();
+        else owner.object.emplace();
+        const LifeWatch watch = c.guard ? LifeWatch(*owner.guard) : LifeWatch(*owner.object);
+        const LifeWatch copy = watch;
+        EXPECT_TRUE(watch.alive());
+        if (c.end == End::Ended) owner.guard->end();
+        else owner.object.reset(), owner.guard.reset();
+        EXPECT_FALSE(watch.alive());
+        EXPECT_FALSE(copy.alive());
+    }
+    EXPECT_FALSE(LifeWatch().alive()) << "a watch of no owner must not let its work run";
+}
+
 TEST_F(LifetimeTest, ACallbackTiedToItsOwnerPassesItsArgumentsAndAnswersDefaultOnceDead) {
     auto owner = std::make_unique<Object>();
     std::function<std::string(const std::string&, int)> label =

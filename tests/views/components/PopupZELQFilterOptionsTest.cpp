@@ -71,8 +71,8 @@ TEST_F(PopupZELQFilterOptionsTest, ItShowsACaptionAndTheOptionsControlOnEachRow)
         ASSERT_NE(r, nullptr) << expected[i].caption;
         EXPECT_EQ(r->lblTitle->text(), expected[i].caption);
         std::string control = "none";
-        if (auto b = std::dynamic_pointer_cast<Button>(r->control)) control = "button " + b->text().value_or("");
-        if (auto t = std::dynamic_pointer_cast<ToggleSwitch>(r->control))
+        if (auto b = std::dynamic_pointer_cast<Button>(r->control.lock())) control = "button " + b->text().value_or("");
+        if (auto t = std::dynamic_pointer_cast<ToggleSwitch>(r->control.lock()))
             control = std::string("switch ") + (t->selected() ? "on" : "off");
         EXPECT_EQ(control, expected[i].control);
         EXPECT_GT(r->control->x(), r->lblTitle->x() + r->lblTitle->width())
@@ -85,7 +85,7 @@ TEST_F(PopupZELQFilterOptionsTest, ItShowsACaptionAndTheOptionsControlOnEachRow)
 TEST_F(PopupZELQFilterOptionsTest, EachUseRaisesOneEventOnThePopUpCarryingTheOption) {
     press(row(0)->control);
     EXPECT_EQ(used, std::vector<std::string>{"Expand All"});
-    auto toggle = std::dynamic_pointer_cast<ToggleSwitch>(row(2)->control);
+    auto toggle = std::dynamic_pointer_cast<ToggleSwitch>(row(2)->control.lock());
     toggle->setSelected(true);
     EXPECT_EQ(options[2]->componentValue, true) << "the switch writes into the shared option";
     toggle->setSelected(false);
@@ -95,7 +95,8 @@ TEST_F(PopupZELQFilterOptionsTest, EachUseRaisesOneEventOnThePopUpCarryingTheOpt
 
 TEST_F(PopupZELQFilterOptionsTest, ARecycledRowHasOneControlAndItsOldControlIsSilent) {
     auto r = row(0);
-    auto old = r->control;
+    // Held here, so that the removed control can still be pressed.
+    std::shared_ptr<platform::ui::UIControl> old = r->control;
     r->resetFields();
     r->setData(Value());
     frame();

@@ -353,7 +353,7 @@ TEST_F(ZELQTreeListViewTest, DisconnectedOnlyTellsTheStateFilterAndTheNextPopUpS
     auto switchRow = std::dynamic_pointer_cast<ZELQFilterOptionItemRenderer>(
         popup->itemToItemRenderer(popup->dataProvider()->valueAt(2)));
     ASSERT_NE(switchRow, nullptr);
-    auto toggle = std::dynamic_pointer_cast<ToggleSwitch>(switchRow->control);
+    auto toggle = std::dynamic_pointer_cast<ToggleSwitch>(switchRow->control.lock());
     ASSERT_NE(toggle, nullptr);
     EXPECT_FALSE(toggle->selected());
     toggle->setSelected(true);
@@ -367,9 +367,9 @@ TEST_F(ZELQTreeListViewTest, DisconnectedOnlyTellsTheStateFilterAndTheNextPopUpS
     auto againRow = std::dynamic_pointer_cast<ZELQFilterOptionItemRenderer>(
         again->itemToItemRenderer(again->dataProvider()->valueAt(2)));
     ASSERT_NE(againRow, nullptr);
-    EXPECT_TRUE(std::dynamic_pointer_cast<ToggleSwitch>(againRow->control)->selected());
+    EXPECT_TRUE(std::dynamic_pointer_cast<ToggleSwitch>(againRow->control.lock())->selected());
 
-    std::dynamic_pointer_cast<ToggleSwitch>(againRow->control)->setSelected(false);
+    std::dynamic_pointer_cast<ToggleSwitch>(againRow->control.lock())->setSelected(false);
     EXPECT_FALSE(tree->isDisconnected);
     EXPECT_EQ(filter->ddlOptions->selectedItem().toOptionalString(), "All");
 }
@@ -383,7 +383,7 @@ TEST_F(ZELQTreeListViewTest, ThePopUpsButtonsExpandAndCollapseTheTree) {
     auto buttonOf = [&](std::size_t i) {
         auto row = std::dynamic_pointer_cast<ZELQFilterOptionItemRenderer>(
             popup->itemToItemRenderer(popup->dataProvider()->valueAt(i)));
-        return row ? std::dynamic_pointer_cast<Button>(row->control) : nullptr;
+        return row ? std::dynamic_pointer_cast<Button>(row->control.lock()) : nullptr;
     };
     ASSERT_NE(buttonOf(1), nullptr);
     buttonOf(1)->dispatchEvent(std::make_shared<platform::ui::TriggerEvent>());

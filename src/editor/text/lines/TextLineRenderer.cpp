@@ -67,12 +67,6 @@ TextLineRenderer::TextLineRenderer() {
     addEventListener(runtime::Event::REMOVED_FROM_STAGE, this, &TextLineRenderer::onRemovedFromStage);
 }
 
-TextLineRenderer::~TextLineRenderer() {
-    caretTimer_.reset();
-    if (auto owner = owner_.lock())
-        owner->scrollEventSource().removeEventListener(runtime::Event::SCROLL, this, &TextLineRenderer::onOwnerScroll);
-}
-
 std::optional<ui::StyleContext> TextLineRenderer::styleContext() const {
     // Always this class, so that renderers of a derived class share its look.
     return std::type_index(typeid(TextLineRenderer));
@@ -85,15 +79,11 @@ void TextLineRenderer::dispose() {
 }
 
 void TextLineRenderer::initialize() {
-    if (!mainTextField_) {
-        mainTextField_ = std::make_shared<LineTextField>();
-        addChild(mainTextField_);
-    }
+    if (!mainTextField_) mainTextField_ = add<LineTextField>();
     if (!lineNumberTextField_) {
-        lineNumberTextField_ = std::make_shared<LineTextField>();
-        lineNumberTextField_->addEventListener(display::MouseEvent::MOUSE_DOWN, this,
-                                               &TextLineRenderer::onLineNumberMouseDown);
-        addChild(lineNumberTextField_);
+        auto& numbers = add<LineTextField>();
+        numbers.addEventListener(display::MouseEvent::MOUSE_DOWN, this, &TextLineRenderer::onLineNumberMouseDown);
+        lineNumberTextField_ = numbers;
     }
 }
 
@@ -432,9 +422,10 @@ void TextLineRenderer::refreshCaretSkin() {
         if (it != textStyles_->end() && it->second.color) color = *it->second.color;
     }
     if (!caretSkin_) {
-        caretSkin_ = std::make_shared<ui::RectangleSkin>(ui::FillStyle::solidColor(color));
-        caretSkin_->setSize(2, 2);
-        addChildAt(caretSkin_, getChildIndex(mainTextField_) + 1);
+        auto caret = std::make_shared<ui::RectangleSkin>(ui::FillStyle::solidColor(color));
+        caret->setSize(2, 2);
+        addChildAt(caret, getChildIndex(mainTextField_) + 1);
+        caretSkin_ = caret;
     }
     caretSkin_->setMouseEnabled(false);
     caretSkin_->setMouseChildren(false);

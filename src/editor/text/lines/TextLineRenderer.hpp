@@ -11,6 +11,7 @@
 #include "editor/text/TextEditorSearchResult.hpp"
 #include "editor/text/lines/ITextLineRendererOwner.hpp"
 #include "editor/text/syntax/format/TextStyles.hpp"
+#include "platform/display/Handle.hpp"
 #include "platform/display/MouseEvent.hpp"
 #include "platform/display/Rectangle.hpp"
 #include "platform/display/TextField.hpp"
@@ -42,7 +43,6 @@ public:
     static constexpr double CARET_BLINK_MS = 600;
 
     TextLineRenderer();
-    ~TextLineRenderer() override;
 
     // --- what the line shows --------------------------------------------------------------------
     // The line's text without delimiter; absent on a renderer that shows no line. A new text
@@ -289,9 +289,11 @@ private:
     std::u32string rendered_ = U" ";
 
     // Parts.
-    platform::display::TextFieldPtr mainTextField_;
-    platform::display::TextFieldPtr lineNumberTextField_;
-    std::shared_ptr<platform::ui::RectangleSkin> caretSkin_;
+    // Children for the renderer's whole life, named here; the skins above are style values, held
+    // while off the list, and the current ones are put on and taken off as the state changes.
+    platform::display::Handle<platform::display::TextField> mainTextField_;
+    platform::display::Handle<platform::display::TextField> lineNumberTextField_;
+    platform::display::Handle<platform::ui::RectangleSkin> caretSkin_;
     platform::display::DisplayObjectPtr currentBackgroundSkin_;
     platform::display::DisplayObjectPtr currentGutterBackgroundSkin_;
     platform::display::DisplayObjectPtr currentBreakpointSkin_;

@@ -39,13 +39,13 @@ void ProgressIndicator::initialize() {
     platform::display::Matrix toCentre;
     toCentre.translate(size, size);
     bmpd->draw(*sprite, toCentre);
-    bmp = std::make_shared<platform::display::Bitmap>(bmpd, true);
+    auto& ring = sprite->add<platform::display::Bitmap>(bmpd, true);
     g.clear();
-    bmp->setX(-size);
-    bmp->setY(-size);
+    ring.setX(-size);
+    ring.setY(-size);
+    bmp = ring;
     sprite->setX(size);
     sprite->setY(size);
-    sprite->addChild(bmp);
     addChild(sprite);
     addEventListener(Event::ENTER_FRAME, this, &ProgressIndicator::enterFrame);
 }

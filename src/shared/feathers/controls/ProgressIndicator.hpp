@@ -5,6 +5,7 @@
 
 #include "platform/display/Bitmap.hpp"
 #include "platform/display/BitmapData.hpp"
+#include "platform/display/Handle.hpp"
 #include "platform/display/Sprite.hpp"
 #include "platform/ui/core/UIControl.hpp"
 
@@ -46,8 +47,9 @@ protected:
 
 private:
     void enterFrame(platform::runtime::Event& e);
-    platform::display::BitmapPtr bmp;
+    platform::display::Handle<platform::display::Bitmap> bmp;
     platform::display::BitmapDataPtr bmpd;
+    // An owner: dispose takes the holder off, and its angle is still read after that.
     std::shared_ptr<platform::display::Sprite> sprite;
 };
 

@@ -58,23 +58,24 @@ void UpdateNotification::initialize() {
     boxLayout->setHorizontalAlign(HorizontalAlign::Center);
     boxLayout->setGap(10);
     boxLayout->setPadding(30);
-    rootContainer = std::make_shared<LayoutGroup>();
-    rootContainer->setBackgroundSkin(std::make_shared<RectangleSkin>(FillStyle::solidColor(0xE1E1E1)));
-    rootContainer->setLayoutData(AnchorLayoutData::center());
-    rootContainer->setLayout(boxLayout);
-    addChild(rootContainer);
+    auto root = std::make_shared<LayoutGroup>();
+    root->setBackgroundSkin(std::make_shared<RectangleSkin>(FillStyle::solidColor(0xE1E1E1)));
+    root->setLayoutData(AnchorLayoutData::center());
+    root->setLayout(boxLayout);
+    addChild(root);
+    rootContainer = root;
 
     auto picture = std::make_shared<LayoutGroup>();
     picture->setVariant(SharedTheme::IMAGE_VARIANT_INSTALL_SOFTWARE_ICON);
     picture->setWidth(135);
     picture->setHeight(151);
-    rootContainer->addChild(picture);
+    root->addChild(picture);
 
     auto column = std::make_shared<LayoutGroup>();
     auto columnLayout = std::make_shared<VerticalLayout>();
     columnLayout->setGap(4);
     column->setLayout(columnLayout);
-    rootContainer->addChild(column);
+    root->addChild(column);
     lblHeading = textLabel(isArbitraryDownload ? "DOWNLOADING" : "UPDATES", 15, std::nullopt, true);
     column->addChild(lblHeading);
     lblVersionInformation = textLabel("New version is available.", 15);
@@ -87,35 +88,37 @@ void UpdateNotification::initialize() {
     lblAfterDownload->setWidth(AFTER_DOWNLOAD_WIDTH);
     column->addChild(lblAfterDownload);
 
-    yesNoContainer = std::make_shared<LayoutGroup>();
+    auto yesNo = std::make_shared<LayoutGroup>();
     auto yesNoLayout = std::make_shared<HorizontalLayout>();
     yesNoLayout->setPaddingTop(20);
     yesNoLayout->setGap(6);
-    yesNoContainer->setLayout(yesNoLayout);
-    yesNoContainer->setLayoutData(VerticalLayoutData::fillHorizontal());
+    yesNo->setLayout(yesNoLayout);
+    yesNo->setLayoutData(VerticalLayoutData::fillHorizontal());
     btnYes = largeButton("Yes");
     btnYes->setLayoutData(HorizontalLayoutData::fillHorizontal(30));
     btnYes->addEventListener(ControlEvent::TRIGGER, this, &UpdateNotification::onYes);
-    yesNoContainer->addChild(btnYes);
+    yesNo->addChild(btnYes);
     btnNo = largeButton("No");
     btnNo->setLayoutData(HorizontalLayoutData::fillHorizontal(30));
     btnNo->addEventListener(ControlEvent::TRIGGER, this, &UpdateNotification::onCloseEvent);
-    yesNoContainer->addChild(btnNo);
-    column->addChild(yesNoContainer);
+    yesNo->addChild(btnNo);
+    column->addChild(yesNo);
+    yesNoContainer = yesNo;
 
-    progressContainer = std::make_shared<LayoutGroup>();
+    auto progress = std::make_shared<LayoutGroup>();
     auto progressLayout = std::make_shared<VerticalLayout>();
     progressLayout->setGap(6);
-    progressContainer->setLayout(progressLayout);
-    progressContainer->setLayoutData(VerticalLayoutData::fillHorizontal());
-    setShown(progressContainer, false);
+    progress->setLayout(progressLayout);
+    progress->setLayoutData(VerticalLayoutData::fillHorizontal());
+    setShown(progress, false);
     hProgressBar = std::make_shared<HProgressBar>();
     hProgressBar->setLayoutData(VerticalLayoutData::fillHorizontal(80));
-    progressContainer->addChild(hProgressBar);
+    progress->addChild(hProgressBar);
     btnCancelDownload = largeButton("Cancel Download");
     btnCancelDownload->addEventListener(ControlEvent::TRIGGER, this, &UpdateNotification::onCancelDownloadEvent);
-    progressContainer->addChild(btnCancelDownload);
-    column->addChild(progressContainer);
+    progress->addChild(btnCancelDownload);
+    column->addChild(progress);
+    progressContainer = progress;
 
     TitleWindow::initialize();
     if (isArbitraryDownload) showArbitraryDownloadView();
@@ -282,20 +285,24 @@ std::shared_ptr<LayoutGroup> UpdateNotificationCompact::generateInstallConfirmat
     return group;
 }
 
-void UpdateNotificationCompact::takeOff(std::shared_ptr<LayoutGroup>& s) {
+// A strip taken off dies: each step makes its own afresh.
+void UpdateNotificationCompact::takeOff(const platform::display::Handle<LayoutGroup>& s) {
     if (s && s->parent().get() == this) removeChild(s);
+}
+
+platform::display::Handle<LayoutGroup> UpdateNotificationCompact::addStrip(const std::shared_ptr<LayoutGroup>& strip) {
+    addChild(strip);
+    return strip;
 }
 
 void UpdateNotificationCompact::onUpdateOpen() {
     showButton(false);
-    containerDownloadConfirm = generateDownloadConfirmation();
-    addChild(containerDownloadConfirm);
+    containerDownloadConfirm = addStrip(generateDownloadConfirmation());
 }
 
 void UpdateNotificationCompact::onDownloadAccept() {
     takeOff(containerDownloadConfirm);
-    containerDownloadProgress = generateDownloadProgress();
-    addChild(containerDownloadProgress);
+    containerDownloadProgress = addStrip(generateDownloadProgress());
     raise(*this, IUpdateNotification::EVENT_UPDATE_CONFIRM);
 }
 
@@ -314,8 +321,7 @@ void UpdateNotificationCompact::onDownloadingCancel() {
 
 void UpdateNotificationCompact::onDownloadCompletes() {
     takeOff(containerDownloadProgress);
-    containerInstallConfirm = generateInstallConfirmation();
-    addChild(containerInstallConfirm);
+    containerInstallConfirm = addStrip(generateInstallConfirmation());
 }
 
 void UpdateNotificationCompact::onInstallAccept() { raise(*this, IUpdateNotificationCompact::INSTALL_ACCEPT); }

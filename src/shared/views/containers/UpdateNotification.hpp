@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/display/Handle.hpp"
 #include "platform/ui/controls/Button.hpp"
 #include "platform/ui/controls/HProgressBar.hpp"
 #include "platform/ui/controls/Label.hpp"
@@ -42,13 +43,13 @@ public:
     void onCancelDownloadEvent(platform::runtime::Event&);
 
     bool isArbitraryDownload = false;
-    std::shared_ptr<platform::ui::LayoutGroup> rootContainer;
+    platform::display::Handle<platform::ui::LayoutGroup> rootContainer;
     platform::ui::LabelPtr lblHeading;
     platform::ui::LabelPtr lblVersionInformation;
     platform::ui::LabelPtr lblConfirmMessage;
     platform::ui::LabelPtr lblAfterDownload;
-    std::shared_ptr<platform::ui::LayoutGroup> yesNoContainer;
-    std::shared_ptr<platform::ui::LayoutGroup> progressContainer;
+    platform::display::Handle<platform::ui::LayoutGroup> yesNoContainer;
+    platform::display::Handle<platform::ui::LayoutGroup> progressContainer;
     std::shared_ptr<platform::ui::HProgressBar> hProgressBar;
     platform::ui::ButtonPtr btnYes;
     platform::ui::ButtonPtr btnNo;
@@ -102,9 +103,9 @@ public:
     void onInstallAccept();
 
     platform::ui::ButtonPtr btnUpdate;
-    std::shared_ptr<platform::ui::LayoutGroup> containerDownloadConfirm;
-    std::shared_ptr<platform::ui::LayoutGroup> containerDownloadProgress;
-    std::shared_ptr<platform::ui::LayoutGroup> containerInstallConfirm;
+    platform::display::Handle<platform::ui::LayoutGroup> containerDownloadConfirm;
+    platform::display::Handle<platform::ui::LayoutGroup> containerDownloadProgress;
+    platform::display::Handle<platform::ui::LayoutGroup> containerInstallConfirm;
     platform::ui::LabelPtr lblDownloadConfirm;
     platform::ui::LabelPtr lblDownloading;
     std::shared_ptr<platform::ui::HProgressBar> hProgress;
@@ -121,7 +122,9 @@ private:
     std::shared_ptr<platform::ui::LayoutGroup> generateDownloadConfirmation();
     std::shared_ptr<platform::ui::LayoutGroup> generateDownloadProgress();
     std::shared_ptr<platform::ui::LayoutGroup> generateInstallConfirmation();
-    void takeOff(std::shared_ptr<platform::ui::LayoutGroup>& strip);
+    void takeOff(const platform::display::Handle<platform::ui::LayoutGroup>& strip);
+    platform::display::Handle<platform::ui::LayoutGroup> addStrip(
+        const std::shared_ptr<platform::ui::LayoutGroup>& strip);
     void showButton(bool on);
     std::optional<std::string> _updateVersion;
     bool _isInstallerReady = false;

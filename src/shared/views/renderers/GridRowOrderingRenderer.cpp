@@ -54,12 +54,14 @@ void GridRowOrderingRenderer::initialize() {
     layout->setPaddingBottom(2);
     layout->setGap(4);
     setLayout(layout);
-    btnUp = arrow("theme/images/icoArrowUp.png");
-    btnUp->addEventListener(platform::display::MouseEvent::CLICK, this, &GridRowOrderingRenderer::onBtnUpClicked);
-    addChild(btnUp);
-    btnDown = arrow("theme/images/icoArrowDown.png");
-    btnDown->addEventListener(platform::display::MouseEvent::CLICK, this, &GridRowOrderingRenderer::onBtnDownClicked);
-    addChild(btnDown);
+    auto up = arrow("theme/images/icoArrowUp.png");
+    up->addEventListener(platform::display::MouseEvent::CLICK, this, &GridRowOrderingRenderer::onBtnUpClicked);
+    addChild(up);
+    btnUp = up;
+    auto down = arrow("theme/images/icoArrowDown.png");
+    down->addEventListener(platform::display::MouseEvent::CLICK, this, &GridRowOrderingRenderer::onBtnDownClicked);
+    addChild(down);
+    btnDown = down;
     LayoutGroupItemRenderer::initialize();
 }
 

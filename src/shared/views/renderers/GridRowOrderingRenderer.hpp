@@ -4,6 +4,7 @@
 #include <string>
 
 #include "platform/collections/IList.hpp"
+#include "platform/display/Handle.hpp"
 #include "platform/ui/controls/AssetLoader.hpp"
 #include "platform/ui/renderers/LayoutGroupItemRenderer.hpp"
 
@@ -18,8 +19,8 @@ public:
     // Every assignment, also of the item shown, works out the arrows again.
     void setData(platform::runtime::Value value) override;
 
-    std::shared_ptr<platform::ui::AssetLoader> btnUp;
-    std::shared_ptr<platform::ui::AssetLoader> btnDown;
+    platform::display::Handle<platform::ui::AssetLoader> btnUp;
+    platform::display::Handle<platform::ui::AssetLoader> btnDown;
 
     void onBtnUpClicked(platform::runtime::Event&);
     void onBtnDownClicked(platform::runtime::Event&);

@@ -24,19 +24,21 @@ void SearchAddOnFilterRenderer::initialize() {
     layout->setPaddingRight(4);
     setLayout(layout);
     const double size = qorxScripts::utils::Mobile::isIPad() ? 16 : 13;
-    lblType = std::make_shared<Label>();
-    lblType->setTextFormat(TextFormat(SharedTheme::DEFAULT_FONT, size));
-    lblValue = std::make_shared<Label>();
-    lblValue->setPaddingRight(3);
-    lblValue->setTextFormat(TextFormat(SharedTheme::DEFAULT_FONT, size, 0x0033CC));
+    auto type = std::make_shared<Label>();
+    type->setTextFormat(TextFormat(SharedTheme::DEFAULT_FONT, size));
+    auto value = std::make_shared<Label>();
+    value->setPaddingRight(3);
+    value->setTextFormat(TextFormat(SharedTheme::DEFAULT_FONT, size, 0x0033CC));
     auto close = std::make_shared<AssetLoader>("theme/images/icoTabClose2.png");
     close->setButtonMode(true);
     close->setUseHandCursor(true);
     close->addEventListener(platform::display::MouseEvent::CLICK, this, &SearchAddOnFilterRenderer::onRemoveFilter);
-    btnRemove = close;
-    addChild(lblType);
-    addChild(lblValue);
+    addChild(type);
+    addChild(value);
     addChild(close);
+    lblType = type;
+    lblValue = value;
+    btnRemove = close;
     LayoutGroupItemRenderer::initialize();
 }
 

@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "platform/display/Handle.hpp"
 #include "platform/ui/controls/Label.hpp"
 #include "platform/ui/renderers/LayoutGroupItemRenderer.hpp"
 
@@ -13,9 +14,9 @@ class SearchAddOnFilterRenderer : public platform::ui::LayoutGroupItemRenderer {
 public:
     static inline const std::string EVENT_REMOVE = "event-remove-addon-filter";
 
-    platform::ui::LabelPtr lblType;
-    platform::ui::LabelPtr lblValue;
-    std::shared_ptr<platform::ui::UIControl> btnRemove;
+    platform::display::Handle<platform::ui::Label> lblType;
+    platform::display::Handle<platform::ui::Label> lblValue;
+    platform::display::Handle<platform::ui::UIControl> btnRemove;
 
     void onRemoveFilter(platform::runtime::Event&);
     std::string className() const override { return "SearchAddOnFilterRenderer"; }

@@ -6,6 +6,7 @@
 
 #include "LineRendererTestSupport.hpp"
 #include "editor/text/events/TextEditorLineEvent.hpp"
+#include "platform/display/Handle.hpp"
 
 using platform::display::Rectangle;
 
@@ -369,6 +370,20 @@ TEST_F(TextLineRendererGeometryTest, AScrolledLineKeepsItsGutterInView) {
     frame();
     EXPECT_EQ(r->validationCount(), validations) << "a renderer let go of no longer follows the editor";
     EXPECT_EQ(numberField(*r)->x(), numberX) << "without an owner the gutter is at 0";
+}
+
+TEST_F(TextLineRendererGeometryTest, ALineThatDiesWithoutDisposeLeavesItsOwnerNothingToCall) {
+    auto owner = std::make_shared<FakeOwner>();
+    auto r = show("abc", [&](Renderer& r) { r.setTextEditorOwner(owner); });
+    ASSERT_TRUE(owner->hasEventListener(platform::runtime::Event::SCROLL));
+    const platform::display::Handle<Renderer> line = *r;
+    stage->removeChild(r);
+    r.reset();
+    ASSERT_FALSE(line) << "the stage held the last other reference";
+    EXPECT_FALSE(owner->hasEventListener(platform::runtime::Event::SCROLL))
+        << "the dead line's scroll listener must not count as one";
+    owner->scrollTo(40);
+    frame();
 }
 
 TEST_F(TextLineRendererGeometryTest, PressesInTheGutterAskForABreakpointOrTheLine) {

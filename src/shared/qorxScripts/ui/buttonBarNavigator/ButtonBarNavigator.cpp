@@ -179,16 +179,17 @@ void ButtonBarNavigator::update() {
 }
 
 void ButtonBarNavigator::createButtonBar() {
-    if (_buttonBar) {
-        _buttonBar->removeEventListener(ToggleButtonBar::ITEM_TRIGGER, this, &ButtonBarNavigator::onButtonBarTrigger);
-        removeChild(_buttonBar);
-        _buttonBar->dispose();
+    if (auto old = _buttonBar.lock()) {
+        old->removeEventListener(ToggleButtonBar::ITEM_TRIGGER, this, &ButtonBarNavigator::onButtonBarTrigger);
+        removeChild(old);
+        old->dispose();
     }
-    _buttonBar = _buttonBarFactory ? _buttonBarFactory() : defaultButtonBarFactory();
-    if (!_buttonBar) _buttonBar = defaultButtonBarFactory();
-    if (!_buttonBar->variant()) _buttonBar->setVariant(_customButtonBarVariant.value_or(CHILD_VARIANT_BUTTON_BAR));
-    _buttonBar->addEventListener(ToggleButtonBar::ITEM_TRIGGER, this, &ButtonBarNavigator::onButtonBarTrigger);
-    addChild(_buttonBar);
+    auto bar = _buttonBarFactory ? _buttonBarFactory() : defaultButtonBarFactory();
+    if (!bar) bar = defaultButtonBarFactory();
+    if (!bar->variant()) bar->setVariant(_customButtonBarVariant.value_or(CHILD_VARIANT_BUTTON_BAR));
+    bar->addEventListener(ToggleButtonBar::ITEM_TRIGGER, this, &ButtonBarNavigator::onButtonBarTrigger);
+    addChild(bar);
+    _buttonBar = bar;
     auto records = std::make_shared<platform::collections::ArrayCollection<Value>>();
     if (_dataProvider)
         for (const auto& item : _dataProvider->toArray())

@@ -9,6 +9,7 @@
 
 #include "platform/collections/ArrayCollection.hpp"
 #include "platform/collections/CollectionEvent.hpp"
+#include "platform/display/Handle.hpp"
 #include "platform/ui/motion/EffectContext.hpp"
 #include "platform/ui/navigators/BaseNavigator.hpp"
 #include "platform/ui/utils/EdgePuller.hpp"
@@ -76,7 +77,7 @@ public:
         setStyleValue("customButtonBarVariant", _customButtonBarVariant, std::move(v));
     }
 
-    const toggleButtonbar::ToggleButtonBarPtr& buttonBar() const { return _buttonBar; }
+    toggleButtonbar::ToggleButtonBarPtr buttonBar() const { return _buttonBar.lock(); }
     const std::shared_ptr<platform::ui::EdgePuller>& previousEdgePuller() const { return _pullers[0]; }
     const std::shared_ptr<platform::ui::EdgePuller>& nextEdgePuller() const { return _pullers[1]; }
 
@@ -112,7 +113,8 @@ private:
     void endDragTransition(const std::string& how);
     void watchCollection(bool watch);
 
-    toggleButtonbar::ToggleButtonBarPtr _buttonBar;
+    // Made again when the factory or the items change; the old bar goes with its removal.
+    platform::display::Handle<toggleButtonbar::ToggleButtonBar> _buttonBar;
     std::array<std::shared_ptr<platform::ui::EdgePuller>, 2> _pullers;
     std::shared_ptr<Items> _dataProvider;
     std::map<std::string, ButtonBarNavigatorItemPtr> _registered;

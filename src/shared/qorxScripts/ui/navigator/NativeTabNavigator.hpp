@@ -88,7 +88,7 @@ private:
     bool isPreventScrollButton = false;
     struct Pan {
         std::shared_ptr<platform::runtime::Timer> timer;
-        platform::ui::AssetLoaderPtr arrow;
+        platform::display::Handle<platform::ui::AssetLoader> arrow;
         platform::runtime::ListenerToken out, up;
     };
     Pan pan_;
