@@ -21,6 +21,7 @@
 #include "qorxScripts/managers/ZELQFileFormat.hpp"
 #include "qorxScripts/valueObjects/ConnectionCollection.hpp"
 #include "qorxScripts/valueObjects/NetworkSettingsVO.hpp"
+#include "shared/qorxScripts/events/FirewallsEvent.hpp"
 #include "shared/qorxScripts/events/GlobalEventDispatcher.hpp"
 #include "shared/qorxScripts/interfaces/IKorvelConnectionManager.hpp"
 #include "shared/qorxScripts/interfaces/IServiceStatusChecker.hpp"
@@ -49,11 +50,14 @@ public:
     using Services = shared::qorxScripts::interfaces::ServiceCollection;
     using Text = std::optional<std::string>;
 
-    static inline const std::string ZELQ_LOADED = "onZELQfileLoaded";
+    static inline const platform::runtime::EventType<platform::runtime::Event> ZELQ_LOADED{"onZELQfileLoaded"};
     static inline const std::string EVENT_FIREWALLS_LIST_UPDATED = "event-firewalls-list-updated";
-    static inline const std::string EVENT_SERVICES_CONNECT_COUNT_UPDATED = "event-services-connect-count-updated";
-    static inline const std::string EVENT_SETTINGS_CHANGED = "event-settings-changed";
-    static inline const std::string EVENT_SOCKET_UPDATED = "event-socket-updated";
+    static inline const platform::runtime::EventType<platform::runtime::Event>& EVENT_SERVICES_CONNECT_COUNT_UPDATED =
+        shared::qorxScripts::events::FirewallsEvent::EVENT_SERVICES_CONNECT_COUNT_UPDATED;
+    static inline const platform::runtime::EventType<platform::runtime::Event> EVENT_SETTINGS_CHANGED{
+        "event-settings-changed"};
+    static inline const platform::runtime::EventType<platform::runtime::Event> EVENT_SOCKET_UPDATED{
+        "event-socket-updated"};
     static inline const std::string AUTOLOAD_FILE = "autoload.zelq";
     static inline const std::string NEW_INSTANCE_TEXT = "New Instances Not Possible.";
 

@@ -28,7 +28,10 @@
 #include "shared/views/others/IPLabel.hpp"
 #include "views/components/FirewallListsPresenter.hpp"
 #include "views/components/FirewallsShowByTypes.hpp"
+#include "views/components/ZELQListView.hpp"
 #include "views/components/ZELQTreeListView.hpp"
+#include "views/popups/PopupSaveListTarget.hpp"
+#include "views/renderers/ConnectionFiltrationRenderer.hpp"
 
 namespace shared::qorxScripts::ui::navigator {
 class RootNavigatorController;
@@ -62,13 +65,18 @@ public:
     using SectionButtonItems = shared::qorxScripts::ui::navigator::interfaces::SectionButtonItems;
 
     static inline const std::string NAMESPACE = "net.halvoric.shared.views.korvel::FirewallListsView";
-    static inline const std::string EVENT_SHOW_DEBUG_COLUMN = "event-show-debug-column";
+    static inline const platform::runtime::EventType<shared::qorxScripts::events::GeneralEvent>&
+        EVENT_SHOW_DEBUG_COLUMN = qorxScripts::managers::ZELQUpdater::EVENT_SHOW_DEBUG_COLUMN;
     // Raised by the state column's header cell with the chosen state ("All" or a state).
-    static inline const std::string EVENT_CONNECTION_FILTRATION_CHANGE = "event-connection-filtration-change";
+    static inline const platform::runtime::EventType<shared::qorxScripts::events::GeneralEvent>&
+        EVENT_CONNECTION_FILTRATION_CHANGE =
+            views::renderers::ConnectionFiltrationRenderer::EVENT_CONNECTION_FILTRATION_CHANGE;
     // Raised by the Save List dialog with {isAppMaintained, filename}.
-    static inline const std::string EVENT_SET_SAVELIST_PREF = "setSaveListPreferences";
+    static inline const platform::runtime::EventType<shared::qorxScripts::events::GeneralEvent>&
+        EVENT_SET_SAVELIST_PREF = views::popups::PopupSaveListTarget::EVENT_SET_SAVELIST_PREF;
     // Raised by the manual connection form and the Load List screen when they are done.
-    static inline const std::string EVENT_OPEN_FIREWALLS_LIST = "eventFirewallsListLoaded";
+    static inline const platform::runtime::EventType<platform::runtime::Event>& EVENT_OPEN_FIREWALLS_LIST =
+        ZELQListView::EVENT_OPEN_FIREWALLS_LIST;
 
     static constexpr double START_DELAY_MS = FirewallListsPresenter::START_DELAY_MS;
     static constexpr double VIEW_MODE_DELAY_MS = FirewallListsPresenter::VIEW_MODE_DELAY_MS;

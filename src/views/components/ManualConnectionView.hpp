@@ -14,6 +14,7 @@
 #include "shared/qorxScripts/core/NativeLayoutGroup.hpp"
 #include "shared/qorxScripts/ui/navigator/interfaces/INavigatorView.hpp"
 #include "shared/qorxScripts/valueObjects/ConnectionVO.hpp"
+#include "views/components/ZELQListView.hpp"
 
 namespace views::components {
 
@@ -26,7 +27,8 @@ class ManualConnectionView : public shared::qorxScripts::core::NativeLayoutGroup
                              public shared::qorxScripts::ui::navigator::interfaces::INavigatorView {
 public:
     static inline const std::string NAMESPACE = "net.halvoric.shared.views.korvel::ManualConnectionView";
-    static inline const std::string EVENT_OPEN_FIREWALLS_LIST = "eventFirewallsListLoaded";
+    static inline const platform::runtime::EventType<platform::runtime::Event>& EVENT_OPEN_FIREWALLS_LIST =
+        ZELQListView::EVENT_OPEN_FIREWALLS_LIST;
     static inline const std::string DEFAULT_PORT = "40076";
     static inline const std::string IP_PATTERN =
         "^(([0-9]|[1-9][0-9]|1[0-9]{2}|2[0-4][0-9]|25[0-5])\\.){3}([0-9]|[1-9][0-9]|1[0-9]{2}|2[0-4][0-9]|25[0-5])$";

@@ -46,7 +46,8 @@ public:
     using Collection = qorxScripts::managers::ZELQFileCollection;
 
     static inline const std::string NAMESPACE = "net.halvoric.shared.views.korvel::ZELQListView";
-    static inline const std::string EVENT_OPEN_FIREWALLS_LIST = "eventFirewallsListLoaded";
+    static inline const platform::runtime::EventType<platform::runtime::Event> EVENT_OPEN_FIREWALLS_LIST{
+        "eventFirewallsListLoaded"};
     static inline const std::string& TEXT_CB_RETRIEVE_AUTO = ZELQListPresenter::TEXT_CB_RETRIEVE_AUTO;
     static inline const std::string DELETED_NOTICE_ICON = "theme/images/icoRoundError.png";
     // How long after start the folder is listed, and how long a new collection waits for the grid.
