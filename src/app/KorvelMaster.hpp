@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "platform/display/Handle.hpp"
+#include "platform/display/KeyboardEvent.hpp"
 #include "platform/runtime/Secret.hpp"
 #include "platform/runtime/Value.hpp"
 #include "platform/ui/controls/Panel.hpp"
@@ -126,7 +127,7 @@ protected:
 
 private:
     void onExit(platform::runtime::Event& e);
-    void onKeyDown(platform::runtime::Event& e);
+    void onKeyDown(platform::display::KeyboardEvent& key);
     void onExitAnswer(std::optional<ExitAnswer> answer);
     void showMigrationDialog(const std::string& folder);
     std::weak_ptr<platform::display::Stage> keyStage_;

@@ -51,7 +51,8 @@ public:
     using Text = std::optional<std::string>;
 
     static inline const platform::runtime::EventType<platform::runtime::Event> ZELQ_LOADED{"onZELQfileLoaded"};
-    static inline const std::string EVENT_FIREWALLS_LIST_UPDATED = "event-firewalls-list-updated";
+    static inline const platform::runtime::EventType<shared::qorxScripts::events::FirewallsEvent>&
+        EVENT_FIREWALLS_LIST_UPDATED = shared::qorxScripts::events::FirewallsEvent::EVENT_FIREWALLS_LIST_UPDATED;
     static inline const platform::runtime::EventType<platform::runtime::Event>& EVENT_SERVICES_CONNECT_COUNT_UPDATED =
         shared::qorxScripts::events::FirewallsEvent::EVENT_SERVICES_CONNECT_COUNT_UPDATED;
     static inline const platform::runtime::EventType<platform::runtime::Event> EVENT_SETTINGS_CHANGED{
@@ -202,8 +203,8 @@ public:
 
 private:
     void initialise();
-    void onConnectionAdded(platform::runtime::Event& event);
-    void onConnectionRemoved(platform::runtime::Event& event);
+    void onConnectionAdded(qorxScripts::valueObjects::ConnectionItemEvent& added);
+    void onConnectionRemoved(qorxScripts::valueObjects::ConnectionItemEvent& removed);
     void onConnectionsRemoved(platform::runtime::Event& event);
     void indexRecord(const ConnectionVOPtr& record);
     void unindexRecord(const ConnectionVOPtr& record);

@@ -9,6 +9,7 @@
 #include <string>
 
 #include "platform/fs/File.hpp"
+#include "platform/fs/FileListEvent.hpp"
 #include "platform/runtime/EventDispatcher.hpp"
 #include "platform/runtime/Lifetime.hpp"
 #include "platform/runtime/Secret.hpp"
@@ -121,7 +122,7 @@ public:
     static platform::fs::File::Ptr listFileFor(const std::string& name);
 
     void getZELQFileSys();
-    void handleDirectoryListing(platform::runtime::Event& event);
+    void handleDirectoryListing(platform::fs::FileListEvent& listing);
     // Starts writing a downloaded list; false (nothing written) when its file is known already
     // or its name is refused.
     bool saveZELQFileSys(const ZELQFileVOPtr& record);
@@ -171,7 +172,7 @@ public:
     // remembered login then stays as it was).
     std::optional<std::string> saveLoadListAuthentication(bool save, const std::optional<std::string>& user,
                                                           const std::optional<platform::runtime::Secret>& password);
-    void onUserSuccessfullyAuthenticated(platform::runtime::Event& event);
+    void onUserSuccessfullyAuthenticated(shared::qorxScripts::events::GeneralEvent& general);
 
     // ---- updates and ageing
     void onUserLogin(const std::shared_ptr<LoginEvent>& event, bool hideUserAlerts = false);
@@ -179,7 +180,7 @@ public:
     void onUpdaterTimerEvent(platform::runtime::Event& event);
     void onZELQFileSysAttemptedBeforeLogin(platform::runtime::Event& event);
     void onAutoUpdaterChange(bool on);
-    void onZELQUpdatesEvent(platform::runtime::Event& event);
+    void onZELQUpdatesEvent(shared::qorxScripts::events::GeneralEvent& general);
     void checkZELQAges();
 
     std::string className() const override { return "ZELQUpdater"; }

@@ -150,7 +150,7 @@ public:
     void onDisconnectFirewallRequest(Event* e = nullptr);
     void onConnectAllFirewallsRequest(Event* e = nullptr);
     void onDisconnectAllFirewallsRequest(Event* e = nullptr);
-    void onFirewallsReconnect(Event& e);
+    void onFirewallsReconnect(shared::qorxScripts::events::FirewallsEvent& event);
     void updateConnectionButtonStates();
     // Refused (false) while a reload runs.
     bool refreshList();
@@ -166,7 +166,7 @@ public:
     void onItemSelectionChange(Event& e);
     void onIPCheckRequested(Event& e);
     void onIPCheckFailed(Event& e);
-    void onIPCheckValueReceived(Event& e);
+    void onIPCheckValueReceived(shared::qorxScripts::events::GeneralEvent& event);
     void onIPCopyToClipboard(Event& e);
     // Whether an address-change restart is waiting for its delay, and the firewalls it will
     // reconnect.
@@ -182,14 +182,14 @@ public:
     void onLoginSuccess(Event& e);
     void onReturnToFirewallsList(Event* e = nullptr);
     void onSaveList();
-    void onSaveListSubmit(Event& e);
+    void onSaveListSubmit(shared::qorxScripts::events::GeneralEvent& event);
     void onSettingsRequest();
 
     // ---- grid
     bool isShowDebugColumn() const { return _isShowDebugColumn; }
     bool setIsShowDebugColumn(bool v);
     void checkShowDebugColumnRequest();
-    void onShowDebugColumn(Event& e);
+    void onShowDebugColumn(shared::qorxScripts::events::GeneralEvent& event);
     void onGridViewChangeEvent(Event& e);
     // The row texts of the grid's columns, from a row's record.
     static std::string stateText(const ConnectionVO& record) { return FirewallListsPresenter::stateText(record); }
@@ -205,10 +205,10 @@ public:
     void onPingPacketLossSortRequest(Event& e);
     void onPingUnreachableSortRequest(Event& e);
     void sortFirewallsByIPStatusType(shared::qorxScripts::valueObjects::PingState type);
-    void onSearchInputChange(Event& e);
+    void onSearchInputChange(shared::qorxScripts::events::SearchInputEvent& event);
     void onSearchInputClear(Event* e = nullptr);
     void runFilter(const std::optional<std::string>& viewType = std::nullopt);
-    void onConnectionFilterChange(Event& e);
+    void onConnectionFilterChange(shared::qorxScripts::events::GeneralEvent& event);
     bool isTreeShown() const;
     // How many view-mode switches ran; a delayed step of an older one does nothing.
     std::uint64_t viewModeGeneration() const { return presenter_.viewModeGeneration(); }
@@ -244,8 +244,12 @@ private:
         presenter_.later(delayMs, std::move(step), needsList);
     }
     // A listener of the screen on another object, removed by dispose() (and the destructor).
-    void listen(const std::shared_ptr<platform::runtime::EventDispatcher>& source, const std::string& type,
-                std::function<void(Event&)> handler);
+    template <class E, class F>
+    void listen(const std::shared_ptr<platform::runtime::EventDispatcher>& source,
+                const platform::runtime::EventType<E>& type, F&& handler) {
+        if (!source) return;
+        listening_.push_back({source, source.get(), source->addEventListener(type, std::forward<F>(handler))});
+    }
     void stopListening(const platform::runtime::EventDispatcher* source);
     bool hasList() const;
     void showGrid();

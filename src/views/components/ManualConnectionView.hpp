@@ -5,6 +5,7 @@
 #include <string>
 
 #include "platform/display/Handle.hpp"
+#include "platform/display/KeyboardEvent.hpp"
 #include "platform/runtime/Regex.hpp"
 #include "platform/ui/controls/Button.hpp"
 #include "platform/ui/controls/ComboBox.hpp"
@@ -81,7 +82,7 @@ private:
     enum class ReplaceAnswer { Replace, Cancel };
     void onReplaceAnswer(const shared::qorxScripts::valueObjects::ConnectionVOPtr& existing,
                          std::optional<ReplaceAnswer> answer);
-    void onHostKeyDown(platform::runtime::Event&);
+    void onHostKeyDown(platform::display::KeyboardEvent& key);
     void onAddedToStage(platform::runtime::Event&);
     void focusFirstField();
     shared::qorxScripts::valueObjects::ConnectionVOPtr _newConnection;

@@ -4,6 +4,7 @@
 #include <optional>
 #include <string>
 
+#include "platform/display/KeyboardEvent.hpp"
 #include "platform/runtime/FrameLoop.hpp"
 #include "platform/ui/controls/Button.hpp"
 #include "platform/ui/controls/GridView.hpp"
@@ -13,6 +14,7 @@
 #include "platform/ui/validators/Validator.hpp"
 #include "qorxScripts/managers/ZELQUpdater.hpp"
 #include "shared/qorxScripts/core/NativeLayoutGroup.hpp"
+#include "shared/qorxScripts/events/FirewallsEvent.hpp"
 #include "shared/qorxScripts/ui/navigator/interfaces/INavigatorView.hpp"
 #include "shared/views/containers/SearchBarComponentView.hpp"
 #include "views/components/ZELQListPresenter.hpp"
@@ -86,9 +88,9 @@ public:
     void onSearchInputClear(platform::runtime::Event&);
 
     // ---- the grid's cells and the list updater
-    void onLoadZELQFileRequested(platform::runtime::Event&);
-    void onDeleteZELQFileRequested(platform::runtime::Event&);
-    void onBookmarkToggle(platform::runtime::Event&);
+    void onLoadZELQFileRequested(shared::qorxScripts::events::FirewallsEvent& e);
+    void onDeleteZELQFileRequested(shared::qorxScripts::events::FirewallsEvent& e);
+    void onBookmarkToggle(shared::qorxScripts::events::GeneralEvent& e);
     void onZELQCollectionUpdated(platform::runtime::Event&);
     void onZELQLoadedWithBrowse(platform::runtime::Event&);
     void onBrowseZELQFile(platform::runtime::Event&);
@@ -106,9 +108,9 @@ public:
     void onLoginOptionCancel(platform::runtime::Event&);
     void onLoginRequest();
     void onLoginTriggered(platform::runtime::Event&) { onLoginRequest(); }
-    void onKeyPressedInPassword(platform::runtime::Event&);
+    void onKeyPressedInPassword(platform::display::KeyboardEvent& key);
     void onRetrieveAutomaticChange(platform::runtime::Event&);
-    void onUserAuthenticated(platform::runtime::Event&);
+    void onUserAuthenticated(shared::qorxScripts::events::GeneralEvent&);
     void onSettingsValueUpdated(platform::runtime::Event&);
     void onStoredSettingsRead(platform::runtime::Event&);
 
