@@ -328,16 +328,14 @@ void KorvelMaster::onExitAnswer(std::optional<ExitAnswer> answer) {
     }
 }
 
-void KorvelMaster::onKeyDown(Event& e) {
-    auto* key = dynamic_cast<platform::display::KeyboardEvent*>(&e);
-    if (!key) return;
-    if (key->keyCode == platform::display::Keyboard::ESCAPE && exitConfirmation && !exitConfirmation->answered()) {
+void KorvelMaster::onKeyDown(platform::display::KeyboardEvent& key) {
+    if (key.keyCode == platform::display::Keyboard::ESCAPE && exitConfirmation && !exitConfirmation->answered()) {
         exitConfirmation->answer(platform::sys::indexOf(EXIT_BUTTONS, ExitAnswer::Cancel));
-        e.stopImmediatePropagation();
+        key.stopImmediatePropagation();
         return;
     }
-    if (key->ctrlKey && key->keyCode == platform::display::Keyboard::A + ('Q' - 'A')) {
-        onApplicationCloseRequest(e);
+    if (key.ctrlKey && key.keyCode == platform::display::Keyboard::A + ('Q' - 'A')) {
+        onApplicationCloseRequest(key);
     }
 }
 

@@ -8,11 +8,13 @@
 #include <vector>
 
 #include "platform/display/Handle.hpp"
+#include "platform/display/KeyboardEvent.hpp"
 #include "platform/runtime/Secret.hpp"
 #include "platform/runtime/Value.hpp"
 #include "platform/ui/controls/Panel.hpp"
 #include "platform/ui/popups/Alert.hpp"
 #include "shared/qorxScripts/core/HalvoricTemplateApplication.hpp"
+#include "views/components/ZELQListView.hpp"
 
 namespace qorxScripts::control {
 class FrontlineKorvelController;
@@ -72,7 +74,8 @@ public:
         {ExitAnswer::Exit, "Exit"}, {ExitAnswer::Minimize, "Minimize"}, {ExitAnswer::Cancel, "Cancel"}};
     static inline const std::string DEVELOPMENT_UPDATE_URL = "https://dev1.korvel.example/qorx/Korvel3/updater.xml";
     // What the Load List screen and the manual connection form raise once a list can be shown.
-    static inline const std::string EVENT_OPEN_FIREWALLS_LIST = "eventFirewallsListLoaded";
+    static inline const platform::runtime::EventType<platform::runtime::Event>& EVENT_OPEN_FIREWALLS_LIST =
+        ::views::components::ZELQListView::EVENT_OPEN_FIREWALLS_LIST;
     static constexpr std::chrono::milliseconds FILE_WRITES_BOUND{2000};
     static constexpr double WHATS_NEW_TAB_DELAY_MS = 200;
     static constexpr double MIGRATION_DIALOG_DELAY_MS = 500;
@@ -124,7 +127,7 @@ protected:
 
 private:
     void onExit(platform::runtime::Event& e);
-    void onKeyDown(platform::runtime::Event& e);
+    void onKeyDown(platform::display::KeyboardEvent& key);
     void onExitAnswer(std::optional<ExitAnswer> answer);
     void showMigrationDialog(const std::string& folder);
     std::weak_ptr<platform::display::Stage> keyStage_;

@@ -110,15 +110,14 @@ void TabNavigatorPlaceholder::initialize() {
     addChildAt(titles_, 0);
 }
 
-void TabNavigatorPlaceholder::onAddTab(Event& e) {
-    auto* tab = dynamic_cast<NavigatorTabEvent*>(&e);
-    if (!tab || !tab->openingViewObject) return;
-    tabs_.push_back({tab->openingViewObject, tab->openNewTabUnfocused});
+void TabNavigatorPlaceholder::onAddTab(NavigatorTabEvent& tab) {
+    if (!tab.openingViewObject) return;
+    tabs_.push_back({tab.openingViewObject, tab.openNewTabUnfocused});
     std::string text = "Tabs:";
     for (const auto& t : tabs_) text += "  [" + t.view->viewTitle.value_or("") + "]";
     titles_->setText(text);
-    if (!tab->openNewTabUnfocused && tab->openingViewObject->viewWithDisplayObject) {
-        auto view = tab->openingViewObject->viewWithDisplayObject;
+    if (!tab.openNewTabUnfocused && tab.openingViewObject->viewWithDisplayObject) {
+        auto view = tab.openingViewObject->viewWithDisplayObject;
         view->setLayoutData(VerticalLayoutData::fill());
         addChild(view);
     }

@@ -8,6 +8,7 @@
 #include "platform/ui/controls/Button.hpp"
 #include "platform/ui/controls/Label.hpp"
 #include "platform/ui/controls/LayoutGroup.hpp"
+#include "shared/qorxScripts/ui/navigator/events/NavigatorTabEvent.hpp"
 #include "shared/qorxScripts/ui/navigator/vo/NavigatorViewVO.hpp"
 
 namespace app {
@@ -81,7 +82,7 @@ protected:
     void initialize() override;
 
 private:
-    void onAddTab(platform::runtime::Event& e);
+    void onAddTab(shared::qorxScripts::ui::navigator::events::NavigatorTabEvent& tab);
     std::vector<Tab> tabs_;
     platform::ui::LabelPtr titles_;
     bool listening_ = false;

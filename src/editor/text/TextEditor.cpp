@@ -991,15 +991,14 @@ void TextEditor::textEditor_listView_focusOutHandler(runtime::Event&) {
     forceUpdateSelectedLines();
 }
 
-void TextEditor::textEditor_textLineRenderer_toggleBreakpointHandler(runtime::Event& event) {
+void TextEditor::textEditor_textLineRenderer_toggleBreakpointHandler(events::TextEditorLineEvent& e) {
     if (!allowToggleBreakpoints_) return;
-    if (auto* e = dynamic_cast<events::TextEditorLineEvent*>(&event)) toggleBreakpoint(e->lineIndex());
+    toggleBreakpoint(e.lineIndex());
 }
 
-void TextEditor::textEditor_textLineRenderer_selectLineHandler(runtime::Event& event) {
-    auto* e = dynamic_cast<events::TextEditorLineEvent*>(&event);
-    if (!e || e->lineIndex() < 0 || e->lineIndex() >= static_cast<int>(lines_->length())) return;
-    const int index = e->lineIndex();
+void TextEditor::textEditor_textLineRenderer_selectLineHandler(events::TextEditorLineEvent& e) {
+    if (e.lineIndex() < 0 || e.lineIndex() >= static_cast<int>(lines_->length())) return;
+    const int index = e.lineIndex();
     setSelection(index, 0, index, codePointLength(lines_->get(static_cast<std::size_t>(index))->text));
 }
 

@@ -10,6 +10,7 @@
 #include "editor/text/TextEditorListView.hpp"
 #include "editor/text/TextEditorPosition.hpp"
 #include "editor/text/TextEditorSearchResult.hpp"
+#include "editor/text/events/TextEditorLineEvent.hpp"
 #include "editor/text/lines/ITextLineRendererOwner.hpp"
 #include "editor/text/lines/TextLineModel.hpp"
 #include "editor/text/lines/TextLineRenderer.hpp"
@@ -316,8 +317,8 @@ private:
     void textEditor_listView_scrollHandler(platform::runtime::Event& event);
     void textEditor_listView_focusInHandler(platform::runtime::Event& event);
     void textEditor_listView_focusOutHandler(platform::runtime::Event& event);
-    void textEditor_textLineRenderer_toggleBreakpointHandler(platform::runtime::Event& event);
-    void textEditor_textLineRenderer_selectLineHandler(platform::runtime::Event& event);
+    void textEditor_textLineRenderer_toggleBreakpointHandler(events::TextEditorLineEvent& e);
+    void textEditor_textLineRenderer_selectLineHandler(events::TextEditorLineEvent& e);
     void textEditor_focusInHandler(platform::runtime::Event& event);
     void textEditor_lines_addItemHandler(platform::collections::CollectionEvent& event);
     void textEditor_lines_removeItemHandler(platform::collections::CollectionEvent& event);

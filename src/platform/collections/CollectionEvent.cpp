@@ -2,12 +2,11 @@
 
 namespace platform::collections {
 
-const std::vector<std::string>& CollectionEvent::changeTypes() {
-    // Never destroyed: lists owned by process-wide objects stop listening while statics are torn
-    // down at exit, and may come after this function's statics.
-    static const auto* types =
-        new std::vector<std::string>{ADD_ITEM, REMOVE_ITEM, REPLACE_ITEM, UPDATE_ITEM, UPDATE_ALL, REMOVE_ALL, RESET};
-    return *types;
+const CollectionEvent::ChangeTypes& CollectionEvent::changeTypes() {
+    // References to the keys, so nothing to destroy: lists owned by process-wide objects stop
+    // listening while statics are torn down at exit, after this function's statics may be gone.
+    static const ChangeTypes types{ADD_ITEM, REMOVE_ITEM, REPLACE_ITEM, UPDATE_ITEM, UPDATE_ALL, REMOVE_ALL, RESET};
+    return types;
 }
 
 std::optional<std::size_t> CollectionEvent::index() const {

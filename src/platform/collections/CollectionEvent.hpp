@@ -1,6 +1,8 @@
 #pragma once
 
+#include <array>
 #include <cstddef>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -37,7 +39,8 @@ public:
     static inline const runtime::EventType<CollectionEvent> CHANGE{"change"};
 
     // Every type above but "change", for a view that follows each of them.
-    static const std::vector<std::string>& changeTypes();
+    using ChangeTypes = std::array<std::reference_wrapper<const runtime::EventType<CollectionEvent>>, 7>;
+    static const ChangeTypes& changeTypes();
 
     CollectionEvent(std::string type, std::optional<Location> location = std::nullopt)
         : Event(std::move(type)), location_(std::move(location)) {}

@@ -165,12 +165,18 @@ std::optional<Rectangle> TextField::getCharBoundaries(int charIndex) const {
     return Rectangle(r->x, r->y, r->width, r->height);
 }
 
-int TextField::getLineOffset(int line) const { return rangeChecked([&] { return model_.getLineOffset(line); }); }
-int TextField::getLineLength(int line) const { return rangeChecked([&] { return model_.getLineLength(line); }); }
+int TextField::getLineOffset(int line) const {
+    return rangeChecked([&] { return model_.getLineOffset(line); });
+}
+int TextField::getLineLength(int line) const {
+    return rangeChecked([&] { return model_.getLineLength(line); });
+}
 TextLineMetrics TextField::getLineMetrics(int line) const {
     return rangeChecked([&] { return model_.getLineMetrics(line); });
 }
-std::string TextField::getLineText(int line) const { return rangeChecked([&] { return model_.getLineText(line); }); }
+std::string TextField::getLineText(int line) const {
+    return rangeChecked([&] { return model_.getLineText(line); });
+}
 
 bool TextField::focused() const {
     auto s = stage();
@@ -193,7 +199,8 @@ void TextField::renderOwn(cairo_t* cr) const {
     // always do, the boxes of selection, caret and underlines only where every clip, the field's
     // own included, falls on whole pixels.
     cairo_save(cr);
-    if (VisibleArea::boxesMayClip(cr) && VisibleArea::onWholePixels(cr, ownBounds())) VisibleArea::clipToRepaintArea(cr);
+    if (VisibleArea::boxesMayClip(cr) && VisibleArea::onWholePixels(cr, ownBounds()))
+        VisibleArea::clipToRepaintArea(cr);
     model_.draw(cr, 0, 0, options);
     cairo_restore(cr);
 }
@@ -241,18 +248,17 @@ void TextField::editRequestDefault(const std::string& type) {
     }
 }
 
-void TextField::onMouseDown(Event& e) {
-    auto* me = dynamic_cast<MouseEvent*>(&e);
-    if (!me || e.eventPhase() != runtime::EventPhase::AtTarget || !model_.selectable()) return;
+void TextField::onMouseDown(MouseEvent& me) {
+    if (me.eventPhase() != runtime::EventPhase::AtTarget || !model_.selectable()) return;
     double now = runtime::FrameLoop::instance().nowMs();
     if (now - lastDownMs_ <= Stage::DOUBLE_CLICK_MS) {
         lastDownMs_ = -1e9;
-        model_.pointerDoubleClick(me->localX, me->localY);
+        model_.pointerDoubleClick(me.localX, me.localY);
         updated();
         return;
     }
     lastDownMs_ = now;
-    model_.pointerDown(me->localX, me->localY, me->shiftKey);
+    model_.pointerDown(me.localX, me.localY, me.shiftKey);
     updated();
     if (auto s = stage(); s && !dragging_) {
         dragging_ = true;
@@ -262,10 +268,8 @@ void TextField::onMouseDown(Event& e) {
     }
 }
 
-void TextField::onStageMouseMove(Event& e) {
-    auto* me = dynamic_cast<MouseEvent*>(&e);
-    if (!me) return;
-    Point p = globalToLocal({me->stageX, me->stageY});
+void TextField::onStageMouseMove(MouseEvent& me) {
+    Point p = globalToLocal({me.stageX, me.stageY});
     model_.pointerMove(p.x, p.y);
     updated();
 }
@@ -280,10 +284,9 @@ void TextField::onStageMouseUp(Event&) {
     dragStage_.reset();
 }
 
-void TextField::onMouseWheel(Event& e) {
-    auto* me = dynamic_cast<MouseEvent*>(&e);
-    if (!me || !mouseWheelEnabled_ || model_.maxScrollV() <= 1) return;
-    model_.setScrollV(model_.scrollV() - me->delta);
+void TextField::onMouseWheel(MouseEvent& me) {
+    if (!mouseWheelEnabled_ || model_.maxScrollV() <= 1) return;
+    model_.setScrollV(model_.scrollV() - me.delta);
     updated();
 }
 

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "platform/display/InteractiveObject.hpp"
+#include "platform/display/MouseEvent.hpp"
 #include "platform/display/Rectangle.hpp"
 #include "platform/runtime/FrameLoop.hpp"
 #include "platform/text/TextFieldModel.hpp"
@@ -42,7 +43,9 @@ public:
     const TextFormat& defaultTextFormat() const { return model_.defaultTextFormat(); }
     void setDefaultTextFormat(const TextFormat& f);
     void setTextFormat(const TextFormat& f, int beginIndex = -1, int endIndex = -1);
-    TextFormat getTextFormat(int beginIndex = -1, int endIndex = -1) const { return model_.getTextFormat(beginIndex, endIndex); }
+    TextFormat getTextFormat(int beginIndex = -1, int endIndex = -1) const {
+        return model_.getTextFormat(beginIndex, endIndex);
+    }
 
     TextFieldAutoSize autoSize() const { return model_.autoSize(); }
     void setAutoSize(TextFieldAutoSize v);
@@ -131,9 +134,9 @@ private:
     void updated();
     void userChanged(bool textChanged);
     bool focused() const;
-    void onMouseDown(runtime::Event& e);
-    void onMouseWheel(runtime::Event& e);
-    void onStageMouseMove(runtime::Event& e);
+    void onMouseDown(MouseEvent& e);
+    void onMouseWheel(MouseEvent& e);
+    void onStageMouseMove(MouseEvent& e);
     void onStageMouseUp(runtime::Event& e);
     void onFocusIn(runtime::Event& e);
     void onFocusOut(runtime::Event& e);

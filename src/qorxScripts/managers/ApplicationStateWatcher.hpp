@@ -18,9 +18,9 @@ namespace qorxScripts::managers {
 // EVENT_SHOW and a cancelable EVENT_CLOSE (preventing it keeps the window open).
 class IWatchedWindow : public platform::runtime::EventDispatcher {
 public:
-    static inline const std::string EVENT_MINIMIZE = "minimize";
-    static inline const std::string EVENT_SHOW = "show";
-    static inline const std::string EVENT_CLOSE = "close";
+    static inline const platform::runtime::EventType<platform::runtime::Event> EVENT_MINIMIZE{"minimize"};
+    static inline const platform::runtime::EventType<platform::runtime::Event> EVENT_SHOW{"show"};
+    static inline const platform::runtime::EventType<platform::runtime::Event> EVENT_CLOSE{"close"};
 
     virtual void minimize() = 0;
     virtual void setMinimumSize(int width, int height) = 0;

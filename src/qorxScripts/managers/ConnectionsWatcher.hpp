@@ -30,8 +30,10 @@ public:
     using KorvelSocketPtr = socket::KorvelSocketPtr;
     using UsedIPs = platform::collections::ArrayCollection<std::string>;
 
-    static inline const std::string EVENT_FIREWALLS_CONNECT_COUNT_UPDATED = "event-firewalls-connect-count-updated";
-    static inline const std::string EVENT_USED_IP_LIST_UPDATED = "event-used-ip-list-updated";
+    static inline const platform::runtime::EventType<platform::runtime::Event> EVENT_FIREWALLS_CONNECT_COUNT_UPDATED{
+        "event-firewalls-connect-count-updated"};
+    static inline const platform::runtime::EventType<platform::runtime::Event> EVENT_USED_IP_LIST_UPDATED{
+        "event-used-ip-list-updated"};
     static inline const std::string USED_IPS_STORE = "KorvelUsedIPs";
     static inline const std::string USED_IPS_KEY = "listIPs";
     // What the status trace says of a socket stopped by the user or at the program's end.

@@ -169,21 +169,19 @@ ConnectionVOPtr KorvelConnectionManager::recordForHost(const std::string& host) 
     return it == hostIndex_.end() || it->second.empty() ? nullptr : it->second.back();
 }
 
-void KorvelConnectionManager::onConnectionAdded(Event& event) {
-    auto* added = dynamic_cast<ConnectionItemEvent*>(&event);
-    if (!added || !added->item) return;
-    indexRecord(added->item);
-    if (!pingDisabled()) createPinger(added->item);
+void KorvelConnectionManager::onConnectionAdded(ConnectionItemEvent& added) {
+    if (!added.item) return;
+    indexRecord(added.item);
+    if (!pingDisabled()) createPinger(added.item);
 }
 
-void KorvelConnectionManager::onConnectionRemoved(Event& event) {
-    auto* removed = dynamic_cast<ConnectionItemEvent*>(&event);
-    if (!removed || !removed->item) return;
-    sockets_.forgetPending(removed->item);
-    unindexRecord(removed->item);
+void KorvelConnectionManager::onConnectionRemoved(ConnectionItemEvent& removed) {
+    if (!removed.item) return;
+    sockets_.forgetPending(removed.item);
+    unindexRecord(removed.item);
     // A record that leaves the list takes its ping target with it.
-    destroyPinger(removed->item, false);
-    removed->item->dispose();
+    destroyPinger(removed.item, false);
+    removed.item->dispose();
 }
 
 void KorvelConnectionManager::onConnectionsRemoved(Event&) {}

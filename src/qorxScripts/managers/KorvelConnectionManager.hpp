@@ -17,6 +17,7 @@
 #include "qorxScripts/managers/SocketPool.hpp"
 #include "qorxScripts/valueObjects/ConnectionCollection.hpp"
 #include "qorxScripts/valueObjects/NetworkSettingsVO.hpp"
+#include "shared/qorxScripts/events/FirewallsEvent.hpp"
 #include "shared/qorxScripts/events/GlobalEventDispatcher.hpp"
 #include "shared/qorxScripts/interfaces/IKorvelConnectionManager.hpp"
 #include "shared/qorxScripts/interfaces/IServiceStatusChecker.hpp"
@@ -48,11 +49,15 @@ public:
     using Text = std::optional<std::string>;
     using PingState = shared::qorxScripts::valueObjects::PingState;
 
-    static inline const std::string ZELQ_LOADED = "onZELQfileLoaded";
-    static inline const std::string EVENT_FIREWALLS_LIST_UPDATED = "event-firewalls-list-updated";
-    static inline const std::string EVENT_SERVICES_CONNECT_COUNT_UPDATED = "event-services-connect-count-updated";
-    static inline const std::string EVENT_SETTINGS_CHANGED = "event-settings-changed";
-    static inline const std::string EVENT_SOCKET_UPDATED = "event-socket-updated";
+    static inline const platform::runtime::EventType<platform::runtime::Event> ZELQ_LOADED{"onZELQfileLoaded"};
+    static inline const platform::runtime::EventType<shared::qorxScripts::events::FirewallsEvent>&
+        EVENT_FIREWALLS_LIST_UPDATED = shared::qorxScripts::events::FirewallsEvent::EVENT_FIREWALLS_LIST_UPDATED;
+    static inline const platform::runtime::EventType<platform::runtime::Event>& EVENT_SERVICES_CONNECT_COUNT_UPDATED =
+        shared::qorxScripts::events::FirewallsEvent::EVENT_SERVICES_CONNECT_COUNT_UPDATED;
+    static inline const platform::runtime::EventType<platform::runtime::Event> EVENT_SETTINGS_CHANGED{
+        "event-settings-changed"};
+    static inline const platform::runtime::EventType<platform::runtime::Event> EVENT_SOCKET_UPDATED{
+        "event-socket-updated"};
     static inline const std::string AUTOLOAD_FILE = "autoload.zelq";
     static inline const std::string NEW_INSTANCE_TEXT = "New Instances Not Possible.";
 
@@ -205,8 +210,8 @@ private:
     friend class PingSupervision;
 
     void initialise();
-    void onConnectionAdded(platform::runtime::Event& event);
-    void onConnectionRemoved(platform::runtime::Event& event);
+    void onConnectionAdded(qorxScripts::valueObjects::ConnectionItemEvent& added);
+    void onConnectionRemoved(qorxScripts::valueObjects::ConnectionItemEvent& removed);
     void onConnectionsRemoved(platform::runtime::Event& event);
     void indexRecord(const ConnectionVOPtr& record);
     void unindexRecord(const ConnectionVOPtr& record);

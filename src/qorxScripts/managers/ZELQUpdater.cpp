@@ -116,25 +116,23 @@ void ZELQUpdater::getZELQFileSys() {
         return;
     }
     const auto alive = life_.token();
-    folder->addEventListener(
-        platform::fs::FileListEvent::DIRECTORY_LISTING,
-        platform::runtime::whileAlive(life_, [this](platform::runtime::Event& e) { handleDirectoryListing(e); }));
-    folder->addEventListener(platform::fs::IOErrorEvent::IO_ERROR, [alive](platform::runtime::Event& e) {
+    folder->addEventListener(platform::fs::FileListEvent::DIRECTORY_LISTING,
+                             [this, alive](platform::fs::FileListEvent& e) {
+                                 if (!alive.expired()) handleDirectoryListing(e);
+                             });
+    folder->addEventListener(platform::fs::IOErrorEvent::IO_ERROR, [alive](platform::fs::IOErrorEvent& error) {
         if (alive.expired()) return;
-        auto* error = dynamic_cast<platform::fs::IOErrorEvent*>(&e);
-        ErrorConsole::error("The list folder cannot be listed: " + (error ? error->text() : std::string()));
+        ErrorConsole::error("The list folder cannot be listed: " + error.text());
     });
     folder->getDirectoryListingAsync();
 }
 
-void ZELQUpdater::handleDirectoryListing(platform::runtime::Event& event) {
-    auto* listing = dynamic_cast<platform::fs::FileListEvent*>(&event);
-    if (!listing) return;
+void ZELQUpdater::handleDirectoryListing(platform::fs::FileListEvent& listing) {
     static const platform::runtime::Regex datePattern(R"((\b\d{2})-(\b\d{2})-(\b\d{4}))");
     zelqFileListAC = std::make_shared<ZELQFileCollection>();
     std::vector<ZELQFileVOPtr> records;
     std::optional<Date> latest;
-    for (const auto& file : listing->files()) {
+    for (const auto& file : listing.files()) {
         try {
             if (file->isDirectory()) continue;
             if (file->extension() != std::optional<std::string>("zelq")) continue;

@@ -9,11 +9,13 @@
 #include <string>
 
 #include "platform/fs/File.hpp"
+#include "platform/fs/FileListEvent.hpp"
 #include "platform/runtime/EventDispatcher.hpp"
 #include "platform/runtime/Lifetime.hpp"
 #include "platform/runtime/Secret.hpp"
 #include "platform/runtime/Timer.hpp"
 #include "qorxScripts/managers/ZELQUserLoginManager.hpp"
+#include "shared/qorxScripts/events/GeneralEvent.hpp"
 #include "shared/qorxScripts/events/ZELQUpdateLoginEvent.hpp"
 #include "shared/qorxScripts/utils/ReadDataFormat.hpp"
 #include "shared/qorxScripts/valueObjects/UpdaterPreferencesVO.hpp"
@@ -50,14 +52,19 @@ public:
     using ZELQFileVOPtr = shared::qorxScripts::valueObjects::ZELQFileVOPtr;
     using LoginEvent = shared::qorxScripts::events::ZELQUpdateLoginEvent;
 
-    static inline const std::string EVENT_COLLECTION_UPDATED = "eventZELQCollectionUpdated";
-    static inline const std::string EVENT_COOKIES_LOADED = "eventCookiesLoaded";
-    static inline const std::string EVENT_SHOW_LOAD_LIST_LOGIN = "eventShowLoadListLoginView";
-    static inline const std::string EVENT_SETTINGS_UPDATED = "event-settings-updated";
+    static inline const platform::runtime::EventType<platform::runtime::Event> EVENT_COLLECTION_UPDATED{
+        "eventZELQCollectionUpdated"};
+    static inline const platform::runtime::EventType<platform::runtime::Event> EVENT_COOKIES_LOADED{
+        "eventCookiesLoaded"};
+    static inline const platform::runtime::EventType<platform::runtime::Event> EVENT_SHOW_LOAD_LIST_LOGIN{
+        "eventShowLoadListLoginView"};
+    static inline const platform::runtime::EventType<platform::runtime::Event> EVENT_SETTINGS_UPDATED{
+        "event-settings-updated"};
     // Raised when the last pending read of "preferences.zelu" and "userData.zelu" has ended, in
     // success or failure: screens that show the saved login or the retrieval switch wait for it,
     // so that a state read half-way is never written back.
-    static inline const std::string EVENT_STORED_SETTINGS_READ = "eventStoredSettingsRead";
+    static inline const platform::runtime::EventType<platform::runtime::Event> EVENT_STORED_SETTINGS_READ{
+        "eventStoredSettingsRead"};
     static inline const std::string KEY_COOKIE_ZELQ_BOOKMARK = "zelq-cookie-bookmark-keyword";
     static inline const std::string PREFERENCES_FILE = "preferences.zelu";
     static inline const std::string SAVED_LOGIN_FILE = "userData.zelu";
@@ -72,7 +79,8 @@ public:
     // That alert: the text, and the reason on the next line.
     static void tellNotSaved(const std::string& what, const std::string& why);
     // Raised on the connection manager; the firewall list screen shows or hides its debug column.
-    static inline const std::string EVENT_SHOW_DEBUG_COLUMN = "event-show-debug-column";
+    static inline const platform::runtime::EventType<shared::qorxScripts::events::GeneralEvent> EVENT_SHOW_DEBUG_COLUMN{
+        "event-show-debug-column"};
 
     explicit ZELQUpdater(Key);
     ~ZELQUpdater() override;
@@ -114,7 +122,7 @@ public:
     static platform::fs::File::Ptr listFileFor(const std::string& name);
 
     void getZELQFileSys();
-    void handleDirectoryListing(platform::runtime::Event& event);
+    void handleDirectoryListing(platform::fs::FileListEvent& listing);
     // Starts writing a downloaded list; false (nothing written) when its file is known already
     // or its name is refused.
     bool saveZELQFileSys(const ZELQFileVOPtr& record);
@@ -164,7 +172,7 @@ public:
     // remembered login then stays as it was).
     std::optional<std::string> saveLoadListAuthentication(bool save, const std::optional<std::string>& user,
                                                           const std::optional<platform::runtime::Secret>& password);
-    void onUserSuccessfullyAuthenticated(platform::runtime::Event& event);
+    void onUserSuccessfullyAuthenticated(shared::qorxScripts::events::GeneralEvent& general);
 
     // ---- updates and ageing
     void onUserLogin(const std::shared_ptr<LoginEvent>& event, bool hideUserAlerts = false);
@@ -172,7 +180,7 @@ public:
     void onUpdaterTimerEvent(platform::runtime::Event& event);
     void onZELQFileSysAttemptedBeforeLogin(platform::runtime::Event& event);
     void onAutoUpdaterChange(bool on);
-    void onZELQUpdatesEvent(platform::runtime::Event& event);
+    void onZELQUpdatesEvent(shared::qorxScripts::events::GeneralEvent& general);
     void checkZELQAges();
 
     std::string className() const override { return "ZELQUpdater"; }

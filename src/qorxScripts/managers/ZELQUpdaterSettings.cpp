@@ -231,17 +231,15 @@ std::optional<std::string> ZELQUpdater::saveLoadListAuthentication(
     return std::nullopt;
 }
 
-void ZELQUpdater::onUserSuccessfullyAuthenticated(platform::runtime::Event& event) {
-    auto* general = dynamic_cast<GeneralEvent*>(&event);
-    if (!general) return;
-    if (auto login = general->data().asObjectOf<LoginEvent>()) {
+void ZELQUpdater::onUserSuccessfullyAuthenticated(GeneralEvent& general) {
+    if (auto login = general.data().asObjectOf<LoginEvent>()) {
         const auto failure =
             saveLoadListAuthentication(login->isSaveAuthentication, login->userName, login->userPassword);
         // A sign-in of the user's own tells; an automatic update's quiet one leaves the error
         // console entry only.
         if (failure && !userLoginClass->runHidesAlerts()) tellNotSaved(LOGIN_NOT_SAVED_TEXT, *failure);
     }
-    dispatchEvent(event.clone());
+    dispatchEvent(general.clone());
 }
 
 }  // namespace qorxScripts::managers

@@ -70,10 +70,9 @@ void ZELQUpdater::onAutoUpdaterChange(bool on) {
     initiateAutoUpdateTimer();
 }
 
-void ZELQUpdater::onZELQUpdatesEvent(platform::runtime::Event& event) {
+void ZELQUpdater::onZELQUpdatesEvent(GeneralEvent& general) {
     try {
-        auto* general = dynamic_cast<GeneralEvent*>(&event);
-        auto result = general ? general->data().asObjectOf<ZELQUpdateResult>() : nullptr;
+        auto result = general.data().asObjectOf<ZELQUpdateResult>();
         if (!result) return;
         std::size_t known = 0;
         const auto& records = result->collection->source();

@@ -8,6 +8,7 @@
 #include "platform/collections/ArrayCollection.hpp"
 #include "platform/runtime/EventDispatcher.hpp"
 #include "shared/qorxScripts/events/FrontlineGenericDataEvent.hpp"
+#include "shared/qorxScripts/events/GeneralEvent.hpp"
 #include "shared/qorxScripts/events/ZELQUpdateLoginEvent.hpp"
 #include "shared/qorxScripts/valueObjects/ZELQFileVO.hpp"
 
@@ -41,8 +42,10 @@ public:
     using Replies = shared::qorxScripts::events::FrontlineGenericDataEvent::Replies;
     using LoginEvent = shared::qorxScripts::events::ZELQUpdateLoginEvent;
 
-    static inline const std::string USER_GETZELQUPDATE = "getUserZELQUpdates";
-    static inline const std::string EVENT_CREDENTIAL_PASSED = "userAuthenticatedSuccessfully";
+    static inline const platform::runtime::EventType<shared::qorxScripts::events::GeneralEvent> USER_GETZELQUPDATE{
+        "getUserZELQUpdates"};
+    static inline const platform::runtime::EventType<shared::qorxScripts::events::GeneralEvent> EVENT_CREDENTIAL_PASSED{
+        "userAuthenticatedSuccessfully"};
     static inline const std::string CREDENTIAL_EVENTSTARTED = "userCredentialEventStarted";
     static inline const std::string CREDENTIAL_EVENTENDED = "userCredentialEventEnded";
     static inline const std::string LOGIN = "LOGIN";

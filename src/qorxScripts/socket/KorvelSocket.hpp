@@ -54,16 +54,18 @@ public:
     static constexpr std::int32_t DEFAULT_RECONNECT_INTERVAL_MS = 20000;
     static constexpr std::int32_t DEFAULT_FRAME_SKIP = 10;
 
-    static inline const std::string AUTH_CONNECTED = "AUTH_CONNECTED";
-    static inline const std::string AUTH_REQUEST1_SEND = "AUTH_REQUEST1_SEND";
-    static inline const std::string AUTH_VERIFY_REQUEST_SEND = "AUTH_VERIFY_REQUEST_SEND";
-    static inline const std::string AUTH_OK = "AUTH_OK";
-    static inline const std::string AUTH_NETWORK_ERROR = "AUTH_NETWORK_ERROR";
-    static inline const std::string AUTH_REFUSED = "AUTH_REFUSED";
-    static inline const std::string AUTH_USERCLOSED = "AUTH_USERCLOSED";
-    static inline const std::string AUTH_STATUS_CHANGE = "AUTH_STATUS_CHANGE";
-    static inline const std::string AUTH_KEEPALIVE_OK = "AUTH_KEEPALIVE_OK";
-    static inline const std::string AUTH_TRYING_RECONNECT = "AUTH_TRYING_RECONNECT";
+    static inline const platform::runtime::EventType<platform::runtime::Event> AUTH_CONNECTED{"AUTH_CONNECTED"};
+    static inline const platform::runtime::EventType<platform::runtime::Event> AUTH_REQUEST1_SEND{"AUTH_REQUEST1_SEND"};
+    static inline const platform::runtime::EventType<platform::runtime::Event> AUTH_VERIFY_REQUEST_SEND{
+        "AUTH_VERIFY_REQUEST_SEND"};
+    static inline const platform::runtime::EventType<platform::runtime::Event> AUTH_OK{"AUTH_OK"};
+    static inline const platform::runtime::EventType<platform::runtime::Event> AUTH_NETWORK_ERROR{"AUTH_NETWORK_ERROR"};
+    static inline const platform::runtime::EventType<platform::runtime::Event> AUTH_REFUSED{"AUTH_REFUSED"};
+    static inline const platform::runtime::EventType<platform::runtime::Event> AUTH_USERCLOSED{"AUTH_USERCLOSED"};
+    static inline const platform::runtime::EventType<platform::runtime::Event> AUTH_STATUS_CHANGE{"AUTH_STATUS_CHANGE"};
+    static inline const platform::runtime::EventType<platform::runtime::Event> AUTH_KEEPALIVE_OK{"AUTH_KEEPALIVE_OK"};
+    static inline const platform::runtime::EventType<platform::runtime::Event> AUTH_TRYING_RECONNECT{
+        "AUTH_TRYING_RECONNECT"};
     // Never dispatched: the status text while a keep-alive answer is awaited.
     static inline const std::string AUTH_KEEPALIVE_SEND = "AUTH_KEEPALIVE_SEND";
     static inline const std::string BAD_STATE = "BAD state!";

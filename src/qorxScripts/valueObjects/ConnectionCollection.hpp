@@ -40,8 +40,8 @@ public:
     using Location = platform::collections::Location;
     using Text = std::optional<std::string>;
 
-    static inline const std::string EVENT_CONNECTION_ADDED = "connectionAdded";
-    static inline const std::string EVENT_CONNECTION_REMOVED = "connectionRemoved";
+    static inline const platform::runtime::EventType<ConnectionItemEvent> EVENT_CONNECTION_ADDED{"connectionAdded"};
+    static inline const platform::runtime::EventType<ConnectionItemEvent> EVENT_CONNECTION_REMOVED{"connectionRemoved"};
 
     static inline const std::string STATE_CONNECTED = "Connected";
     static inline const std::string STATE_CONNECTING = "Connecting";

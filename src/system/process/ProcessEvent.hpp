@@ -9,9 +9,9 @@ class EventDispatcherProcess;
 // What an EventDispatcherProcess reports; listeners read the text from its buffers.
 class ProcessEvent : public platform::runtime::Event {
 public:
-    static inline const std::string STDOUT_DATA = "stdout-data";
-    static inline const std::string STDERR_DATA = "stderr-data";
-    static inline const std::string PROCESS_EXIT = "process-exit";
+    static inline const platform::runtime::EventType<ProcessEvent> STDOUT_DATA{"stdout-data"};
+    static inline const platform::runtime::EventType<ProcessEvent> STDERR_DATA{"stderr-data"};
+    static inline const platform::runtime::EventType<ProcessEvent> PROCESS_EXIT{"process-exit"};
 
     explicit ProcessEvent(std::string type, bool bubbles = false, bool cancelable = false)
         : Event(std::move(type), bubbles, cancelable) {}

@@ -129,12 +129,6 @@ FirewallListsView::~FirewallListsView() {
 
 const sq::ui::navigator::interfaces::ViewDataTable& FirewallListsView::viewDataTable() const { return dataTable_; }
 
-void FirewallListsView::listen(const std::shared_ptr<platform::runtime::EventDispatcher>& source,
-                               const std::string& type, std::function<void(Event&)> handler) {
-    if (!source) return;
-    listening_.push_back({source, source.get(), source->addEventListener(type, std::move(handler))});
-}
-
 void FirewallListsView::stopListening(const platform::runtime::EventDispatcher* source) {
     std::erase_if(listening_, [&](const Listening& l) {
         if (l.key != source) return false;
@@ -196,7 +190,8 @@ void FirewallListsView::buildIPGroup() {
     zelqUpdater->ipLabel = intervalTarget_;
     if (zelqUpdater->updaterPrefVO)
         ipLabel->setDefaultIPCheckInterval(zelqUpdater->updaterPrefVO->defaultIPCheckInterval());
-    listen(ipLabel, IPChecker::EVENT_IP_CHECK_IP_RECEIVED, [this](Event& e) { onIPCheckValueReceived(e); });
+    listen(ipLabel, IPChecker::EVENT_IP_CHECK_IP_RECEIVED,
+           [this](sq::events::GeneralEvent& e) { onIPCheckValueReceived(e); });
     listen(ipLabel, IPChecker::EVENT_IP_CHECK_REQUESTED, [this](Event& e) { onIPCheckRequested(e); });
     listen(ipLabel, IPChecker::EVENT_IP_CHECK_FAILED, [this](Event& e) { onIPCheckFailed(e); });
     ipGroup->addChild(ipLabel);
@@ -241,7 +236,7 @@ void FirewallListsView::buildTopBar() {
     auto bar = std::make_shared<shared::views::containers::SearchBarComponentView>();
     searchBar = bar;
     searchBar->setLayoutData(std::make_shared<HorizontalLayoutData>(100));
-    listen(searchBar, SearchInputEvent::SEARCH, [this](Event& e) { onSearchInputChange(e); });
+    listen(searchBar, SearchInputEvent::SEARCH, [this](SearchInputEvent& e) { onSearchInputChange(e); });
     listen(searchBar, SearchInputEvent::CLEAR, [this](Event& e) { onSearchInputClear(&e); });
     searchContainer->addChild(searchBar);
     top->addChild(searchContainer);
@@ -401,7 +396,7 @@ void FirewallListsView::buildButtons() {
 }
 
 void FirewallListsView::listenToManager() {
-    listen(connectionsManager, EVENT_SHOW_DEBUG_COLUMN, [this](Event& e) { onShowDebugColumn(e); });
+    listen(connectionsManager, EVENT_SHOW_DEBUG_COLUMN, [this](sq::events::GeneralEvent& e) { onShowDebugColumn(e); });
     listen(connectionsManager, KorvelConnectionManager::EVENT_FIREWALLS_LIST_UPDATED,
            [this](Event& e) { onFirewallsListUpdated(e); });
     listen(connectionsManager, KorvelConnectionManager::EVENT_SOCKET_UPDATED,

@@ -30,7 +30,10 @@
 #include "shared/views/others/IPLabel.hpp"
 #include "views/components/FirewallListsPresenter.hpp"
 #include "views/components/FirewallsShowByTypes.hpp"
+#include "views/components/ZELQListView.hpp"
 #include "views/components/ZELQTreeListView.hpp"
+#include "views/popups/PopupSaveListTarget.hpp"
+#include "views/renderers/ConnectionFiltrationRenderer.hpp"
 
 namespace shared::qorxScripts::ui::navigator {
 class RootNavigatorController;
@@ -64,13 +67,18 @@ public:
     using SectionButtonItems = shared::qorxScripts::ui::navigator::interfaces::SectionButtonItems;
 
     static inline const std::string NAMESPACE = "net.halvoric.shared.views.korvel::FirewallListsView";
-    static inline const std::string EVENT_SHOW_DEBUG_COLUMN = "event-show-debug-column";
+    static inline const platform::runtime::EventType<shared::qorxScripts::events::GeneralEvent>&
+        EVENT_SHOW_DEBUG_COLUMN = qorxScripts::managers::ZELQUpdater::EVENT_SHOW_DEBUG_COLUMN;
     // Raised by the state column's header cell with the chosen state ("All" or a state).
-    static inline const std::string EVENT_CONNECTION_FILTRATION_CHANGE = "event-connection-filtration-change";
+    static inline const platform::runtime::EventType<shared::qorxScripts::events::GeneralEvent>&
+        EVENT_CONNECTION_FILTRATION_CHANGE =
+            views::renderers::ConnectionFiltrationRenderer::EVENT_CONNECTION_FILTRATION_CHANGE;
     // Raised by the Save List dialog with {isAppMaintained, filename}.
-    static inline const std::string EVENT_SET_SAVELIST_PREF = "setSaveListPreferences";
+    static inline const platform::runtime::EventType<shared::qorxScripts::events::GeneralEvent>&
+        EVENT_SET_SAVELIST_PREF = views::popups::PopupSaveListTarget::EVENT_SET_SAVELIST_PREF;
     // Raised by the manual connection form and the Load List screen when they are done.
-    static inline const std::string EVENT_OPEN_FIREWALLS_LIST = "eventFirewallsListLoaded";
+    static inline const platform::runtime::EventType<platform::runtime::Event>& EVENT_OPEN_FIREWALLS_LIST =
+        ZELQListView::EVENT_OPEN_FIREWALLS_LIST;
 
     static constexpr double START_DELAY_MS = FirewallListsPresenter::START_DELAY_MS;
     static constexpr double VIEW_MODE_DELAY_MS = FirewallListsPresenter::VIEW_MODE_DELAY_MS;
@@ -146,7 +154,7 @@ public:
     void onDisconnectFirewallRequest(Event* e = nullptr);
     void onConnectAllFirewallsRequest(Event* e = nullptr);
     void onDisconnectAllFirewallsRequest(Event* e = nullptr);
-    void onFirewallsReconnect(Event& e);
+    void onFirewallsReconnect(shared::qorxScripts::events::FirewallsEvent& event);
     void updateConnectionButtonStates();
     // Refused (false) while a reload runs.
     bool refreshList();
@@ -162,7 +170,7 @@ public:
     void onItemSelectionChange(Event& e);
     void onIPCheckRequested(Event& e);
     void onIPCheckFailed(Event& e);
-    void onIPCheckValueReceived(Event& e);
+    void onIPCheckValueReceived(shared::qorxScripts::events::GeneralEvent& event);
     void onIPCopyToClipboard(Event& e);
     // Whether an address-change restart is waiting for its delay, and the firewalls it will
     // reconnect.
@@ -178,14 +186,14 @@ public:
     void onLoginSuccess(Event& e);
     void onReturnToFirewallsList(Event* e = nullptr);
     void onSaveList();
-    void onSaveListSubmit(Event& e);
+    void onSaveListSubmit(shared::qorxScripts::events::GeneralEvent& event);
     void onSettingsRequest();
 
     // ---- grid
     bool isShowDebugColumn() const { return _isShowDebugColumn; }
     bool setIsShowDebugColumn(bool v);
     void checkShowDebugColumnRequest();
-    void onShowDebugColumn(Event& e);
+    void onShowDebugColumn(shared::qorxScripts::events::GeneralEvent& event);
     void onGridViewChangeEvent(Event& e);
     // The row texts of the grid's columns, from a row's record.
     static std::string stateText(const ConnectionVO& record) { return FirewallListsPresenter::stateText(record); }
@@ -201,10 +209,10 @@ public:
     void onPingPacketLossSortRequest(Event& e);
     void onPingUnreachableSortRequest(Event& e);
     void sortFirewallsByIPStatusType(shared::qorxScripts::valueObjects::PingState type);
-    void onSearchInputChange(Event& e);
+    void onSearchInputChange(shared::qorxScripts::events::SearchInputEvent& event);
     void onSearchInputClear(Event* e = nullptr);
     void runFilter(const std::optional<std::string>& viewType = std::nullopt);
-    void onConnectionFilterChange(Event& e);
+    void onConnectionFilterChange(shared::qorxScripts::events::GeneralEvent& event);
     bool isTreeShown() const;
     // How many view-mode switches ran; a delayed step of an older one does nothing.
     std::uint64_t viewModeGeneration() const { return presenter_.viewModeGeneration(); }
@@ -240,8 +248,12 @@ private:
         presenter_.later(delayMs, std::move(step), needsList);
     }
     // A listener of the screen on another object, removed by dispose() (and the destructor).
-    void listen(const std::shared_ptr<platform::runtime::EventDispatcher>& source, const std::string& type,
-                std::function<void(Event&)> handler);
+    template <class E, class F>
+    void listen(const std::shared_ptr<platform::runtime::EventDispatcher>& source,
+                const platform::runtime::EventType<E>& type, F&& handler) {
+        if (!source) return;
+        listening_.push_back({source, source.get(), source->addEventListener(type, std::forward<F>(handler))});
+    }
     void stopListening(const platform::runtime::EventDispatcher* source);
     bool hasList() const;
     void showGrid();

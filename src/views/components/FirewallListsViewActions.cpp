@@ -105,10 +105,8 @@ void FirewallListsView::onDisconnectAllFirewallsRequest(Event* e) {
     if (auto list = connectionsManager->connectionAC()) connectionsManager->disconnectAll(list);
 }
 
-void FirewallListsView::onFirewallsReconnect(Event& e) {
-    auto* event = dynamic_cast<sq::events::FirewallsEvent*>(&e);
-    if (!event) return;
-    auto record = event->data().asObjectOf<ConnectionVO>();
+void FirewallListsView::onFirewallsReconnect(sq::events::FirewallsEvent& event) {
+    auto record = event.data().asObjectOf<ConnectionVO>();
     if (!record) return;
     presenter_.leaveRestartSet(record);
     connectionsManager->connectExistingFirewallItem(record);
@@ -273,10 +271,9 @@ void FirewallListsView::onIPCheckFailed(Event&) {
     lblIPChecking->setVisible(false);
 }
 
-void FirewallListsView::onIPCheckValueReceived(Event& e) {
-    auto* event = dynamic_cast<sq::events::GeneralEvent*>(&e);
-    if (!event || disposed_) return;
-    const std::string address = event->data().isString() ? event->data().asString() : event->data().toString();
+void FirewallListsView::onIPCheckValueReceived(sq::events::GeneralEvent& event) {
+    if (disposed_) return;
+    const std::string address = event.data().isString() ? event.data().asString() : event.data().toString();
     const auto prefs = zelqUpdater->updaterPrefVO;
     if (auto change = presenter_.addressChange(address, prefs && prefs->isReconnectIfIPChanges)) {
         Logger::info(*change + ".\nRe-starting connections..");
@@ -370,17 +367,16 @@ void FirewallListsView::onSaveList() {
     auto dialog = make ? make() : nullptr;
     if (!dialog) return;
     dialog->setWidth(width() * 0.75);
-    listen(dialog, EVENT_SET_SAVELIST_PREF, [this](Event& e) { onSaveListSubmit(e); });
+    listen(dialog, EVENT_SET_SAVELIST_PREF, [this](sq::events::GeneralEvent& e) { onSaveListSubmit(e); });
     platform::ui::PopUpManager::addPopUp(dialog, sharedAs<FirewallListsView>(), true, true);
 }
 
-void FirewallListsView::onSaveListSubmit(Event& e) {
-    auto* event = dynamic_cast<sq::events::GeneralEvent*>(&e);
-    if (!event || !event->data().isMap()) {
-        if (e.target()) stopListening(e.target());
+void FirewallListsView::onSaveListSubmit(sq::events::GeneralEvent& event) {
+    if (!event.data().isMap()) {
+        if (event.target()) stopListening(event.target());
         return;
     }
-    const auto& data = event->data().asMap();
+    const auto& data = event.data().asMap();
     auto field = [&](const char* name) -> const Value* {
         auto it = data.find(name);
         return it == data.end() ? nullptr : &it->second;
@@ -390,13 +386,13 @@ void FirewallListsView::onSaveListSubmit(Event& e) {
     if (filename && filename->isString() && maintained && maintained->isBool() && maintained->asBool()) {
         if (zelqUpdater->saveUrbitaryFileSys(filename->asString())) {
             // Not saved (the updater has said why): the dialog stays open for another try.
-            e.preventDefault();
+            event.preventDefault();
             return;
         }
     } else if (filename && filename->isString()) {
         KorvelConnectionManager::getInstance()->saveAuthList(false, filename->asString());
     }
-    if (e.target()) stopListening(e.target());
+    if (event.target()) stopListening(event.target());
 }
 
 void FirewallListsView::onSettingsRequest() {

@@ -108,9 +108,10 @@ void FirewallListsView::makeRecyclers() {
     columnFirewallIconStateRecycler = CellRecycler::withFunction<FirewallIconStateRenderer>(
         [this, alive]() {
             auto cell = std::make_shared<FirewallIconStateRenderer>();
-            cell->addEventListener(sq::events::FirewallsEvent::EVENT_AUTH_RECONNECT, [this, alive](Event& e) {
-                if (alive()) onFirewallsReconnect(e);
-            });
+            cell->addEventListener(sq::events::FirewallsEvent::EVENT_AUTH_RECONNECT,
+                                   [this, alive](sq::events::FirewallsEvent& e) {
+                                       if (alive()) onFirewallsReconnect(e);
+                                   });
             return cell;
         },
         [this, alive](FirewallIconStateRenderer& cell, const GridViewCellState& state) {
@@ -133,7 +134,7 @@ void FirewallListsView::makeRecyclers() {
     columnStatusHeaderStateRecycler = HeaderRecycler::withFunction<ConnectionFiltrationRenderer>([this, alive] {
         auto header = std::make_shared<ConnectionFiltrationRenderer>();
         header->addEventListener(ConnectionFiltrationRenderer::EVENT_CONNECTION_FILTRATION_CHANGE,
-                                 [this, alive](Event& e) {
+                                 [this, alive](sq::events::GeneralEvent& e) {
                                      if (alive()) onConnectionFilterChange(e);
                                  });
         return header;
@@ -273,9 +274,8 @@ void FirewallListsView::checkShowDebugColumnRequest() {
     }
 }
 
-void FirewallListsView::onShowDebugColumn(Event& e) {
-    auto* event = dynamic_cast<sq::events::GeneralEvent*>(&e);
-    const bool on = event && event->data().isBool() && event->data().asBool();
+void FirewallListsView::onShowDebugColumn(sq::events::GeneralEvent& event) {
+    const bool on = event.data().isBool() && event.data().asBool();
     connectionsManager->isDebugColumn = on;
     setIsShowDebugColumn(on);
 }
@@ -353,10 +353,9 @@ void FirewallListsView::sortFirewallsByIPStatusType(PingState type) {
 
 // ---- search and state filter
 
-void FirewallListsView::onSearchInputChange(Event& e) {
+void FirewallListsView::onSearchInputChange(sq::events::SearchInputEvent& event) {
     if (!initialized_ || !connectionsManager->connectionAC()) return;
-    auto* event = dynamic_cast<sq::events::SearchInputEvent*>(&e);
-    const std::string value = event && event->value().isString() ? event->value().asString() : std::string();
+    const std::string value = event.value().isString() ? event.value().asString() : std::string();
     if (value.empty()) onSearchInputClear(nullptr);
     else runFilter();
 }
@@ -373,10 +372,9 @@ void FirewallListsView::runFilter(const std::optional<std::string>& viewType) {
     list->filter(selectedStateFilterType, searchBar->text(), viewType ? *viewType : selectedViewType());
 }
 
-void FirewallListsView::onConnectionFilterChange(Event& e) {
+void FirewallListsView::onConnectionFilterChange(sq::events::GeneralEvent& event) {
     if (!initialized_ || !connectionsManager->connectionAC()) return;
-    auto* event = dynamic_cast<sq::events::GeneralEvent*>(&e);
-    const std::string chosen = event && event->data().isString() ? event->data().asString() : std::string("All");
+    const std::string chosen = event.data().isString() ? event.data().asString() : std::string("All");
     presenter_.chooseStateFilter(chosen);
     treeZELQView->isDisconnected = presenter_.isDisconnectedFilter();
     if (selectedStateFilterType) {

@@ -225,10 +225,8 @@ void ManualConnectionView::onConnectRequest(Event&) {
     dispatchEvent(std::make_shared<Event>(EVENT_OPEN_FIREWALLS_LIST, true, true));
 }
 
-void ManualConnectionView::onHostKeyDown(Event& e) {
-    auto* key = dynamic_cast<platform::display::KeyboardEvent*>(&e);
-    if (!key || (key->keyCode != platform::display::Keyboard::ENTER &&
-                 key->keyCode != platform::display::Keyboard::NUMPAD_ENTER))
+void ManualConnectionView::onHostKeyDown(platform::display::KeyboardEvent& key) {
+    if ((key.keyCode != platform::display::Keyboard::ENTER && key.keyCode != platform::display::Keyboard::NUMPAD_ENTER))
         return;
     // Seen before the combo box takes the item and closes its list: an Enter that completes the
     // typed text with an address from the list (or picks one with the arrow keys) only takes it,

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "platform/display/Handle.hpp"
+#include "platform/display/KeyboardEvent.hpp"
 #include "platform/runtime/Regex.hpp"
 #include "platform/ui/controls/Button.hpp"
 #include "platform/ui/controls/ComboBox.hpp"
@@ -14,6 +15,7 @@
 #include "shared/qorxScripts/core/NativeLayoutGroup.hpp"
 #include "shared/qorxScripts/ui/navigator/interfaces/INavigatorView.hpp"
 #include "shared/qorxScripts/valueObjects/ConnectionVO.hpp"
+#include "views/components/ZELQListView.hpp"
 
 namespace views::components {
 
@@ -26,7 +28,8 @@ class ManualConnectionView : public shared::qorxScripts::core::NativeLayoutGroup
                              public shared::qorxScripts::ui::navigator::interfaces::INavigatorView {
 public:
     static inline const std::string NAMESPACE = "net.halvoric.shared.views.korvel::ManualConnectionView";
-    static inline const std::string EVENT_OPEN_FIREWALLS_LIST = "eventFirewallsListLoaded";
+    static inline const platform::runtime::EventType<platform::runtime::Event>& EVENT_OPEN_FIREWALLS_LIST =
+        ZELQListView::EVENT_OPEN_FIREWALLS_LIST;
     static inline const std::string DEFAULT_PORT = "40076";
     static inline const std::string IP_PATTERN =
         "^(([0-9]|[1-9][0-9]|1[0-9]{2}|2[0-4][0-9]|25[0-5])\\.){3}([0-9]|[1-9][0-9]|1[0-9]{2}|2[0-4][0-9]|25[0-5])$";
@@ -79,7 +82,7 @@ private:
     enum class ReplaceAnswer { Replace, Cancel };
     void onReplaceAnswer(const shared::qorxScripts::valueObjects::ConnectionVOPtr& existing,
                          std::optional<ReplaceAnswer> answer);
-    void onHostKeyDown(platform::runtime::Event&);
+    void onHostKeyDown(platform::display::KeyboardEvent& key);
     void onAddedToStage(platform::runtime::Event&);
     void focusFirstField();
     shared::qorxScripts::valueObjects::ConnectionVOPtr _newConnection;

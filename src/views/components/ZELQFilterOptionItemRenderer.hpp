@@ -7,6 +7,7 @@
 #include "platform/runtime/Event.hpp"
 #include "platform/ui/controls/Label.hpp"
 #include "platform/ui/renderers/LayoutGroupItemRenderer.hpp"
+#include "shared/qorxScripts/events/GeneralEvent.hpp"
 #include "views/components/ZELQFilterOptionComponentType.hpp"
 
 namespace views::components {
@@ -16,7 +17,8 @@ namespace views::components {
 // data is the option) on the row; a switch first writes its state into the option.
 class ZELQFilterOptionItemRenderer : public platform::ui::LayoutGroupItemRenderer {
 public:
-    static inline const std::string EVENT_ON_USER_ACTION = "event-zelq-option-user-action";
+    static inline const platform::runtime::EventType<shared::qorxScripts::events::GeneralEvent> EVENT_ON_USER_ACTION{
+        "event-zelq-option-user-action"};
 
     ZELQFilterOptionItemRenderer();
 

@@ -48,10 +48,9 @@ ZELQListView::ZELQFileVOPtr recordOf(const Value& value) { return value.asObject
 
 // The record a cell's event carries. Anything else is refused with an error before the updater
 // is called; it is logged rather than thrown, since the raiser is a button deep in the input path.
-ZELQListView::ZELQFileVOPtr recordOfCellEvent(Event& e) {
-    ZELQListView::ZELQFileVOPtr record;
-    if (auto* general = dynamic_cast<GeneralEvent*>(&e)) record = recordOf(general->data());
-    else if (auto* firewalls = dynamic_cast<FirewallsEvent*>(&e)) record = recordOf(firewalls->data());
+template <class CellEvent>
+ZELQListView::ZELQFileVOPtr recordOfCellEvent(CellEvent& e) {
+    ZELQListView::ZELQFileVOPtr record = recordOf(e.data());
     if (!record) core::logging::Logger::error("The list-file grid's " + e.type() + " carries no list-file record.");
     return record;
 }
@@ -319,13 +318,15 @@ void ZELQListView::listenOnUpdater(bool on) {
         {ZELQUpdater::EVENT_COLLECTION_UPDATED, &ZELQListView::onZELQCollectionUpdated},
         {qorxScripts::managers::KorvelConnectionManager::ZELQ_LOADED, &ZELQListView::onZELQLoadedWithBrowse},
         {ZELQUpdater::EVENT_SHOW_LOAD_LIST_LOGIN, &ZELQListView::onShowLoginView},
-        {qorxScripts::managers::ZELQUserLoginManager::EVENT_CREDENTIAL_PASSED, &ZELQListView::onUserAuthenticated},
         {ZELQUpdater::EVENT_SETTINGS_UPDATED, &ZELQListView::onSettingsValueUpdated},
     };
     for (const auto& entry : entries) {
         if (on) zelqUpdater->addEventListener(entry.type, this, entry.handler);
         else zelqUpdater->removeEventListener(entry.type, this, entry.handler);
     }
+    const auto& passed = qorxScripts::managers::ZELQUserLoginManager::EVENT_CREDENTIAL_PASSED;
+    if (on) zelqUpdater->addEventListener(passed, this, &ZELQListView::onUserAuthenticated);
+    else zelqUpdater->removeEventListener(passed, this, &ZELQListView::onUserAuthenticated);
 }
 
 void ZELQListView::update() {
@@ -390,15 +391,15 @@ void ZELQListView::onSearchInputClear(Event&) {
 
 // ---- cells and the list updater
 
-void ZELQListView::onLoadZELQFileRequested(Event& e) {
+void ZELQListView::onLoadZELQFileRequested(FirewallsEvent& e) {
     if (auto record = recordOfCellEvent(e)) zelqUpdater->onZELQLoad(record);
 }
 
-void ZELQListView::onDeleteZELQFileRequested(Event& e) {
+void ZELQListView::onDeleteZELQFileRequested(FirewallsEvent& e) {
     if (auto record = recordOfCellEvent(e)) zelqUpdater->onZELQDelete(record);
 }
 
-void ZELQListView::onBookmarkToggle(Event& e) {
+void ZELQListView::onBookmarkToggle(GeneralEvent& e) {
     if (auto record = recordOfCellEvent(e)) zelqUpdater->saveZELQBookmark(record);
 }
 

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "platform/display/Handle.hpp"
+#include "platform/display/KeyboardEvent.hpp"
 #include "platform/runtime/FrameLoop.hpp"
 #include "platform/ui/controls/Button.hpp"
 #include "platform/ui/controls/GridView.hpp"
@@ -14,6 +15,7 @@
 #include "platform/ui/validators/Validator.hpp"
 #include "qorxScripts/managers/ZELQUpdater.hpp"
 #include "shared/qorxScripts/core/NativeLayoutGroup.hpp"
+#include "shared/qorxScripts/events/FirewallsEvent.hpp"
 #include "shared/qorxScripts/ui/navigator/interfaces/INavigatorView.hpp"
 #include "shared/views/containers/SearchBarComponentView.hpp"
 #include "views/components/ZELQListPresenter.hpp"
@@ -47,7 +49,8 @@ public:
     using Collection = qorxScripts::managers::ZELQFileCollection;
 
     static inline const std::string NAMESPACE = "net.halvoric.shared.views.korvel::ZELQListView";
-    static inline const std::string EVENT_OPEN_FIREWALLS_LIST = "eventFirewallsListLoaded";
+    static inline const platform::runtime::EventType<platform::runtime::Event> EVENT_OPEN_FIREWALLS_LIST{
+        "eventFirewallsListLoaded"};
     static inline const std::string& TEXT_CB_RETRIEVE_AUTO = ZELQListPresenter::TEXT_CB_RETRIEVE_AUTO;
     static inline const std::string DELETED_NOTICE_ICON = "theme/images/icoRoundError.png";
     // How long after start the folder is listed, and how long a new collection waits for the grid.
@@ -86,9 +89,9 @@ public:
     void onSearchInputClear(platform::runtime::Event&);
 
     // ---- the grid's cells and the list updater
-    void onLoadZELQFileRequested(platform::runtime::Event&);
-    void onDeleteZELQFileRequested(platform::runtime::Event&);
-    void onBookmarkToggle(platform::runtime::Event&);
+    void onLoadZELQFileRequested(shared::qorxScripts::events::FirewallsEvent& e);
+    void onDeleteZELQFileRequested(shared::qorxScripts::events::FirewallsEvent& e);
+    void onBookmarkToggle(shared::qorxScripts::events::GeneralEvent& e);
     void onZELQCollectionUpdated(platform::runtime::Event&);
     void onZELQLoadedWithBrowse(platform::runtime::Event&);
     void onBrowseZELQFile(platform::runtime::Event&);
@@ -106,9 +109,9 @@ public:
     void onLoginOptionCancel(platform::runtime::Event&);
     void onLoginRequest();
     void onLoginTriggered(platform::runtime::Event&) { onLoginRequest(); }
-    void onKeyPressedInPassword(platform::runtime::Event&);
+    void onKeyPressedInPassword(platform::display::KeyboardEvent& key);
     void onRetrieveAutomaticChange(platform::runtime::Event&);
-    void onUserAuthenticated(platform::runtime::Event&);
+    void onUserAuthenticated(shared::qorxScripts::events::GeneralEvent&);
     void onSettingsValueUpdated(platform::runtime::Event&);
     void onStoredSettingsRead(platform::runtime::Event&);
 

@@ -38,12 +38,11 @@ void showMessagesOn(const std::shared_ptr<Validator>& validator, const std::shar
     validator->addEventListener(ValidationResultEvent::VALID, [weak](Event&) {
         if (auto f = weak.lock()) f->setErrorString(std::nullopt);
     });
-    validator->addEventListener(ValidationResultEvent::INVALID, [weak](Event& e) {
+    validator->addEventListener(ValidationResultEvent::INVALID, [weak](ValidationResultEvent& outcome) {
         auto f = weak.lock();
-        auto* outcome = dynamic_cast<ValidationResultEvent*>(&e);
-        if (!f || !outcome) return;
+        if (!f) return;
         std::string messages;
-        for (const auto& result : outcome->results) {
+        for (const auto& result : outcome.results) {
             if (!result.isError) continue;
             if (!messages.empty()) messages += "\n";
             messages += result.errorMessage;
@@ -152,10 +151,9 @@ void ZELQListView::onLoginRequest() {
         cbLoginRememberPassword->selected()));
 }
 
-void ZELQListView::onKeyPressedInPassword(Event& e) {
-    auto* key = dynamic_cast<platform::display::KeyboardEvent*>(&e);
-    if (!key || key->isDefaultPrevented()) return;
-    if (key->keyCode == platform::display::Keyboard::ENTER || key->keyCode == platform::display::Keyboard::NUMPAD_ENTER)
+void ZELQListView::onKeyPressedInPassword(platform::display::KeyboardEvent& key) {
+    if (key.isDefaultPrevented()) return;
+    if (key.keyCode == platform::display::Keyboard::ENTER || key.keyCode == platform::display::Keyboard::NUMPAD_ENTER)
         onLoginRequest();
 }
 
@@ -203,9 +201,8 @@ void ZELQListView::onRetrieveAutomaticChange(Event& e) {
     onCheckForUpdates();
 }
 
-void ZELQListView::onUserAuthenticated(Event& e) {
-    auto* general = dynamic_cast<GeneralEvent*>(&e);
-    auto login = general ? general->data().asObjectOf<ZELQUpdateLoginEvent>() : nullptr;
+void ZELQListView::onUserAuthenticated(GeneralEvent& general) {
+    auto login = general.data().asObjectOf<ZELQUpdateLoginEvent>();
     if (!login) {
         // Refused, and logged rather than thrown: the raiser is the updater's success path.
         core::logging::Logger::error("A list login's success event carries no login; the switch stays as it is.");

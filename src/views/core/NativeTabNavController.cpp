@@ -82,10 +82,8 @@ NativeTabNavController::OpenTab* NativeTabNavController::findTab(const Descripto
     return nullptr;
 }
 
-void NativeTabNavController::onAddNewTabEvent(Event& e) {
-    auto* request = dynamic_cast<NavigatorTabEvent*>(&e);
-    if (!request) return;
-    addNewTab(request->openingViewObject, request->customNavigatorComponent, request->openNewTabUnfocused);
+void NativeTabNavController::onAddNewTabEvent(NavigatorTabEvent& request) {
+    addNewTab(request.openingViewObject, request.customNavigatorComponent, request.openNewTabUnfocused);
 }
 
 void NativeTabNavController::addNewTab(const DescriptorPtr& descriptor, UIControlPtr customNavigatorComponent,
@@ -195,10 +193,9 @@ void NativeTabNavController::onTabCloseRequested(Event& e) {
     }
 }
 
-void NativeTabNavController::onTabReorderRequested(Event& e) {
-    auto* request = dynamic_cast<GeneralEvent*>(&e);
-    if (!request || !request->data().isMap()) return;
-    const auto& data = request->data().asMap();
+void NativeTabNavController::onTabReorderRequested(GeneralEvent& request) {
+    if (!request.data().isMap()) return;
+    const auto& data = request.data().asMap();
     auto button = [&](const char* key) -> std::shared_ptr<NativeToggleButton> {
         auto it = data.find(key);
         return it == data.end() ? nullptr : it->second.asObjectOf<NativeToggleButton>();

@@ -8,8 +8,10 @@
 #include "platform/collections/ArrayCollection.hpp"
 #include "platform/display/Handle.hpp"
 #include "platform/ui/controls/LayoutGroup.hpp"
+#include "shared/qorxScripts/events/GeneralEvent.hpp"
 #include "shared/qorxScripts/ui/navigator/NativeTabNavigator.hpp"
 #include "shared/qorxScripts/ui/navigator/RootNavigatorComponent.hpp"
+#include "shared/qorxScripts/ui/navigator/events/NavigatorTabEvent.hpp"
 #include "shared/qorxScripts/ui/navigator/vo/NavigatorViewVO.hpp"
 
 namespace views::core {
@@ -46,10 +48,10 @@ public:
     static void disposeTabContent(const platform::ui::UIControlPtr& content);
     void dispose() override;
 
-    void onAddNewTabEvent(platform::runtime::Event& e);
+    void onAddNewTabEvent(shared::qorxScripts::ui::navigator::events::NavigatorTabEvent& request);
     void onTabNavigatorSelectionChanged(platform::runtime::Event&);
     void onTabCloseRequested(platform::runtime::Event& e);
-    void onTabReorderRequested(platform::runtime::Event& e);
+    void onTabReorderRequested(shared::qorxScripts::events::GeneralEvent& request);
 
     std::string className() const override { return "NativeTabNavController"; }
 

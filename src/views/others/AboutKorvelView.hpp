@@ -14,9 +14,11 @@ namespace views::others {
 // the three events raised on the panel.
 class AboutKorvelView : public platform::ui::LayoutGroup {
 public:
-    static inline const std::string EVENT_SHOW_LOG = "event-korvel-show-log";
-    static inline const std::string EVENT_START_AT_LOGIN = "event-korvel-start-at-login";
-    static inline const std::string EVENT_OPEN_ZELQ_CONVERTER = "event-korvel-open-zelq-converter";
+    static inline const platform::runtime::EventType<platform::runtime::Event> EVENT_SHOW_LOG{"event-korvel-show-log"};
+    static inline const platform::runtime::EventType<platform::runtime::Event> EVENT_START_AT_LOGIN{
+        "event-korvel-start-at-login"};
+    static inline const platform::runtime::EventType<platform::runtime::Event> EVENT_OPEN_ZELQ_CONVERTER{
+        "event-korvel-open-zelq-converter"};
 
     AboutKorvelView() = default;
 

@@ -132,10 +132,8 @@ void Header::onLogoutRequest(Event&) {
     dispatchEvent(std::make_shared<ApplicationEvent>(ApplicationEvent::LOGOUT, platform::runtime::Value()));
 }
 
-void Header::onNavigatorViewChanged(Event& e) {
-    auto* event = dynamic_cast<ApplicationEvent*>(&e);
-    if (!event) return;
-    const auto& value = event->value();
+void Header::onNavigatorViewChanged(ApplicationEvent& event) {
+    const auto& value = event.value();
     lblTitle->setText(value.isString() ? upperCased(value.asString()) : std::string());
     if (isLoggedIn && !ConstantsCoreVO::IS_LOGGEDIN_SUCCESS) {
         hideLoggedInOptions();

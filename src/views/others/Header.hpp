@@ -8,6 +8,7 @@
 #include "platform/ui/controls/Button.hpp"
 #include "platform/ui/controls/Label.hpp"
 #include "platform/ui/controls/LayoutGroup.hpp"
+#include "shared/qorxScripts/events/ApplicationEvent.hpp"
 
 namespace views::others {
 
@@ -35,7 +36,7 @@ public:
 
     void onSettingsRequest(platform::runtime::Event&);
     void onLogoutRequest(platform::runtime::Event&);
-    void onNavigatorViewChanged(platform::runtime::Event& e);
+    void onNavigatorViewChanged(shared::qorxScripts::events::ApplicationEvent& event);
 
     std::string className() const override { return "Header"; }
 

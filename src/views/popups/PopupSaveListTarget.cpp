@@ -33,10 +33,9 @@ PopupSaveListTarget::PopupSaveListTarget() {
 std::shared_ptr<PopupSaveListTarget> PopupSaveListTarget::open(SaveHandler onSave, double width) {
     auto dialog = std::make_shared<PopupSaveListTarget>();
     dialog->setWidth(width);
-    dialog->addEventListener(EVENT_SET_SAVELIST_PREF, [onSave = std::move(onSave)](Event& e) {
-        auto* general = dynamic_cast<GeneralEvent*>(&e);
-        if (!general || !general->data().isMap() || !onSave) return;
-        const auto& payload = general->data().asMap();
+    dialog->addEventListener(EVENT_SET_SAVELIST_PREF, [onSave = std::move(onSave)](GeneralEvent& general) {
+        if (!general.data().isMap() || !onSave) return;
+        const auto& payload = general.data().asMap();
         onSave(payload.at("isAppMaintained").asBool(), payload.at("filename").asString());
     });
     PopUpManager::addPopUp(dialog, nullptr, true, true);

@@ -10,6 +10,7 @@
 #include "platform/ui/controls/ToggleGroup.hpp"
 #include "qorxScripts/managers/ZELQUpdater.hpp"
 #include "shared/feathers/controls/TitleWindow.hpp"
+#include "shared/qorxScripts/events/GeneralEvent.hpp"
 
 namespace views::popups {
 
@@ -28,7 +29,8 @@ namespace views::popups {
 // width, listens for the event and adds it modal and centred through the pop-up manager.
 class PopupSaveListTarget : public shared::feathers::controls::TitleWindow {
 public:
-    static inline const std::string EVENT_SET_SAVELIST_PREF = "setSaveListPreferences";
+    static inline const platform::runtime::EventType<shared::qorxScripts::events::GeneralEvent> EVENT_SET_SAVELIST_PREF{
+        "setSaveListPreferences"};
     static inline const std::string TEXT_APP_MAINTAINED = "Let System Manage My File Location";
     static inline const std::string TEXT_SEPARATE_LOCATION = "I Want to Save in Separate Location";
     // The characters the name field takes, typed or pasted: the code points from "A" to "z"

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/ui/controls/ToggleButton.hpp"
+#include "shared/qorxScripts/events/GeneralEvent.hpp"
 #include "views/renderers/ZELQCellRenderer.hpp"
 
 namespace views::renderers {
@@ -11,7 +12,8 @@ namespace views::renderers {
 // value), so the listener always sees the record's own state.
 class BookmarkRenderer : public ZELQCellRenderer {
 public:
-    static inline const std::string EVENT_SELECTION_CHANGED = "event-bookmark-selection-changed";
+    static inline const platform::runtime::EventType<shared::qorxScripts::events::GeneralEvent> EVENT_SELECTION_CHANGED{
+        "event-bookmark-selection-changed"};
 
     std::shared_ptr<platform::ui::ToggleButton> toggle;
 

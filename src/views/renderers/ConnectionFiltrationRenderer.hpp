@@ -7,6 +7,7 @@
 #include "platform/runtime/Event.hpp"
 #include "platform/ui/controls/PopUpListView.hpp"
 #include "platform/ui/renderers/LayoutGroupItemRenderer.hpp"
+#include "shared/qorxScripts/events/GeneralEvent.hpp"
 #include "shared/qorxScripts/events/SearchInputEvent.hpp"
 
 namespace views::renderers {
@@ -18,8 +19,10 @@ namespace views::renderers {
 // Only" switch, both arriving over the bus.
 class ConnectionFiltrationRenderer : public platform::ui::LayoutGroupItemRenderer {
 public:
-    static inline const std::string EVENT_CONNECTION_FILTRATION_CHANGE = "event-connection-filtration-change";
-    static inline const std::string EVENT_CONNECTION_FILTRATION_REMOVE = "event-connection-filtration-remove";
+    static inline const platform::runtime::EventType<shared::qorxScripts::events::GeneralEvent>
+        EVENT_CONNECTION_FILTRATION_CHANGE{"event-connection-filtration-change"};
+    static inline const platform::runtime::EventType<platform::runtime::Event> EVENT_CONNECTION_FILTRATION_REMOVE{
+        "event-connection-filtration-remove"};
 
     ConnectionFiltrationRenderer();
 

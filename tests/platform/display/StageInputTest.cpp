@@ -129,7 +129,7 @@ TEST_F(StageInputTest, EventPhasesThroughNestedContainers) {
     }
     MouseEvent* seen = nullptr;
     double localX = -1, localY = -1;
-    row3->on<MouseEvent>(MouseEvent::CLICK, [&](MouseEvent& e) {
+    row3->addEventListener(MouseEvent::CLICK, [&](MouseEvent& e) {
         seen = &e;
         localX = e.localX;
         localY = e.localY;
@@ -285,12 +285,12 @@ TEST_F(StageInputTest, TabOrderByIndexThenTreeOrderSkippingHiddenAndClosedBranch
 
     std::vector<std::string> log;
     for (auto& o : {a, b, c, d}) {
-        o->on<FocusEvent>(FocusEvent::FOCUS_IN, [&log, o = o.get()](FocusEvent& e) {
+        o->addEventListener(FocusEvent::FOCUS_IN, [&log, o = o.get()](FocusEvent& e) {
             if (e.eventPhase() != EventPhase::AtTarget) return;
             auto rel = e.relatedObject.lock();
             log.push_back("in:" + o->name() + "<" + (rel ? rel->name() : "-"));
         });
-        o->on<FocusEvent>(FocusEvent::FOCUS_OUT, [&log, o = o.get()](FocusEvent& e) {
+        o->addEventListener(FocusEvent::FOCUS_OUT, [&log, o = o.get()](FocusEvent& e) {
             if (e.eventPhase() == EventPhase::AtTarget) log.push_back("out:" + o->name());
         });
     }

@@ -18,16 +18,16 @@ class FileStreamTest : public korvel::testing::FsTest {
 protected:
     // Records every event of the stream as text, in arrival order.
     void record(FileStream& s) {
-        s.on<ProgressEvent>(ProgressEvent::PROGRESS, [this](ProgressEvent& e) {
+        s.addEventListener(ProgressEvent::PROGRESS, [this](ProgressEvent& e) {
             events.push_back("progress " + std::to_string(static_cast<long>(e.bytesLoaded())) + "/" +
                              std::to_string(static_cast<long>(e.bytesTotal())));
         });
-        s.on<OutputProgressEvent>(OutputProgressEvent::OUTPUT_PROGRESS, [this](OutputProgressEvent& e) {
+        s.addEventListener(OutputProgressEvent::OUTPUT_PROGRESS, [this](OutputProgressEvent& e) {
             events.push_back("output " + std::to_string(static_cast<long>(e.bytesPending())));
         });
         s.addEventListener(Event::COMPLETE, [this](Event&) { events.push_back("complete"); });
         s.addEventListener(Event::CLOSE, [this](Event&) { events.push_back("close"); });
-        s.on<IOErrorEvent>(IOErrorEvent::IO_ERROR,
+        s.addEventListener(IOErrorEvent::IO_ERROR,
                            [this](IOErrorEvent& e) { events.push_back("ioError " + e.text()); });
     }
     std::vector<std::string> events;
@@ -131,7 +131,7 @@ TEST_F(FileStreamTest, CloseDuringTheLastProgressDropsTheLaterEvents) {
         auto in = std::make_shared<FileStream>();
         record(*in);
         FileStream* raw = in.get();
-        in->on<ProgressEvent>(ProgressEvent::PROGRESS, [&text, raw](ProgressEvent& e) {
+        in->addEventListener(ProgressEvent::PROGRESS, [&text, raw](ProgressEvent& e) {
             if (e.bytesLoaded() == e.bytesTotal()) {
                 text = raw->readUTFBytes(raw->bytesAvailable());
                 raw->close();

@@ -22,12 +22,9 @@ TEST_F(FileTest, NamesExtensionsAndParents) {
         const char* parent;  // nullptr: none
     };
     const Case cases[] = {
-        {"/a/b/list.zelq", "list.zelq", "zelq", "/a/b"},
-        {"/a/b/archive.tar.gz", "archive.tar.gz", "gz", "/a/b"},
-        {"/a/b/README", "README", std::nullopt, "/a/b"},
-        {"/a/b/.zelq", ".zelq", "zelq", "/a/b"},
-        {"/a/folder/", "folder", std::nullopt, "/a"},
-        {"/", "", std::nullopt, nullptr},
+        {"/a/b/list.zelq", "list.zelq", "zelq", "/a/b"}, {"/a/b/archive.tar.gz", "archive.tar.gz", "gz", "/a/b"},
+        {"/a/b/README", "README", std::nullopt, "/a/b"}, {"/a/b/.zelq", ".zelq", "zelq", "/a/b"},
+        {"/a/folder/", "folder", std::nullopt, "/a"},    {"/", "", std::nullopt, nullptr},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.path);
@@ -157,13 +154,16 @@ TEST_F(FileTest, AsynchronousOperationsReportOnTheMainThread) {
     writeText(path("tree/c.txt"), "c");
     std::vector<std::string> events;
     auto record = [&](const File::Ptr& f) {
-        f->addEventListener(Event::COMPLETE, [&events](Event& e) { events.push_back("complete " + e.targetAs<File>()->name()); });
-        f->addEventListener(IOErrorEvent::IO_ERROR, [&events](Event& e) { events.push_back("ioError " + static_cast<IOErrorEvent&>(e).text()); });
+        f->addEventListener(Event::COMPLETE,
+                            [&events](Event& e) { events.push_back("complete " + e.targetAs<File>()->name()); });
+        f->addEventListener(IOErrorEvent::IO_ERROR, [&events](Event& e) {
+            events.push_back("ioError " + static_cast<IOErrorEvent&>(e).text());
+        });
     };
     auto tree = File::create(path("tree"));
     record(tree);
     std::vector<std::string> listed;
-    tree->on<FileListEvent>(FileListEvent::DIRECTORY_LISTING, [&](FileListEvent& e) {
+    tree->addEventListener(FileListEvent::DIRECTORY_LISTING, [&](FileListEvent& e) {
         for (const auto& f : e.files()) listed.push_back(f->name());
     });
     tree->getDirectoryListingAsync();
@@ -223,7 +223,8 @@ TEST(AtomicFile, AWriteACrashInterruptedLeavesATemporaryFileThatTheNextStartRemo
     stdfs::create_directories(dir / ".d.tmp-ABCDEF");
     write(dir / "logs" / ".current.txt.tmp-Zz09aB", "partial");
 
-    EXPECT_EQ(AtomicFile::removeStaleTemporaries(dir.path().string()).removed, 2u) << "the interrupted write's and the one in logs";
+    EXPECT_EQ(AtomicFile::removeStaleTemporaries(dir.path().string()).removed, 2u)
+        << "the interrupted write's and the one in logs";
     EXPECT_EQ(AtomicFile::removeStaleTemporaries(dir.path().string()).removed, 0u);
     for (const auto& k : kept) EXPECT_TRUE(stdfs::exists(k.path)) << k.story;
     EXPECT_TRUE(stdfs::is_directory(dir / ".d.tmp-ABCDEF")) << "a folder is never removed";

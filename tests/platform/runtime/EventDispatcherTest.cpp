@@ -9,6 +9,7 @@
 #include "platform/runtime/FrameLoop.hpp"
 #include "platform/runtime/MainThread.hpp"
 #include "platform/runtime/RuntimeContext.hpp"
+#include "support/EventClassCheck.hpp"
 
 using platform::runtime::Event;
 using platform::runtime::EventDispatcher;
@@ -213,10 +214,11 @@ TEST(EventDispatcher, RedispatchingAnEventDispatchesAClone) {
 }
 
 TEST(EventDispatcher, TypedLambdaSeesOnlyItsClass) {
+    korvel::testing::ExpectEventClassMismatch plainEventUnderTheKey;
     EventDispatcher d;
     int data = 0;
-    d.on<platform::runtime::DataEvent>(
-        "e", [&](platform::runtime::DataEvent& e) { data = static_cast<int>(e.data().toInt()); });
+    const platform::runtime::EventType<platform::runtime::DataEvent> key{"e"};
+    d.addEventListener(key, [&](platform::runtime::DataEvent& e) { data = static_cast<int>(e.data().toInt()); });
     d.dispatchEvent("e");
     EXPECT_EQ(data, 0);
     d.dispatchEvent(std::make_shared<platform::runtime::DataEvent>("e", 7));

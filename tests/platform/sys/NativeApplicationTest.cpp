@@ -41,7 +41,7 @@ private:
 
 TEST_F(NativeApplicationTest, InvokeCarriesTheArgumentsOnTheNextFrameOnce) {
     std::vector<std::vector<std::string>> seen;
-    app->on<InvokeEvent>(InvokeEvent::INVOKE, [&](InvokeEvent& e) {
+    app->addEventListener(InvokeEvent::INVOKE, [&](InvokeEvent& e) {
         seen.push_back(e.arguments());
         EXPECT_EQ(e.data().size(), e.arguments().size());
         EXPECT_FALSE(e.currentDirectory().empty());

@@ -520,7 +520,7 @@ TEST_F(DropDownTest, ADragRaisesItsEventsOnTheSourceAndTheTargetsItPasses) {
         for (const auto& type : {DragDropEvent::DRAG_START, DragDropEvent::DRAG_COMPLETE, DragDropEvent::DRAG_ENTER,
                                  DragDropEvent::DRAG_EXIT, DragDropEvent::DRAG_DROP}) {
             auto* raw = t.get();
-            t->on<DragDropEvent>(type, [raw, type](DragDropEvent& e) {
+            t->addEventListener(type, [raw, type](DragDropEvent& e) {
                 raw->events.push_back(type.name() + (e.isDropped ? "(dropped)" : ""));
                 if (type == DragDropEvent::DRAG_ENTER && raw->accept && e.dragData->has("tab"))
                     e.acceptDrag(std::dynamic_pointer_cast<platform::display::DisplayObject>(raw->sharedAs<Tab>()));

@@ -174,7 +174,7 @@ TEST_F(GridViewTest, ClicksOnCellsSelectOneOrSeveralRows) {
     fill(20);
     grid->setAllowMultipleSelection(true);
     int cellTriggers = 0;
-    grid->on<GridViewEvent>(ViewEventType::CELL_TRIGGER, [&](GridViewEvent& e) {
+    grid->addEventListener(ViewEventType::CELL_TRIGGER, [&](GridViewEvent& e) {
         ++cellTriggers;
         EXPECT_EQ(e.state.columnIndex, 1);
         EXPECT_EQ(e.state.text, std::to_string(hostOf(e.state.data)->port));

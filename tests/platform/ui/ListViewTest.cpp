@@ -170,7 +170,7 @@ TEST_F(ListViewTest, ClicksSelectOneOrSeveralItems) {
     };
     int changes = 0, triggers = 0;
     list->addEventListener(Event::CHANGE, [&](Event&) { ++changes; });
-    list->on<ListViewEvent>(ListViewEvent::ITEM_TRIGGER, [&](ListViewEvent& e) {
+    list->addEventListener(ListViewEvent::ITEM_TRIGGER, [&](ListViewEvent& e) {
         ++triggers;
         EXPECT_EQ(e.state.data, Value(e.state.index));
     });

@@ -195,7 +195,7 @@ TEST_F(TabNavigatorTest, TheTabBarChoosesAndEveryTriggerIsReportedTheSelectedOne
     auto tabC = std::dynamic_pointer_cast<ToggleButton>(bar->indexToTab(2));
     EXPECT_EQ(tabC->text(), std::optional<std::string>("C"));
     std::vector<int> triggers;
-    nav->on<TabBarEvent>(TabBarEvent::ITEM_TRIGGER, [&](TabBarEvent& e) { triggers.push_back(e.state.index); });
+    nav->addEventListener(TabBarEvent::ITEM_TRIGGER, [&](TabBarEvent& e) { triggers.push_back(e.state.index); });
     const auto click = [&](const platform::display::DisplayObjectPtr& tab) {
         const auto p = tab->localToGlobal({5, 5});
         stage->handleMouseDown(p.x, p.y);
@@ -232,8 +232,7 @@ TEST_F(NavigatorTest, AButtonBarFollowsItsCollectionAndReportsEveryTrigger) {
     frame();
     EXPECT_EQ(bar->buttonCount(), 2u);
     std::vector<std::string> triggered;
-    bar->on<ButtonBarEvent>(ButtonBarEvent::ITEM_TRIGGER,
-                            [&](ButtonBarEvent& e) { triggered.push_back(e.state.text); });
+    bar->addEventListener(ButtonBarEvent::ITEM_TRIGGER, [&](ButtonBarEvent& e) { triggered.push_back(e.state.text); });
     auto back = std::dynamic_pointer_cast<Button>(bar->indexToButton(1));
     const auto p = back->localToGlobal({3, 3});
     stage->handleMouseDown(p.x, p.y);

@@ -62,12 +62,12 @@ TEST_F(XvfbSmokeTest, RealWindowSeesAClickAndAKeyFromOutside) {
     window->stage()->addChild(marker);
     bool clicked = false, keyed = false;
     double clickX = -1, clickY = -1;
-    target->on<MouseEvent>(MouseEvent::CLICK, [&](MouseEvent& e) {
+    target->addEventListener(MouseEvent::CLICK, [&](MouseEvent& e) {
         clicked = true;
         clickX = e.stageX;
         clickY = e.stageY;
     });
-    window->stage()->on<KeyboardEvent>(KeyboardEvent::KEY_DOWN, [&](KeyboardEvent& e) {
+    window->stage()->addEventListener(KeyboardEvent::KEY_DOWN, [&](KeyboardEvent& e) {
         if (e.keyCode == 65) keyed = true;
     });
 
@@ -185,7 +185,8 @@ TEST_F(XvfbSmokeTest, AGridColumnIsResizedByDraggingAndTheGridSortedByAHeaderCli
     auto length = std::make_shared<platform::ui::GridViewColumn>(
         "Length", [](const Value& v) { return std::to_string(v.asString().size()); });
     auto grid = std::make_shared<platform::ui::GridView>(
-        hosts, std::make_shared<platform::ui::GridView::Columns>(std::vector<platform::ui::GridViewColumnPtr>{name, length}));
+        hosts,
+        std::make_shared<platform::ui::GridView::Columns>(std::vector<platform::ui::GridViewColumnPtr>{name, length}));
     grid->setSize(600, 400);
     grid->setSortableColumns(true);
     grid->setResizableColumns(true);

@@ -135,8 +135,9 @@ protected:
     void watchRuns() {
         auto ends = std::make_shared<std::vector<std::string>>();
         runEnds = ends;
-        for (const auto& type : {qorxScripts::managers::ZELQUserLoginManager::USER_GETZELQUPDATE,
-                                 sq::controllers::LoginManager::EVENT_AUTHENTICATION_FAILED}) {
+        for (const std::string& type :
+             std::initializer_list<std::string>{qorxScripts::managers::ZELQUserLoginManager::USER_GETZELQUPDATE,
+                                                sq::controllers::LoginManager::EVENT_AUTHENTICATION_FAILED}) {
             updater->userLoginClass->addEventListener(
                 type, [ends](platform::runtime::Event& e) { ends->push_back(e.type()); });
         }

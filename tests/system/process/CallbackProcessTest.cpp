@@ -90,7 +90,7 @@ TEST_F(CallbackProcessTest, EventDispatcherProcessDispatchesInOrder) {
         auto p = std::make_shared<EventDispatcherProcess>("sh", bothStreams);
         std::vector<std::string> seen;
         for (const auto& type : {ProcessEvent::STDOUT_DATA, ProcessEvent::STDERR_DATA, ProcessEvent::PROCESS_EXIT}) {
-            p->on<ProcessEvent>(type, [&, raw = p.get()](ProcessEvent& e) {
+            p->addEventListener(type, [&, raw = p.get()](ProcessEvent& e) {
                 EXPECT_EQ(e.process, raw);
                 EXPECT_FALSE(e.bubbles());
                 seen.push_back(e.type());

@@ -14,7 +14,7 @@ namespace editor::text::events {
 // of higher priority may sort and merge it in place before later ones read it.
 class TextEditorChangeEvent : public platform::runtime::Event {
 public:
-    static inline const std::string TEXT_CHANGE = "textChange";
+    static inline const platform::runtime::EventType<TextEditorChangeEvent> TEXT_CHANGE{"textChange"};
     // Typed, cut, pasted or replaced in this editor.
     static inline const std::string ORIGIN_LOCAL = "local";
     // Undone or redone.

@@ -12,8 +12,8 @@ namespace editor::text::events {
 // when a breakpoint is toggled or moves with its line.
 class TextEditorLineEvent : public platform::runtime::Event {
 public:
-    static inline const std::string TOGGLE_BREAKPOINT = "toggleBreakpoint";
-    static inline const std::string SELECT_LINE = "selectLine";
+    static inline const platform::runtime::EventType<TextEditorLineEvent> TOGGLE_BREAKPOINT{"toggleBreakpoint"};
+    static inline const platform::runtime::EventType<TextEditorLineEvent> SELECT_LINE{"selectLine"};
 
     TextEditorLineEvent(std::string type, int lineIndex) : Event(std::move(type)), lineIndex_(lineIndex) {}
 

@@ -157,16 +157,14 @@ void ColorManager::applyChange(const changes::TextEditorChange& change) {
     }
 }
 
-void ColorManager::colorManager_textEditor_textChangeHandler(runtime::Event& event) {
-    auto* e = dynamic_cast<TextEditorChangeEvent*>(&event);
-    if (!e) return;
+void ColorManager::colorManager_textEditor_textChangeHandler(TextEditorChangeEvent& e) {
     if (ranges_.empty()) {
         stopListening();
     } else if (!listening_) {
         startListening();
         process();
     }
-    for (const auto& change : e->changes()) applyChange(change);
+    for (const auto& change : e.changes()) applyChange(change);
 }
 
 void ColorManager::colorManager_textEditor_enterFrameHandler(runtime::Event&) { process(); }

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "editor/text/changes/TextEditorChange.hpp"
+#include "editor/text/events/TextEditorChangeEvent.hpp"
 #include "editor/text/lines/LineStyleRanges.hpp"
 #include "editor/text/syntax/parser/ILineParser.hpp"
 #include "platform/runtime/Event.hpp"
@@ -63,7 +64,7 @@ private:
     void applyChangeRemove(const changes::TextEditorChange& change);
     void applyChangeInsert(const changes::TextEditorChange& change);
 
-    void colorManager_textEditor_textChangeHandler(platform::runtime::Event& event);
+    void colorManager_textEditor_textChangeHandler(events::TextEditorChangeEvent& e);
     void colorManager_textEditor_enterFrameHandler(platform::runtime::Event& event);
 
     TextEditor& textEditor_;

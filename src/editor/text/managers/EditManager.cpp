@@ -87,16 +87,14 @@ void EditManager::dispatchChanges(Changes changes) {
                                                                       std::make_shared<Changes>(std::move(changes))));
 }
 
-void EditManager::editManager_textEditor_textChangePriorityHandler(runtime::Event& event) {
-    auto* e = dynamic_cast<TextEditorChangeEvent*>(&event);
-    if (!e) return;
-    Changes& changes = e->changes();
+void EditManager::editManager_textEditor_textChangePriorityHandler(TextEditorChangeEvent& e) {
+    Changes& changes = e.changes();
     for (Change& c : changes) {
         std::string text = utils::wellFormedUtf8(c.newText());
         if (text != c.newText()) c = Change(c.startLine(), c.startChar(), c.endLine(), c.endChar(), std::move(text));
     }
     // Undo and redo lists come in the order the undo manager built them.
-    if (e->origin() != TextEditorChangeEvent::ORIGIN_UNDO) {
+    if (e.origin() != TextEditorChangeEvent::ORIGIN_UNDO) {
         std::stable_sort(changes.begin(), changes.end(),
                          [](const Change& a, const Change& b) { return startOf(a) > startOf(b); });
         mergeChanges(changes);
@@ -150,10 +148,8 @@ void EditManager::checkAgainstText(const Changes& changes) const {
     }
 }
 
-void EditManager::editManager_textEditor_textChangeHandler(runtime::Event& event) {
-    auto* e = dynamic_cast<TextEditorChangeEvent*>(&event);
-    if (!e) return;
-    for (const Change& c : e->changes()) applyChange(c);
+void EditManager::editManager_textEditor_textChangeHandler(TextEditorChangeEvent& e) {
+    for (const Change& c : e.changes()) applyChange(c);
 }
 
 void EditManager::applyChange(const Change& change) {

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "editor/text/changes/TextEditorChange.hpp"
+#include "editor/text/events/TextEditorChangeEvent.hpp"
 #include "editor/text/utils/AutoClosingPair.hpp"
 #include "platform/display/KeyboardEvent.hpp"
 #include "platform/display/TextEvent.hpp"
@@ -63,8 +64,8 @@ private:
 
     void editManager_textEditor_keyDownHandler(platform::display::KeyboardEvent& event);
     void editManager_textEditor_textInputHandler(platform::display::TextEvent& event);
-    void editManager_textEditor_textChangePriorityHandler(platform::runtime::Event& event);
-    void editManager_textEditor_textChangeHandler(platform::runtime::Event& event);
+    void editManager_textEditor_textChangePriorityHandler(events::TextEditorChangeEvent& e);
+    void editManager_textEditor_textChangeHandler(events::TextEditorChangeEvent& e);
     void editManager_textEditor_selectionChangeHandler(platform::runtime::Event& event);
     void editManager_textEditor_clearHandler(platform::runtime::Event& event);
 

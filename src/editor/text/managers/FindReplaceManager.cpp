@@ -341,11 +341,10 @@ void FindReplaceManager::applySearch(const TextEditorSearchResultPtr& result) {
     textEditor_.scrollToCaret();
 }
 
-void FindReplaceManager::findReplaceManager_textEditor_textChangeHandler(runtime::Event& event) {
+void FindReplaceManager::findReplaceManager_textEditor_textChangeHandler(TextEditorChangeEvent& e) {
     if (!findResult_) return;
-    auto* e = dynamic_cast<TextEditorChangeEvent*>(&event);
     std::vector<SearchResultItem> matches;
-    if (!e || !lineLocal_ || !updateScan(e->changes(), matches)) {
+    if (!lineLocal_ || !updateScan(e.changes(), matches)) {
         search(findResult_->search, lineLocal_, findResult_->backwards, findResult_->allowWrap, false);
         return;
     }

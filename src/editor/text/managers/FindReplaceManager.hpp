@@ -7,6 +7,7 @@
 
 #include "editor/text/TextEditorSearchResult.hpp"
 #include "editor/text/changes/TextEditorChange.hpp"
+#include "editor/text/events/TextEditorChangeEvent.hpp"
 #include "platform/runtime/Event.hpp"
 #include "platform/runtime/Object.hpp"
 #include "platform/runtime/Regex.hpp"
@@ -79,7 +80,7 @@ private:
     static void addChangesForReplace(changes::TextEditorChanges& changes, const SearchResultItem& item,
                                      const std::string& newText);
 
-    void findReplaceManager_textEditor_textChangeHandler(platform::runtime::Event& event);
+    void findReplaceManager_textEditor_textChangeHandler(events::TextEditorChangeEvent& e);
 
     TextEditor& textEditor_;
     TextEditorSearchResultPtr findResult_;

@@ -284,18 +284,16 @@ void SelectionManager::keyboardDown(const KeyboardEvent& e) {
 
 // --- the caret across edits ------------------------------------------------------------------------------
 
-void SelectionManager::selectionManager_textEditor_textChangePriorityHandler(runtime::Event& event) {
-    auto* e = dynamic_cast<TextEditorChangeEvent*>(&event);
-    if (!e || e->origin() == TextEditorChangeEvent::ORIGIN_REMOTE) return;
+void SelectionManager::selectionManager_textEditor_textChangePriorityHandler(TextEditorChangeEvent& e) {
+    if (e.origin() == TextEditorChangeEvent::ORIGIN_REMOTE) return;
     savedCaretLineIndex_ = textEditor_.caretLineIndex();
     savedCaretCharIndex_ = textEditor_.caretCharIndex();
 }
 
-void SelectionManager::selectionManager_textEditor_textChangeHandler(runtime::Event& event) {
-    auto* e = dynamic_cast<TextEditorChangeEvent*>(&event);
-    if (!e || e->origin() == TextEditorChangeEvent::ORIGIN_REMOTE) return;
+void SelectionManager::selectionManager_textEditor_textChangeHandler(TextEditorChangeEvent& e) {
+    if (e.origin() == TextEditorChangeEvent::ORIGIN_REMOTE) return;
     textEditor_.removeSelection();
-    applyChanges(e->changes());
+    applyChanges(e.changes());
     textEditor_.scrollToCaret();
 }
 

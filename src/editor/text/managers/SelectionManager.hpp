@@ -4,6 +4,7 @@
 #include <optional>
 
 #include "editor/text/changes/TextEditorChange.hpp"
+#include "editor/text/events/TextEditorChangeEvent.hpp"
 #include "platform/display/KeyboardEvent.hpp"
 #include "platform/display/MouseEvent.hpp"
 #include "platform/display/Point.hpp"
@@ -58,8 +59,8 @@ private:
     void selectionManager_textEditor_keyDownCaptureHandler(platform::display::KeyboardEvent& event);
     void selectionManager_textEditor_keyDownHandler(platform::display::KeyboardEvent& event);
     void selectionManager_textEditor_selectAllHandler(platform::runtime::Event& event);
-    void selectionManager_textEditor_textChangePriorityHandler(platform::runtime::Event& event);
-    void selectionManager_textEditor_textChangeHandler(platform::runtime::Event& event);
+    void selectionManager_textEditor_textChangePriorityHandler(events::TextEditorChangeEvent& e);
+    void selectionManager_textEditor_textChangeHandler(events::TextEditorChangeEvent& e);
     void selectionManager_textEditor_mouseDownHandler(platform::display::MouseEvent& event);
     void selectionManager_stage_mouseMoveHandler(platform::runtime::Event& event);
     void selectionManager_stage_mouseUpHandler(platform::runtime::Event& event);

@@ -66,10 +66,9 @@ void UndoManager::replay(const TextEditorChanges& list) {
                                                                       TextEditorChangeEvent::ORIGIN_UNDO));
 }
 
-void UndoManager::undoManager_textEditor_textChangeHandler(runtime::Event& event) {
-    auto* e = dynamic_cast<TextEditorChangeEvent*>(&event);
-    if (!e || e->changes().empty() || e->origin() != TextEditorChangeEvent::ORIGIN_LOCAL) return;
-    collectChanges(e->changes());
+void UndoManager::undoManager_textEditor_textChangeHandler(TextEditorChangeEvent& e) {
+    if (e.changes().empty() || e.origin() != TextEditorChangeEvent::ORIGIN_LOCAL) return;
+    collectChanges(e.changes());
 }
 
 void UndoManager::collectChanges(const TextEditorChanges& changes) {

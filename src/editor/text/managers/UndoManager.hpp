@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "editor/text/changes/TextEditorChange.hpp"
+#include "editor/text/events/TextEditorChangeEvent.hpp"
 #include "platform/display/KeyboardEvent.hpp"
 #include "platform/runtime/Event.hpp"
 #include "platform/runtime/Object.hpp"
@@ -45,7 +46,7 @@ private:
     void replay(const changes::TextEditorChanges& list);
 
     void undoManager_textEditor_keyDownHandler(platform::display::KeyboardEvent& event);
-    void undoManager_textEditor_textChangeHandler(platform::runtime::Event& event);
+    void undoManager_textEditor_textChangeHandler(events::TextEditorChangeEvent& e);
 
     std::vector<UndoRedoChanges> undoStack_;
     std::vector<UndoRedoChanges> redoStack_;

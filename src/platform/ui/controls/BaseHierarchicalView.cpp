@@ -20,18 +20,18 @@ BaseHierarchicalView::BaseHierarchicalView()
 BaseHierarchicalView::~BaseHierarchicalView() {
     listViewPort_->setOwner(nullptr);
     if (dataProvider_)
-        for (const auto& t : CollectionEvent::changeTypes())
+        for (const runtime::EventType<CollectionEvent>& t : CollectionEvent::changeTypes())
             dataProvider_->removeEventListener(t, this, &BaseHierarchicalView::onCollectionEvent);
 }
 
 void BaseHierarchicalView::setDataProvider(std::shared_ptr<collections::ITreeList> dataProvider) {
     if (dataProvider == dataProvider_) return;
     if (dataProvider_)
-        for (const auto& t : CollectionEvent::changeTypes())
+        for (const runtime::EventType<CollectionEvent>& t : CollectionEvent::changeTypes())
             dataProvider_->removeEventListener(t, this, &BaseHierarchicalView::onCollectionEvent);
     dataProvider_ = std::move(dataProvider);
     if (dataProvider_)
-        for (const auto& t : CollectionEvent::changeTypes())
+        for (const runtime::EventType<CollectionEvent>& t : CollectionEvent::changeTypes())
             dataProvider_->addEventListener(t, this, &BaseHierarchicalView::onCollectionEvent);
     const bool hadSelection = hasSelection_;
     selected_.reset();

@@ -27,18 +27,18 @@ BaseListView::BaseListView()
 BaseListView::~BaseListView() {
     listViewPort_->setOwner(nullptr);
     if (dataProvider_)
-        for (const auto& type : CollectionEvent::changeTypes())
+        for (const runtime::EventType<CollectionEvent>& type : CollectionEvent::changeTypes())
             dataProvider_->removeEventListener(type, this, &BaseListView::onCollectionEvent);
 }
 
 void BaseListView::setDataProvider(std::shared_ptr<collections::IList> dataProvider) {
     if (dataProvider == dataProvider_) return;
     if (dataProvider_)
-        for (const auto& type : CollectionEvent::changeTypes())
+        for (const runtime::EventType<CollectionEvent>& type : CollectionEvent::changeTypes())
             dataProvider_->removeEventListener(type, this, &BaseListView::onCollectionEvent);
     dataProvider_ = std::move(dataProvider);
     if (dataProvider_)
-        for (const auto& type : CollectionEvent::changeTypes())
+        for (const runtime::EventType<CollectionEvent>& type : CollectionEvent::changeTypes())
             dataProvider_->addEventListener(type, this, &BaseListView::onCollectionEvent);
     listViewPort_->allRowsChanged();
     setInvalid(InvalidationFlag::Data);

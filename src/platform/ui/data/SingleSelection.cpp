@@ -20,9 +20,8 @@ void SingleSelection::setList(std::shared_ptr<collections::IList> list) {
     tokens_.clear();
     list_ = std::move(list);
     if (list_)
-        for (const auto& type : CollectionEvent::changeTypes())
-            tokens_.push_back(list_->addEventListener(runtime::EventType<CollectionEvent>(type),
-                                                      [this](CollectionEvent& e) { onCollectionEvent(e); }));
+        for (const runtime::EventType<CollectionEvent>& type : CollectionEvent::changeTypes())
+            tokens_.push_back(list_->addEventListener(type, [this](CollectionEvent& e) { onCollectionEvent(e); }));
     if (onData) onData();
     change(list_ && list_->length() > 0 ? 0 : -1);
 }

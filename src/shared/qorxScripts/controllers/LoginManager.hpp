@@ -18,12 +18,15 @@ namespace shared::qorxScripts::controllers {
 // createByName) when an expired session is signed in again. Must be held by a shared_ptr.
 class LoginManager : public platform::runtime::EventDispatcher {
 public:
-    static inline const std::string EVENT_AUTHENTICATED = "eventAuthenticated";
-    static inline const std::string EVENT_AUTHENTICATION_FAILED = "eventAuthenticationFailed";
+    static inline const platform::runtime::EventType<platform::runtime::Event> EVENT_AUTHENTICATED{
+        "eventAuthenticated"};
+    static inline const platform::runtime::EventType<platform::runtime::Event> EVENT_AUTHENTICATION_FAILED{
+        "eventAuthenticationFailed"};
 
     LoginManager();
 
-    virtual void loginUser(const std::optional<std::string>& login, const std::optional<platform::runtime::Secret>& password);
+    virtual void loginUser(const std::optional<std::string>& login,
+                           const std::optional<platform::runtime::Secret>& password);
     virtual void onLoginSuccessPostHandler(const std::optional<std::string>& message,
                                            const events::FrontlineGenericDataEvent::Replies& data);
     virtual void onErrorPostHandler(const std::optional<std::string>& message,

@@ -25,7 +25,8 @@ public:
     static inline const std::string TEMPLATE_RESOURCE = "REPORTFORMA";
     static inline const std::string SERVER_ALERT_TITLE = "Warning (Server)";
     // Raised once a post has been answered, or has failed; tests wait for it.
-    static inline const std::string EVENT_REPORT_POSTED = "event-crash-report-posted";
+    static inline const platform::runtime::EventType<platform::runtime::Event> EVENT_REPORT_POSTED{
+        "event-crash-report-posted"};
 
     // Reads the crash log at the path now, when there is a file there.
     explicit CrashReport(const std::string& crashLogPath);

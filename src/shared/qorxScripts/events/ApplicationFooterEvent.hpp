@@ -11,8 +11,10 @@ namespace shared::qorxScripts::events {
 // display object it is; product core never looks inside it.
 class ApplicationFooterEvent : public platform::runtime::Event {
 public:
-    static inline const std::string SET_RIGHT_ITEM = "event-set-right-container-item";
-    static inline const std::string REMOVE_RIGHT_ITEM = "event-remove-right-container-item";
+    static inline const platform::runtime::EventType<ApplicationFooterEvent> SET_RIGHT_ITEM{
+        "event-set-right-container-item"};
+    static inline const platform::runtime::EventType<ApplicationFooterEvent> REMOVE_RIGHT_ITEM{
+        "event-remove-right-container-item"};
 
     ApplicationFooterEvent(std::string type, std::shared_ptr<platform::runtime::EventDispatcher> value,
                            bool bubbles = false, bool cancelable = true)

@@ -10,18 +10,22 @@ namespace shared::qorxScripts::events {
 // component itself (a renderer, the connection manager).
 class FirewallsEvent : public CarrierEvent<FirewallsEvent> {
 public:
-    static inline const std::string EVENT_AUTH_RECONNECT = "onAuthReconnect";
-    static inline const std::string EVENT_AUTH_DISCONNECT = "onAuthDisconnect";
-    static inline const std::string EVENT_AUTH_RECONNECT_ALL = "onAuthReconnectAll";
-    static inline const std::string EVENT_AUTH_DISCONNECT_ALL = "onAuthDisconnectAll";
-    static inline const std::string EVENT_AUTH_STATUS_CHANGED = "onAuthStatusChanged";
-    static inline const std::string EVENT_LOAD_ZELQ_FILE = "onLoadZELQFileRequest";
-    static inline const std::string EVENT_DELETE_ZELQ_FILE = "onDeleteZELQFileRequest";
-    static inline const std::string EVENT_FIREWALL_LOG_DEBUG_CHANGE = "event-korvel-firewall-log-debug-change";
-    static inline const std::string EVENT_SORT_CONNECTIONS = "eventSortConnections";
-    // Equal to the connection manager's constants of the same names, which listeners use.
-    static inline const std::string EVENT_FIREWALLS_LIST_UPDATED = "event-firewalls-list-updated";
-    static inline const std::string EVENT_SERVICES_CONNECT_COUNT_UPDATED = "event-services-connect-count-updated";
+    static inline const platform::runtime::EventType<FirewallsEvent> EVENT_AUTH_RECONNECT{"onAuthReconnect"};
+    static inline const platform::runtime::EventType<FirewallsEvent> EVENT_AUTH_DISCONNECT{"onAuthDisconnect"};
+    static inline const platform::runtime::EventType<FirewallsEvent> EVENT_AUTH_RECONNECT_ALL{"onAuthReconnectAll"};
+    static inline const platform::runtime::EventType<FirewallsEvent> EVENT_AUTH_DISCONNECT_ALL{"onAuthDisconnectAll"};
+    static inline const platform::runtime::EventType<FirewallsEvent> EVENT_AUTH_STATUS_CHANGED{"onAuthStatusChanged"};
+    static inline const platform::runtime::EventType<FirewallsEvent> EVENT_LOAD_ZELQ_FILE{"onLoadZELQFileRequest"};
+    static inline const platform::runtime::EventType<FirewallsEvent> EVENT_DELETE_ZELQ_FILE{"onDeleteZELQFileRequest"};
+    static inline const platform::runtime::EventType<FirewallsEvent> EVENT_FIREWALL_LOG_DEBUG_CHANGE{
+        "event-korvel-firewall-log-debug-change"};
+    static inline const platform::runtime::EventType<FirewallsEvent> EVENT_SORT_CONNECTIONS{"eventSortConnections"};
+    // The connection manager's names of the same spelling refer to these (this library cannot see
+    // the manager); it raises the count as a plain Event.
+    static inline const platform::runtime::EventType<FirewallsEvent> EVENT_FIREWALLS_LIST_UPDATED{
+        "event-firewalls-list-updated"};
+    static inline const platform::runtime::EventType<platform::runtime::Event> EVENT_SERVICES_CONNECT_COUNT_UPDATED{
+        "event-services-connect-count-updated"};
 
     using CarrierEvent::CarrierEvent;
 

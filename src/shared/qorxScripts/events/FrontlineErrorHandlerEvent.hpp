@@ -12,10 +12,12 @@ namespace shared::qorxScripts::events {
 // SESSION_UNAUTHENTICATED the error object is the request event to send again after a new sign-in.
 class FrontlineErrorHandlerEvent : public frontline::control::FrontlineEvent {
 public:
-    static inline const std::string ONXMLERROR = "onXMLError";
-    static inline const std::string ONERROR = "onError";
-    static inline const std::string SESSION_UNAUTHENTICATED = "SESSION_UNAUTHENTICATED";
-    static inline const std::string SESSION_AUTHLIMITEDACCESS = "SESSION_AUTHLIMITEDACCESS";
+    static inline const platform::runtime::EventType<FrontlineErrorHandlerEvent> ONXMLERROR{"onXMLError"};
+    static inline const platform::runtime::EventType<FrontlineErrorHandlerEvent> ONERROR{"onError"};
+    static inline const platform::runtime::EventType<FrontlineErrorHandlerEvent> SESSION_UNAUTHENTICATED{
+        "SESSION_UNAUTHENTICATED"};
+    static inline const platform::runtime::EventType<FrontlineErrorHandlerEvent> SESSION_AUTHLIMITEDACCESS{
+        "SESSION_AUTHLIMITEDACCESS"};
 
     // The payload comes first, the type second.
     FrontlineErrorHandlerEvent(platform::runtime::Value errorObject, std::string type)

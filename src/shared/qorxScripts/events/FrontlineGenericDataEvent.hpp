@@ -41,15 +41,18 @@ public:
     // the raw reply or none, and an empty list.
     using Callback = std::function<void(const std::optional<std::string>& message, const Replies& data)>;
 
-    static inline const std::string GENERICPOSTEVENT = "GENERICPOSTEVENT";
-    static inline const std::string CANCEL_POST_EVENT = "CANCEL_POST_EVENT";
+    static inline const platform::runtime::EventType<FrontlineGenericDataEvent> GENERICPOSTEVENT{"GENERICPOSTEVENT"};
+    static inline const platform::runtime::EventType<FrontlineGenericDataEvent> CANCEL_POST_EVENT{"CANCEL_POST_EVENT"};
     static inline const std::string POSTEVENT = "POST";
     static inline const std::string GETEVENT = "GET";
-    static inline const std::string USER_CREDENTIAL_TEST = "USER_CREDENTIAL_TEST";
-    static inline const std::string USER_LOGIN = "USER_LOGIN";
-    static inline const std::string USER_LOGOUT = "USER_LOGOUT";
-    static inline const std::string USER_LOGOUT_NATIVE = "USER_LOGOUT_NATIVE";
-    static inline const std::string USER_LOGOUT_KORVEL = "USER_LOGOUT_KORVEL";
+    static inline const platform::runtime::EventType<FrontlineGenericDataEvent> USER_CREDENTIAL_TEST{
+        "USER_CREDENTIAL_TEST"};
+    static inline const platform::runtime::EventType<FrontlineGenericDataEvent> USER_LOGIN{"USER_LOGIN"};
+    static inline const platform::runtime::EventType<FrontlineGenericDataEvent> USER_LOGOUT{"USER_LOGOUT"};
+    static inline const platform::runtime::EventType<FrontlineGenericDataEvent> USER_LOGOUT_NATIVE{
+        "USER_LOGOUT_NATIVE"};
+    static inline const platform::runtime::EventType<FrontlineGenericDataEvent> USER_LOGOUT_KORVEL{
+        "USER_LOGOUT_KORVEL"};
 
     // An absent method is "POST".
     explicit FrontlineGenericDataEvent(std::string type, std::optional<std::string> postURL = std::nullopt,

@@ -9,7 +9,7 @@ namespace shared::qorxScripts::events {
 // The general carrier of one data value; many components raise it with type names of their own.
 class GeneralEvent : public CarrierEvent<GeneralEvent> {
 public:
-    static inline const std::string CONFIRM = "event-confirm";
+    static inline const platform::runtime::EventType<GeneralEvent> CONFIRM{"event-confirm"};
 
     using CarrierEvent::CarrierEvent;
 

@@ -11,9 +11,12 @@ namespace shared::qorxScripts::events {
 // these types as plain events, so listeners must not rely on this class.
 class KorvelSocketListenerEvent : public platform::runtime::Event {
 public:
-    static inline const std::string EVENT_FIREWALL_CONNECTED = "event-firewall-connected";
-    static inline const std::string EVENT_FIREWALL_UNAVAILABLE = "event-firewall-unavailable";
-    static inline const std::string EVENT_FIREWALL_REFUSED = "event-firewall-refused";
+    static inline const platform::runtime::EventType<platform::runtime::Event> EVENT_FIREWALL_CONNECTED{
+        "event-firewall-connected"};
+    static inline const platform::runtime::EventType<platform::runtime::Event> EVENT_FIREWALL_UNAVAILABLE{
+        "event-firewall-unavailable"};
+    static inline const platform::runtime::EventType<platform::runtime::Event> EVENT_FIREWALL_REFUSED{
+        "event-firewall-refused"};
 
     explicit KorvelSocketListenerEvent(std::string type, bool bubbles = false, bool cancelable = true)
         : Event(std::move(type), bubbles, cancelable) {}

@@ -11,7 +11,8 @@ namespace shared::qorxScripts::events {
 // A connection typed in by hand.
 class ManualConnectionEvent : public platform::runtime::Event {
 public:
-    static inline const std::string EVENT_MANUAL_CONNECT = "eventKorvelManualConnection";
+    static inline const platform::runtime::EventType<ManualConnectionEvent> EVENT_MANUAL_CONNECT{
+        "eventKorvelManualConnection"};
 
     ManualConnectionEvent(std::string type, valueObjects::ConnectionVOPtr connection, bool bubbles = false,
                           bool cancelable = true)

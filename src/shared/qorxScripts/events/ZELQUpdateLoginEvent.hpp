@@ -12,7 +12,7 @@ namespace shared::qorxScripts::events {
 // The login for downloading list files, handed directly to the list updater.
 class ZELQUpdateLoginEvent : public platform::runtime::Event {
 public:
-    static inline const std::string LOGIN = "zelq-update-login-event";
+    static inline const platform::runtime::EventType<ZELQUpdateLoginEvent> LOGIN{"zelq-update-login-event"};
 
     ZELQUpdateLoginEvent(std::string type, std::optional<std::string> userName,
                          std::optional<platform::runtime::Secret> userPassword, bool isSaveAuthentication = false,

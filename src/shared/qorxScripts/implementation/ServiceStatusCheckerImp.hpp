@@ -19,7 +19,8 @@ namespace shared::qorxScripts::implementation {
 // again every keepAliveTimer ms. A new pass disposes the probes of the one before. Main thread only.
 class ServiceStatusCheckerImp : public platform::runtime::EventDispatcher, public interfaces::IServiceStatusChecker {
 public:
-    static inline const std::string EVENT_SERVICES_COLLECTION_UPDATED = "event-services-collection-updated";
+    static inline const platform::runtime::EventType<platform::runtime::Event> EVENT_SERVICES_COLLECTION_UPDATED{
+        "event-services-collection-updated"};
     using Services = interfaces::ServiceCollection;
 
     ServiceStatusCheckerImp();
@@ -35,7 +36,9 @@ public:
     // Adds one service and probes it at once; raises EVENT_SERVICES_COLLECTION_UPDATED.
     void startSingle(const valueObjects::KRVServiceVOPtr& service) override;
     void refresh(const std::shared_ptr<Services>& services) override;
-    void updateServiceCount(std::function<void(int)> callback) override { serviceCountUpdaterFunction = std::move(callback); }
+    void updateServiceCount(std::function<void(int)> callback) override {
+        serviceCountUpdaterFunction = std::move(callback);
+    }
     // Stops the passes and every probe; the count starts again from 0. The records keep their flags.
     void dispose() override;
     // The service table as tab-separated text on the clipboard.

@@ -13,16 +13,17 @@ namespace shared::qorxScripts::updater {
 // folder of INSTALLER_SHOWN. INSTALLER_READY is raised as a plain Event.
 class ApplicationUpdateEvent : public platform::runtime::Event {
 public:
-    static inline const std::string INITIALIZED = "initialized";
-    static inline const std::string UPDATE_STATUS_AVAILABLE = "update-status-available";
-    static inline const std::string UPDATE_ERROR = "update-check-error";
-    static inline const std::string DOWNLOAD_ERROR = "download-file-error";
-    static inline const std::string DOWNLOAD_STARTED = "download-started";
-    static inline const std::string DOWNLOAD_PROGRESS = "download-progress";
-    static inline const std::string DOWNLOADED = "downloaded";
-    static inline const std::string INSTALLER_READY = "event-installer-ready";
+    static inline const platform::runtime::EventType<ApplicationUpdateEvent> INITIALIZED{"initialized"};
+    static inline const platform::runtime::EventType<ApplicationUpdateEvent> UPDATE_STATUS_AVAILABLE{
+        "update-status-available"};
+    static inline const platform::runtime::EventType<ApplicationUpdateEvent> UPDATE_ERROR{"update-check-error"};
+    static inline const platform::runtime::EventType<ApplicationUpdateEvent> DOWNLOAD_ERROR{"download-file-error"};
+    static inline const platform::runtime::EventType<ApplicationUpdateEvent> DOWNLOAD_STARTED{"download-started"};
+    static inline const platform::runtime::EventType<ApplicationUpdateEvent> DOWNLOAD_PROGRESS{"download-progress"};
+    static inline const platform::runtime::EventType<ApplicationUpdateEvent> DOWNLOADED{"downloaded"};
+    static inline const platform::runtime::EventType<platform::runtime::Event> INSTALLER_READY{"event-installer-ready"};
     // The folder holding the downloaded package has been shown to the user (or named in an alert).
-    static inline const std::string INSTALLER_SHOWN = "event-installer-shown";
+    static inline const platform::runtime::EventType<ApplicationUpdateEvent> INSTALLER_SHOWN{"event-installer-shown"};
 
     explicit ApplicationUpdateEvent(std::string type, platform::runtime::Value value = {}, bool bubbles = false,
                                     bool cancelable = true)

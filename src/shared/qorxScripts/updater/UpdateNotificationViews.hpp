@@ -14,9 +14,12 @@ namespace shared::qorxScripts::updater {
 // itself: its owner takes it off the screen.
 class IUpdateNotification {
 public:
-    static inline const std::string EVENT_UPDATE_CONFIRM = "event-update-notification-confirmed";
-    static inline const std::string EVENT_UPDATE_CANCEL = "event-update-cancel";
-    static inline const std::string EVENT_CLOSE = "event-close-update-notification";
+    static inline const platform::runtime::EventType<platform::runtime::Event> EVENT_UPDATE_CONFIRM{
+        "event-update-notification-confirmed"};
+    static inline const platform::runtime::EventType<platform::runtime::Event> EVENT_UPDATE_CANCEL{
+        "event-update-cancel"};
+    static inline const platform::runtime::EventType<platform::runtime::Event> EVENT_CLOSE{
+        "event-close-update-notification"};
 
     virtual ~IUpdateNotification() = default;
     virtual platform::runtime::EventDispatcher& events() = 0;
@@ -29,7 +32,7 @@ public:
 // is then shown: nothing is installed).
 class IUpdateNotificationCompact {
 public:
-    static inline const std::string INSTALL_ACCEPT = "event-install-accept";
+    static inline const platform::runtime::EventType<platform::runtime::Event> INSTALL_ACCEPT{"event-install-accept"};
 
     virtual ~IUpdateNotificationCompact() = default;
     virtual platform::runtime::EventDispatcher& events() = 0;

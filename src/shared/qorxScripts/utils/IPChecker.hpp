@@ -9,6 +9,7 @@
 #include "platform/net/URLLoader.hpp"
 #include "platform/runtime/EventDispatcher.hpp"
 #include "platform/runtime/FrameLoop.hpp"
+#include "shared/qorxScripts/events/GeneralEvent.hpp"
 
 namespace shared::qorxScripts::utils {
 
@@ -20,9 +21,12 @@ namespace shared::qorxScripts::utils {
 // abandoned first. Timers run on the frame loop's clock. Main thread only.
 class IPChecker : public platform::runtime::EventDispatcher {
 public:
-    static inline const std::string EVENT_IP_CHECK_REQUESTED = "event-ip-check-requested";
-    static inline const std::string EVENT_IP_CHECK_IP_RECEIVED = "event-ip-check-ip-received";
-    static inline const std::string EVENT_IP_CHECK_FAILED = "event-ip-check-failed";
+    static inline const platform::runtime::EventType<events::GeneralEvent> EVENT_IP_CHECK_REQUESTED{
+        "event-ip-check-requested"};
+    static inline const platform::runtime::EventType<events::GeneralEvent> EVENT_IP_CHECK_IP_RECEIVED{
+        "event-ip-check-ip-received"};
+    static inline const platform::runtime::EventType<events::GeneralEvent> EVENT_IP_CHECK_FAILED{
+        "event-ip-check-failed"};
     static constexpr double IDLE_TIMEOUT_MS = 30000;
     // The answer is one address in a few lines of XML; anything much longer is no answer.
     static constexpr std::uint64_t MAX_ANSWER_BYTES = 64 * 1024;

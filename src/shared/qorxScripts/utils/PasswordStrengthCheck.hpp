@@ -15,7 +15,8 @@ namespace shared::qorxScripts::utils {
 // then raises EVENT_PASSWORD_CHECKING_UPDATED on the checker.
 class PasswordStrengthCheck : public platform::runtime::EventDispatcher {
 public:
-    static inline const std::string EVENT_PASSWORD_CHECKING_UPDATED = "event-password-checking-updated";
+    static inline const platform::runtime::EventType<platform::runtime::Event> EVENT_PASSWORD_CHECKING_UPDATED{
+        "event-password-checking-updated"};
     static constexpr std::int32_t BAR_MAX_WIDTH = 200;
 
     // Reads the contact's names and first e-mail address once; a missing contact, name or

@@ -12,6 +12,7 @@
 #include "shared/qorxScripts/interfaces/ISelectable.hpp"
 #include "shared/qorxScripts/valueObjects/FieldLookup.hpp"
 #include "shared/qorxScripts/valueObjects/FirewallStatus.hpp"
+#include "shared/qorxScripts/valueObjects/KRVServiceVO.hpp"
 #include "shared/qorxScripts/valueObjects/PingState.hpp"
 #include "shared/qorxScripts/valueObjects/PingStateBuffer.hpp"
 
@@ -23,7 +24,8 @@ namespace shared::qorxScripts::valueObjects {
 // after every recorded ping result. Used on the main thread only.
 class ConnectionVO : public platform::runtime::EventDispatcher, public FieldLookup, public interfaces::ISelectable {
 public:
-    static inline const std::string EVENT_PROPERTY_UPDATED = "eventPropertyUpdated";
+    static inline const platform::runtime::EventType<platform::runtime::Event>& EVENT_PROPERTY_UPDATED =
+        KRVServiceVO::EVENT_PROPERTY_UPDATED;
     static constexpr std::int32_t PING_BUFFER_SIZE = 10;
 
     ConnectionVO();

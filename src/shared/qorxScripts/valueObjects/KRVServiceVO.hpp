@@ -14,7 +14,8 @@ namespace shared::qorxScripts::valueObjects {
 // independent of each other.
 class KRVServiceVO : public platform::runtime::EventDispatcher {
 public:
-    static inline const std::string EVENT_PROPERTY_UPDATED = "eventPropertyUpdated";
+    static inline const platform::runtime::EventType<platform::runtime::Event> EVENT_PROPERTY_UPDATED{
+        "eventPropertyUpdated"};
 
     std::optional<std::string> hostIP;
     std::int32_t hostPort = 0;

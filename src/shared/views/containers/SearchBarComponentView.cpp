@@ -27,10 +27,7 @@ namespace {
 
 std::string typeOf(const Value& chip) { return chip.isMap() ? chip.get("type").toOptionalString().value_or("") : ""; }
 
-const Value* chipOf(Event& e) {
-    auto* event = dynamic_cast<SearchInputEvent*>(&e);
-    return event && event->value().isMap() ? &event->value() : nullptr;
-}
+const Value* chipOf(const SearchInputEvent& e) { return e.value().isMap() ? &e.value() : nullptr; }
 
 void raiseOnBus(const Value& chip) {
     const auto type = chip.get("removeEvent").toOptionalString();
@@ -153,7 +150,7 @@ bool SearchBarComponentView::removeChip(const std::string& type) {
     return false;
 }
 
-void SearchBarComponentView::onAddOnFiltration(Event& e) {
+void SearchBarComponentView::onAddOnFiltration(SearchInputEvent& e) {
     const Value* chip = chipOf(e);
     if (!chip) return;
     removeChip(typeOf(*chip));
@@ -161,7 +158,7 @@ void SearchBarComponentView::onAddOnFiltration(Event& e) {
     updateUIPostFiltration();
 }
 
-void SearchBarComponentView::removeOnAddOnFiltration(Event& e) {
+void SearchBarComponentView::removeOnAddOnFiltration(SearchInputEvent& e) {
     if (const Value* chip = chipOf(e)) removeChip(typeOf(*chip));
     updateUIPostFiltration();
 }

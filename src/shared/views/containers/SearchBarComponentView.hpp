@@ -13,6 +13,7 @@
 #include "platform/ui/controls/Label.hpp"
 #include "platform/ui/controls/LayoutGroup.hpp"
 #include "platform/ui/controls/TextInput.hpp"
+#include "shared/qorxScripts/events/SearchInputEvent.hpp"
 #include "shared/views/renderers/SearchAddOnFilterRenderer.hpp"
 
 namespace shared::views::containers {
@@ -49,8 +50,8 @@ public:
     void onTextInputChange(platform::runtime::Event&);
     void onEnterKeyPressed(platform::display::KeyboardEvent& e);
     void onClearSearchButtonClicked(platform::runtime::Event&);
-    void onAddOnFiltration(platform::runtime::Event&);
-    void removeOnAddOnFiltration(platform::runtime::Event&);
+    void onAddOnFiltration(shared::qorxScripts::events::SearchInputEvent& e);
+    void removeOnAddOnFiltration(shared::qorxScripts::events::SearchInputEvent& e);
     void onConnectionFilterRemove(platform::runtime::Event&);
 
     std::string className() const override { return "SearchBarComponentView"; }

@@ -35,9 +35,8 @@ std::string versionText() {
     return found == meta->end() ? "" : "v" + found->second;
 }
 
-std::shared_ptr<DisplayObject> displayObjectOf(platform::runtime::Event& e) {
-    auto* event = dynamic_cast<ApplicationFooterEvent*>(&e);
-    return event ? std::dynamic_pointer_cast<DisplayObject>(event->value) : nullptr;
+std::shared_ptr<DisplayObject> displayObjectOf(const ApplicationFooterEvent& e) {
+    return std::dynamic_pointer_cast<DisplayObject>(e.value);
 }
 
 }  // namespace
@@ -104,7 +103,7 @@ void ApplicationFooter::placeRightItems() {
     if (data->right() != right) data->setRight(right);
 }
 
-void ApplicationFooter::onRightContainerSetEvent(platform::runtime::Event& e) {
+void ApplicationFooter::onRightContainerSetEvent(ApplicationFooterEvent& e) {
     auto item = displayObjectOf(e);
     if (!item || !rightItemsContainer) return;
     rightItemsContainer->addChild(item);
@@ -115,7 +114,7 @@ void ApplicationFooter::onRightContainerSetEvent(platform::runtime::Event& e) {
     }
 }
 
-void ApplicationFooter::onRightContainerRemoveEvent(platform::runtime::Event& e) {
+void ApplicationFooter::onRightContainerRemoveEvent(ApplicationFooterEvent& e) {
     auto item = displayObjectOf(e);
     if (!item || !rightItemsContainer) return;
     // Something that is not in the row is left alone.

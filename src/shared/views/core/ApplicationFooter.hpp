@@ -6,6 +6,7 @@
 #include "platform/display/Handle.hpp"
 #include "platform/ui/controls/Label.hpp"
 #include "platform/ui/controls/LayoutGroup.hpp"
+#include "shared/qorxScripts/events/ApplicationFooterEvent.hpp"
 
 namespace shared::views::core {
 
@@ -27,8 +28,8 @@ public:
     platform::ui::LabelPtr lblNotice;
     platform::ui::LabelPtr lblVersion;
 
-    void onRightContainerSetEvent(platform::runtime::Event& e);
-    void onRightContainerRemoveEvent(platform::runtime::Event& e);
+    void onRightContainerSetEvent(shared::qorxScripts::events::ApplicationFooterEvent& e);
+    void onRightContainerRemoveEvent(shared::qorxScripts::events::ApplicationFooterEvent& e);
 
     std::string className() const override { return "ApplicationFooter"; }
 

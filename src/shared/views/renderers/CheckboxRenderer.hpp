@@ -8,6 +8,7 @@
 #include "platform/ui/controls/ToggleGroup.hpp"
 #include "platform/ui/layout/Layout.hpp"
 #include "platform/ui/renderers/LayoutGroupItemRenderer.hpp"
+#include "shared/qorxScripts/ui/navigator/renderers/BreadcrumbItemRenderer.hpp"
 
 namespace shared::views::renderers {
 
@@ -17,7 +18,8 @@ namespace shared::views::renderers {
 // binding a recycled renderer to another row raises nothing and writes nothing.
 class CheckboxRenderer : public platform::ui::LayoutGroupItemRenderer {
 public:
-    static inline const std::string EVENT_ITEM_SELECT = "event-item-select";
+    static inline const platform::runtime::EventType<platform::runtime::Event>& EVENT_ITEM_SELECT =
+        shared::qorxScripts::ui::navigator::renderers::BreadcrumbItemRenderer::EVENT_ITEM_SELECT;
 
     CheckboxRenderer();
 
@@ -64,7 +66,8 @@ protected:
 // radio becomes selected. It writes nothing into the item.
 class RadioRenderer : public platform::ui::LayoutGroupItemRenderer {
 public:
-    static inline const std::string EVENT_ITEM_SELECT = "event-item-select";
+    static inline const platform::runtime::EventType<platform::runtime::Event>& EVENT_ITEM_SELECT =
+        shared::qorxScripts::ui::navigator::renderers::BreadcrumbItemRenderer::EVENT_ITEM_SELECT;
 
     bool isSelected() const { return _rbSelect && _rbSelect->selected(); }
     const std::optional<std::string>& text() const { return _text; }

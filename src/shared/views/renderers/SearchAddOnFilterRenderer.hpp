@@ -12,7 +12,8 @@ namespace shared::views::renderers {
 // "event-remove-addon-filter" on the chip.
 class SearchAddOnFilterRenderer : public platform::ui::LayoutGroupItemRenderer {
 public:
-    static inline const std::string EVENT_REMOVE = "event-remove-addon-filter";
+    static inline const platform::runtime::EventType<platform::runtime::Event> EVENT_REMOVE{
+        "event-remove-addon-filter"};
 
     platform::display::Handle<platform::ui::Label> lblType;
     platform::display::Handle<platform::ui::Label> lblValue;

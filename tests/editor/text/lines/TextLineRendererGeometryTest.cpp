@@ -133,8 +133,8 @@ TEST_F(TextLineRendererGeometryTest, TheCaretSitsBeforeItsCharacterOrAfterTheLas
         {"an index past the end is the end", "abc", 7, true, charX(3)},
         {"at a tab: before its first space", "ab\tc", 2, true, charX(2)},
         {"after a tab: before what follows its spaces", "ab\tc", 3, true, charX(4)},
-        {"after a trailing tab: the end of its drawn spaces, not a tab width past the first",
-         "ab\t", 3, true, charX(4)},
+        {"after a trailing tab: the end of its drawn spaces, not a tab width past the first", "ab\t", 3, true,
+         charX(4)},
         {"on an empty line: the left edge of its placeholder", "", 0, true, charX(0)},
         {"an editor without focus shows no caret", "abc", 1, false, std::nullopt},
         {"a caret on another line", "abc", -1, true, std::nullopt},
@@ -169,11 +169,18 @@ TEST_F(TextLineRendererGeometryTest, SelectionHighlightsCoverTheSelectedCharacte
         {"the ends in the other order mark the same", "abcdef", 5, 2, std::nullopt, {{charX(2), 2, 30, 16}}},
         {"an end past the text counts as its length", "abc", 1, 9, std::nullopt, {{charX(1), 2, 20, 16}}},
         {"a selected tab covers all of its spaces", "ab\tc", 1, 3, std::nullopt, {{charX(1), 2, 30, 16}}},
-        {"an empty line inside a selection is marked across the text area", "", 0, 0, std::nullopt,
+        {"an empty line inside a selection is marked across the text area",
+         "",
+         0,
+         0,
+         std::nullopt,
          {{charX(0), 2, 14, 16}}},
         {"either end -1: nothing selected", "abc", -1, 2, std::nullopt, {}},
         {"three visual lines: the first two to their right edge, the last to the end's left edge",
-         "abc def ghi", 1, 9, 76.0,
+         "abc def ghi",
+         1,
+         9,
+         76.0,
          {{charX(1), 2, 30, 16}, {charX(0), 18, 40, 16}, {charX(0), 34, 10, 16}}},
     };
     for (const auto& c : cases) {
@@ -231,18 +238,38 @@ TEST_F(TextLineRendererGeometryTest, FindHighlightsMarkEachMatchWhereItIsDrawnOn
         std::vector<Rectangle> highlights;
     };
     const std::vector<Case> cases{
-        {"a match after a tab is marked where its characters are drawn", "ab\tcd", 0, {{3, 2, 0, 3, 0, 5}}, true,
+        {"a match after a tab is marked where its characters are drawn",
+         "ab\tcd",
+         0,
+         {{3, 2, 0, 3, 0, 5}},
+         true,
          {{charX(4), 2, 20, 16}}},
-        {"the first line of a match: from its start to the line's end", "abcd", 0, {{2, 6, 0, 2, 2, 1}}, true,
+        {"the first line of a match: from its start to the line's end",
+         "abcd",
+         0,
+         {{2, 6, 0, 2, 2, 1}},
+         true,
          {{charX(2), 2, 20, 16}}},
         {"a line inside a match is marked whole", "xyz", 1, {{2, 6, 0, 2, 2, 1}}, true, {{charX(0), 2, 30, 16}}},
         {"its last line: from the start to its end", "pq", 2, {{2, 6, 0, 2, 2, 1}}, true, {{charX(0), 2, 10, 16}}},
-        {"two matches on a line, in order", "abab", 0, {{0, 1, 0, 0, 0, 1}, {2, 1, 0, 2, 0, 3}}, true,
+        {"two matches on a line, in order",
+         "abab",
+         0,
+         {{0, 1, 0, 0, 0, 1}, {2, 1, 0, 2, 0, 3}},
+         true,
          {{charX(0), 2, 10, 16}, {charX(2), 2, 10, 16}}},
-        {"a match that only touches the line's end cannot be placed and is not shown", "abcd", 0,
-         {{4, 2, 0, 4, 1, 1}}, true, {}},
+        {"a match that only touches the line's end cannot be placed and is not shown",
+         "abcd",
+         0,
+         {{4, 2, 0, 4, 1, 1}},
+         true,
+         {}},
         {"a match on another line", "abcd", 3, {{0, 2, 0, 0, 0, 2}}, true, {}},
-        {"not highlighting all matches shows none, not even the current one", "abcd", 0, {{0, 2, 0, 0, 0, 2}}, false,
+        {"not highlighting all matches shows none, not even the current one",
+         "abcd",
+         0,
+         {{0, 2, 0, 0, 0, 2}},
+         false,
          {}},
     };
     for (const auto& c : cases) {
@@ -294,26 +321,30 @@ TEST_F(TextLineRendererGeometryTest, TheGutterHoldsTheMarkAndTheRightAlignedNumb
         {"a number alone: padding, number, padding", [](Renderer&) {}, 28, "1", false},
         {"a breakpoint column and the gap count although this line has no breakpoint",
          [](Renderer& r) { r.setAllowToggleBreakpoints(true); }, 40, "1", false},
-        {"a breakpoint shows its mark", [](Renderer& r) {
+        {"a breakpoint shows its mark",
+         [](Renderer& r) {
              r.setAllowToggleBreakpoints(true);
              r.setBreakpoint(true);
          },
          40, "1", true},
         {"a breakpoint without the column shows nothing", [](Renderer& r) { r.setBreakpoint(true); }, 28, "1", false},
-        {"no numbers: no gap either", [](Renderer& r) {
+        {"no numbers: no gap either",
+         [](Renderer& r) {
              r.setAllowToggleBreakpoints(true);
              r.setShowLineNumbers(false);
          },
          24, "1", false},
         {"a fixed number width", [](Renderer& r) { r.setLineNumberWidth(40.0); }, 54, "1", false},
-        {"the number is padded to the digits of the line count", [](Renderer& r) {
+        {"the number is padded to the digits of the line count",
+         [](Renderer& r) {
              r.setLineIndex(8);
              r.setNumLines(120);
          },
          48, "  9", false},
         {"or to the minimum", [](Renderer& r) { r.setMinLineNumberCharacters(4); }, 58, "   1", false},
         {"a huge minimum is capped, never a huge allocation",
-         [](Renderer& r) { r.setMinLineNumberCharacters(1 << 30); }, 14 + 32 * 10 + 4, std::string(31, ' ') + "1", false},
+         [](Renderer& r) { r.setMinLineNumberCharacters(1 << 30); }, 14 + 32 * 10 + 4, std::string(31, ' ') + "1",
+         false},
     };
     for (const auto& c : cases) {
         auto r = show("abc", c.setup);
@@ -409,9 +440,8 @@ TEST_F(TextLineRendererGeometryTest, PressesInTheGutterAskForABreakpointOrTheLin
         });
         std::vector<std::string> seen;
         for (const auto* type : {&TextEditorLineEvent::TOGGLE_BREAKPOINT, &TextEditorLineEvent::SELECT_LINE})
-            r->on<TextEditorLineEvent>(*type, [&](TextEditorLineEvent& e) {
-                seen.push_back(e.type() + " " + std::to_string(e.lineIndex()));
-            });
+            r->addEventListener(
+                *type, [&](TextEditorLineEvent& e) { seen.push_back(e.type() + " " + std::to_string(e.lineIndex())); });
         stage->handleMouseDown(c.x, 10);
         stage->handleMouseUp(c.x, 10);
         EXPECT_EQ(seen, c.events) << c.story;

@@ -35,7 +35,7 @@ protected:
     std::vector<std::pair<std::string, std::size_t>> changesOf(TextEditor& editor,
                                                                const std::function<void()>& action) {
         std::vector<std::pair<std::string, std::size_t>> seen;
-        auto token = editor.on<events::TextEditorChangeEvent>(
+        auto token = editor.addEventListener(
             events::TextEditorChangeEvent::TEXT_CHANGE,
             [&](events::TextEditorChangeEvent& e) { seen.emplace_back(e.origin(), e.changes().size()); });
         action();

@@ -43,8 +43,9 @@ protected:
         core::logging::Logger::init(6);
         updater = std::make_shared<ApplicationUpdater>();
         updater->currentVersion = "3.6.0";
-        for (const auto& type : {E::UPDATE_STATUS_AVAILABLE, E::UPDATE_ERROR, E::DOWNLOAD_ERROR, E::INSTALLER_READY,
-                                 E::INSTALLER_SHOWN, E::DOWNLOAD_PROGRESS}) {
+        for (const std::string& type :
+             std::initializer_list<std::string>{E::UPDATE_STATUS_AVAILABLE, E::UPDATE_ERROR, E::DOWNLOAD_ERROR,
+                                                E::INSTALLER_READY, E::INSTALLER_SHOWN, E::DOWNLOAD_PROGRESS}) {
             updater->addEventListener(type, [this](platform::runtime::Event& e) {
                 const auto* u = dynamic_cast<const E*>(&e);
                 if (e.type() == E::DOWNLOAD_PROGRESS) {

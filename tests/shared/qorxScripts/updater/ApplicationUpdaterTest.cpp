@@ -102,8 +102,9 @@ protected:
         trust = std::make_unique<korvel::testing::ScopedEnv>("SSL_CERT_FILE", sim->caBundle().string());
         updater = std::make_shared<ApplicationUpdater>();
         updater->updateCheckURL = sim->baseUrl() + "qorx/Korvel3/updater.xml";
-        for (const auto& type : {E::UPDATE_STATUS_AVAILABLE, E::UPDATE_ERROR, E::DOWNLOAD_ERROR, E::INSTALLER_READY,
-                                 E::INSTALLER_SHOWN, E::DOWNLOAD_PROGRESS}) {
+        for (const std::string& type :
+             std::initializer_list<std::string>{E::UPDATE_STATUS_AVAILABLE, E::UPDATE_ERROR, E::DOWNLOAD_ERROR,
+                                                E::INSTALLER_READY, E::INSTALLER_SHOWN, E::DOWNLOAD_PROGRESS}) {
             updater->addEventListener(type, [this](platform::runtime::Event& e) {
                 const auto* u = dynamic_cast<const E*>(&e);
                 if (e.type() == E::DOWNLOAD_PROGRESS) {

@@ -2,12 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include "UtilsTestSupport.hpp"
 #include "platform/fs/AtomicFile.hpp"
 #include "platform/fs/IOError.hpp"
 #include "platform/fs/IOErrorEvent.hpp"
 #include "platform/fs/ProgressEvent.hpp"
 #include "shared/qorxScripts/utils/FileUtil.hpp"
-#include "UtilsTestSupport.hpp"
 
 namespace {
 
@@ -47,8 +47,10 @@ TEST_F(FileUtilAsyncTest, ReadsTextOnceAndBytesWhenAsked) {
     writeText(path("preferences.zelu"), "<prefs a=\"1\"/>");
     writeText(path("empty.zelu"), "");
     ReadOutcome text, empty, bytes;
-    FileUtil::readFromFileAsync(File::create(path("preferences.zelu")), std::nullopt, recordRead(text), recordError(text.errors));
-    FileUtil::readFromFileAsync(File::create(path("empty.zelu")), std::nullopt, recordRead(empty), recordError(empty.errors));
+    FileUtil::readFromFileAsync(File::create(path("preferences.zelu")), std::nullopt, recordRead(text),
+                                recordError(text.errors));
+    FileUtil::readFromFileAsync(File::create(path("empty.zelu")), std::nullopt, recordRead(empty),
+                                recordError(empty.errors));
     FileUtil::readFromFileAsync(File::create(path("preferences.zelu")), ReadDataFormat::DATA_FORMAT_BYTEARRAY,
                                 recordRead(bytes), recordError(bytes.errors));
     settle();
@@ -68,13 +70,14 @@ TEST_F(FileUtilAsyncTest, CompleteBeforeTheLastProgressStillHandsBackTheContent)
     writeText(path("userData.zelu"), "<login user=\"u\"/>");
     FileUtil::setStreamFactoryForTests([] {
         auto stream = std::make_shared<platform::fs::FileStream>();
-        stream->on<platform::fs::ProgressEvent>(
-            platform::fs::ProgressEvent::PROGRESS,
-            [](platform::fs::ProgressEvent& e) { e.stopImmediatePropagation(); }, false, 100);
+        stream->addEventListener(
+            platform::fs::ProgressEvent::PROGRESS, [](platform::fs::ProgressEvent& e) { e.stopImmediatePropagation(); },
+            false, 100);
         return stream;
     });
     ReadOutcome out;
-    FileUtil::readFromFileAsync(File::create(path("userData.zelu")), std::nullopt, recordRead(out), recordError(out.errors));
+    FileUtil::readFromFileAsync(File::create(path("userData.zelu")), std::nullopt, recordRead(out),
+                                recordError(out.errors));
     settle();
     EXPECT_EQ(out.completes, 1);
     EXPECT_EQ(out.content.text, "<login user=\"u\"/>");
@@ -85,14 +88,17 @@ TEST_F(FileUtilAsyncTest, ReadErrorIsReportedOnceAndNothingCompletesAfterIt) {
     FileUtil::setStreamFactoryForTests([] {
         auto stream = std::make_shared<platform::fs::FileStream>();
         auto* raw = stream.get();
-        stream->on<platform::fs::ProgressEvent>(
+        stream->addEventListener(
             platform::fs::ProgressEvent::PROGRESS,
-            [raw](platform::fs::ProgressEvent&) { raw->dispatchEvent(std::make_shared<platform::fs::IOErrorEvent>("disk gone")); },
+            [raw](platform::fs::ProgressEvent&) {
+                raw->dispatchEvent(std::make_shared<platform::fs::IOErrorEvent>("disk gone"));
+            },
             false, 100);
         return stream;
     });
     ReadOutcome out;
-    FileUtil::readFromFileAsync(File::create(path("prefs.zelu")), std::nullopt, recordRead(out), recordError(out.errors));
+    FileUtil::readFromFileAsync(File::create(path("prefs.zelu")), std::nullopt, recordRead(out),
+                                recordError(out.errors));
     settle();
     EXPECT_EQ(out.errors, std::vector<std::string>{"disk gone"});
     EXPECT_EQ(out.completes, 0);
@@ -100,7 +106,8 @@ TEST_F(FileUtilAsyncTest, ReadErrorIsReportedOnceAndNothingCompletesAfterIt) {
 
 TEST_F(FileUtilAsyncTest, ReadOfAMissingFileThrowsToTheCaller) {
     ReadOutcome out;
-    EXPECT_THROW(FileUtil::readFromFileAsync(File::create(path("missing")), std::nullopt, recordRead(out), recordError(out.errors)),
+    EXPECT_THROW(FileUtil::readFromFileAsync(File::create(path("missing")), std::nullopt, recordRead(out),
+                                             recordError(out.errors)),
                  platform::fs::IOError);
     settle();
     EXPECT_EQ(out.completes, 0);
@@ -111,7 +118,8 @@ TEST_F(FileUtilAsyncTest, WriteCompletesHalfASecondAfterTheFileIsInPlace) {
     auto file = File::create(path("lists/download.zelq"));
     std::vector<File::Ptr> completed;
     std::vector<std::string> errors;
-    FileUtil::writeToFileAsync(file, "<list/>", [&](const File::Ptr& f) { completed.push_back(f); }, recordError(errors));
+    FileUtil::writeToFileAsync(
+        file, "<list/>", [&](const File::Ptr& f) { completed.push_back(f); }, recordError(errors));
     settle();
     EXPECT_EQ(readText(path("lists/download.zelq")), "<list/>");
     EXPECT_TRUE(completed.empty());
@@ -126,7 +134,8 @@ TEST_F(FileUtilAsyncTest, WriteCompletesHalfASecondAfterTheFileIsInPlace) {
 TEST_F(FileUtilAsyncTest, EmptyDataStillCompletes) {
     writeText(path("x.zelq"), "old");
     int completes = 0;
-    FileUtil::writeToFileAsync(File::create(path("x.zelq")), "", [&](const File::Ptr&) { ++completes; }, nullptr);
+    FileUtil::writeToFileAsync(
+        File::create(path("x.zelq")), "", [&](const File::Ptr&) { ++completes; }, nullptr);
     settle();
     advance(500);
     EXPECT_EQ(completes, 1);
@@ -137,8 +146,8 @@ TEST_F(FileUtilAsyncTest, UnsupportedDataIsReportedAndTouchesNothing) {
     writeText(path("keep.zelq"), "stored");
     int completes = 0;
     std::vector<std::string> errors;
-    FileUtil::writeToFileAsync(File::create(path("keep.zelq")), Value(3.5), [&](const File::Ptr&) { ++completes; },
-                               recordError(errors));
+    FileUtil::writeToFileAsync(
+        File::create(path("keep.zelq")), Value(3.5), [&](const File::Ptr&) { ++completes; }, recordError(errors));
     settle();
     advance(1000);
     EXPECT_EQ(errors, std::vector<std::string>{"Error::Unknown data type on write."});
@@ -151,8 +160,9 @@ TEST_F(FileUtilAsyncTest, FailedWriteReportsAnErrorAndLeavesTheOldFileWhole) {
     platform::fs::AtomicFile::failNextCommitBeforeRenameForTests();
     int completes = 0;
     std::vector<std::string> errors;
-    FileUtil::writeToFileAsync(File::create(path("userData.zelu")), "<login>new</login>",
-                               [&](const File::Ptr&) { ++completes; }, recordError(errors));
+    FileUtil::writeToFileAsync(
+        File::create(path("userData.zelu")), "<login>new</login>", [&](const File::Ptr&) { ++completes; },
+        recordError(errors));
     settle();
     advance(1000);
     EXPECT_EQ(errors.size(), 1u);
@@ -164,9 +174,11 @@ class FileUtilMoveTest : public FileUtilAsyncTest {
 protected:
     int completes = 0;
     std::vector<std::string> errors;
-    void move(const std::string& source, const std::string& destination, std::optional<std::string> from = std::nullopt) {
-        FileUtil::moveFolderToDestinationFolderAsync(File::create(path(source)), File::create(path(destination)),
-                                                     [this] { ++completes; }, recordError(errors), from);
+    void move(const std::string& source, const std::string& destination,
+              std::optional<std::string> from = std::nullopt) {
+        FileUtil::moveFolderToDestinationFolderAsync(
+            File::create(path(source)), File::create(path(destination)), [this] { ++completes; }, recordError(errors),
+            from);
         settle();
     }
 };
@@ -221,8 +233,10 @@ TEST_F(FileUtilAsyncTest, DeletesAFolderWithItsContents) {
     writeText(path("gone/a/b.txt"), "x");
     int completes = 0;
     std::vector<std::string> errors;
-    FileUtil::deleteDirectoryAsync(File::create(path("gone")), [&] { ++completes; }, recordError(errors));
-    FileUtil::deleteDirectoryAsync(File::create(path("never-there")), [&] { ++completes; }, recordError(errors));
+    FileUtil::deleteDirectoryAsync(
+        File::create(path("gone")), [&] { ++completes; }, recordError(errors));
+    FileUtil::deleteDirectoryAsync(
+        File::create(path("never-there")), [&] { ++completes; }, recordError(errors));
     settle();
     EXPECT_EQ(completes, 1);
     EXPECT_EQ(errors.size(), 1u);

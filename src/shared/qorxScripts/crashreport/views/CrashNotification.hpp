@@ -11,6 +11,7 @@
 #include "shared/feathers/controls/TitleWindow.hpp"
 #include "shared/qorxScripts/crashreport/CrashReport.hpp"
 #include "shared/qorxScripts/crashreport/views/ICrashReportPreview.hpp"
+#include "shared/qorxScripts/updater/UpdateNotificationViews.hpp"
 
 namespace shared::qorxScripts::crashreport::views {
 
@@ -20,8 +21,10 @@ namespace shared::qorxScripts::crashreport::views {
 // its events.
 class CrashNotification : public feathers::controls::TitleWindow {
 public:
-    static inline const std::string EVENT_CLOSE = "event-close-update-notification";
-    static inline const std::string EVENT_SUBMIT_REPORT = "event-submit-crash-report";
+    static inline const platform::runtime::EventType<platform::runtime::Event>& EVENT_CLOSE =
+        updater::IUpdateNotification::EVENT_CLOSE;
+    static inline const platform::runtime::EventType<platform::runtime::Event> EVENT_SUBMIT_REPORT{
+        "event-submit-crash-report"};
     static inline const std::string WARNING_ICON = "theme/images/warning.png";
 
     CrashNotification();

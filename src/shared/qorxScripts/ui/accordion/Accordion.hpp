@@ -17,7 +17,8 @@ namespace shared::qorxScripts::ui::accordion {
 // made from the data provider given before the accordion initialises; its look is its own.
 class Accordion : public platform::ui::LayoutGroup {
 public:
-    static inline const std::string EVENT_ITEM_CHANGED = "accordion-item-changed";
+    static inline const platform::runtime::EventType<platform::runtime::Event> EVENT_ITEM_CHANGED{
+        "accordion-item-changed"};
     static inline const std::string ONLY_CONTROLS = "Accordion currently supports FeathersControl only for its child.";
     using Items = platform::collections::ArrayCollection<AccordionItemPtr>;
 

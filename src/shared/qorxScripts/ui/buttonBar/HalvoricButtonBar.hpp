@@ -20,7 +20,8 @@ namespace shared::qorxScripts::ui::buttonBar {
 // changed later show after updateItemAtIndex or updateAllItems.
 class HalvoricButtonBar : public platform::ui::LayoutGroup {
 public:
-    static inline const std::string ITEM_TRIGGER = "HalvoricButtonBarItemTriggered";
+    static inline const platform::runtime::EventType<platform::runtime::Event> ITEM_TRIGGER{
+        "HalvoricButtonBarItemTriggered"};
     using Items = platform::collections::ArrayCollection<ButtonBarItemPtr>;
     using ItemToText = std::function<std::optional<std::string>(const ButtonBarItem&)>;
 

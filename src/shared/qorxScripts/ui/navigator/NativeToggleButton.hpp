@@ -8,6 +8,7 @@
 #include "platform/ui/controls/LayoutGroup.hpp"
 #include "platform/ui/controls/ToggleButton.hpp"
 #include "platform/ui/dragdrop/DragDrop.hpp"
+#include "shared/qorxScripts/events/GeneralEvent.hpp"
 
 namespace shared::qorxScripts::ui::navigator {
 
@@ -22,8 +23,10 @@ class NativeToggleButton : public platform::ui::ToggleButton,
                            public platform::ui::IDragSource,
                            public platform::ui::IDropTarget {
 public:
-    static inline const std::string EVENT_TAB_CLOSE_REQUEST = "event-tab-close-request";
-    static inline const std::string EVENT_TAB_REORDER = "event-tab-reorder-request";
+    static inline const platform::runtime::EventType<platform::runtime::Event> EVENT_TAB_CLOSE_REQUEST{
+        "event-tab-close-request"};
+    static inline const platform::runtime::EventType<shared::qorxScripts::events::GeneralEvent> EVENT_TAB_REORDER{
+        "event-tab-reorder-request"};
     static inline const std::string DRAG_FORMAT = "nativeTabDragFormat";
 
     NativeToggleButton();

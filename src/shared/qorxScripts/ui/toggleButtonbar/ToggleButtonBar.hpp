@@ -19,7 +19,8 @@ namespace shared::qorxScripts::ui::toggleButtonbar {
 // nothing. The buttons are made once: a later data provider is searched but makes no buttons.
 class ToggleButtonBar : public platform::ui::LayoutGroup {
 public:
-    static inline const std::string ITEM_TRIGGER = "toggleButtonBarItemTriggered";
+    static inline const platform::runtime::EventType<platform::runtime::Event> ITEM_TRIGGER{
+        "toggleButtonBarItemTriggered"};
     using ItemToText = std::function<std::string(const platform::runtime::Value&)>;
 
     ToggleButtonBar();

@@ -13,10 +13,10 @@ namespace shared::qorxScripts::ui::navigator::events {
 // closed. Cancelable unless told otherwise.
 class NavigatorTabEvent : public platform::runtime::Event {
 public:
-    static inline const std::string EVENT_ADD_TAB = "event-add-tab";
-    static inline const std::string EVENT_REMOVE_TAB = "event-remove-tab";
-    static inline const std::string EVENT_TAB_ADDED = "event-tab-added";
-    static inline const std::string EVENT_TAB_REMOVED = "event-tab-removed";
+    static inline const platform::runtime::EventType<NavigatorTabEvent> EVENT_ADD_TAB{"event-add-tab"};
+    static inline const platform::runtime::EventType<NavigatorTabEvent> EVENT_REMOVE_TAB{"event-remove-tab"};
+    static inline const platform::runtime::EventType<NavigatorTabEvent> EVENT_TAB_ADDED{"event-tab-added"};
+    static inline const platform::runtime::EventType<NavigatorTabEvent> EVENT_TAB_REMOVED{"event-tab-removed"};
 
     NavigatorTabEvent(std::string type, vo::NavigatorViewVOPtr openingViewObject,
                       platform::ui::UIControlPtr customNavigatorComponent, bool bubbles = false, bool cancelable = true)

@@ -15,7 +15,7 @@ namespace shared::qorxScripts::ui::navigator::renderers {
 class BreadcrumbItemRenderer : public platform::ui::LayoutGroupItemRenderer,
                                public platform::ui::IListViewItemRenderer {
 public:
-    static inline const std::string EVENT_ITEM_SELECT = "event-item-select";
+    static inline const platform::runtime::EventType<platform::runtime::Event> EVENT_ITEM_SELECT{"event-item-select"};
 
     BreadcrumbItemRenderer() = default;
 
