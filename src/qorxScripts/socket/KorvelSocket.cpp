@@ -45,6 +45,10 @@ std::string nowText() {
     return buf;
 }
 
+double millisSince(std::chrono::steady_clock::time_point started) {
+    return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - started).count();
+}
+
 double epochMillis() {
     using namespace std::chrono;
     return static_cast<double>(duration_cast<milliseconds>(system_clock::now().time_since_epoch()).count());
@@ -486,6 +490,7 @@ void KorvelSocket::workArrived() {
 
 void KorvelSocket::connectionEnds() {
     idle_ = false;
+    replyTurnPending_ = false;
     countFrames();
     if (descriptorSlot_) {
         descriptorSlot_->release();
@@ -503,6 +508,11 @@ void KorvelSocket::countFrames() {
 void KorvelSocket::onEnterFrame() {
     auto self = sharedAs<KorvelSocket>();
     try {
+        // Waiting for its turn at the replies: the pacer calls it then.
+        if (replyTurnPending_) {
+            pollAgainIn(std::numeric_limits<int>::max());
+            return;
+        }
         countFrames();
         idle_ = false;
         if (numFrames < frameSkip) {
@@ -514,17 +524,43 @@ void KorvelSocket::onEnterFrame() {
         auto& pacer = HandshakePacer::instance();
         // Not admitted: the next frame asks again, frameSkip does not start over.
         if (handshaking && !pacer.tryHandshakeStep()) return;
-        numFrames = 0;
         if (handshaking) {
+            numFrames = 0;
             const auto started = std::chrono::steady_clock::now();
             poll();
-            pacer.stepTook(
-                std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - started).count());
+            pacer.stepTook(millisSince(started));
         } else if (pollHasWork()) {
-            // Connected: a poll with nothing to read or send would only find that out.
-            poll();
+            // Connected: a poll with nothing to read or send would only find that out. One with
+            // something takes its turn in the frame's share of replies, or waits for a later
+            // frame (frameSkip does not start over meanwhile).
+            replyTurnPending_ = true;
+            if (!pacer.requestReplyTurn(lifeToken(), [this] { takeReplyTurn(); }))
+                pollAgainIn(std::numeric_limits<int>::max());
+            return;
+        } else {
+            numFrames = 0;
         }
         // A listener may have closed and reconnected the socket, or changed frameSkip.
+        countFrames();
+        sleepUntilNextPoll();
+    } catch (const std::exception& e) {
+        SharedQorxUtils::logException(e, std::string("KorvelSocket.this_onEnterFrame"));
+    }
+}
+
+void KorvelSocket::takeReplyTurn() {
+    auto self = sharedAs<KorvelSocket>();
+    // Closed, stopped or connected again since it asked: the turn has nothing left to do.
+    if (!replyTurnPending_) return;
+    replyTurnPending_ = false;
+    try {
+        countFrames();
+        numFrames = 0;
+        if (connected() && pollHasWork()) {
+            const auto started = std::chrono::steady_clock::now();
+            poll();
+            HandshakePacer::instance().replyTook(millisSince(started));
+        }
         countFrames();
         sleepUntilNextPoll();
     } catch (const std::exception& e) {
