@@ -27,9 +27,11 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <limits>
 #include <memory>
 #include <numeric>
+#include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -77,6 +79,24 @@ double cpuSeconds(int who = RUSAGE_SELF) {
         return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_usec) / 1e6;
     };
     return s(u.ru_utime) + s(u.ru_stime);
+}
+
+// The user and system time of another process (a sim), from /proc.
+double processCpuSeconds(pid_t pid) {
+    std::ifstream in("/proc/" + std::to_string(pid) + "/stat");
+    std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    // The command name is in parentheses and may hold spaces: the fields follow the last one.
+    const auto close = text.rfind(')');
+    if (close == std::string::npos) return 0;
+    std::istringstream fields(text.substr(close + 2));
+    std::string field;
+    unsigned long long utime = 0, stime = 0;
+    // State is field 3; utime and stime are fields 14 and 15.
+    for (int i = 3; i <= 15 && fields >> field; ++i) {
+        if (i == 14) utime = std::stoull(field);
+        if (i == 15) stime = std::stoull(field);
+    }
+    return static_cast<double>(utime + stime) / static_cast<double>(::sysconf(_SC_CLK_TCK));
 }
 
 long peakKiB() {
@@ -334,7 +354,12 @@ int main(int argc, char** argv) {
         limits.handshakeMillisPerFrame, limits.openHandshakes);
     auto manager = KorvelConnectionManager::getInstance();
     Frames frames;
-    const auto idle = run(frames, 1);
+    const double idleMainStart = cpuSeconds(RUSAGE_THREAD);
+    const auto idleStart = Steady::now();
+    const auto idle = run(frames, 2);
+    // The frame loop's own cost with no list: thirty wake-ups a second and an empty frame each.
+    const double idleMainPerSecond =
+        (cpuSeconds(RUSAGE_THREAD) - idleMainStart) / (ms(Steady::now() - idleStart) / 1000);
     const long baseKiB = residentKiB();
 
     // The floor: one accepting firewall alone, at the socket's polling rate (the second run, so
@@ -349,11 +374,18 @@ int main(int argc, char** argv) {
     run(frames, 3);
     std::filesystem::remove_all(storage / "sharedObjects");
 
+    const auto simsCpu = [&sims] {
+        double total = 0;
+        for (const auto& s : sims) total += processCpuSeconds(s->pid());
+        return total;
+    };
     const double cpuBefore = cpuSeconds();
     const double mainCpuBefore = cpuSeconds(RUSAGE_THREAD);
+    const double simsCpuBefore = simsCpu();
     const Load first = load(frames, acceptingAddresses(sims), *manager, list);
     const double loadCpu = cpuSeconds() - cpuBefore;
     const double loadMainCpu = cpuSeconds(RUSAGE_THREAD) - mainCpuBefore;
+    const double loadSimsCpu = simsCpu() - simsCpuBefore;
     run(frames, 40);  // every keep-alive timer has ticked once, the failing firewalls have retried
     const long connectedKiB = residentKiB();
     const int connectedCount = manager->connectedConnection();
@@ -416,6 +448,13 @@ int main(int argc, char** argv) {
     std::printf(
         "  CPU of the first load: main thread %.2f s, whole process %.2f s; the frame that reads the list %.1f ms\n",
         loadMainCpu, loadCpu, first.readingFrameMs);
+    // Whether the machine's cores are what the load waits for: the engine's and the sims' CPU
+    // beside the wall time of the load, as cores kept busy.
+    std::printf(
+        "    over %.2f s of wall time: the process %.2f cores, the sims %.2f cores, together %.2f of the machine's "
+        "%u\n",
+        first.seconds, loadCpu / first.seconds, loadSimsCpu / first.seconds, (loadCpu + loadSimsCpu) / first.seconds,
+        std::thread::hardware_concurrency());
     std::printf(
         "  second load (store full): until authorised %.2f s, longest frame %.1f ms (the frame that replaces the list "
         "and reads "
@@ -433,6 +472,9 @@ int main(int argc, char** argv) {
         "    with no trace line read: main thread %.1f ms/s = %.2f us per firewall per second, frame mean %.3f ms  "
         "(aim <= 1)\n",
         unreadMainPerSecond * 1000, unreadMainPerSecond * 1e6 / std::max(1, sockets), average(unread));
+    std::printf(
+        "    of which the frame loop alone (no list): %.1f ms/s; the list beyond it %.2f us per firewall per second\n",
+        idleMainPerSecond * 1000, (unreadMainPerSecond - idleMainPerSecond) * 1e6 / std::max(1, sockets));
     std::printf(
         "  %zu ping results at once: longest frame %7.2f ms over %d frames   beside %.2f ms taking none  (aim <= 33 "
         "ms)\n",

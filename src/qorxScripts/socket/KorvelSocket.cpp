@@ -54,13 +54,15 @@ double epochMillis() {
     return static_cast<double>(duration_cast<milliseconds>(system_clock::now().time_since_epoch()).count());
 }
 
+constexpr std::uint8_t ZEROS[KorvelSocket::FIELD_SIZE] = {};
+
 void writeField(ByteArray& out, std::string_view text, const char* what) {
     if (text.size() > KorvelSocket::FIELD_SIZE) {
         throw FieldTooLongError(fmt::format("The {} is longer than {} bytes", what, KorvelSocket::FIELD_SIZE));
     }
     out.writeBytes(reinterpret_cast<const std::uint8_t*>(text.data()), text.size());
     // Every byte after the text is zero, whatever the field is to hold.
-    for (std::size_t i = text.size(); i < KorvelSocket::FIELD_SIZE; ++i) out.writeByte(0);
+    out.writeBytes(ZEROS, KorvelSocket::FIELD_SIZE - text.size());
 }
 
 }  // namespace
@@ -669,6 +671,9 @@ ByteArray KorvelSocket::encodeRequest(std::int16_t command, std::string_view use
                                       const std::optional<std::string>& localIp) {
     const bool withBody = command != COMMAND_KEEP_ALIVE;
     ByteArray out;
+    // Room for the whole request at once: a buffer grown step by step would leave copies of the
+    // password behind in the blocks it outgrew (wiped as freed, but each a copy and a free).
+    out.bytes().reserve(ReplyReader::HEADER_SIZE + (withBody ? REQUEST_BODY_LENGTH : 0));
     out.writeUnsignedInt(MAGIC);
     out.writeShort(command);
     out.writeShort(0);
@@ -676,7 +681,7 @@ ByteArray KorvelSocket::encodeRequest(std::int16_t command, std::string_view use
     out.writeInt(0);
     out.writeShort(0);
     out.writeShort(0);
-    for (int i = 0; i < 80; ++i) out.writeByte(0);
+    out.writeBytes(ZEROS, 80);
     out.writeInt(0);
     if (!withBody) return out;
     writeField(out, user, "user name");
@@ -714,6 +719,15 @@ void KorvelSocket::writeRequest(std::int16_t command, const char* what, const ch
         bytes = encodeRequest(command, user_.value_or(""), password_.reveal(), localIp_);
         if (command != COMMAND_KEEP_ALIVE) writeLocalIp(bytes);
         const std::size_t header = ReplyReader::HEADER_SIZE;
+        // Header and body are flushed apart, as the firewalls have always received them, but
+        // leave together: one pass of the network stack for both.
+        struct Held {
+            KorvelSocket& socket;
+            explicit Held(KorvelSocket& s) : socket(s) { socket.holdSends(true); }
+            ~Held() { socket.holdSends(false); }
+        };
+        std::optional<Held> held;
+        if (bytes.length() > header) held.emplace(*this);
         writeBytes(bytes, 0, header);
         flush();
         if (bytes.length() > header) {
