@@ -27,6 +27,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <limits>
 #include <memory>
@@ -354,12 +355,22 @@ int main(int argc, char** argv) {
         limits.handshakeMillisPerFrame, limits.openHandshakes);
     auto manager = KorvelConnectionManager::getInstance();
     Frames frames;
-    const double idleMainStart = cpuSeconds(RUSAGE_THREAD);
-    const auto idleStart = Steady::now();
-    const auto idle = run(frames, 2);
-    // The frame loop's own cost with no list: thirty wake-ups a second and an empty frame each.
-    const double idleMainPerSecond =
-        (cpuSeconds(RUSAGE_THREAD) - idleMainStart) / (ms(Steady::now() - idleStart) / 1000);
+    const auto idle = run(frames, 1);
+    // The floor of the steady state's main thread: a thread that only sleeps and wakes at the
+    // frame rate (what the kernel charges for thirty wake-ups a second on this machine now),
+    // then the frame loop's own cost with no list (those wake-ups and an empty frame each).
+    const auto mainCpuPerSecondOver = [](double seconds, const std::function<void()>& body) {
+        const double start = cpuSeconds(RUSAGE_THREAD);
+        const auto began = Steady::now();
+        while (ms(Steady::now() - began) < seconds * 1000) body();
+        return (cpuSeconds(RUSAGE_THREAD) - start) / (ms(Steady::now() - began) / 1000);
+    };
+    auto wake = Steady::now();
+    const double wakeUpsPerSecond = mainCpuPerSecondOver(2, [&wake] {
+        wake += std::chrono::microseconds(static_cast<long>(1e6 / 30));
+        std::this_thread::sleep_until(wake);
+    });
+    const double idleMainPerSecond = mainCpuPerSecondOver(2, [&frames] { frames.one(); });
     const long baseKiB = residentKiB();
 
     // The floor: one accepting firewall alone, at the socket's polling rate (the second run, so
@@ -473,8 +484,10 @@ int main(int argc, char** argv) {
         "(aim <= 1)\n",
         unreadMainPerSecond * 1000, unreadMainPerSecond * 1e6 / std::max(1, sockets), average(unread));
     std::printf(
-        "    of which the frame loop alone (no list): %.1f ms/s; the list beyond it %.2f us per firewall per second\n",
-        idleMainPerSecond * 1000, (unreadMainPerSecond - idleMainPerSecond) * 1e6 / std::max(1, sockets));
+        "    floor: the frame loop alone (no list) %.2f ms/s, of it bare wake-ups at 30 fps %.2f ms/s; the list beyond "
+        "the loop %.2f us per firewall per second\n",
+        idleMainPerSecond * 1000, wakeUpsPerSecond * 1000,
+        (unreadMainPerSecond - idleMainPerSecond) * 1e6 / std::max(1, sockets));
     std::printf(
         "  %zu ping results at once: longest frame %7.2f ms over %d frames   beside %.2f ms taking none  (aim <= 33 "
         "ms)\n",
