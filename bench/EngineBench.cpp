@@ -336,11 +336,13 @@ int main(int argc, char** argv) {
         std::fclose(f);
     }
 
-    // KORVEL_BENCH_PACER="connects,open,steps,ms" tries other limits of the handshake pacer.
+    // KORVEL_BENCH_PACER="connects,open,steps,ms[,reply-turns,reply-ms]" tries other limits of the
+    // handshake pacer.
     if (const char* pacer = std::getenv("KORVEL_BENCH_PACER")) {
         qorxScripts::socket::HandshakePacer::Limits limits;
-        if (std::sscanf(pacer, "%d,%d,%d,%lf", &limits.connectsPerFrame, &limits.openHandshakes,
-                        &limits.handshakeStepsPerFrame, &limits.handshakeMillisPerFrame) == 4) {
+        if (std::sscanf(pacer, "%d,%d,%d,%lf,%d,%lf", &limits.connectsPerFrame, &limits.openHandshakes,
+                        &limits.handshakeStepsPerFrame, &limits.handshakeMillisPerFrame, &limits.minReplyTurnsPerFrame,
+                        &limits.replyMillisPerFrame) >= 4) {
             qorxScripts::socket::HandshakePacer::instance().setLimits(limits);
         }
     }
@@ -350,9 +352,10 @@ int main(int argc, char** argv) {
                                        : "at most " + std::to_string(limits.connectsPerFrame);
     std::printf(
         "  pacing: connects within %.0f ms per frame (at least %d, %s), %d handshake steps (at most %.0f ms) per "
-        "frame, %d handshakes open at once\n",
+        "frame, %d handshakes open at once, replies within %.0f ms per frame (at least %d)\n",
         limits.connectMillisPerFrame, limits.minConnectsPerFrame, connectCap.c_str(), limits.handshakeStepsPerFrame,
-        limits.handshakeMillisPerFrame, limits.openHandshakes);
+        limits.handshakeMillisPerFrame, limits.openHandshakes, limits.replyMillisPerFrame,
+        limits.minReplyTurnsPerFrame);
     auto manager = KorvelConnectionManager::getInstance();
     Frames frames;
     const auto idle = run(frames, 1);

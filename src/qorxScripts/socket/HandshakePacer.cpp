@@ -141,7 +141,10 @@ int HandshakePacer::socketsUnderLimit(long limit, long inUse, long held) {
 
 bool HandshakePacer::tryHandshakeStep() {
     newFrameCheck();
-    if (steps_ >= limits_.handshakeStepsPerFrame || stepMillis_ >= limits_.handshakeMillisPerFrame) return false;
+    if (steps_ >= limits_.handshakeStepsPerFrame) return false;
+    if (steps_ >= limits_.minHandshakeStepsPerFrame &&
+        (stepMillis_ >= limits_.handshakeMillisPerFrame || pacedMillis() >= limits_.pacedMillisPerFrame))
+        return false;
     ++steps_;
     return true;
 }

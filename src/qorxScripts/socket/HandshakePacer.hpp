@@ -50,7 +50,12 @@ public:
         // more while within replyMillisPerFrame; the rest take theirs in the next frames, first
         // come first served, ahead of any that ask later.
         int minReplyTurnsPerFrame = 32;
-        double replyMillisPerFrame = 8;
+        double replyMillisPerFrame = 20;
+        // What the three shares above take together beyond their minimums: a frame where only
+        // replies arrive gives them most of it, one where connects, handshakes and replies
+        // compete stays within a frame of 30 per second all the same.
+        double pacedMillisPerFrame = 24;
+        int minHandshakeStepsPerFrame = 32;
     };
     using Ticket = std::uint64_t;
 
@@ -135,15 +140,18 @@ private:
         std::function<void()> start;
     };
     void newFrameCheck();
+    double pacedMillis() const { return connectMillis_ + stepMillis_ + replyMillis_; }
     bool mayConnect() const {
         return connects_ < limits_.connectsPerFrame &&
-               (connects_ < limits_.minConnectsPerFrame || connectMillis_ < limits_.connectMillisPerFrame) &&
+               (connects_ < limits_.minConnectsPerFrame ||
+                (connectMillis_ < limits_.connectMillisPerFrame && pacedMillis() < limits_.pacedMillisPerFrame)) &&
                openHandshakes() < limits_.openHandshakes && (!socketCapacity_ || descriptorsHeld() < *socketCapacity_);
     }
     void admit(const std::function<void()>& start);
     void admitQueued();
     bool mayTakeReply() const {
-        return replyTurns_ < limits_.minReplyTurnsPerFrame || replyMillis_ < limits_.replyMillisPerFrame;
+        return replyTurns_ < limits_.minReplyTurnsPerFrame ||
+               (replyMillis_ < limits_.replyMillisPerFrame && pacedMillis() < limits_.pacedMillisPerFrame);
     }
     void serveQueuedReplies();
 
