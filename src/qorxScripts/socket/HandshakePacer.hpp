@@ -35,10 +35,7 @@ public:
         // caller wants a fixed count (no cap by default).
         int connectsPerFrame = std::numeric_limits<int>::max();
         int minConnectsPerFrame = 48;
-        // About what the TLS threads finish within a connecting socket's first poll interval (a
-        // third of a second): a handshake beyond it would wait past that poll anyway, and one
-        // held back by a lower bound waits for its connect instead, which the list's load pays.
-        int openHandshakes = 1000;
+        int openHandshakes = 400;
         // A poll of a connecting socket looks at its handshake's outcome; the one that takes it
         // sends the first request.
         int handshakeStepsPerFrame = 1000;
