@@ -479,6 +479,18 @@ TEST(HandshakePacerLimits, SocketsUnderAnOpenFileLimit) {
     }
 }
 
+namespace {
+// A share of exactly `turns` replies a frame, whatever they take: the stories count turns.
+qorxScripts::socket::HandshakePacer& exactReplyShare(int turns) {
+    auto& pacer = qorxScripts::socket::HandshakePacer::instance();
+    auto limits = pacer.limits();
+    limits.minReplyTurnsPerFrame = turns;
+    limits.replyMillisPerFrame = 0;
+    pacer.setLimits(limits);
+    return pacer;
+}
+}  // namespace
+
 // Connected sockets with a reply to read take turns within a frame's share: with a share of one
 // turn a frame, three keep-alive answers that arrive together are read in three frames running,
 // one a frame, and each socket gets its turn.
@@ -488,11 +500,7 @@ TEST_F(KorvelSocketTest, RepliesBeyondAFramesShareAreReadOnTheFramesAfter) {
         sockets.push_back(socket());
         authorise(*sockets.back());
     }
-    auto& pacer = qorxScripts::socket::HandshakePacer::instance();
-    auto limits = pacer.limits();
-    limits.minReplyTurnsPerFrame = 1;
-    limits.replyMillisPerFrame = 0;
-    pacer.setLimits(limits);
+    auto& pacer = exactReplyShare(1);
     std::vector<std::pair<std::size_t, std::uint64_t>> answered;
     for (std::size_t i = 0; i < sockets.size(); ++i) {
         sockets[i]->addEventListener(KorvelSocket::AUTH_KEEPALIVE_OK, [&answered, i, this](platform::runtime::Event&) {
@@ -535,11 +543,7 @@ protected:
 // at least the share's minimum a frame: a requester that asks every frame never keeps a waiting
 // turn from its frame, and a turn whose owner died is passed over without using the share.
 TEST_F(HandshakePacerReplyShare, LeftOverTurnsComeOnTheNextFramesInOrderAndNoneStarves) {
-    auto& pacer = qorxScripts::socket::HandshakePacer::instance();
-    auto limits = pacer.limits();
-    limits.minReplyTurnsPerFrame = 2;
-    limits.replyMillisPerFrame = 0;
-    pacer.setLimits(limits);
+    auto& pacer = exactReplyShare(2);
     std::vector<std::pair<std::string, std::uint64_t>> served;
     auto owner = std::make_shared<int>(0);
     const auto ask = [&](const std::string& name, std::weak_ptr<void> life) {
