@@ -35,6 +35,16 @@ public:
         return own;
     }
 
+    // The same for a part whose services threads still use while the process ends (after static
+    // objects are destroyed): makeOwn returns the process's own part made with new, and it is
+    // never destroyed.
+    template <class MakeOwn>
+    static Part& currentOrLasting(MakeOwn&& makeOwn) {
+        if (Part* live = slot_.load()) return *live;
+        static Part* own = makeOwn();
+        return *own;
+    }
+
 private:
     static inline std::atomic<Part*> slot_{nullptr};
 };
