@@ -27,9 +27,12 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
+#include <iterator>
 #include <limits>
 #include <memory>
 #include <numeric>
+#include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -77,6 +80,24 @@ double cpuSeconds(int who = RUSAGE_SELF) {
         return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_usec) / 1e6;
     };
     return s(u.ru_utime) + s(u.ru_stime);
+}
+
+// The user and system time of another process (a sim), from /proc.
+double processCpuSeconds(pid_t pid) {
+    std::ifstream in("/proc/" + std::to_string(pid) + "/stat");
+    std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    // The command name is in parentheses and may hold spaces: the fields follow the last one.
+    const auto close = text.rfind(')');
+    if (close == std::string::npos) return 0;
+    std::istringstream fields(text.substr(close + 2));
+    std::string field;
+    unsigned long long utime = 0, stime = 0;
+    // State is field 3; utime and stime are fields 14 and 15.
+    for (int i = 3; i <= 15 && fields >> field; ++i) {
+        if (i == 14) utime = std::stoull(field);
+        if (i == 15) stime = std::stoull(field);
+    }
+    return static_cast<double>(utime + stime) / static_cast<double>(::sysconf(_SC_CLK_TCK));
 }
 
 long peakKiB() {
@@ -315,11 +336,13 @@ int main(int argc, char** argv) {
         std::fclose(f);
     }
 
-    // KORVEL_BENCH_PACER="connects,open,steps,ms" tries other limits of the handshake pacer.
+    // KORVEL_BENCH_PACER="connects,open,steps,ms[,reply-turns,reply-ms]" tries other limits of the
+    // handshake pacer.
     if (const char* pacer = std::getenv("KORVEL_BENCH_PACER")) {
         qorxScripts::socket::HandshakePacer::Limits limits;
-        if (std::sscanf(pacer, "%d,%d,%d,%lf", &limits.connectsPerFrame, &limits.openHandshakes,
-                        &limits.handshakeStepsPerFrame, &limits.handshakeMillisPerFrame) == 4) {
+        if (std::sscanf(pacer, "%d,%d,%d,%lf,%d,%lf", &limits.connectsPerFrame, &limits.openHandshakes,
+                        &limits.handshakeStepsPerFrame, &limits.handshakeMillisPerFrame, &limits.minReplyTurnsPerFrame,
+                        &limits.replyMillisPerFrame) >= 4) {
             qorxScripts::socket::HandshakePacer::instance().setLimits(limits);
         }
     }
@@ -329,12 +352,28 @@ int main(int argc, char** argv) {
                                        : "at most " + std::to_string(limits.connectsPerFrame);
     std::printf(
         "  pacing: connects within %.0f ms per frame (at least %d, %s), %d handshake steps (at most %.0f ms) per "
-        "frame, %d handshakes open at once\n",
+        "frame, %d handshakes open at once, replies within %.0f ms per frame (at least %d)\n",
         limits.connectMillisPerFrame, limits.minConnectsPerFrame, connectCap.c_str(), limits.handshakeStepsPerFrame,
-        limits.handshakeMillisPerFrame, limits.openHandshakes);
+        limits.handshakeMillisPerFrame, limits.openHandshakes, limits.replyMillisPerFrame,
+        limits.minReplyTurnsPerFrame);
     auto manager = KorvelConnectionManager::getInstance();
     Frames frames;
     const auto idle = run(frames, 1);
+    // The floor of the steady state's main thread: a thread that only sleeps and wakes at the
+    // frame rate (what the kernel charges for thirty wake-ups a second on this machine now),
+    // then the frame loop's own cost with no list (those wake-ups and an empty frame each).
+    const auto mainCpuPerSecondOver = [](double seconds, const std::function<void()>& body) {
+        const double start = cpuSeconds(RUSAGE_THREAD);
+        const auto began = Steady::now();
+        while (ms(Steady::now() - began) < seconds * 1000) body();
+        return (cpuSeconds(RUSAGE_THREAD) - start) / (ms(Steady::now() - began) / 1000);
+    };
+    auto wake = Steady::now();
+    const double wakeUpsPerSecond = mainCpuPerSecondOver(2, [&wake] {
+        wake += std::chrono::microseconds(static_cast<long>(1e6 / 30));
+        std::this_thread::sleep_until(wake);
+    });
+    const double idleMainPerSecond = mainCpuPerSecondOver(2, [&frames] { frames.one(); });
     const long baseKiB = residentKiB();
 
     // The floor: one accepting firewall alone, at the socket's polling rate (the second run, so
@@ -349,11 +388,18 @@ int main(int argc, char** argv) {
     run(frames, 3);
     std::filesystem::remove_all(storage / "sharedObjects");
 
+    const auto simsCpu = [&sims] {
+        double total = 0;
+        for (const auto& s : sims) total += processCpuSeconds(s->pid());
+        return total;
+    };
     const double cpuBefore = cpuSeconds();
     const double mainCpuBefore = cpuSeconds(RUSAGE_THREAD);
+    const double simsCpuBefore = simsCpu();
     const Load first = load(frames, acceptingAddresses(sims), *manager, list);
     const double loadCpu = cpuSeconds() - cpuBefore;
     const double loadMainCpu = cpuSeconds(RUSAGE_THREAD) - mainCpuBefore;
+    const double loadSimsCpu = simsCpu() - simsCpuBefore;
     run(frames, 40);  // every keep-alive timer has ticked once, the failing firewalls have retried
     const long connectedKiB = residentKiB();
     const int connectedCount = manager->connectedConnection();
@@ -416,6 +462,13 @@ int main(int argc, char** argv) {
     std::printf(
         "  CPU of the first load: main thread %.2f s, whole process %.2f s; the frame that reads the list %.1f ms\n",
         loadMainCpu, loadCpu, first.readingFrameMs);
+    // Whether the machine's cores are what the load waits for: the engine's and the sims' CPU
+    // beside the wall time of the load, as cores kept busy.
+    std::printf(
+        "    over %.2f s of wall time: the process %.2f cores, the sims %.2f cores, together %.2f of the machine's "
+        "%u\n",
+        first.seconds, loadCpu / first.seconds, loadSimsCpu / first.seconds, (loadCpu + loadSimsCpu) / first.seconds,
+        std::thread::hardware_concurrency());
     std::printf(
         "  second load (store full): until authorised %.2f s, longest frame %.1f ms (the frame that replaces the list "
         "and reads "
@@ -433,6 +486,11 @@ int main(int argc, char** argv) {
         "    with no trace line read: main thread %.1f ms/s = %.2f us per firewall per second, frame mean %.3f ms  "
         "(aim <= 1)\n",
         unreadMainPerSecond * 1000, unreadMainPerSecond * 1e6 / std::max(1, sockets), average(unread));
+    std::printf(
+        "    floor: the frame loop alone (no list) %.2f ms/s, of it bare wake-ups at 30 fps %.2f ms/s; the list beyond "
+        "the loop %.2f us per firewall per second\n",
+        idleMainPerSecond * 1000, wakeUpsPerSecond * 1000,
+        (unreadMainPerSecond - idleMainPerSecond) * 1e6 / std::max(1, sockets));
     std::printf(
         "  %zu ping results at once: longest frame %7.2f ms over %d frames   beside %.2f ms taking none  (aim <= 33 "
         "ms)\n",

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstring>
 
 #include <openssl/err.h>
 #include <openssl/x509v3.h>
@@ -49,6 +50,9 @@ struct SecureSocket::Tls {
     std::shared_ptr<TlsHandshaker::Job> job;
     // The TLS loop that ran the handshake: the connection ends there too.
     int loop = -1;
+    // The roots and context the SSL is made from, on the TLS thread, while the socket may be
+    // gone already.
+    std::shared_ptr<TrustStore> store;
 
     ~Tls() {
         ssl.reset();
@@ -111,16 +115,16 @@ void SecureSocket::endTls(bool notifyPeer, bool keepCertificate) {
         loop);
 }
 
-bool SecureSocket::beginTransport() {
+bool SecureSocket::beginTransport(const void* address, unsigned length) {
     endTls(false, false);
     certificateStatus_ = CertificateStatus::Unknown;
     serverCertificate_.reset();
     store_ = TrustStore::current();
     tls_ = std::make_shared<Tls>();
     tls_->fd = fd();
-    // The handshake starts now: its thread waits for the TCP connect itself, so no poll of the
-    // socket stands between the connect and the first TLS flight.
-    const StepResult started = startHandshake();
+    // The handshake starts now: its thread makes the TCP connect and waits for it itself, so no
+    // poll of the socket stands between the connect and the first TLS flight.
+    const StepResult started = startHandshake(address, length);
     if (started.step == Step::Failed) tls_->setUpFailure = started.text;
     return true;
 }
@@ -130,36 +134,42 @@ void SecureSocket::setHandshakeEndHook(std::function<void()> hook) { handshakeEn
 Socket::StepResult SecureSocket::handshakeStep() {
     if (!tls_) return {Step::Failed, TEXT_CONNECTION_FAILED};
     if (tls_->setUpFailure) return {Step::Failed, *tls_->setUpFailure};
-    if (!tls_->job) return startHandshake();
+    // Every connect starts its handshake at once; without one there is nothing to wait for.
+    if (!tls_->job) return {Step::Failed, TEXT_CONNECTION_FAILED};
     if (tls_->job->state.load(std::memory_order_acquire) == TlsHandshaker::State::Running)
         return {Step::WouldBlock, {}};
     return finishHandshake();
 }
 
-Socket::StepResult SecureSocket::startHandshake() {
+Socket::StepResult SecureSocket::startHandshake(const void* address, unsigned length) {
     if (!store_) store_ = TrustStore::current();
-    clearErrors();
-    tls_->ssl.reset(SSL_new(openssl::TrustStoreAccess::clientContext(*store_)));
-    BIO* bio = tls_->ssl ? openssl::newSocketBio(tls_->fd) : nullptr;
-    bool ready = bio != nullptr;
-    if (ready) {
-        SSL* ssl = tls_->ssl.get();
-        SSL_set_bio(ssl, bio, bio);
-        SSL_set_connect_state(ssl);
-        ready = openssl::expectPeerName(SSL_get0_param(ssl), host());
-        // The server name goes out for host names only; an address is never sent as one.
-        if (ready && !isAddress(host())) ready = SSL_set_tlsext_host_name(ssl, host().c_str()) == 1;
-    }
-    if (!ready) {
-        tls_->failed = true;
-        certificateStatus_ = CertificateStatus::Invalid;
-        return {Step::Failed, openssl::errorText("TLS set-up failed")};
-    }
+    tls_->store = store_;
     auto job = std::make_shared<TlsHandshaker::Job>();
+    // Making the SSL (some kilobytes of the library's state, the verify parameters) is the TLS
+    // thread's work: a list connects a hundred and more sockets in one frame.
+    job->prepare = [tls = tls_.get(), host = host()](TlsHandshaker::Job& self) -> std::string {
+        tls->ssl.reset(SSL_new(openssl::TrustStoreAccess::clientContext(*tls->store)));
+        BIO* bio = tls->ssl ? openssl::newSocketBio(tls->fd) : nullptr;
+        bool ready = bio != nullptr;
+        if (ready) {
+            SSL* ssl = tls->ssl.get();
+            SSL_set_bio(ssl, bio, bio);
+            SSL_set_connect_state(ssl);
+            ready = openssl::expectPeerName(SSL_get0_param(ssl), host);
+            // The server name goes out for host names only; an address is never sent as one.
+            if (ready && !isAddress(host)) ready = SSL_set_tlsext_host_name(ssl, host.c_str()) == 1;
+        }
+        if (!ready) return openssl::errorText("TLS set-up failed");
+        self.ssl = tls->ssl.get();
+        return {};
+    };
     job->owner = tls_;
-    job->ssl = tls_->ssl.get();
     job->fd = tls_->fd;
     job->awaitConnect = true;
+    if (address && length > 0 && length <= job->peer.size()) {
+        std::memcpy(job->peer.data(), address, length);
+        job->peerLength = length;
+    }
     job->onEnd = handshakeEndHook_;
     job->deadlineMs = TlsHandshaker::nowMs() + timeout();
     tls_->job = job;

@@ -41,7 +41,8 @@ protected:
     // touching atomics only (a pacer counts handshakes in flight with it).
     void setHandshakeEndHook(std::function<void()> hook);
 
-    bool beginTransport() override;
+    bool connectsItself() const override { return true; }
+    bool beginTransport(const void* address, unsigned length) override;
     StepResult handshakeStep() override;
     IoResult receive(std::uint8_t* buffer, std::size_t size) override;
     IoResult send(const std::uint8_t* data, std::size_t size) override;
@@ -52,7 +53,7 @@ private:
     struct Tls;
     // keepCertificate: the trusted certificate stays readable once the connection is gone.
     void endTls(bool notifyPeer, bool keepCertificate = true);
-    StepResult startHandshake();
+    StepResult startHandshake(const void* address, unsigned length);
     StepResult finishHandshake();
 
     std::shared_ptr<TrustStore> store_;

@@ -1,5 +1,6 @@
 #include "platform/net/Socket.hpp"
 
+#include <arpa/inet.h>
 #include <fcntl.h>
 #include <netdb.h>
 #include <netinet/in.h>
@@ -163,21 +164,37 @@ void Socket::connect(const std::string& host, int port) {
     port_ = port;
     ++generation_;
 
-    addrinfo hints{};
-    hints.ai_family = AF_UNSPEC;
-    hints.ai_socktype = SOCK_STREAM;
-    addrinfo* found = nullptr;
-    const std::string service = std::to_string(port);
-    if (host.empty() || ::getaddrinfo(host.c_str(), service.c_str(), &hints, &found) != 0 || !found) {
-        dispatchIoError(TEXT_INVALID_HOST);
-        return;
-    }
-    const addrinfo* target = found;
-    for (const addrinfo* a = found; a; a = a->ai_next) {
-        if (a->ai_family == AF_INET) {
-            target = a;
-            break;
+    sockaddr_storage peer{};
+    socklen_t peerLength = 0;
+    sockaddr_in v4{};
+    // A dotted quad (every firewall's address) is its own resolution: what getaddrinfo would
+    // give for it, without the library's pass over its configuration at each of ten thousand
+    // connects. Anything else (names, the older numeric forms) goes through getaddrinfo.
+    if (::inet_pton(AF_INET, host.c_str(), &v4.sin_addr) == 1) {
+        v4.sin_family = AF_INET;
+        v4.sin_port = htons(static_cast<std::uint16_t>(port));
+        std::memcpy(&peer, &v4, sizeof v4);
+        peerLength = sizeof v4;
+    } else {
+        addrinfo hints{};
+        hints.ai_family = AF_UNSPEC;
+        hints.ai_socktype = SOCK_STREAM;
+        addrinfo* found = nullptr;
+        const std::string service = std::to_string(port);
+        if (host.empty() || ::getaddrinfo(host.c_str(), service.c_str(), &hints, &found) != 0 || !found) {
+            dispatchIoError(TEXT_INVALID_HOST);
+            return;
         }
+        const addrinfo* target = found;
+        for (const addrinfo* a = found; a; a = a->ai_next) {
+            if (a->ai_family == AF_INET) {
+                target = a;
+                break;
+            }
+        }
+        std::memcpy(&peer, target->ai_addr, target->ai_addrlen);
+        peerLength = target->ai_addrlen;
+        ::freeaddrinfo(found);
     }
 
     connectTimeMs_ = nowMs();
@@ -186,19 +203,20 @@ void Socket::connect(const std::string& host, int port) {
     connected_ = false;
     handshakeDone_ = false;
 
-    fd_ = ::socket(target->ai_family, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
+    fd_ = ::socket(peer.ss_family, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
     if (fd_ >= 0) {
         int one = 1;
         ::setsockopt(fd_, IPPROTO_TCP, TCP_NODELAY, &one, sizeof one);
-        if (::connect(fd_, target->ai_addr, target->ai_addrlen) != 0 && errno != EINPROGRESS) {
+        if (!connectsItself() && ::connect(fd_, reinterpret_cast<const sockaddr*>(&peer), peerLength) != 0 &&
+            errno != EINPROGRESS) {
             // Refused at once (or unroutable): the next poll finds the socket's error and
             // reports the attempt as failed.
-            runtime::diagnosticDebug("connect to " + host + ":" + service + " failed: " + std::strerror(errno));
+            runtime::diagnosticDebug("connect to " + host + ":" + std::to_string(port) +
+                                     " failed: " + std::strerror(errno));
         }
     } else {
         runtime::diagnosticWarning(std::string("socket() failed: ") + std::strerror(errno));
     }
-    ::freeaddrinfo(found);
     if (fd_ < 0) {
         // Without a descriptor there is nothing to poll; report the failure from the next frame.
         auto life = std::weak_ptr<void>(lifeToken());
@@ -209,7 +227,7 @@ void Socket::connect(const std::string& host, int port) {
         });
         return;
     }
-    transportOwnsFd_ = beginTransport();
+    transportOwnsFd_ = beginTransport(&peer, peerLength);
     startPollingHook();
 }
 
@@ -309,6 +327,12 @@ void Socket::flush() {
     if (!sendPending(error)) throw IOError(error);
     // What the socket would not take now goes at the next poll.
     if (!output_.bytes().empty()) workArrived();
+}
+
+void Socket::holdSends(bool hold) {
+    if (fd_ < 0 || !handshakeDone_) return;
+    const int on = hold ? 1 : 0;
+    ::setsockopt(fd_, IPPROTO_TCP, TCP_CORK, &on, sizeof on);
 }
 
 Socket::IoResult Socket::receive(std::uint8_t* buffer, std::size_t size) {

@@ -68,6 +68,10 @@ public:
     void writeUTFBytes(const std::string& text);
     void writeBytes(const runtime::ByteArray& bytes, std::size_t offset = 0, std::size_t length = 0);
     void flush();
+    // While held, what flush() sends waits in the kernel for the release, which sends it at
+    // once: the parts of one message flushed one after the other (each its own record on a TLS
+    // connection) leave in one segment, at one pass of the network stack. Only once connected.
+    void holdSends(bool hold);
 
     std::size_t bytesAvailable() const { return input_.bytesAvailable(); }
     std::int8_t readByte() { return input_.readByte(); }
@@ -123,10 +127,18 @@ protected:
     // start of a frame).
     void pollInFrame(std::uint64_t frame) { hook_.wakeInFrame(frame); }
 
-    // Transport hooks: plain TCP here, TLS in SecureSocket. beginTransport runs once the connect
-    // is under way; true when the transport has taken the descriptor over, which it then closes
-    // itself in endTransport (or later), never the socket.
-    virtual bool beginTransport() { return false; }
+    // Transport hooks: plain TCP here, TLS in SecureSocket. beginTransport runs once the
+    // descriptor is open, with the peer's address (a sockaddr of `length` bytes); true when the
+    // transport has taken the descriptor over, which it then closes itself in endTransport (or
+    // later), never the socket. A transport that connectsItself() makes the TCP connect to that
+    // address itself (off the main thread: on loopback or a near network the connect call runs
+    // the kernel's whole three-way handshake); otherwise the connect is under way by then.
+    virtual bool connectsItself() const { return false; }
+    virtual bool beginTransport(const void* address, unsigned length) {
+        (void)address;
+        (void)length;
+        return false;
+    }
     virtual StepResult handshakeStep() { return {}; }
     virtual IoResult receive(std::uint8_t* buffer, std::size_t size);
     virtual IoResult send(const std::uint8_t* data, std::size_t size);

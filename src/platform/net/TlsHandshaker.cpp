@@ -37,6 +37,9 @@ constexpr double DEADLINE_SCAN_MS = 100;
 constexpr double RECENT_WORK_MS = 200;
 constexpr int RECENT_WORK_PASS_MS = 10;
 constexpr int IDLE_PASS_MS = 1000;
+// How long a finished TLS 1.3 handshake waits for the server's session tickets, which come a
+// moment after it; later ones are read by the socket's first read on the main thread.
+constexpr double TICKET_WAIT_MS = 20;
 }  // namespace
 
 struct TlsHandshaker::Loop {
@@ -44,7 +47,12 @@ struct TlsHandshaker::Loop {
         std::shared_ptr<Job> job;
         bool connecting = false;
         bool registered = false;
+        // Handshake done; the server's session tickets are awaited until ticketsUntil.
+        bool awaitingTickets = false;
+        double ticketsUntil = 0;
     };
+    // The jobs that wait for their tickets (few: each for a moment), looked over at every pass.
+    std::vector<Job*> ticketWaits;
 
     std::mutex mutex;
     std::vector<std::shared_ptr<Job>> incoming;
@@ -158,6 +166,30 @@ struct TlsHandshaker::Loop {
         return ::poll(&p, 1, 0) != 0;
     }
 
+    // What the main thread left to the TLS thread: the SSL, the TCP connect. False when the job
+    // has failed with it.
+    static bool begin(Job& job) {
+        if (job.prepare) {
+            ERR_clear_error();
+            errno = 0;
+            std::string failure = job.prepare(job);
+            if (!failure.empty() || !job.ssl) {
+                fail(job, failure.empty() ? openssl::errorText("TLS set-up failed") : failure);
+                return false;
+            }
+        }
+        if (job.peerLength > 0 &&
+            ::connect(job.fd, reinterpret_cast<const sockaddr*>(job.peer.data()),
+                      static_cast<socklen_t>(job.peerLength)) != 0 &&
+            errno != EINPROGRESS && errno != EINTR) {
+            // Refused at once or unroutable: no TLS byte will be exchanged.
+            job.connectFailed = true;
+            fail(job, Socket::TEXT_CONNECTION_FAILED);
+            return false;
+        }
+        return true;
+    }
+
     // One step of the handshake; true when the job has ended (it is then in Complete or Failed).
     bool step(Active& a) {
         Job& job = *a.job;
@@ -172,11 +204,21 @@ struct TlsHandshaker::Loop {
             }
             a.connecting = false;
         }
+        if (a.awaitingTickets) return takeTickets(a);
         ERR_clear_error();
         errno = 0;
         const int rc = SSL_do_handshake(job.ssl);
         if (rc == 1) {
             job.verifyResult = SSL_get_verify_result(job.ssl);
+            // A TLS 1.3 server sends its session tickets after the handshake: taking each costs
+            // the client a copy of its session and a key derivation, work for this thread rather
+            // than for the socket's first read on the main thread.
+            if (job.verifyResult == X509_V_OK && SSL_version(job.ssl) == TLS1_3_VERSION) {
+                a.awaitingTickets = true;
+                a.ticketsUntil = nowMs() + TICKET_WAIT_MS;
+                ticketWaits.push_back(&job);
+                return takeTickets(a);
+            }
             job.state.store(State::Complete, std::memory_order_release);
             return true;
         }
@@ -189,6 +231,26 @@ struct TlsHandshaker::Loop {
         // The library's error queue belongs to this thread: its text is taken here.
         job.failureText = openssl::errorText("TLS handshake failed");
         job.state.store(State::Failed, std::memory_order_release);
+        return true;
+    }
+
+    // Reads what has come after the handshake without taking any of the application's data
+    // (a peek): tickets are processed on the way. True when the job is done: data or the end of
+    // the stream is there, or the wait is over; the socket's reads take it from there.
+    bool takeTickets(Active& a) {
+        Job& job = *a.job;
+        ERR_clear_error();
+        errno = 0;
+        std::uint8_t byte = 0;
+        std::size_t n = 0;
+        const bool more = SSL_peek_ex(job.ssl, &byte, 1, &n) != 1 && SSL_get_error(job.ssl, 0) == SSL_ERROR_WANT_READ;
+        ERR_clear_error();
+        if (more && nowMs() < a.ticketsUntil) {
+            arm(a, EPOLLIN);
+            if (job.state.load(std::memory_order_relaxed) == State::Running) return false;
+        }
+        a.awaitingTickets = false;
+        job.state.store(State::Complete, std::memory_order_release);
         return true;
     }
 
@@ -241,6 +303,10 @@ struct TlsHandshaker::Loop {
                 }
                 // Active entries stay where the map put them: the watch set points at them.
                 auto& a = active.emplace(key, Active{std::move(job), false, false}).first->second;
+                if (!begin(*a.job)) {
+                    end(active, key);
+                    continue;
+                }
                 a.connecting = a.job->awaitConnect;
                 // A connect that has completed already (on loopback or a near network it has by
                 // now) goes straight to its first flight, without a pass of the loop between.
@@ -250,6 +316,21 @@ struct TlsHandshaker::Loop {
                 if (done) end(active, key);
             }
             const double now = nowMs();
+            // Tickets that did not come within the wait: the handshake's outcome goes out now.
+            for (std::size_t i = 0; i < ticketWaits.size();) {
+                auto it = active.find(ticketWaits[i]);
+                if (it != active.end() && it->second.awaitingTickets && now < it->second.ticketsUntil) {
+                    ++i;
+                    continue;
+                }
+                if (it != active.end() && it->second.awaitingTickets) {
+                    it->second.awaitingTickets = false;
+                    it->second.job->state.store(State::Complete, std::memory_order_release);
+                    end(active, ticketWaits[i]);
+                }
+                ticketWaits[i] = ticketWaits.back();
+                ticketWaits.pop_back();
+            }
             if (now >= nextScan) {
                 nextScan = now + DEADLINE_SCAN_MS;
                 ended.clear();
@@ -271,9 +352,9 @@ struct TlsHandshaker::Loop {
             // Without an epoll instance or a wake-up descriptor (none was left when the loop
             // started) the loop looks for new work often instead.
             const bool recent = now - lastWork < RECENT_WORK_MS;
-            const int timeout = !active.empty()
-                                    ? static_cast<int>(std::clamp(nextScan - now, 1.0, DEADLINE_SCAN_MS))
-                                    : (wake >= 0 && epoll >= 0 && !recent ? IDLE_PASS_MS : RECENT_WORK_PASS_MS);
+            int timeout = !active.empty() ? static_cast<int>(std::clamp(nextScan - now, 1.0, DEADLINE_SCAN_MS))
+                                          : (wake >= 0 && epoll >= 0 && !recent ? IDLE_PASS_MS : RECENT_WORK_PASS_MS);
+            if (!ticketWaits.empty()) timeout = std::min(timeout, static_cast<int>(TICKET_WAIT_MS / 4));
             if (epoll < 0) {
                 std::this_thread::sleep_for(std::chrono::milliseconds(timeout));
                 continue;

@@ -2,6 +2,7 @@
 
 // Internal to the TLS code of platform/net: product code never includes this header.
 
+#include <array>
 #include <atomic>
 #include <chrono>
 #include <functional>
@@ -37,8 +38,16 @@ public:
         std::shared_ptr<void> owner;
         SSL* ssl = nullptr;
         int fd = -1;
+        // Run on the TLS thread before anything else: makes the SSL (and sets `ssl`), so that
+        // the main thread's connect costs it no allocation of the library's state; a text when
+        // that failed, which ends the job.
+        std::function<std::string(Job&)> prepare;
         // The TCP connect may still be under way: the first step waits until it has completed.
         bool awaitConnect = false;
+        // When set, the thread makes the TCP connect itself, to this address (a sockaddr of
+        // peerLength bytes), before it waits for it to complete.
+        std::array<unsigned char, 128> peer{};
+        unsigned peerLength = 0;
         // Given up when the handshake has not ended by then (steady clock, ms).
         double deadlineMs = 0;
         // Run on the TLS thread as the job ends, whatever the end (cancelled too); it must be

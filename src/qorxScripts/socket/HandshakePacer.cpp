@@ -26,7 +26,7 @@ HandshakePacer& HandshakePacer::instance() {
 
 void HandshakePacer::resetForTests() { slot() = std::make_unique<HandshakePacer>(); }
 
-HandshakePacer::HandshakePacer() : hook_([this] { admitQueued(); }) {}
+HandshakePacer::HandshakePacer() : hook_([this] { admitQueued(); }), replyHook_([this] { serveQueuedReplies(); }) {}
 
 void HandshakePacer::newFrameCheck() {
     const auto& loop = platform::runtime::FrameLoop::instance();
@@ -37,6 +37,8 @@ void HandshakePacer::newFrameCheck() {
     connectMillis_ = 0;
     steps_ = 0;
     stepMillis_ = 0;
+    replyTurns_ = 0;
+    replyMillis_ = 0;
     if (otherDescriptors_) {
         const long limit = korvel::system::process::Process::getFileResourceLimit();
         if (limit > 0)
@@ -95,6 +97,32 @@ void HandshakePacer::admit(const std::function<void()>& start) {
     connectMillis_ += std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - began).count();
 }
 
+bool HandshakePacer::requestReplyTurn(std::weak_ptr<void> life, std::function<void()> turn) {
+    newFrameCheck();
+    if (replyQueue_.empty() && mayTakeReply()) {
+        ++replyTurns_;
+        turn();
+        return true;
+    }
+    replyQueue_.push_back({std::move(life), std::move(turn)});
+    if (!replyHook_.attached()) replyHook_.attach();
+    return false;
+}
+
+void HandshakePacer::serveQueuedReplies() {
+    newFrameCheck();
+    // The frame's share counts what the sockets polled in their own frames before this hook ran,
+    // so a frame that was full already serves only the minimum from the queue.
+    while (!replyQueue_.empty() && mayTakeReply()) {
+        ReplyTurn next = std::move(replyQueue_.front());
+        replyQueue_.pop_front();
+        if (next.life.expired()) continue;
+        ++replyTurns_;
+        next.turn();
+    }
+    if (replyQueue_.empty()) replyHook_.detach();
+}
+
 std::shared_ptr<HandshakePacer::OpenSlot> HandshakePacer::handshakeStarted() {
     open_->fetch_add(1, std::memory_order_relaxed);
     return std::make_shared<OpenSlot>(open_);
@@ -113,7 +141,10 @@ int HandshakePacer::socketsUnderLimit(long limit, long inUse, long held) {
 
 bool HandshakePacer::tryHandshakeStep() {
     newFrameCheck();
-    if (steps_ >= limits_.handshakeStepsPerFrame || stepMillis_ >= limits_.handshakeMillisPerFrame) return false;
+    if (steps_ >= limits_.handshakeStepsPerFrame) return false;
+    if (steps_ >= limits_.minHandshakeStepsPerFrame &&
+        (stepMillis_ >= limits_.handshakeMillisPerFrame || pacedMillis() >= limits_.pacedMillisPerFrame))
+        return false;
     ++steps_;
     return true;
 }

@@ -24,8 +24,9 @@ namespace qorxScripts::socket {
 // handshakes at once would queue behind one another on those threads. Each frame admits new
 // connects for as long as it can afford them (a bound of real time, and of count), never more
 // handshakes in flight on the TLS threads than a bound, and lets a bounded number of polls of
-// connecting sockets run, up to a bound of real time. A socket that is not admitted waits for a
-// later frame in the order it asked. Main thread only, but for OpenSlot::release.
+// connecting sockets run, up to a bound of real time; connected sockets with a reply to read
+// take turns within a share of the frame too. A socket that is not admitted waits for a later
+// frame in the order it asked. Main thread only, but for OpenSlot::release.
 class HandshakePacer {
 public:
     struct Limits {
@@ -42,6 +43,17 @@ public:
         // Real time, not the loop's clock: they bound how long a frame takes.
         double handshakeMillisPerFrame = 10;
         double connectMillisPerFrame = 8;
+        // A connected socket's poll with something to read or send (a reply, a keep-alive's
+        // answer) takes its turn within the frame's share: at least minReplyTurnsPerFrame, then
+        // more while within replyMillisPerFrame; the rest take theirs in the next frames, first
+        // come first served, ahead of any that ask later.
+        int minReplyTurnsPerFrame = 32;
+        double replyMillisPerFrame = 20;
+        // What the three shares above take together beyond their minimums: a frame where only
+        // replies arrive gives them most of it, one where connects, handshakes and replies
+        // compete stays within a frame of 30 per second all the same.
+        double pacedMillisPerFrame = 24;
+        int minHandshakeStepsPerFrame = 32;
     };
     using Ticket = std::uint64_t;
 
@@ -105,6 +117,13 @@ public:
     // Real time the admitted poll took.
     void stepTook(double millis) { stepMillis_ += millis; }
 
+    // Runs `turn` now when this frame's share of replies still has room and nobody waits for a
+    // turn (true), otherwise queues it for the next frames, in the order asked (false). Nothing
+    // runs once `life` has expired. A turn reports the real time it took through replyTook.
+    bool requestReplyTurn(std::weak_ptr<void> life, std::function<void()> turn);
+    void replyTook(double millis) { replyMillis_ += millis; }
+    std::size_t waitingReplies() const { return replyQueue_.size(); }
+
     std::size_t waiting() const { return queue_.size(); }
     int openHandshakes() const { return open_->load(std::memory_order_relaxed); }
 
@@ -119,13 +138,20 @@ private:
         std::function<void()> start;
     };
     void newFrameCheck();
+    double pacedMillis() const { return connectMillis_ + stepMillis_ + replyMillis_; }
     bool mayConnect() const {
         return connects_ < limits_.connectsPerFrame &&
-               (connects_ < limits_.minConnectsPerFrame || connectMillis_ < limits_.connectMillisPerFrame) &&
+               (connects_ < limits_.minConnectsPerFrame ||
+                (connectMillis_ < limits_.connectMillisPerFrame && pacedMillis() < limits_.pacedMillisPerFrame)) &&
                openHandshakes() < limits_.openHandshakes && (!socketCapacity_ || descriptorsHeld() < *socketCapacity_);
     }
     void admit(const std::function<void()>& start);
     void admitQueued();
+    bool mayTakeReply() const {
+        return replyTurns_ < limits_.minReplyTurnsPerFrame ||
+               (replyMillis_ < limits_.replyMillisPerFrame && pacedMillis() < limits_.pacedMillisPerFrame);
+    }
+    void serveQueuedReplies();
 
     Limits limits_;
     std::deque<Request> queue_;
@@ -143,7 +169,15 @@ private:
     double connectMillis_ = 0;
     int steps_ = 0;
     double stepMillis_ = 0;
+    int replyTurns_ = 0;
+    double replyMillis_ = 0;
     platform::net::FrameHook hook_;
+    struct ReplyTurn {
+        std::weak_ptr<void> life;
+        std::function<void()> turn;
+    };
+    std::deque<ReplyTurn> replyQueue_;
+    platform::net::FrameHook replyHook_;
 };
 
 }  // namespace qorxScripts::socket

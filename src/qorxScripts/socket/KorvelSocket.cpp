@@ -48,10 +48,16 @@ std::string nowText() {
     return buf;
 }
 
+double millisSince(std::chrono::steady_clock::time_point started) {
+    return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - started).count();
+}
+
 double epochMillis() {
     using namespace std::chrono;
     return static_cast<double>(duration_cast<milliseconds>(system_clock::now().time_since_epoch()).count());
 }
+
+constexpr std::uint8_t ZEROS[KorvelSocket::FIELD_SIZE] = {};
 
 void writeField(ByteArray& out, std::string_view text, const char* what) {
     if (text.size() > KorvelSocket::FIELD_SIZE) {
@@ -59,7 +65,7 @@ void writeField(ByteArray& out, std::string_view text, const char* what) {
     }
     out.writeBytes(reinterpret_cast<const std::uint8_t*>(text.data()), text.size());
     // Every byte after the text is zero, whatever the field is to hold.
-    for (std::size_t i = text.size(); i < KorvelSocket::FIELD_SIZE; ++i) out.writeByte(0);
+    out.writeBytes(ZEROS, KorvelSocket::FIELD_SIZE - text.size());
 }
 
 }  // namespace
@@ -488,6 +494,7 @@ void KorvelSocket::workArrived() {
 
 void KorvelSocket::connectionEnds() {
     idle_ = false;
+    replyTurnPending_ = false;
     countFrames();
     if (descriptorSlot_) {
         descriptorSlot_->release();
@@ -505,6 +512,11 @@ void KorvelSocket::countFrames() {
 void KorvelSocket::onEnterFrame() {
     auto self = sharedAs<KorvelSocket>();
     try {
+        // Waiting for its turn at the replies: the pacer calls it then.
+        if (replyTurnPending_) {
+            pollAgainIn(std::numeric_limits<int>::max());
+            return;
+        }
         countFrames();
         idle_ = false;
         if (numFrames < frameSkip) {
@@ -516,17 +528,43 @@ void KorvelSocket::onEnterFrame() {
         auto& pacer = HandshakePacer::instance();
         // Not admitted: the next frame asks again, frameSkip does not start over.
         if (handshaking && !pacer.tryHandshakeStep()) return;
-        numFrames = 0;
         if (handshaking) {
+            numFrames = 0;
             const auto started = std::chrono::steady_clock::now();
             poll();
-            pacer.stepTook(
-                std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - started).count());
+            pacer.stepTook(millisSince(started));
         } else if (pollHasWork()) {
-            // Connected: a poll with nothing to read or send would only find that out.
-            poll();
+            // Connected: a poll with nothing to read or send would only find that out. One with
+            // something takes its turn in the frame's share of replies, or waits for a later
+            // frame (frameSkip does not start over meanwhile).
+            replyTurnPending_ = true;
+            if (!pacer.requestReplyTurn(lifeToken(), [this] { takeReplyTurn(); }))
+                pollAgainIn(std::numeric_limits<int>::max());
+            return;
+        } else {
+            numFrames = 0;
         }
         // A listener may have closed and reconnected the socket, or changed frameSkip.
+        countFrames();
+        sleepUntilNextPoll();
+    } catch (const std::exception& e) {
+        SharedQorxUtils::logException(e, std::string("KorvelSocket.this_onEnterFrame"));
+    }
+}
+
+void KorvelSocket::takeReplyTurn() {
+    auto self = sharedAs<KorvelSocket>();
+    // Closed, stopped or connected again since it asked: the turn has nothing left to do.
+    if (!replyTurnPending_) return;
+    replyTurnPending_ = false;
+    try {
+        countFrames();
+        numFrames = 0;
+        if (connected() && pollHasWork()) {
+            const auto started = std::chrono::steady_clock::now();
+            poll();
+            HandshakePacer::instance().replyTook(millisSince(started));
+        }
         countFrames();
         sleepUntilNextPoll();
     } catch (const std::exception& e) {
@@ -634,6 +672,9 @@ ByteArray KorvelSocket::encodeRequest(std::int16_t command, std::string_view use
                                       const std::optional<std::string>& localIp) {
     const bool withBody = command != COMMAND_KEEP_ALIVE;
     ByteArray out;
+    // Room for the whole request at once: a buffer grown step by step would leave copies of the
+    // password behind in the blocks it outgrew (wiped as freed, but each a copy and a free).
+    out.bytes().reserve(ReplyReader::HEADER_SIZE + (withBody ? REQUEST_BODY_LENGTH : 0));
     out.writeUnsignedInt(MAGIC);
     out.writeShort(command);
     out.writeShort(0);
@@ -641,7 +682,7 @@ ByteArray KorvelSocket::encodeRequest(std::int16_t command, std::string_view use
     out.writeInt(0);
     out.writeShort(0);
     out.writeShort(0);
-    for (int i = 0; i < 80; ++i) out.writeByte(0);
+    out.writeBytes(ZEROS, 80);
     out.writeInt(0);
     if (!withBody) return out;
     writeField(out, user, "user name");
@@ -679,6 +720,15 @@ void KorvelSocket::writeRequest(std::int16_t command, const char* what, const ch
         bytes = encodeRequest(command, user_.value_or(""), password_.reveal(), localIp_);
         if (command != COMMAND_KEEP_ALIVE) writeLocalIp(bytes);
         const std::size_t header = ReplyReader::HEADER_SIZE;
+        // Header and body are flushed apart, as the firewalls have always received them, but
+        // leave together: one pass of the network stack for both.
+        struct Held {
+            KorvelSocket& socket;
+            explicit Held(KorvelSocket& s) : socket(s) { socket.holdSends(true); }
+            ~Held() { socket.holdSends(false); }
+        };
+        std::optional<Held> held;
+        if (bytes.length() > header) held.emplace(*this);
         writeBytes(bytes, 0, header);
         flush();
         if (bytes.length() > header) {

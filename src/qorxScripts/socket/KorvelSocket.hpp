@@ -168,6 +168,9 @@ private:
     void countFrames();
     // After a frame's call: the next poll frame, or, connected with nothing to do, until woken.
     void sleepUntilNextPoll();
+    // The poll of a connected socket with something to do, when the pacer's share of replies
+    // gives it its turn: in the frame it asked or a later one.
+    void takeReplyTurn();
     void configureListeners();
     void removeListeners();
     void startConnect();
@@ -235,6 +238,8 @@ private:
     // Sleeping until its connection has something to do, since the frame of its last poll.
     bool idle_ = false;
     std::uint64_t idleSince_ = 0;
+    // Asked for a turn at the replies and not had it yet; a new connection or a stop drops it.
+    bool replyTurnPending_ = false;
     std::shared_ptr<platform::net::SecureSocket> probe_;
 };
 

@@ -266,7 +266,8 @@ TEST_F(KorvelSocketTest, UserStopCancelsAPendingReconnect) {
     auto s = socket();
     authorise(*s);
     server->closeClients();
-    ASSERT_TRUE(pumpUntil([&] { return s->getState() == KorvelSocket::State::NetworkError; })) << "an orderly close by the firewall is heard";
+    ASSERT_TRUE(pumpUntil([&] { return s->getState() == KorvelSocket::State::NetworkError; }))
+        << "an orderly close by the firewall is heard";
     events.take();
     s->stopByUserAction();
     EXPECT_EQ(events.take(), (Seq{"AUTH_USERCLOSED", "+"}));
@@ -295,7 +296,9 @@ TEST_F(KorvelSocketTest, UnansweredRequestsEndInTheNetworkErrorPath) {
         }
         events.take();
         advance(9900);
-        EXPECT_EQ(s->getState(), row.answerAuthentication ? KorvelSocket::State::VerifyRequestSent : KorvelSocket::State::AuthRequestSent) << row.story;
+        EXPECT_EQ(s->getState(), row.answerAuthentication ? KorvelSocket::State::VerifyRequestSent
+                                                          : KorvelSocket::State::AuthRequestSent)
+            << row.story;
         advance(200);
         EXPECT_EQ(events.take(), (Seq{"AUTH_NETWORK_ERROR", "+"})) << row.story;
         advance(20000);
@@ -474,4 +477,100 @@ TEST(HandshakePacerLimits, SocketsUnderAnOpenFileLimit) {
         EXPECT_EQ(qorxScripts::socket::HandshakePacer::socketsUnderLimit(row.limit, row.inUse, row.held), row.sockets)
             << row.story;
     }
+}
+
+namespace {
+// A share of exactly `turns` replies a frame, whatever they take: the stories count turns.
+qorxScripts::socket::HandshakePacer& exactReplyShare(int turns) {
+    auto& pacer = qorxScripts::socket::HandshakePacer::instance();
+    auto limits = pacer.limits();
+    limits.minReplyTurnsPerFrame = turns;
+    limits.replyMillisPerFrame = 0;
+    pacer.setLimits(limits);
+    return pacer;
+}
+}  // namespace
+
+// Connected sockets with a reply to read take turns within a frame's share: with a share of one
+// turn a frame, three keep-alive answers that arrive together are read in three frames running,
+// one a frame, and each socket gets its turn.
+TEST_F(KorvelSocketTest, RepliesBeyondAFramesShareAreReadOnTheFramesAfter) {
+    std::vector<std::shared_ptr<KorvelSocket>> sockets;
+    for (int i = 0; i < 3; ++i) {
+        sockets.push_back(socket());
+        authorise(*sockets.back());
+    }
+    auto& pacer = exactReplyShare(1);
+    std::vector<std::pair<std::size_t, std::uint64_t>> answered;
+    for (std::size_t i = 0; i < sockets.size(); ++i) {
+        sockets[i]->addEventListener(KorvelSocket::AUTH_KEEPALIVE_OK, [&answered, i, this](platform::runtime::Event&) {
+            answered.emplace_back(i, loop().frameCount());
+        });
+    }
+    const std::size_t before = server->received().size();
+    advance(30000);
+    ASSERT_TRUE(receivedAtLeast(before + 3 * 104)) << "three keep-alives";
+    const int written = server->sendsWritten();
+    send(rmc1::keepAliveAnswer());
+    // On loopback the answers are at every socket once the server has written them.
+    ASSERT_TRUE(waitWithoutFrames([&] { return server->sendsWritten() > written; }));
+    ASSERT_TRUE(pumpUntil([&] { return answered.size() == 3; }));
+    std::vector<std::size_t> who;
+    for (std::size_t i = 0; i < answered.size(); ++i) {
+        who.push_back(answered[i].first);
+        if (i > 0) {
+            EXPECT_EQ(answered[i].second, answered[i - 1].second + 1) << "one answer a frame, none left out";
+        }
+    }
+    std::sort(who.begin(), who.end());
+    EXPECT_EQ(who, (std::vector<std::size_t>{0, 1, 2})) << "every socket read its answer";
+    EXPECT_EQ(pacer.waitingReplies(), 0u);
+    for (auto& s : sockets) EXPECT_EQ(s->getStatus(), "AUTH_OK");
+}
+
+namespace {
+class HandshakePacerReplyShare : public korvel::testing::VirtualTimeTest {
+protected:
+    void SetUp() override {
+        VirtualTimeTest::SetUp();
+        qorxScripts::socket::HandshakePacer::resetForTests();
+    }
+    void frame() { advance(1000.0 / loop().frameRate()); }
+};
+}  // namespace
+
+// Turns beyond a frame's share wait in the order asked and are served ahead of any asked later,
+// at least the share's minimum a frame: a requester that asks every frame never keeps a waiting
+// turn from its frame, and a turn whose owner died is passed over without using the share.
+TEST_F(HandshakePacerReplyShare, LeftOverTurnsComeOnTheNextFramesInOrderAndNoneStarves) {
+    auto& pacer = exactReplyShare(2);
+    std::vector<std::pair<std::string, std::uint64_t>> served;
+    auto owner = std::make_shared<int>(0);
+    const auto ask = [&](const std::string& name, std::weak_ptr<void> life) {
+        return pacer.requestReplyTurn(life, [&served, name, this] { served.emplace_back(name, loop().frameCount()); });
+    };
+    frame();
+    const auto first = loop().frameCount();
+    std::vector<bool> atOnce;
+    for (const char* name : {"a", "b", "c", "d"}) atOnce.push_back(ask(name, owner));
+    EXPECT_EQ(atOnce, (std::vector<bool>{true, true, false, false})) << "the frame's share, then the queue";
+    auto gone = std::make_shared<int>(0);
+    ask("dead", gone);
+    ask("e", owner);
+    gone.reset();
+    // A greedy requester asks for two turns in every later frame, before the queue is served.
+    int greedy = 0;
+    auto token = loop().addEventListener(platform::runtime::Event::ENTER_FRAME, [&](platform::runtime::Event&) {
+        for (int i = 0; i < 2; ++i) ask("g" + std::to_string(greedy++), owner);
+    });
+    for (int i = 0; i < 4; ++i) frame();
+    loop().removeEventListener(token);
+    for (int i = 0; i < 4; ++i) frame();
+    const std::vector<std::pair<std::string, std::uint64_t>> expected{
+        {"a", first},      {"b", first},      {"c", first + 1},  {"d", first + 1},  {"e", first + 2},
+        {"g0", first + 2}, {"g1", first + 3}, {"g2", first + 3}, {"g3", first + 4}, {"g4", first + 4},
+        {"g5", first + 5}, {"g6", first + 5}, {"g7", first + 6}};
+    EXPECT_EQ(served, expected);
+    EXPECT_EQ(pacer.waitingReplies(), 0u);
+    EXPECT_TRUE(ask("later", owner)) << "an empty queue and a fresh frame: at once";
 }

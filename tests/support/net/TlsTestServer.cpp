@@ -289,6 +289,7 @@ void TlsTestServer::run() {
                 ++it;
             }
         }
+        sendsWritten_ += static_cast<int>(sends.size());
     }
 }
 

@@ -47,6 +47,9 @@ public:
     int connectionsAccepted() const { return accepted_.load(); }
     int handshakesCompleted() const { return handshakes_.load(); }
     int clientsOpen() const { return open_.load(); }
+    // How many sendToClients() calls were written to every client then connected: a test that
+    // must know the bytes are on their way (on loopback, already at the client) waits for it.
+    int sendsWritten() const { return sendsWritten_.load(); }
     // Bytes received from all clients so far (Hold mode keeps them).
     std::string received() const;
     // The version of the latest completed handshake ("TLSv1.2", "TLSv1.3"), empty before one.
@@ -63,6 +66,7 @@ private:
     std::atomic<int> accepted_{0};
     std::atomic<int> handshakes_{0};
     std::atomic<int> open_{0};
+    std::atomic<int> sendsWritten_{0};
     std::thread thread_;
 };
 
