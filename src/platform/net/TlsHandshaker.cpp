@@ -1,6 +1,7 @@
 #include "platform/net/TlsHandshaker.hpp"
 
 #include <fcntl.h>
+#include <malloc.h>
 #include <poll.h>
 #include <sys/epoll.h>
 #include <sys/socket.h>
@@ -35,6 +36,13 @@ constexpr double DEADLINE_SCAN_MS = 100;
 constexpr double RECENT_WORK_MS = 200;
 constexpr int RECENT_WORK_PASS_MS = 10;
 constexpr int IDLE_PASS_MS = 1000;
+// Handshakes ended since the heaps last gave their free pages back, how many make that worth a
+// walk over the heaps, and how long no handshake may have started for a burst to count as over
+// (handshakes with silent peers may stay in hand until their deadline meanwhile).
+std::atomic<int> endedSinceTrim{0};
+std::atomic<double> lastSubmitMs{0};
+constexpr int TRIM_AFTER_HANDSHAKES = 64;
+constexpr double BURST_OVER_MS = 500;
 }  // namespace
 
 struct TlsHandshaker::Loop {
@@ -197,6 +205,20 @@ struct TlsHandshaker::Loop {
         inHand.fetch_sub(1, std::memory_order_relaxed);
         if (job->onEnd) job->onEnd();
         active.erase(it);
+        endedSinceTrim.fetch_add(1, std::memory_order_relaxed);
+    }
+
+    // A burst of handshakes leaves what it needed only while it ran (record buffers, the key
+    // exchange, the decoding of certificates) free in the heaps, between the blocks that the
+    // connections keep, and the allocator keeps those pages resident: a thousand connected
+    // firewalls held a sixth more than they use. Once the burst is over, a loop gives them back;
+    // the main thread pays at most a short wait on its heap's lock.
+    static void trimHeapsAfterBurst(double now) {
+        if (endedSinceTrim.load(std::memory_order_relaxed) < TRIM_AFTER_HANDSHAKES ||
+            now - lastSubmitMs.load(std::memory_order_relaxed) < BURST_OVER_MS)
+            return;
+        // Another loop may have got here first.
+        if (endedSinceTrim.exchange(0, std::memory_order_relaxed) >= TRIM_AFTER_HANDSHAKES) ::malloc_trim(0);
     }
 
     void run() {
@@ -270,6 +292,7 @@ struct TlsHandshaker::Loop {
             const int timeout = !active.empty()
                                     ? static_cast<int>(std::clamp(nextScan - now, 1.0, DEADLINE_SCAN_MS))
                                     : (wake >= 0 && epoll >= 0 && !recent ? IDLE_PASS_MS : RECENT_WORK_PASS_MS);
+            trimHeapsAfterBurst(now);
             if (epoll < 0) {
                 std::this_thread::sleep_for(std::chrono::milliseconds(timeout));
                 continue;
@@ -342,6 +365,7 @@ double TlsHandshaker::nowMs() {
 }
 
 void TlsHandshaker::submit(const std::shared_ptr<Job>& job) {
+    lastSubmitMs.store(nowMs(), std::memory_order_relaxed);
     const int index = leastBusy();
     job->loop = index;
     Loop& loop = loops_[static_cast<std::size_t>(index)];
