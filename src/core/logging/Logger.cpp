@@ -2,6 +2,7 @@
 
 #include <mutex>
 
+#include "core/logging/CoreContext.hpp"
 #include "core/logging/Trace.hpp"
 #include "core/logging/targets/FileTarget.hpp"
 #include "platform/runtime/Diagnostics.hpp"
@@ -10,17 +11,9 @@
 namespace core::logging {
 
 namespace {
-struct FacadeState {
-    std::mutex mutex;
-    std::shared_ptr<LoggerImpl> global;
-    bool initialized = false;
-};
-// Never destroyed: worker threads may log while the process ends, and the targets' buffered lines
-// are written by the exit hook, not by destructors.
-FacadeState& state() {
-    static auto* s = new FacadeState;
-    return *s;
-}
+// The process's own part is never destroyed: worker threads may log while the process ends, and
+// the targets' buffered lines are written by the exit hook, not by destructors.
+core::CoreContext::LoggerState& state() { return core::CoreContext::current().logger(); }
 std::int32_t levelOf(platform::runtime::DiagnosticLevel level) {
     using platform::runtime::DiagnosticLevel;
     switch (level) {

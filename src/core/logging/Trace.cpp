@@ -4,20 +4,13 @@
 #include <mutex>
 
 #include "core/logging/ConsoleWrite.hpp"
+#include "core/logging/CoreContext.hpp"
 
 namespace core::logging {
 
 namespace {
-struct HookState {
-    std::mutex mutex;
-    // Shared rather than copied per line: a copy of the function would allocate at every trace.
-    std::shared_ptr<const Trace::Hook> hook;
-};
-// Never destroyed: threads may still trace while the process ends.
-HookState& hookState() {
-    static auto* state = new HookState;
-    return *state;
-}
+// The process's own part is never destroyed: threads may still trace while the process ends.
+core::CoreContext::TraceState& hookState() { return core::CoreContext::current().trace(); }
 }  // namespace
 
 void Trace::trace(const platform::runtime::Value& value, CallerPosition position) {
@@ -34,10 +27,12 @@ void Trace::trace(const platform::runtime::Value& value, CallerPosition position
 }
 
 void Trace::setHook(Hook hook, std::int32_t readsThrough) {
-    std::lock_guard lock(hookState().mutex);
+    auto& state = hookState();
+    std::lock_guard lock(state.mutex);
     // The default hook prints every line.
-    readsThrough_.store(hook ? readsThrough : std::numeric_limits<std::int32_t>::max(), std::memory_order_relaxed);
-    hookState().hook = hook ? std::make_shared<const Hook>(std::move(hook)) : nullptr;
+    state.readsThrough = hook ? readsThrough : std::numeric_limits<std::int32_t>::max();
+    readsThrough_.store(state.readsThrough, std::memory_order_relaxed);
+    state.hook = hook ? std::make_shared<const Hook>(std::move(hook)) : nullptr;
 }
 
 void Trace::defaultHook(const platform::runtime::Value& value, CallerPosition& position) {

@@ -1,13 +1,11 @@
 #include "platform/display/Clipboard.hpp"
 
+#include "platform/display/DisplayContext.hpp"
 #include "platform/sys/Clipboard.hpp"
 
 namespace platform::display {
 
-std::shared_ptr<Clipboard> Clipboard::generalClipboard() {
-    static const auto view = std::make_shared<Clipboard>();
-    return view;
-}
+std::shared_ptr<Clipboard> Clipboard::generalClipboard() { return DisplayContext::current().clipboard(); }
 
 void Clipboard::resetForTests() { sys::Clipboard::install(nullptr); }
 

@@ -4,6 +4,7 @@
 #include <fstream>
 #include <iterator>
 
+#include "platform/display/DisplayContext.hpp"
 #include "platform/runtime/Diagnostics.hpp"
 #include "platform/runtime/Resources.hpp"
 
@@ -11,10 +12,7 @@ namespace platform::display {
 
 namespace {
 
-std::shared_ptr<ImageCache>& slot() {
-    static std::shared_ptr<ImageCache> cache;
-    return cache;
-}
+std::shared_ptr<ImageCache>& slot() { return DisplayContext::current().imageCache(); }
 
 std::string programFolder() {
     std::error_code ec;

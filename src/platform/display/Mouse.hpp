@@ -15,25 +15,18 @@ struct MouseCursor {
     static inline const std::string BUSY = "busy";
 };
 
-// The process's cursor choice. "auto" lets the stage pick from what is under the pointer (a hand
+// The cursor choice, the live display part's. "auto" lets the stage pick from what is under the pointer (a hand
 // over buttons, an I-beam over text that can be selected or edited, else the arrow); any other
 // name forces that cursor until it is set back.
 class Mouse {
 public:
-    static const std::string& cursor() { return cursor_; }
+    static const std::string& cursor();
     // An unknown name counts as "auto".
     static void setCursor(const std::string& name);
-    static bool isHidden() { return hidden_; }
-    static void hide() { hidden_ = true; }
-    static void show() { hidden_ = false; }
-    static void resetForTests() {
-        cursor_ = MouseCursor::AUTO;
-        hidden_ = false;
-    }
-
-private:
-    static inline std::string cursor_ = "auto";
-    static inline bool hidden_ = false;
+    static bool isHidden();
+    static void hide();
+    static void show();
+    static void resetForTests();
 };
 
 }  // namespace platform::display

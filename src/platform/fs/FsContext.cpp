@@ -1,26 +1,19 @@
 #include "platform/fs/FsContext.hpp"
 
-#include <atomic>
-#include <stdexcept>
-
 #include "platform/fs/AtomicFile.hpp"
 #include "platform/fs/FileDialogService.hpp"
 #include "platform/fs/FileWorker.hpp"
 #include "platform/fs/SharedObject.hpp"
 #include "platform/fs/ZenityFileDialogService.hpp"
+#include "platform/runtime/LivePart.hpp"
 
 namespace platform::fs {
 
-namespace {
-// Atomic because the file worker reads the storage folder through it.
-std::atomic<FsContext*> gLive{nullptr};
-}  // namespace
+using Live = runtime::LivePart<FsContext>;
 
 FsContext::FsContext(Options options)
     : storageFolder_(std::move(options.storageFolder)), dialogs_(std::move(options.dialogs)) {
-    FsContext* none = nullptr;
-    if (!gLive.compare_exchange_strong(none, this)) throw std::logic_error("A file context is live already");
-    live_ = true;
+    Live::claim(*this, "A file context is live already");
     AtomicFile::clearInjectedFaults();
 }
 
@@ -31,15 +24,11 @@ FsContext::FsContext(ProcessOwn) {}
 FsContext::~FsContext() {
     worker_.reset();
     sharedObjects_.clear();
-    if (!live_) return;
-    AtomicFile::clearInjectedFaults();
-    gLive.store(nullptr);
+    if (Live::release(*this)) AtomicFile::clearInjectedFaults();
 }
 
 FsContext& FsContext::current() {
-    if (auto* live = gLive.load()) return *live;
-    static FsContext own{ProcessOwn{}};
-    return own;
+    return Live::currentOr([] { return FsContext{ProcessOwn{}}; });
 }
 
 FileWorker& FsContext::fileWorker() {

@@ -64,7 +64,6 @@ private:
     std::mutex dialogMutex_;
     std::shared_ptr<FileDialogService> dialogs_;
     std::unique_ptr<FileWorker> worker_;
-    bool live_ = false;
 };
 
 }  // namespace platform::fs

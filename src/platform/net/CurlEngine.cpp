@@ -8,6 +8,7 @@
 #include <mutex>
 
 #include "platform/net/HttpTransfer.hpp"
+#include "platform/net/NetContext.hpp"
 #include "platform/net/TrustStore.hpp"
 #include "platform/runtime/Diagnostics.hpp"
 #include "platform/runtime/FrameLoop.hpp"
@@ -25,11 +26,7 @@ void CurlEngine::globalInit() {
     });
 }
 
-CurlEngine& CurlEngine::instance() {
-    // Lives for the whole process: transfers may still be pending when static objects go.
-    static CurlEngine* engine = new CurlEngine();
-    return *engine;
-}
+CurlEngine& CurlEngine::instance() { return NetContext::current().curlEngine(); }
 
 CurlEngine::CurlEngine() : hook_([this] { pump(); }) {
     globalInit();

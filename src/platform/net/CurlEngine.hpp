@@ -23,6 +23,7 @@ class TrustStore;
 // closed, with its kept connections, once its running transfers are done.
 class CurlEngine {
 public:
+    // The live network part's.
     static CurlEngine& instance();
     static void globalInit();
 
@@ -39,6 +40,7 @@ private:
     CurlEngine();
     ~CurlEngine();
     friend class HttpTransfer;
+    friend class NetContext;
     void addEasy(CURL* easy, const std::shared_ptr<HttpTransfer>& transfer);
     void removeEasy(CURL* easy);
     void settle(const std::shared_ptr<HttpTransfer>& transfer);

@@ -15,6 +15,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "platform/net/NetContext.hpp"
 #include "platform/net/NetErrors.hpp"
 #include "platform/net/NetEvents.hpp"
 #include "platform/runtime/Diagnostics.hpp"
@@ -37,10 +38,16 @@ double nowMs() { return runtime::FrameLoop::instance().nowMs(); }
 // while idle, even called. Main thread only.
 class Readiness {
 public:
+    // The live network part's. The process's own is never destroyed: sockets held by
+    // process-wide owners may close while the process ends.
     static Readiness& instance() {
-        // Never destroyed: sockets held by process-wide owners may close while the process ends.
-        static auto* readiness = new Readiness();
-        return *readiness;
+        auto& slot = NetContext::current().socketReadiness();
+        if (!slot) slot = std::shared_ptr<Readiness>(new Readiness());
+        return *static_cast<Readiness*>(slot.get());
+    }
+    ~Readiness() {
+        if (loop_ && !loopLife_.expired()) loop_->removeEventListener(token_);
+        if (epoll_ >= 0) ::close(epoll_);
     }
 
     // True when the socket is watched from now on.
@@ -64,7 +71,8 @@ public:
     }
     void unwatch(Socket& socket) {
         ::epoll_ctl(epoll_, EPOLL_CTL_DEL, socket.fd_, nullptr);
-        sockets_.erase(socket.watchId_);
+        // A socket watched under an earlier part may carry the id of one watched here.
+        if (auto it = sockets_.find(socket.watchId_); it != sockets_.end() && it->second == &socket) sockets_.erase(it);
         socket.watchId_ = 0;
     }
 

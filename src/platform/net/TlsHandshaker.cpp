@@ -19,9 +19,11 @@
 
 #include <openssl/err.h>
 
+#include "platform/net/NetContext.hpp"
 #include "platform/net/OpenSsl.hpp"
 #include "platform/net/Socket.hpp"
 #include "platform/runtime/FrameLoop.hpp"
+#include "platform/runtime/Lifetime.hpp"
 
 namespace platform::net {
 
@@ -72,6 +74,7 @@ struct TlsHandshaker::Loop {
     // Handshakes given to the loop and not yet ended, for the choice of a loop.
     std::atomic<int> inHand{0};
     std::thread thread;
+    runtime::LifeGuard life;
 
     void start() {
         int ends[2];
@@ -119,7 +122,8 @@ struct TlsHandshaker::Loop {
             }
         }
         if (wakeUp) notify();
-        if (postFlush) runtime::FrameLoop::instance().post([this] { flush(); });
+        // The loop may go (with its part) before the frame that flushes.
+        if (postFlush) runtime::FrameLoop::instance().post(runtime::whileAlive(life, [this] { flush(); }));
         return true;
     }
     void flush() {
@@ -314,10 +318,7 @@ struct TlsHandshaker::Loop {
     }
 };
 
-TlsHandshaker& TlsHandshaker::instance() {
-    static auto* handshaker = new TlsHandshaker();
-    return *handshaker;
-}
+TlsHandshaker& TlsHandshaker::instance() { return NetContext::current().tlsHandshaker(); }
 
 TlsHandshaker::TlsHandshaker() {
     const unsigned cores = std::max(1u, std::thread::hardware_concurrency());
@@ -326,13 +327,21 @@ TlsHandshaker::TlsHandshaker() {
     count_ = static_cast<int>(std::clamp(cores / 2, 1u, 8u));
     loops_ = std::make_unique<Loop[]>(static_cast<std::size_t>(count_));
     for (int i = 0; i < count_; ++i) loops_[static_cast<std::size_t>(i)].start();
-    std::atexit(stopAll);
 }
 
-void TlsHandshaker::stopAll() {
-    TlsHandshaker& h = instance();
-    h.stopped_ = true;
-    for (int i = 0; i < h.count_; ++i) h.loops_[static_cast<std::size_t>(i)].stop();
+TlsHandshaker::~TlsHandshaker() {
+    stop();
+    for (int i = 0; i < count_; ++i) {
+        Loop& loop = loops_[static_cast<std::size_t>(i)];
+        for (int fd : {loop.wake, loop.wakeWrite, loop.epoll}) {
+            if (fd >= 0) ::close(fd);
+        }
+    }
+}
+
+void TlsHandshaker::stop() {
+    stopped_ = true;
+    for (int i = 0; i < count_; ++i) loops_[static_cast<std::size_t>(i)].stop();
 }
 
 int TlsHandshaker::leastBusy() const {

@@ -55,8 +55,8 @@ public:
         int loop = -1;
     };
 
-    // The process's handshaker, started on first use and never destroyed: sockets held by
-    // process-wide owners may end while the process exits.
+    // The live network part's, started on first use. The process's own is never destroyed:
+    // sockets held by process-wide owners may end while the process exits.
     static TlsHandshaker& instance();
 
     void submit(const std::shared_ptr<Job>& job);
@@ -79,10 +79,14 @@ public:
     }
 
 private:
+    friend class NetContext;
     struct Loop;
     TlsHandshaker();
-    // At exit, before the library's own clean-up: the threads finish what they hold and end.
-    static void stopAll();
+    // Stops the threads, then gives back their descriptors.
+    ~TlsHandshaker();
+    // The threads finish the work queued for them and end; work given later runs on the
+    // caller's thread. At exit this comes before the library's own clean-up.
+    void stop();
     int leastBusy() const;
     std::unique_ptr<Loop[]> loops_;
     int count_ = 0;

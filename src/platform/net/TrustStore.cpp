@@ -5,11 +5,11 @@
 
 #include <cstdlib>
 #include <cstring>
-#include <mutex>
 #include <stdexcept>
 
 #include <openssl/x509v3.h>
 
+#include "platform/net/NetContext.hpp"
 #include "platform/net/OpenSsl.hpp"
 #include "platform/runtime/Diagnostics.hpp"
 
@@ -19,19 +19,9 @@ namespace {
 
 // A file put in place by rename keeps the time and size it was written with, which may equal the
 // old file's; its inode and change time differ.
-struct FileVersion {
-    std::string path;
-    long long mtime = 0;
-    long long ctime = 0;
-    long long size = 0;
-    unsigned long long device = 0;
-    unsigned long long inode = 0;
-    friend bool operator==(const FileVersion&, const FileVersion&) = default;
-};
-
-FileVersion versionOf(const std::string& path) {
+TrustStore::RootsVersion versionOf(const std::string& path) {
     struct stat st {};
-    FileVersion v{path};
+    TrustStore::RootsVersion v{path};
     if (::stat(path.c_str(), &st) == 0) {
         v.mtime = static_cast<long long>(st.st_mtim.tv_sec) * 1000000000LL + st.st_mtim.tv_nsec;
         v.ctime = static_cast<long long>(st.st_ctim.tv_sec) * 1000000000LL + st.st_ctim.tv_nsec;
@@ -100,16 +90,7 @@ std::string TrustStore::trustedRootsPath() {
 }
 
 std::shared_ptr<TrustStore> TrustStore::current() {
-    static std::mutex mutex;
-    static std::shared_ptr<TrustStore> store;
-    static FileVersion version;
-    FileVersion now = versionOf(trustedRootsPath());
-    std::lock_guard lock(mutex);
-    if (!store || !(now == version)) {
-        store.reset(new TrustStore(now.path));
-        version = now;
-    }
-    return store;
+    return NetContext::current().trustStore(versionOf(trustedRootsPath()));
 }
 
 TrustStore::TrustStore(std::string path) : path_(std::move(path)), native_(std::make_unique<Native>()) {

@@ -26,13 +26,24 @@ class TrustStore {
 public:
     static constexpr const char* SYSTEM_BUNDLE = "/etc/ssl/certs/ca-certificates.crt";
 
+    // What tells one state of a root file from another.
+    struct RootsVersion {
+        std::string path;
+        long long mtime = 0;
+        long long ctime = 0;
+        long long size = 0;
+        unsigned long long device = 0;
+        unsigned long long inode = 0;
+        friend bool operator==(const RootsVersion&, const RootsVersion&) = default;
+    };
+
     // The path in force now (SSL_CERT_FILE or the system bundle).
     static std::string trustedRootsPath();
 
     // The set-up for the roots in force now. It is made again only when the path changed or the
     // file was changed or replaced (size, times or inode), so that roots taken out of the file
-    // stop counting for the next connection; otherwise every caller shares the same one. Safe
-    // from any thread.
+    // stop counting for the next connection; otherwise every caller shares the same one, held by
+    // the live network part. Safe from any thread.
     static std::shared_ptr<TrustStore> current();
 
     ~TrustStore();
@@ -44,6 +55,7 @@ public:
 
 private:
     friend struct openssl::TrustStoreAccess;
+    friend class NetContext;
     struct Native;
 
     explicit TrustStore(std::string path);

@@ -1,22 +1,16 @@
 #include "platform/runtime/RuntimeContext.hpp"
 
-#include <atomic>
-#include <stdexcept>
 #include <utility>
 
+#include "platform/runtime/LivePart.hpp"
 #include "platform/runtime/MainThread.hpp"
 
 namespace platform::runtime {
 
-namespace {
-// Atomic because worker threads post to the loop they find here.
-std::atomic<RuntimeContext*> gLive{nullptr};
-}  // namespace
+using Live = LivePart<RuntimeContext>;
 
 RuntimeContext::RuntimeContext(Options options) : clock_(std::move(options.clock)) {
-    RuntimeContext* none = nullptr;
-    if (!gLive.compare_exchange_strong(none, this)) throw std::logic_error("A runtime context is live already");
-    live_ = true;
+    Live::claim(*this, "A runtime context is live already");
     setMainThread();
 }
 
@@ -27,13 +21,11 @@ RuntimeContext::RuntimeContext(ProcessOwn) {}
 RuntimeContext::~RuntimeContext() {
     // Cleared first: what the loop's tasks do while they go (a timer cancelling itself) lands on
     // the process's own part instead of a half-destroyed one.
-    if (live_) gLive.store(nullptr);
+    Live::release(*this);
 }
 
 RuntimeContext& RuntimeContext::current() {
-    if (auto* live = gLive.load()) return *live;
-    static RuntimeContext own{ProcessOwn{}};
-    return own;
+    return Live::currentOr([] { return RuntimeContext{ProcessOwn{}}; });
 }
 
 FrameLoop& RuntimeContext::frameLoop() {

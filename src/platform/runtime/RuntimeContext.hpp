@@ -45,7 +45,6 @@ private:
     std::shared_ptr<Clock> clock_;
     std::shared_ptr<FrameLoop> loop_;
     UncaughtHandler uncaughtHandler_;
-    bool live_ = false;
 };
 
 }  // namespace platform::runtime

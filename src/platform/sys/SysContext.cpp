@@ -1,8 +1,6 @@
 #include "platform/sys/SysContext.hpp"
 
-#include <atomic>
-#include <stdexcept>
-
+#include "platform/runtime/LivePart.hpp"
 #include "platform/sys/AlertService.hpp"
 #include "platform/sys/ApplicationInfo.hpp"
 #include "platform/sys/Clipboard.hpp"
@@ -12,18 +10,13 @@
 
 namespace platform::sys {
 
-namespace {
-// Atomic because worker threads ask for the services.
-std::atomic<SysContext*> gLive{nullptr};
-}  // namespace
+using Live = runtime::LivePart<SysContext>;
 
 SysContext::SysContext(Options options)
     : launcher_(std::move(options.launcher)),
       alerts_(std::move(options.alerts)),
       clipboard_(std::move(options.clipboard)) {
-    SysContext* none = nullptr;
-    if (!gLive.compare_exchange_strong(none, this)) throw std::logic_error("A system context is live already");
-    live_ = true;
+    Live::claim(*this, "A system context is live already");
 }
 
 SysContext::SysContext() : SysContext(Options{}) {}
@@ -31,15 +24,13 @@ SysContext::SysContext() : SysContext(Options{}) {}
 SysContext::SysContext(ProcessOwn) {}
 
 SysContext::~SysContext() {
-    if (!live_) return;
+    if (!Live::isLive(*this)) return;
     NativeApplication::release(*this);
-    gLive.store(nullptr);
+    Live::release(*this);
 }
 
 SysContext& SysContext::current() {
-    if (auto* live = gLive.load()) return *live;
-    static SysContext own{ProcessOwn{}};
-    return own;
+    return Live::currentOr([] { return SysContext{ProcessOwn{}}; });
 }
 
 std::shared_ptr<ProcessLauncher> SysContext::launcher() {

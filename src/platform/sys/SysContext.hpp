@@ -69,7 +69,6 @@ private:
     std::shared_ptr<NativeApplication> application_;
     bool applicationMade_ = false;
     std::unique_ptr<platform::runtime::Value> metadata_;
-    bool live_ = false;
 };
 
 }  // namespace platform::sys

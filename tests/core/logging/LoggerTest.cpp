@@ -8,6 +8,7 @@
 #include <thread>
 #include <vector>
 
+#include "core/logging/CoreContext.hpp"
 #include "core/logging/Logger.hpp"
 #include "core/logging/Trace.hpp"
 #include "core/logging/targets/AbstractLoggerTarget.hpp"
@@ -45,12 +46,11 @@ class LoggerTest : public korvel::testing::VirtualTimeTest {
 protected:
     void SetUp() override {
         VirtualTimeTest::SetUp();
-        Logger::resetForTests();
+        core_.emplace();
     }
-    void TearDown() override {
-        Logger::resetForTests();
-        VirtualTimeTest::TearDown();
-    }
+
+private:
+    std::optional<core::CoreContext> core_;
 };
 
 }  // namespace

@@ -3,7 +3,7 @@
 #include <memory>
 #include <string>
 
-#include "core/logging/Logger.hpp"
+#include "core/logging/CoreContext.hpp"
 #include "core/primitives/Property.hpp"
 #include "core/primitives/VersionInfo.hpp"
 #include "core/primitives/Wrapped.hpp"
@@ -111,7 +111,7 @@ TEST(PropertyTest, BindingOneWayAndBothWays) {
 }
 
 TEST(PropertyTest, AlwaysNotifyCycleStopsButReSetWorks) {
-    core::logging::Logger::resetForTests();
+    core::CoreContext core;
     auto a = std::make_shared<Property<int>>(0, true);
     auto b = std::make_shared<Property<int>>(0, true);
     a->bind(b);

@@ -11,6 +11,7 @@
 #include "platform/display/Bitmap.hpp"
 #include "platform/display/BitmapData.hpp"
 #include "platform/display/GlowFilter.hpp"
+#include "platform/display/DisplayContext.hpp"
 #include "platform/display/ImageCache.hpp"
 #include "platform/display/Shape.hpp"
 #include "platform/display/Sprite.hpp"
@@ -318,7 +319,7 @@ TEST_F(RenderTest, ImageCacheDecodesOnceAndRemembersFailures) {
         std::ofstream bad(dir / "bad.png");
         bad << "not a picture";
     }
-    ImageCache::resetForTests();
+    platform::display::DisplayContext part;
     auto cache = ImageCache::getInstance();
     cache->setBaseFolder(dir.path().string());
     auto a = cache->file("a.png");
@@ -329,7 +330,6 @@ TEST_F(RenderTest, ImageCacheDecodesOnceAndRemembersFailures) {
     EXPECT_EQ(cache->file("bad.png"), nullptr);
     EXPECT_EQ(cache->file("missing.png"), nullptr);
     EXPECT_EQ(cache->resource("no/such/resource.png"), nullptr);
-    ImageCache::resetForTests();
 }
 
 TEST(MatrixTest, ComposesInvertsAndBuildsGradientBoxes) {

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/display/Clipboard.hpp"
+#include "platform/display/DisplayContext.hpp"
 #include "platform/display/FocusEvent.hpp"
 #include "platform/display/FocusManager.hpp"
 #include "platform/display/Keyboard.hpp"
@@ -52,7 +53,6 @@ class StageInputTest : public korvel::testing::VirtualTimeTest {
 protected:
     void SetUp() override {
         VirtualTimeTest::SetUp();
-        Mouse::resetForTests();
         stage = Stage::create(400, 300);
         // panel (10,10) 200x200, scrolled by (0,100) to 200x100; inside: list at (0,0) with rows
         // of 50 px; row2 at local y 100 is what shows at the top of the panel.
@@ -70,6 +70,8 @@ protected:
         stage->addChild(other);
     }
 
+    // The cursor choice is the test's own, and goes after the stage.
+    platform::display::DisplayContext display;
     StagePtr stage;
     SpritePtr panel, list, other;
 };

@@ -3,6 +3,7 @@
 #include <cairo.h>
 
 #include "platform/display/Clipboard.hpp"
+#include "platform/display/DisplayContext.hpp"
 #include "platform/display/DisplayErrors.hpp"
 #include "platform/display/Keyboard.hpp"
 #include "platform/display/KeyboardEvent.hpp"
@@ -37,7 +38,6 @@ protected:
     void SetUp() override {
         VirtualTimeTest::SetUp();
         Clipboard::resetForTests();
-        Mouse::resetForTests();
         stage = Stage::create(400, 300);
         stage->setWindow(window);
         field = std::make_shared<TextField>(fixedEngine());
@@ -55,6 +55,8 @@ protected:
     }
 
     std::shared_ptr<FakeWindow> window = std::make_shared<FakeWindow>();
+    // The cursor choice is the test's own, and goes after the stage.
+    platform::display::DisplayContext display;
     StagePtr stage;
     TextFieldPtr field;
     int changes = 0;

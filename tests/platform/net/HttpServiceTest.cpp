@@ -18,9 +18,9 @@
 #include "platform/runtime/SecretAllocator.hpp"
 #include "support/HeapSecret.hpp"
 #include "support/TempDir.hpp"
-#include "support/VirtualTime.hpp"
 #include "support/net/CertificateNameCases.hpp"
 #include "support/net/HttpsTestServer.hpp"
+#include "support/net/NetTest.hpp"
 #include "support/net/PumpUntil.hpp"
 #include "support/net/TestPki.hpp"
 
@@ -58,7 +58,7 @@ std::shared_ptr<Outcome> watch(const std::shared_ptr<AsyncToken>& token) {
     return out;
 }
 
-class HttpServiceTest : public korvel::testing::VirtualTimeTest {
+class HttpServiceTest : public korvel::testing::NetTest {
 protected:
     static void SetUpTestSuite() {
         dir_ = new TempDir();
@@ -85,7 +85,7 @@ protected:
     // A handler left waiting would count in the next test's slowWaiting().
     void TearDown() override {
         EXPECT_TRUE(answerSlowUntil([] { return https_->slowWaiting() == 0; }));
-        VirtualTimeTest::TearDown();
+        NetTest::TearDown();
     }
 
     // Releases every /slow handler on each pump: one release can come before a request that is

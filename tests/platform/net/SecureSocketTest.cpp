@@ -26,8 +26,8 @@
 #include "platform/runtime/SecretAllocator.hpp"
 #include "support/HeapSecret.hpp"
 #include "support/TempDir.hpp"
-#include "support/VirtualTime.hpp"
 #include "support/net/CertificateNameCases.hpp"
+#include "support/net/NetTest.hpp"
 #include "support/net/PumpUntil.hpp"
 #include "support/net/TestPki.hpp"
 #include "support/net/TlsTestServer.hpp"
@@ -81,7 +81,7 @@ struct Recorder {
     bool ended() const { return has(Socket::CLOSE) || has(Socket::IO_ERROR); }
 };
 
-class SecureSocketTest : public korvel::testing::VirtualTimeTest {
+class SecureSocketTest : public korvel::testing::NetTest {
 protected:
     static void SetUpTestSuite() {
         dir_ = new TempDir();

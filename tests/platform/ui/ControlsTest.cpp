@@ -5,7 +5,6 @@
 
 #include "UiTestSupport.hpp"
 #include "platform/display/BitmapData.hpp"
-#include "platform/display/ImageCache.hpp"
 #include "platform/display/Keyboard.hpp"
 #include "platform/runtime/Diagnostics.hpp"
 #include "platform/ui/controls/Application.hpp"
@@ -24,18 +23,7 @@ using namespace platform::ui;
 namespace display = platform::display;
 using platform::runtime::Event;
 
-class ControlsTest : public korvel::testing::UiTest {
-protected:
-    void SetUp() override {
-        UiTest::SetUp();
-        AssetLibrary::resetForTests();
-        display::ImageCache::resetForTests();
-    }
-    void TearDown() override {
-        AssetLibrary::resetForTests();
-        UiTest::TearDown();
-    }
-};
+class ControlsTest : public korvel::testing::UiTest {};
 
 TEST_F(ControlsTest, AssetLoaderLoadsListedPicturesOnly) {
     korvel::testing::TempDir dir;

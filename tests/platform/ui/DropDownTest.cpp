@@ -25,11 +25,6 @@ using platform::runtime::Value;
 
 class DropDownTest : public korvel::testing::UiTest {
 protected:
-    void TearDown() override {
-        PopUpManager::resetForTests();
-        DragDropManager::resetForTests();
-        UiTest::TearDown();
-    }
     void click(const platform::display::DisplayObjectPtr& o, double x = 5, double y = 5) {
         if (!o) {
             ADD_FAILURE() << "nothing there to press";

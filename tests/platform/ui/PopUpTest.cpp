@@ -40,7 +40,6 @@ protected:
         frame();
     }
     void TearDown() override {
-        PopUpManager::resetForTests();
         stage->removeChild(app);
         app.reset();
         UiTest::TearDown();

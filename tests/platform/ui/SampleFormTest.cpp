@@ -17,10 +17,6 @@ using platform::window::HeadlessWindow;
 
 class SampleFormTest : public korvel::testing::UiTest {
 protected:
-    void TearDown() override {
-        PopUpManager::resetForTests();
-        UiTest::TearDown();
-    }
     std::shared_ptr<HeadlessWindow> window(double scale = 1) {
         platform::window::WindowOptions o;
         o.width = 640;

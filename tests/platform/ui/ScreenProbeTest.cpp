@@ -66,7 +66,6 @@ protected:
         ::unsetenv(kVariable);
     }
     void TearDown() override {
-        PopUpManager::resetForTests();
         // Before the stage goes, as the probe's signal handler always was put back.
         system_.reset();
         ::unsetenv(kVariable);

@@ -6,12 +6,14 @@
 #include <cstdint>
 #include <cstdio>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "platform/display/Stage.hpp"
 #include "platform/text/FixedAdvanceTextLayoutEngine.hpp"
 #include "platform/ui/core/TextEngine.hpp"
 #include "platform/ui/core/UIControl.hpp"
+#include "platform/ui/core/UiContext.hpp"
 #include "platform/ui/style/Theme.hpp"
 #include "support/VirtualTime.hpp"
 
@@ -63,26 +65,29 @@ inline std::string hexColor(std::uint32_t v) {
     return b;
 }
 
-// A stage on a virtual clock with the kit's state reset: no installed theme, a fresh fallback
-// theme and the fixed-advance text engine (every character 10 wide, every line 16 high), so geometry
-// is exact.
+// A stage on a virtual clock with a controls kit part of its own: no installed theme, a fresh
+// fallback theme, fresh pictures and assets, and the fixed-advance text engine (every character
+// 10 wide, every line 16 high), so geometry is exact.
 class UiTest : public VirtualTimeTest {
 protected:
     void SetUp() override {
         VirtualTimeTest::SetUp();
-        platform::ui::Theme::resetForTests();
-        platform::ui::setTextLayoutEngineForTests(std::make_shared<platform::text::FixedAdvanceTextLayoutEngine>());
+        ui_.emplace(platform::ui::UiContext::Options{
+            .textLayoutEngine = std::make_shared<platform::text::FixedAdvanceTextLayoutEngine>()});
         stage = platform::display::Stage::create(800, 600);
     }
     void TearDown() override {
         stage.reset();
-        platform::ui::Theme::resetForTests();
-        platform::ui::setTextLayoutEngineForTests(nullptr);
         VirtualTimeTest::TearDown();
     }
     // One frame of the stage: "enterFrame", then the validation of every waiting control.
     void frame() { stage->dispatchFrame(); }
 
+private:
+    // Goes after the stage and the members of derived fixtures.
+    std::optional<platform::ui::UiContext> ui_;
+
+protected:
     platform::display::StagePtr stage;
 };
 

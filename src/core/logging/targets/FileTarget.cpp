@@ -1,5 +1,7 @@
 #include "core/logging/targets/FileTarget.hpp"
 
+#include "core/logging/CoreContext.hpp"
+
 #include <algorithm>
 #include <cerrno>
 #include <chrono>
@@ -137,10 +139,7 @@ FileTarget::~FileTarget() {
     closeLocked();
 }
 
-WriterThread& FileTarget::writer() {
-    static auto* thread = new WriterThread;
-    return *thread;
-}
+WriterThread& FileTarget::writer() { return core::CoreContext::current().fileWriter(); }
 
 std::string FileTarget::stemOf(const std::string& filename) {
     auto dot = filename.rfind('.');

@@ -1,6 +1,7 @@
 #include "core/logging/targets/SysPrintTarget.hpp"
 
 #include "core/logging/ConsoleWrite.hpp"
+#include "core/logging/CoreContext.hpp"
 
 namespace core::logging::targets {
 
@@ -12,10 +13,7 @@ SysPrintTarget::SysPrintTarget(std::int32_t logLevel, bool printTime, bool machi
     if (useThread_) writer().start();
 }
 
-WriterThread& SysPrintTarget::writer() {
-    static auto* thread = new WriterThread;
-    return *thread;
-}
+WriterThread& SysPrintTarget::writer() { return core::CoreContext::current().sysPrintWriter(); }
 
 std::string_view SysPrintTarget::colorOf(std::int32_t level) {
     switch (level) {

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "core/logging/ConsoleWrite.hpp"
+#include "core/logging/CoreContext.hpp"
 
 namespace core::logging::targets {
 
@@ -16,16 +17,7 @@ constexpr std::uint64_t kReportEvery = 1000;
 
 std::atomic<std::uint64_t> gFailures{0};
 
-struct PerPlace {
-    std::mutex mutex;
-    std::map<std::string, std::uint64_t, std::less<>> counts;
-};
-
-// Never destroyed: a target may fail while the process ends.
-PerPlace& perPlace() {
-    static auto* places = new PerPlace;
-    return *places;
-}
+core::CoreContext::FailureState& perPlace() { return core::CoreContext::current().targetFailures(); }
 
 std::string reasonOfCurrentException() {
     try {

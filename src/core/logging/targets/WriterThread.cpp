@@ -13,17 +13,19 @@ std::mutex& registryMutex() {
     static auto* mutex = new std::mutex;
     return *mutex;
 }
-std::vector<WriterThread*>& registry() {
-    static auto* writers = new std::vector<WriterThread*>;
+std::vector<std::weak_ptr<WriterThread>>& registry() {
+    static auto* writers = new std::vector<std::weak_ptr<WriterThread>>;
     return *writers;
 }
 void drainAllAtExit() {
-    std::vector<WriterThread*> writers;
+    std::vector<std::weak_ptr<WriterThread>> writers;
     {
         std::lock_guard lock(registryMutex());
         writers = registry();
     }
-    for (auto* writer : writers) writer->drain();
+    for (auto& weak : writers) {
+        if (auto writer = weak.lock()) writer->drain();
+    }
 }
 }  // namespace
 
@@ -35,10 +37,13 @@ void WriterThread::start() {
     }
     {
         std::lock_guard lock(registryMutex());
+        // Looked at before writers that have gone are let go: once one has started the list is
+        // never empty here again, so the exit hook is installed once.
         if (registry().empty()) std::atexit(drainAllAtExit);
-        registry().push_back(this);
+        std::erase_if(registry(), [](const auto& w) { return w.expired(); });
+        registry().push_back(weak_from_this());
     }
-    std::thread([this] { run(); }).detach();
+    std::thread([self = shared_from_this()] { self->run(); }).detach();
 }
 
 bool WriterThread::started() const {
@@ -47,19 +52,32 @@ bool WriterThread::started() const {
 }
 
 void WriterThread::push(std::shared_ptr<QueuedPrinter> target, LogEntry entry) {
+    bool idle;
     {
         std::lock_guard lock(mutex_);
         queue_.emplace_back(std::move(target), std::move(entry));
+        // A target started the writer of the part it was made under; this may be another's.
+        idle = !started_ && !stopping_;
     }
     changed_.notify_all();
+    if (idle) start();
 }
 
 void WriterThread::run() {
     std::unique_lock lock(mutex_);
     for (;;) {
-        changed_.wait(lock, [this] { return !queue_.empty() && !printing_; });
+        changed_.wait(lock, [this] { return (!queue_.empty() && !printing_) || (stopping_ && queue_.empty()); });
+        if (queue_.empty()) return;
         printNext(lock);
     }
+}
+
+void WriterThread::stop() {
+    {
+        std::lock_guard lock(mutex_);
+        stopping_ = true;
+    }
+    changed_.notify_all();
 }
 
 void WriterThread::printNext(std::unique_lock<std::mutex>& lock) {

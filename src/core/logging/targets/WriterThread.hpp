@@ -17,12 +17,13 @@ public:
     virtual void printQueued(const LogEntry& entry) = 0;
 };
 
-// One class-wide writer thread fed by a queue. Each queued entry carries the target that
-// accepted it, so every target with the thread option writes with its own settings. The thread
-// is detached and never stopped, so it never holds up the end of the process; at exit the queue
-// is drained on the exiting thread (waiting at most briefly for the entry being written). A
-// caller that queues an entry never waits for a write: the one lock is never held while printing.
-class WriterThread {
+// One class-wide writer thread fed by a queue (one per core part). Each queued entry carries the
+// target that accepted it, so every target with the thread option writes with its own settings.
+// The thread is detached, so it never holds up the end of the process; at exit the queue is
+// drained on the exiting thread (waiting at most briefly for the entry being written). The
+// thread holds its writer, so a writer whose part has gone lives until its thread ends. A caller
+// that queues an entry never waits for a write: the one lock is never held while printing.
+class WriterThread : public std::enable_shared_from_this<WriterThread> {
 public:
     // Starts the thread on first use; later calls return the same running writer.
     void start();
@@ -30,6 +31,8 @@ public:
     void push(std::shared_ptr<QueuedPrinter> target, LogEntry entry);
     // Writes every queued entry on the calling thread.
     void drain();
+    // The thread ends once nothing is queued; entries queued later wait for a drain.
+    void stop();
 
 private:
     void run();
@@ -42,6 +45,7 @@ private:
     std::condition_variable changed_;
     std::deque<std::pair<std::shared_ptr<QueuedPrinter>, LogEntry>> queue_;
     bool started_ = false;
+    bool stopping_ = false;
     // An entry is being printed, by the writer thread or by a drain: the other waits for it, so
     // that the entries are written one at a time and in queue order.
     bool printing_ = false;

@@ -2,6 +2,7 @@
 
 #include "platform/display/Stage.hpp"
 #include "platform/sys/AlertService.hpp"
+#include "platform/ui/core/UiContext.hpp"
 #include "platform/ui/focus/FocusManager.hpp"
 #include "platform/ui/popups/AlertPopUpService.hpp"
 #include "platform/ui/popups/ToolTipManager.hpp"
@@ -9,10 +10,7 @@
 namespace platform::ui {
 
 namespace {
-std::weak_ptr<Application>& topLevel() {
-    static std::weak_ptr<Application> a;
-    return a;
-}
+std::weak_ptr<Application>& topLevel() { return UiContext::current().topLevelApplication(); }
 }  // namespace
 
 Application::Application() {

@@ -8,14 +8,16 @@
 #include "platform/display/ImageCache.hpp"
 #include "platform/runtime/Diagnostics.hpp"
 #include "platform/runtime/Resources.hpp"
+#include "platform/ui/core/UiContext.hpp"
 
 namespace platform::ui {
 
 namespace {
 
 std::shared_ptr<AssetLibrary>& instance() {
-    static std::shared_ptr<AssetLibrary> i = std::make_shared<AssetLibrary>();
-    return i;
+    auto& slot = UiContext::current().assets();
+    if (!slot) slot = std::make_shared<AssetLibrary>();
+    return slot;
 }
 
 // Relative, without "." or ".." steps: the only paths that stay under the root.

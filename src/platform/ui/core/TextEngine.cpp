@@ -1,12 +1,11 @@
 #include "platform/ui/core/TextEngine.hpp"
 
+#include "platform/ui/core/UiContext.hpp"
+
 namespace platform::ui {
 
 namespace {
-std::shared_ptr<const text::TextLayoutEngine>& engine() {
-    static std::shared_ptr<const text::TextLayoutEngine> e;
-    return e;
-}
+std::shared_ptr<const text::TextLayoutEngine>& engine() { return UiContext::current().textLayoutEngine(); }
 }  // namespace
 
 std::shared_ptr<const text::TextLayoutEngine> textLayoutEngine() { return engine(); }

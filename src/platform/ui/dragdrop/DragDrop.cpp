@@ -4,6 +4,7 @@
 #include "platform/display/MouseEvent.hpp"
 #include "platform/display/Stage.hpp"
 #include "platform/runtime/EventDispatcher.hpp"
+#include "platform/ui/core/UiContext.hpp"
 
 namespace platform::ui {
 
@@ -117,9 +118,18 @@ public:
     }
 };
 
+}  // namespace
+
+struct DragSession {
+    std::shared_ptr<Drag> drag = std::make_shared<Drag>();
+};
+
+namespace {
+
 std::shared_ptr<Drag>& drag() {
-    static auto d = std::make_shared<Drag>();
-    return d;
+    auto& slot = UiContext::current().drag();
+    if (!slot) slot = std::make_shared<DragSession>();
+    return slot->drag;
 }
 
 }  // namespace

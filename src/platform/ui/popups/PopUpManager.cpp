@@ -6,6 +6,7 @@
 
 #include "platform/display/Stage.hpp"
 #include "platform/ui/controls/Application.hpp"
+#include "platform/ui/core/UiContext.hpp"
 #include "platform/ui/focus/FocusManager.hpp"
 #include "platform/ui/skins/Skins.hpp"
 #include "platform/ui/style/FallbackTheme.hpp"
@@ -42,7 +43,9 @@ public:
     void onPopUpRemoved(Event& e);
 };
 
-struct State {
+}  // namespace
+
+struct PopUpState {
     std::vector<PopUpEntry> entries;
     std::shared_ptr<Watcher> watcher = std::make_shared<Watcher>();
     PopUpManager::OverlayFactory factory;
@@ -50,9 +53,12 @@ struct State {
     int escapePriority = 1000;
 };
 
-State& state() {
-    static State s;
-    return s;
+namespace {
+
+PopUpState& state() {
+    auto& slot = UiContext::current().popUps();
+    if (!slot) slot = std::make_shared<PopUpState>();
+    return *slot;
 }
 
 std::vector<PopUpEntry>::iterator find(const display::DisplayObject* popUp) {

@@ -1,19 +1,21 @@
 #include "platform/ui/style/Theme.hpp"
 
+#include "platform/ui/core/UiContext.hpp"
 #include "platform/ui/style/FallbackTheme.hpp"
 
 namespace platform::ui {
 
-namespace {
-
-struct Installed {
+struct ThemeState {
     ThemePtr theme;
     std::shared_ptr<FallbackTheme> fallback;
 };
 
-Installed& installed() {
-    static Installed i;
-    return i;
+namespace {
+
+ThemeState& installed() {
+    auto& slot = UiContext::current().themes();
+    if (!slot) slot = std::make_shared<ThemeState>();
+    return *slot;
 }
 
 }  // namespace

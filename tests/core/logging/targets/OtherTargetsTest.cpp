@@ -11,6 +11,7 @@
 #include <unistd.h>
 
 #include "core/logging/ConsoleWrite.hpp"
+#include "core/logging/CoreContext.hpp"
 #include "core/logging/Logger.hpp"
 #include "core/logging/Trace.hpp"
 #include "core/logging/targets/AlertTarget.hpp"
@@ -170,7 +171,7 @@ TEST(SocketTargetTest, JsonByDefaultTextOnRequestFailuresDropped) {
 
     socket->closed = true;
     // The first failure at a place is the one that reaches standard error, also in a repeated run.
-    resetTargetFailurePlacesForTests();
+    core::CoreContext core;
     ConsoleCapture console;
     const auto failuresBefore = targetFailureCount();
     EXPECT_NO_THROW(json.loggerFunction(e));

@@ -66,8 +66,8 @@ LogEntry entry(const std::string& message) {
 }
 
 TEST(WriterThreadTest, ADrainBesideTheWriterKeepsOneWriteAtATimeInQueueOrder) {
-    // Never destroyed, as the targets' own writers: its detached thread runs until the process ends.
-    static auto* writer = new WriterThread;
+    // Its detached thread holds it as long as it runs.
+    static auto writer = std::make_shared<WriterThread>();
     writer->start();
     auto printer = std::make_shared<GatedPrinter>();
     writer->push(printer, entry("first"));
