@@ -134,14 +134,10 @@ public:
             records[i]->setPingState(kStates[(round + int(i)) % 4]);
     }
     void countPings() {
-        manager->healthyHosts.clear();
-        manager->packetLossHosts.clear();
-        manager->failedHosts.clear();
         for (const auto& r : records) {
             const auto state = r->pingState();
-            if (state == PingState::Normal) manager->healthyHosts.add(*r->hostIP);
-            else if (state == PingState::PacketLoss) manager->packetLossHosts.add(*r->hostIP);
-            else manager->failedHosts.add(*r->hostIP);
+            const bool counted = state == PingState::Normal || state == PingState::PacketLoss;
+            manager->placeHost(*r->hostIP, counted ? state : PingState::XFailures);
         }
         manager->dispatchEvent(KorvelConnectionManager::EVENT_SOCKET_UPDATED);
     }

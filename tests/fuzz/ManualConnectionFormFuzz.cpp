@@ -108,7 +108,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     qorxScripts::socket::HandshakePacer::resetForTests();
     qorxScripts::socket::HandshakePacer::instance().setLimits({.connectsPerFrame = 0});
     auto manager = KorvelConnectionManager::getInstance();
-    manager->pingDisabled = true;
+    manager->setPingDisabled(true);
 
     if (size == 0) return 0;
     const bool hostFromList = (data[0] & 1) != 0;

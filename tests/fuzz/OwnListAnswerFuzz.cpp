@@ -54,7 +54,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     qorxScripts::socket::HandshakePacer::resetForTests();
     qorxScripts::socket::HandshakePacer::instance().setLimits({.connectsPerFrame = 0});
     auto manager = KorvelConnectionManager::getInstance();
-    manager->pingDisabled = true;
+    manager->setPingDisabled(true);
 
     KorvelConnectionRetriever::Replies replies;
     try {
@@ -75,8 +75,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         for (auto part : {record->ipPart1, record->ipPart2, record->ipPart3, record->ipPart4})
             if (!inRange(part, 0x7FFFFFFF)) std::abort();
     }
-    if (!manager->servicesAC) std::abort();
-    for (const auto& service : manager->servicesAC->source())
+    if (!manager->servicesAC()) std::abort();
+    for (const auto& service : manager->servicesAC()->source())
         if (!inRange(service->hostPort, 0x7FFFFFFF)) std::abort();
     return 0;
 }

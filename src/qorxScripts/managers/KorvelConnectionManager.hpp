@@ -1,24 +1,20 @@
 #pragma once
 
 #include <cstdint>
-#include <deque>
 #include <map>
 #include <memory>
-#include <mutex>
 #include <optional>
 #include <string>
 #include <unordered_map>
-#include <unordered_set>
 #include <vector>
 
 #include "platform/fs/File.hpp"
-#include "platform/net/FrameHook.hpp"
-#include "platform/runtime/Lifetime.hpp"
 #include "platform/runtime/Secret.hpp"
 #include "qorxScripts/managers/ConnectionsWatcher.hpp"
 #include "qorxScripts/managers/HostList.hpp"
-#include "qorxScripts/managers/PingEventListener.hpp"
-#include "qorxScripts/managers/ZELQFileFormat.hpp"
+#include "qorxScripts/managers/ListFiles.hpp"
+#include "qorxScripts/managers/PingSupervision.hpp"
+#include "qorxScripts/managers/SocketPool.hpp"
 #include "qorxScripts/valueObjects/ConnectionCollection.hpp"
 #include "qorxScripts/valueObjects/NetworkSettingsVO.hpp"
 #include "shared/qorxScripts/events/GlobalEventDispatcher.hpp"
@@ -28,11 +24,13 @@
 
 namespace qorxScripts::managers {
 
-// The process-wide owner of the loaded firewall list: its records in a ConnectionCollection, one
-// KorvelSocket per record, connecting, reconnecting, disconnecting and retiring them, the
-// per-firewall debug logs, the list files (reading, writing, "autoload.zelq") and the ping
-// supervision, whose results it takes from the pinger's queue once per frame. Its base, the
-// connection watcher, turns the sockets' results into the records' state.
+// The process-wide owner of the loaded firewall list: its records in a ConnectionCollection,
+// indexed by address, the per-firewall debug logs, the settings the sockets are made with and
+// the list's events. Under the names the screens and the shell call, three parts do the work:
+// SocketPool (one KorvelSocket per record: connecting, pacing, retiring, the descriptors),
+// ListFiles (reading, writing, "autoload.zelq", the open dialog, the records added by hand) and
+// PingSupervision (the ping targets and the results taken from the pinger's queue once per
+// frame). Its base, the connection watcher, turns the sockets' results into the records' state.
 //
 // The list updater and this manager make each other on first use: getInstance() stores the
 // manager before it asks for the updater. dispose() empties it but the instance stays.
@@ -48,6 +46,7 @@ public:
     using Connections = platform::collections::ArrayCollection<ConnectionVOPtr>;
     using Services = shared::qorxScripts::interfaces::ServiceCollection;
     using Text = std::optional<std::string>;
+    using PingState = shared::qorxScripts::valueObjects::PingState;
 
     static inline const std::string ZELQ_LOADED = "onZELQfileLoaded";
     static inline const std::string EVENT_FIREWALLS_LIST_UPDATED = "event-firewalls-list-updated";
@@ -67,76 +66,49 @@ public:
     // list updater goes with it. Tests only.
     static void resetForTests();
 
-    // ---- the loaded list (fields the screens and the shell read)
-    bool isFilePathBrowsing = false;
-    std::shared_ptr<shared::qorxScripts::events::GlobalEventDispatcher> globalEventDispatcher;
+    // ---- the loaded list
     // Records whose debug log the user switched on, by selectionKey: two records on one host are
     // two entries.
-    std::map<std::string, ConnectionVOPtr> selectedIPs;
+    const std::map<std::string, ConnectionVOPtr>& selectedIPs() const { return selectedIPs_; }
+    // Puts the record into selectedIPs or takes it out; its socket's log is not touched (see
+    // onAuthLogDebugChangeRequest).
+    void setIPSelected(const ConnectionVOPtr& record, bool selected);
     // The key of a record in selectedIPs: what tells one firewall entry from another across a
     // reload of the list (address, port, identifier and user).
     static std::string selectionKey(const shared::qorxScripts::valueObjects::ConnectionVO& record);
-    std::shared_ptr<Services> servicesAC;
-    // Filled by the manual connection form when it adds a record.
-    std::shared_ptr<Connections> manuallyAddedConnections;
-    double currentFps = 30;
-    std::int32_t currentFrameCount = 0;
-    bool isAutoLoad = false;
-    // Held while one queued ping result is applied.
-    std::mutex mutex;
-    std::unordered_map<std::string, std::int32_t> pingFailures;
-    valueObjects::KorvelSettingsVO settings;
-    bool socketsChanged = false;
-    bool pingDisabled = false;
-    // The system allows no ICMP socket: nothing is pinged whatever the preferences say.
-    bool pingUnavailable = false;
-    HostList failedHosts;
-    HostList healthyHosts;
-    HostList packetLossHosts;
+    // The services of the last list fetched from the server; null before the first.
+    const std::shared_ptr<Services>& servicesAC() const { return servicesAC_; }
+    void setServicesAC(std::shared_ptr<Services> services) { servicesAC_ = std::move(services); }
+    // The records the manual connection form added; never null.
+    const std::shared_ptr<Connections>& manuallyAddedConnections() const { return lists_.manuallyAddedConnections(); }
+    void addManualConnection(const ConnectionVOPtr& record) { lists_.addManualConnection(record); }
+    const valueObjects::KorvelSettingsVO& settings() const { return settings_; }
+    // What the next sockets made are given; the sockets made already keep theirs.
+    void setNetworkSettings(std::optional<valueObjects::NetworkSettingsVO> networkSettings) {
+        settings_.networkSettings = std::move(networkSettings);
+    }
     // Whether the server session belongs to the signed-in user; only stored here.
-    bool isLastAuthenticationByMe = false;
+    bool isLastAuthenticationByMe() const { return isLastAuthenticationByMe_; }
 
     valueObjects::ConnectionCollectionPtr connectionAC() const override { return connectionAC_; }
     void setConnectionAC(valueObjects::ConnectionCollectionPtr collection) override;
 
     int connectedTotalServiceItems() const override { return connectedTotalServiceItems_; }
     void setConnectedTotalServiceItems(int count) override;
-    void setIsLastAuthenticationByMe(bool value) override { isLastAuthenticationByMe = value; }
+    void setIsLastAuthenticationByMe(bool value) override { isLastAuthenticationByMe_ = value; }
 
-    // ---- connecting
-    // A list connects as many records per frame as the handshake pacer admits connects: a
-    // socket made earlier would only wait in the pacer's queue. A record that cannot be connected
-    // (bad address, port or field) fails at once, so the list's alert and errors come with the
-    // load; the others wait their frame showing "connecting". The sockets never take the
-    // descriptors the program needs for its own files: past what the open-file limit leaves them,
-    // records wait, and the user is told once per list how many cannot be connected at once.
-    //
-    // Old sockets stopped per frame after a list was replaced (see reset()).
-    // Each frame silences sockets let go of by a reset (stopping the old list's ping targets)
-    // and then stops silenced ones while RETIRING_MILLIS_PER_FRAME last, at least
-    // RETIREMENTS_PER_FRAME silences and an eighth as many stops.
-    static constexpr std::size_t RETIREMENTS_PER_FRAME = 64;
-    static constexpr double RETIRING_MILLIS_PER_FRAME = 5;
-    // A list of more items than this is parsed within the call but becomes records over the
-    // frames after, at most LIST_SLICE_MILLIS of each (at least one record per frame); the
-    // records connect as they join. A shorter list is read and connected within the call: about
-    // what one slice makes (a record costs some 40 us to read, decipher and add), so that the
-    // frame of the call stays within its share as well.
-    static constexpr std::size_t RECORDS_READ_WITHIN_CALL = 128;
-    static constexpr double LIST_SLICE_MILLIS = 8;
-    void connectCurrentFirewallList();
+    // ---- connecting (SocketPool)
+    static constexpr std::size_t RETIREMENTS_PER_FRAME = SocketPool::RETIREMENTS_PER_FRAME;
+    static constexpr double RETIRING_MILLIS_PER_FRAME = SocketPool::RETIRING_MILLIS_PER_FRAME;
+    static constexpr std::size_t RECORDS_READ_WITHIN_CALL = ListFiles::RECORDS_READ_WITHIN_CALL;
+    static constexpr double LIST_SLICE_MILLIS = ListFiles::LIST_SLICE_MILLIS;
+    void connectCurrentFirewallList() { sockets_.connectCurrentFirewallList(); }
     // Records of the list still waiting for their frame to connect, and sockets let go of by a
     // reset still waiting for their stop.
-    std::size_t pendingConnects() const { return pendingSet_.size(); }
-    std::size_t pendingRetirements() const {
-        std::size_t letGo = 0;
-        for (const auto& dict : letGo_) letGo += dict.size();
-        return retiring_.size() + letGo;
-    }
+    std::size_t pendingConnects() const { return sockets_.pendingConnects(); }
+    std::size_t pendingRetirements() const { return sockets_.pendingRetirements(); }
     // Items of a long list read that are still to become records.
-    std::size_t pendingRecords() const {
-        return loading_ ? loading_->reader->itemCount() - loading_->reader->position() : 0;
-    }
+    std::size_t pendingRecords() const { return lists_.pendingRecords(); }
     // A new socket for the record (its old one retired), or a new record from the values. The
     // record, or null when it cannot be connected: a host that is not a dotted IPv4 address or a
     // port outside 1 to 65535 (with the invalid-address alert), or a user name or password longer
@@ -146,15 +118,22 @@ public:
                                            const Text& userName = std::nullopt,
                                            const platform::runtime::Secret& password = {},
                                            const Text& bindAddress = std::nullopt,
-                                           const Text& description = std::string());
-    void connectExistingFirewallItem(const ConnectionVOPtr& record);
-    void reconnectAll(const std::shared_ptr<Connections>& collection = nullptr);
-    void disconnectSingle(const ConnectionVOPtr& record, bool retire = false);
-    void disconnectAll(const std::shared_ptr<Connections>& collection = nullptr, bool retire = false);
-    void retireSocket(const ConnectionVOPtr& record);
-    void removeSocketListener(const socket::KorvelSocketPtr& socket);
+                                           const Text& description = std::string()) {
+        return sockets_.connectNewFirewallItem(record, host, port, userName, password, bindAddress, description);
+    }
+    void connectExistingFirewallItem(const ConnectionVOPtr& record) { sockets_.connectExistingFirewallItem(record); }
+    void reconnectAll(const std::shared_ptr<Connections>& collection = nullptr) { sockets_.reconnectAll(collection); }
+    void disconnectSingle(const ConnectionVOPtr& record, bool retire = false) {
+        sockets_.disconnectSingle(record, retire);
+    }
+    void disconnectAll(const std::shared_ptr<Connections>& collection = nullptr, bool retire = false) {
+        sockets_.disconnectAll(collection, retire);
+    }
+    void retireSocket(const ConnectionVOPtr& record) { sockets_.retireSocket(record); }
+    void removeSocketListener(const socket::KorvelSocketPtr& socket) { sockets_.removeSocketListener(socket); }
+    // Empties the list for the next one; its sockets are stopped over the frames after.
     void reset();
-    void releaseManualConnections();
+    void releaseManualConnections() { lists_.releaseManualConnections(); }
     void onAuthLogDebugChangeRequest(const ConnectionVOPtr& record);
     void stopFirewallsDebug(bool clear = true);
     void onConnectionsUpdated(platform::runtime::Event& event);
@@ -165,38 +144,66 @@ public:
     // only form a socket or the pinger is given.
     static bool isDottedQuad(const std::string& host);
 
-    // ---- list files
-    void readZELQFile(const platform::fs::File& file);
+    // ---- list files (ListFiles)
+    void readZELQFile(const platform::fs::File& file) { lists_.readZELQFile(file); }
     void loadZELQFile(const std::string& path);
-    void loadSavedAuthList();
-    void loadAuthList();
-    void onFileSelect(const platform::fs::File::Ptr& file);
-    void onFileSelectCancelled();
+    void loadSavedAuthList() { lists_.loadSavedAuthList(); }
+    void loadAuthList() { lists_.loadAuthList(); }
+    void onFileSelect(const platform::fs::File::Ptr& file) { lists_.onFileSelect(file); }
+    void onFileSelectCancelled() { lists_.onFileSelectCancelled(); }
     // The list as list-file text: returned (auto-load with a name), written to "autoload.zelq"
     // (auto-load without a name) or offered in the save dialog (not auto-load).
-    std::optional<std::string> saveAuthList(bool autoLoad = true, const std::string& listName = std::string());
-    static platform::fs::File::Ptr autoloadFile();
+    std::optional<std::string> saveAuthList(bool autoLoad = true, const std::string& listName = std::string()) {
+        return lists_.saveAuthList(autoLoad, listName);
+    }
+    static platform::fs::File::Ptr autoloadFile() { return ListFiles::autoloadFile(); }
+    // An open dialog is waiting for the user's choice: another request does nothing.
+    bool isFilePathBrowsing() const { return lists_.isFilePathBrowsing(); }
+    // The list being read is the one saved for the next start.
+    bool isAutoLoad() const { return lists_.isAutoLoad(); }
 
-    // ---- ping supervision
-    void createPinger(const ConnectionVOPtr& record);
-    void createAllPingers();
-    void destroyPinger(const ConnectionVOPtr& record, bool clear = true);
-    // Each frame applies PING_RESULTS_PER_FRAME ping results, and more while they fit in
-    // PING_MILLIS_PER_FRAME; the rest wait, in order, for the frames after.
-    static constexpr double PING_MILLIS_PER_FRAME = 4;
-    static constexpr std::size_t PING_RESULTS_PER_FRAME = 1024;
-    std::size_t pendingPingResults() const { return pingBacklog_.size(); }
+    // ---- ping supervision (PingSupervision)
+    void createPinger(const ConnectionVOPtr& record) { pings_.createPinger(record); }
+    void createAllPingers() { pings_.createAllPingers(); }
+    void destroyPinger(const ConnectionVOPtr& record, bool clear = true) { pings_.destroyPinger(record, clear); }
+    static constexpr double PING_MILLIS_PER_FRAME = PingSupervision::PING_MILLIS_PER_FRAME;
+    static constexpr std::size_t PING_RESULTS_PER_FRAME = PingSupervision::PING_RESULTS_PER_FRAME;
+    std::size_t pendingPingResults() const { return pings_.pendingPingResults(); }
     void onEnterFrame(platform::runtime::Event& event);
     void applicationSettingsLoaded(platform::runtime::Event& event);
     void applicationSettingsUpdated(platform::runtime::Event& event);
+    // Pinging is switched off in the preferences.
+    bool pingDisabled() const { return pings_.pingDisabled(); }
+    void setPingDisabled(bool disabled) { pings_.setPingDisabled(disabled); }
+    // The system allows no ICMP socket: nothing is pinged whatever the preferences say.
+    bool pingUnavailable() const { return pings_.pingUnavailable(); }
+    // Consecutive failed pings by host, set back by an answer.
+    const std::unordered_map<std::string, std::int32_t>& pingFailures() const { return pings_.pingFailures(); }
+    // The hosts by the ping state of their records, which the screen counts.
+    const HostList& healthyHosts() const { return pings_.healthyHosts(); }
+    const HostList& packetLossHosts() const { return pings_.packetLossHosts(); }
+    const HostList& failedHosts() const { return pings_.failedHosts(); }
+    // Moves the host to the end of the set of that state (Normal, Packet-loss, X-failures) and
+    // out of the others; no set for any other state.
+    void placeHost(const std::string& host, std::optional<PingState> state) { pings_.placeHost(host, state); }
+    // Frames since changes were last announced, and the frames per second they are counted
+    // against: one announcement per second at most.
+    double currentFps() const { return sockets_.currentFps(); }
+    std::int32_t currentFrameCount() const { return sockets_.currentFrameCount(); }
+    void setCurrentFrameCount(std::int32_t frames) { sockets_.setCurrentFrameCount(frames); }
     // The last record of the list whose address is the host; null when none.
     ConnectionVOPtr recordForHost(const std::string& host) const;
     // Whether the record has a live ping target.
-    bool isPinged(const ConnectionVOPtr& record) const { return record && pingedRecords_.contains(record->id); }
+    bool isPinged(const ConnectionVOPtr& record) const { return pings_.isPinged(record); }
 
     std::string className() const override { return "KorvelConnectionManager"; }
 
 private:
+    // The parts work on the list, the watcher's socket map and each other through the manager.
+    friend class SocketPool;
+    friend class ListFiles;
+    friend class PingSupervision;
+
     void initialise();
     void onConnectionAdded(platform::runtime::Event& event);
     void onConnectionRemoved(platform::runtime::Event& event);
@@ -204,75 +211,22 @@ private:
     void indexRecord(const ConnectionVOPtr& record);
     void unindexRecord(const ConnectionVOPtr& record);
     void trace(const std::string& summary);
-    void reportInvalidAddress(const std::string& shown);
-    void showInvalidAddressAlert();
     std::vector<ConnectionVOPtr> itemsOf(const std::shared_ptr<Connections>& collection) const;
-    int pingDelayMs() const;
-    int pingRepeatCount() const;
-    // A record's connect, failures logged: one record never stops the others.
-    void connectListRecord(const ConnectionVOPtr& record);
-    // Connects the record when this frame affords it (or fails it now when it cannot connect),
-    // else queues it for a later frame.
-    void connectOrQueue(const ConnectionVOPtr& record);
-    // Makes the records of the list being read: all of them, or a slice within the budget.
-    void makeListRecords(std::optional<double> budgetMillis);
-    void finishListLoad();
-    bool wouldConnect(const ConnectionVOPtr& record) const;
-    // Bounds the sockets by the open-file limit (telling the user when the list does not fit)
-    // and grows the descriptor table once for the list's sockets.
-    void prepareDescriptors(std::size_t connectable);
-    // The same for a long list, the counting and growing done on the file worker; the list's
-    // records connect once it is done (ListLoad::descriptorsReady).
-    void prepareDescriptorsAside(std::size_t connectable);
-    // Keeps the pacer's reserve and tells the user when the list does not fit; the table size to
-    // grow to, 0 when the limit is unknown.
-    long reserveDescriptors(std::size_t connectable, long inUse);
-    // Lets go of every socket of the list in one cheap pass; laterFrames_ stops them over frames.
-    void retireAllSockets();
-    void stopRetiring(std::size_t count);
-    void silenceLetGo(std::size_t count);
-    void cancelPendingConnects();
-    void dropListLoad();
-    void onLaterFrame();
 
+    std::shared_ptr<shared::qorxScripts::events::GlobalEventDispatcher> globalEventDispatcher_;
+    std::map<std::string, ConnectionVOPtr> selectedIPs_;
+    std::shared_ptr<Services> servicesAC_;
+    valueObjects::KorvelSettingsVO settings_;
+    bool isLastAuthenticationByMe_ = false;
     ConnectionCollectionPtr connectionAC_;
     int connectedTotalServiceItems_ = 0;
     // Records by address, in the order they joined the list.
     std::unordered_map<std::string, std::vector<ConnectionVOPtr>> hostIndex_;
-    std::unordered_set<std::int32_t> pingedRecords_;
-    // Passwords that did not decipher when read, by record id: written back as they came.
-    std::unordered_map<std::int32_t, std::string> undecipherable_;
-    // The invalid-address alert: one open at a time; while a list connects, its records are
-    // gathered into one.
-    bool collectingInvalid_ = false;
-    std::vector<std::string> invalidAddresses_;
-    bool invalidAlertOpen_ = false;
-    std::size_t invalidWhileOpen_ = 0;
     korvel::system::network::PingerEngine::ListenerId pingListener_ = 0;
-    // A list being read: its parsed document and what the reading gathered so far.
-    struct ListLoad {
-        std::unique_ptr<ZELQReader> reader;
-        std::string fileName;
-        bool automatic = false;
-        bool sliced = false;
-        bool announced = false;
-        bool descriptorsReady = false;
-        std::uint64_t serial = 0;
-        std::size_t skipped = 0;
-    };
-    std::unique_ptr<ListLoad> loading_;
-    std::uint64_t loads_ = 0;
-    std::deque<ConnectionVOPtr> pendingConnects_;
-    std::unordered_set<const shared::qorxScripts::valueObjects::ConnectionVO*> pendingSet_;
-    // A socket and its old record, both released at the socket's stop.
-    std::deque<std::pair<socket::KorvelSocketPtr, ConnectionVOPtr>> retiring_;
-    // Hosts of the old list whose ping targets are still to be stopped.
-    std::vector<std::string> pingStops_;
-    // Ping results taken from the queue that a frame's share did not reach, oldest first.
-    std::deque<PingEventListener::Record> pingBacklog_;
-    platform::runtime::LifeGuard life_;
-    // Last: it goes first, before what its callback uses.
-    platform::net::FrameHook laterFrames_{[this] { onLaterFrame(); }};
+    ListFiles lists_{*this};
+    PingSupervision pings_{*this};
+    // Last: its frame hook goes first, before the list and the parts its callback uses.
+    SocketPool sockets_{*this};
 };
 
 }  // namespace qorxScripts::managers

@@ -52,7 +52,7 @@ void KorvelConnectionRetriever::retrieve(const std::string& url, std::function<v
     firewallsURL = url;
     const auto model = appModelLocator.lock();
     const auto contact = model ? model->currentContact : nullptr;
-    if (!connectionsManager->isLastAuthenticationByMe && contact && contact->userPassword()) {
+    if (!connectionsManager->isLastAuthenticationByMe() && contact && contact->userPassword()) {
         FormPayload form;
         form.push_back({"username", contact->emailPrimary().value_or("")});
         form.push_back({"redirectto", URLDescriptorVO::LOGIN_REDIRECTION.value_or("")});
@@ -99,7 +99,7 @@ void KorvelConnectionRetriever::onReLoginSuccess(const std::optional<std::string
             return;
         }
     }
-    connectionsManager->isLastAuthenticationByMe = true;
+    connectionsManager->setIsLastAuthenticationByMe(true);
     Logger::info("Starts retrieving firewalls-list from server..");
     send(firewallsURL, FrontlineGenericDataEvent::GETEVENT, std::nullopt,
          &KorvelConnectionRetriever::onConnectionRetrieved);
@@ -126,7 +126,8 @@ void KorvelConnectionRetriever::onConnectionRetrieved(const std::optional<std::s
         } catch (const qorxScripts::utils::DecryptError&) {
             record->userPass = platform::runtime::Secret(pass);
         }
-        record->setIsSelected(connectionsManager->selectedIPs.contains(KorvelConnectionManager::selectionKey(*record)));
+        record->setIsSelected(
+            connectionsManager->selectedIPs().contains(KorvelConnectionManager::selectionKey(*record)));
         std::int32_t* parts[] = {&record->ipPart1, &record->ipPart2, &record->ipPart3, &record->ipPart4};
         const std::string host = record->hostIP.value_or("");
         std::size_t start = 0;
@@ -170,7 +171,7 @@ void KorvelConnectionRetriever::onConnectionRetrieved(const std::optional<std::s
         services->add(service);
         Logger::info(service->hostIP.value_or("null") + " parsed.");
     }
-    connectionsManager->servicesAC = services;
+    connectionsManager->setServicesAC(services);
     nativeConnectionDictionaryUpdateFunction = nullptr;
     auto success = successHandler;
     reset();

@@ -36,6 +36,9 @@ const std::string SECOND_FIELD = "default";
 
 std::string boolText(bool b) { return b ? "true" : "false"; }
 
+// The logs and traces show a state by its number, which support reads them by.
+std::string stateText(KorvelSocket::State state) { return std::to_string(static_cast<int>(state)); }
+
 std::string nowText() {
     const std::time_t t = std::time(nullptr);
     std::tm local{};
@@ -265,7 +268,7 @@ void KorvelSocket::reConnect(Event& event) {
 void KorvelSocket::setState(State n) {
     auto self = sharedAs<KorvelSocket>();
     state_ = n;
-    if (tracing()) output("Present state: " + std::to_string(static_cast<int>(n)));
+    if (tracing()) output("Present state: " + stateText(n));
     // A state that awaits no reply ends any wait for one; 2 and 3 start their own.
     stopAnswerTimeout();
     switch (n) {
@@ -356,7 +359,7 @@ void KorvelSocket::answerTimedOut(Event&) {
 void KorvelSocket::connectHandler(Event& event) {
     auto self = sharedAs<KorvelSocket>();
     output("connectHandler: " + event.toString());
-    logInfo("connectHandler: " + event.toString() + " state=" + std::to_string(static_cast<int>(state_)));
+    logInfo("connectHandler: " + event.toString() + " state=" + stateText(state_));
     endHandshakeAccounting();
     switch (state_) {
         case State::Idle:
@@ -385,8 +388,7 @@ void KorvelSocket::takeReceived() {
 void KorvelSocket::socketDataHandler(Event& event) {
     auto self = sharedAs<KorvelSocket>();
     if (tracing())
-        both("socketDataHandler: " + event.toString() + " state=" + std::to_string(static_cast<int>(state_)) +
-             "this=" + toString());
+        both("socketDataHandler: " + event.toString() + " state=" + stateText(state_) + "this=" + toString());
     try {
         switch (state_) {
             case State::AuthRequestSent: {
@@ -580,8 +582,7 @@ void KorvelSocket::forceUpdate() {
 void KorvelSocket::keepAliveStep(const std::string& tickText) {
     // Ten thousand keep-alives a half-minute: their lines are made only for someone who reads them.
     if (tracing())
-        both("[" + nowText() + "]keepAlive of " + host_ + " state=" + std::to_string(static_cast<int>(state_)) +
-             " timer=" + tickText);
+        both("[" + nowText() + "]keepAlive of " + host_ + " state=" + stateText(state_) + " timer=" + tickText);
     if (state_ != State::Authorised) {
         both("bad keepalive state! socket is reset to 0");
         stopInternal(true);

@@ -79,6 +79,7 @@ public:
         Refused = 6,
         UserClosed = 7,
     };
+    // Whether a keep-alive awaits its answer.
     enum class KeepAliveState : int { Idle = 0, Sent = 1 };
 
     // Prepares the socket; does not connect. An empty localIp counts as none.
@@ -102,11 +103,11 @@ public:
     // The socket's status text for the connection watcher.
     std::string getStatus() const;
     State getState() const { return state_; }
-    int getKeepAliveState() const { return static_cast<int>(keepAliveState_); }
+    KeepAliveState getKeepAliveState() const { return keepAliveState_; }
     // Enters a state and announces it (its own event, then AUTH_STATUS_CHANGE; Idle has no
     // event of its own).
     void setState(State state);
-    void setKeepAliveState(int state) { keepAliveState_ = state == 1 ? KeepAliveState::Sent : KeepAliveState::Idle; }
+    void setKeepAliveState(KeepAliveState state) { keepAliveState_ = state; }
 
     bool isDebug() const { return isDebug_; }
     void setIsDebug(bool on);

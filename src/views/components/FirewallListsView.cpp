@@ -424,9 +424,7 @@ void FirewallListsView::startUp() {
         }
     } else if (qorxScripts::valueObjects::ConstantsKorvelVO::IS_OPENED_WITH_MANUAL_CONNECTIONS) {
         if (auto list = connectionsManager->connectionAC()) {
-            if (!connectionsManager->manuallyAddedConnections)
-                connectionsManager->manuallyAddedConnections = std::make_shared<KorvelConnectionManager::Connections>();
-            for (const auto& record : list->source()) connectionsManager->manuallyAddedConnections->add(record);
+            for (const auto& record : list->source()) connectionsManager->addManualConnection(record);
         }
     }
     if (isUpdateAfterSlideInComplete) {

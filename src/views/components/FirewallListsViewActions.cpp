@@ -215,15 +215,15 @@ void FirewallListsView::filterRefreshTimer_completeHandler(Event*) {
 void FirewallListsView::resetRefreshTimer() { presenter_.resetRefreshTimer(); }
 
 bool FirewallListsView::isPingShownDisabled() const {
-    return connectionsManager->pingDisabled || connectionsManager->pingUnavailable;
+    return connectionsManager->pingDisabled() || connectionsManager->pingUnavailable();
 }
 
 void FirewallListsView::setPingCounters() {
     if (!lblPingInfo) return;
     const auto texts = FirewallListsPresenter::pingTexts({.disabled = isPingShownDisabled(),
-                                                          .reachable = connectionsManager->healthyHosts.size(),
-                                                          .packetLoss = connectionsManager->packetLossHosts.size(),
-                                                          .unreachable = connectionsManager->failedHosts.size()});
+                                                          .reachable = connectionsManager->healthyHosts().size(),
+                                                          .packetLoss = connectionsManager->packetLossHosts().size(),
+                                                          .unreachable = connectionsManager->failedHosts().size()});
     if (texts.disabled) {
         lblPingInfo->setHtmlText(*texts.disabled);
         setShown(lblPingInfo, true);
@@ -249,14 +249,13 @@ void FirewallListsView::onItemSelectionChange(Event& e) {
     if (!cell) return;
     auto record = cell->data().asObjectOf<ConnectionVO>();
     if (!record) return;
-    auto& selected = connectionsManager->selectedIPs;
+    const auto& selected = connectionsManager->selectedIPs();
     const std::string key = KorvelConnectionManager::selectionKey(*record);
     const bool listed = selected.contains(key);
     // A recycled cell bound to a row raises nothing, but a repeated event for the state already
     // recorded must not write the firewall's log header again either.
     if (record->isSelected() == listed) return;
-    if (record->isSelected()) selected[key] = record;
-    else selected.erase(key);
+    connectionsManager->setIPSelected(record, record->isSelected());
     connectionsManager->onAuthLogDebugChangeRequest(record);
 }
 
@@ -339,9 +338,7 @@ void FirewallListsView::onManualConnectionCompletes(Event& e) {
     auto form = (e.target() ? e.target()->sharedAs<platform::ui::UIControl>() : nullptr);
     const auto& newConnectionOf = popUps().newConnectionOf;
     if (auto record = form && newConnectionOf ? newConnectionOf(form) : nullptr) {
-        if (!connectionsManager->manuallyAddedConnections)
-            connectionsManager->manuallyAddedConnections = std::make_shared<KorvelConnectionManager::Connections>();
-        connectionsManager->manuallyAddedConnections->add(record);
+        connectionsManager->addManualConnection(record);
     }
     onReturnToFirewallsList(nullptr);
 }

@@ -62,7 +62,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     qorxScripts::socket::HandshakePacer::resetForTests();
     qorxScripts::socket::HandshakePacer::instance().setLimits({.connectsPerFrame = 0});
     auto manager = KorvelConnectionManager::getInstance();
-    manager->pingDisabled = true;
+    manager->setPingDisabled(true);
 
     const std::string text(reinterpret_cast<const char*>(data), size);
     const auto known = folder / "known.zelq";

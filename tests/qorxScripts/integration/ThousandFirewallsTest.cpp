@@ -26,10 +26,10 @@ protected:
         runInRealTime();
         // Keep-alives every few seconds, so that the firewalls that drop after one are found
         // soon; the reconnect interval is the default range under test.
-        auto settings = *manager->settings.networkSettings;
+        auto settings = *manager->settings().networkSettings;
         settings.socketKeepAliveTimerMin = 5000;
         settings.socketKeepAliveTimerMax = 8000;
-        manager->settings.networkSettings = settings;
+        manager->setNetworkSettings(settings);
     }
     static double now() { return platform::runtime::FrameLoop::instance().nowMs(); }
     // Every firewall that accepts the list's user is authorised now.

@@ -35,7 +35,7 @@ TEST_F(ListsAgainstSim, AListLoginStoresEveryReleasedListAndTheNextRunAsksOnlyFo
     EXPECT_EQ(*runEnds, std::vector<std::string>{ZELQUserLoginManager::USER_GETZELQUPDATE});
     EXPECT_EQ(storedTitles(), (std::vector<std::string>{"Lab-05-20-2024", "Main-03-15-2024", "Site-04-01-2024"}));
     EXPECT_EQ(lastUpdatedSent(), std::vector<std::string>{"01-01-2000"}) << "never updated: everything";
-    EXPECT_FALSE(manager->isLastAuthenticationByMe) << "the list account holds the session now";
+    EXPECT_FALSE(manager->isLastAuthenticationByMe()) << "the list account holds the session now";
     EXPECT_TRUE(overlays->current() == nullptr) << "the overlay went with the run";
     settle();
     EXPECT_EQ(updater->updaterPrefVO->lastUpdatedDate, ZELQDates::localMidnight({2024, 5, 20}));
@@ -195,11 +195,11 @@ TEST_F(ListsAgainstSim, ListLoginsNeverOverlapAndOnlyTheLatestWaitingOneRuns) {
 TEST_F(ListsAgainstSim, TheUsersOwnListIsRetrievedAfterAListLoginAndConnectedByTheEngine) {
     startLists(THREE_LISTS);
     signInAndWait();
-    ASSERT_TRUE(manager->isLastAuthenticationByMe);
+    ASSERT_TRUE(manager->isLastAuthenticationByMe());
     watchRuns();
     updater->onUserLogin(listLogin(false));
     ASSERT_TRUE(pumpWithClock([&] { return ended() == 1; }));
-    ASSERT_FALSE(manager->isLastAuthenticationByMe);
+    ASSERT_FALSE(manager->isLastAuthenticationByMe());
 
     auto retriever = std::make_shared<qorxScripts::managers::KorvelConnectionRetriever>();
     std::vector<std::string> outcome;
@@ -215,11 +215,11 @@ TEST_F(ListsAgainstSim, TheUsersOwnListIsRetrievedAfterAListLoginAndConnectedByT
     ASSERT_TRUE(pumpWithClock([&] { return !outcome.empty(); }));
     EXPECT_EQ(outcome, std::vector<std::string>{"success"});
     EXPECT_EQ(httpRecords("names.nsf").size(), 3u) << "Alice was signed in again before her list was asked for";
-    EXPECT_TRUE(manager->isLastAuthenticationByMe);
+    EXPECT_TRUE(manager->isLastAuthenticationByMe());
     EXPECT_EQ(hooked, 2);
     ASSERT_EQ(manager->connectionAC()->source().size(), 2u);
-    ASSERT_TRUE(manager->servicesAC);
-    EXPECT_EQ(manager->servicesAC->length(), 1u);
+    ASSERT_TRUE(manager->servicesAC());
+    EXPECT_EQ(manager->servicesAC()->length(), 1u);
     ASSERT_TRUE(pumpWithClock([&] {
         for (const auto& r : manager->connectionAC()->source())
             if (!r->isConnected()) return false;
@@ -229,7 +229,7 @@ TEST_F(ListsAgainstSim, TheUsersOwnListIsRetrievedAfterAListLoginAndConnectedByT
     // A firewall whose log box is ticked keeps it through a reload, matched by its entry, not by
     // its address alone.
     const auto ticked = manager->connectionAC()->source()[0];
-    manager->selectedIPs[KorvelConnectionManager::selectionKey(*ticked)] = ticked;
+    manager->setIPSelected(ticked, true);
     outcome.clear();
     retriever->retrieve(
         qorxScripts::valueObjects::URLDescriptorKRVVO::ME_CONNECTIONLIST, [&] { outcome.push_back("success"); },

@@ -78,8 +78,8 @@ TEST_F(ConnectionManagerTest, OneManagerAndOneUpdaterWhicheverIsAskedFirst) {
     EXPECT_EQ(ZELQUpdater::getInstance(), updater) << "the updater asked for first is the one the manager made";
     EXPECT_EQ(updater->updaterPrefVO->pingFrequency->seconds, 60) << "the first ping choice is the default";
     manager = KorvelConnectionManager::getInstance();
-    ASSERT_TRUE(manager->settings.networkSettings);
-    EXPECT_EQ(manager->settings.networkSettings->pingTimeout, 5000);
+    ASSERT_TRUE(manager->settings().networkSettings);
+    EXPECT_EQ(manager->settings().networkSettings->pingTimeout, 5000);
 }
 
 TEST_F(ConnectionManagerTest, OnlyAStrictDottedQuadAndAPortInRangeGetASocket) {
@@ -436,7 +436,7 @@ TEST_F(ConnectionManagerTest, DebugLogsFollowTheSelection) {
     auto r = record("127.0.0.1");
     manager->connectNewFirewallItem(r);
     r->setIsSelected(true);
-    manager->selectedIPs[KorvelConnectionManager::selectionKey(*r)] = r;
+    manager->setIPSelected(r, true);
     manager->onAuthLogDebugChangeRequest(r);
     EXPECT_TRUE(socketOf(r)->isDebug());
     core::logging::Logger::flush();
@@ -447,9 +447,9 @@ TEST_F(ConnectionManagerTest, DebugLogsFollowTheSelection) {
     manager->stopFirewallsDebug(false);
     EXPECT_FALSE(socketOf(r)->isDebug());
     EXPECT_FALSE(r->isSelected());
-    EXPECT_EQ(manager->selectedIPs.size(), 1u) << "false keeps the entries";
+    EXPECT_EQ(manager->selectedIPs().size(), 1u) << "false keeps the entries";
     manager->stopFirewallsDebug();
-    EXPECT_TRUE(manager->selectedIPs.empty());
+    EXPECT_TRUE(manager->selectedIPs().empty());
 }
 
 TEST_F(ConnectionManagerTest, DisposeEmptiesButKeepsTheInstance) {

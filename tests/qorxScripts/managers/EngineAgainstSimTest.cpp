@@ -77,14 +77,16 @@ TEST_F(EngineAgainstSimTest, EveryKindOfFirewallEndsWhereItShould) {
 
 TEST_F(EngineAgainstSimTest, AFirewallThatDropsAfterKeepAlivesIsReconnected) {
     startSim(nlohmann::json::array({firewall("drops", "127.0.21.1", "drop-after-keepalives", {{"keepAlives", 1}})}));
-    qorxScripts::valueObjects::NetworkSettingsVO quick = *manager->settings.networkSettings;
+    qorxScripts::valueObjects::NetworkSettingsVO quick = *manager->settings().networkSettings;
     quick.socketKeepAliveTimerMin = quick.socketKeepAliveTimerMax = 2000;
-    manager->settings.networkSettings = quick;
+    manager->setNetworkSettings(quick);
     manager->loadZELQFile(listFile());
     auto r = recordOf("drops");
     ASSERT_TRUE(pumpUntil([&] { return stateOf("drops") == 4; }));
     advanceWithPeers(2100);
-    ASSERT_TRUE(pumpUntil([&] { return socketOf(r)->getKeepAliveState() == 0; })) << "the first keep-alive is answered";
+    ASSERT_TRUE(pumpUntil([&] {
+        return socketOf(r)->getKeepAliveState() == qorxScripts::socket::KorvelSocket::KeepAliveState::Idle;
+    })) << "the first keep-alive is answered";
     advanceWithPeers(2100);
     ASSERT_TRUE(pumpUntil([&] { return stateOf("drops") == 5; })) << "the dropped connection is heard";
     EXPECT_EQ(manager->connectedConnection(), 0);
@@ -277,7 +279,7 @@ TEST_F(EngineAgainstSimTest, DebugLogsHoldNoPassword) {
     manager->loadZELQFile(listFile());
     auto r = recordOf("ok");
     r->setIsSelected(true);
-    manager->selectedIPs[KorvelConnectionManager::selectionKey(*r)] = r;
+    manager->setIPSelected(r, true);
     manager->onAuthLogDebugChangeRequest(r);
     manager->connectExistingFirewallItem(r);
     ASSERT_TRUE(pumpUntil([&] { return stateOf("ok") == 4; }));

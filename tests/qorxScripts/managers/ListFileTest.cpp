@@ -309,7 +309,7 @@ TEST_F(ListFileTest, SavingAndTheAutomaticallySavedList) {
     ASSERT_EQ(manager->connectionAC()->length(), 2u);
     EXPECT_EQ(at(0)->userPass.reveal(), std::string("pw"));
     EXPECT_EQ(at(1)->userPass.reveal(), std::string("#damaged#"));
-    EXPECT_FALSE(manager->isAutoLoad);
+    EXPECT_FALSE(manager->isAutoLoad());
 }
 
 TEST_F(ListFileTest, TheOpenDialogOneAtATime) {
@@ -323,12 +323,12 @@ TEST_F(ListFileTest, TheOpenDialogOneAtATime) {
     EXPECT_EQ(dialogs->requests()[0].filters[0].extension, "*.zelq");
     dialogs->answer(path.string());
     frame();
-    EXPECT_FALSE(manager->isFilePathBrowsing);
+    EXPECT_FALSE(manager->isFilePathBrowsing());
     EXPECT_EQ(manager->connectionAC()->length(), 1u);
     manager->loadAuthList();
     dialogs->answer(std::nullopt);
     frame();
-    EXPECT_FALSE(manager->isFilePathBrowsing) << "cancelled, another may be opened";
+    EXPECT_FALSE(manager->isFilePathBrowsing()) << "cancelled, another may be opened";
     platform::fs::FileDialogService::install(nullptr);
 }
 
@@ -348,7 +348,7 @@ TEST_F(ListFileTest, AFileTypedIntoTheDialogThatIsNoListFileIsRefusedAndTheListS
     EXPECT_EQ(alerts.take(), std::vector<std::string>{"Error!: Unknown file. Please select .zelq file only."});
     ASSERT_EQ(manager->connectionAC()->length(), 1u);
     EXPECT_EQ(manager->connectionAC()->get(0)->hostIP, std::optional<std::string>("127.0.0.5")) << "the list stays";
-    EXPECT_FALSE(manager->isFilePathBrowsing) << "and another dialog may be opened";
+    EXPECT_FALSE(manager->isFilePathBrowsing()) << "and another dialog may be opened";
     platform::fs::FileDialogService::install(nullptr);
 }
 

@@ -28,9 +28,9 @@ protected:
     // As the pinger's event thread hands a result over.
     static void result(const std::string& host, PingEvent e) { PingEventListener::getInstance()->onPingEvent(host, e); }
     std::string listOf(const std::string& host) const {
-        if (manager->healthyHosts.contains(host)) return "healthy";
-        if (manager->packetLossHosts.contains(host)) return "packet-loss";
-        if (manager->failedHosts.contains(host)) return "failed";
+        if (manager->healthyHosts().contains(host)) return "healthy";
+        if (manager->packetLossHosts().contains(host)) return "packet-loss";
+        if (manager->failedHosts().contains(host)) return "failed";
         return "none";
     }
     std::vector<std::string> announced;
@@ -78,7 +78,7 @@ TEST_F(PingSupervisionTest, EachResultSetsTheStateAndTheList) {
         EXPECT_EQ(listOf(host), row.list) << row.story;
         EXPECT_EQ(r->pingPercentageLost, row.lost) << row.story;
     }
-    EXPECT_EQ(manager->pingFailures.at("127.0.1.8"), 0) << "an answer sets the count of consecutive failures back";
+    EXPECT_EQ(manager->pingFailures().at("127.0.1.8"), 0) << "an answer sets the count of consecutive failures back";
 }
 
 TEST_F(PingSupervisionTest, HostErrorEndsTheTarget) {
@@ -128,7 +128,7 @@ TEST_F(PingSupervisionTest, ChangesAreAnnouncedOnceEveryFrameRatePlusOneFrames) 
     std::vector<std::uint64_t> frames;
     manager->addEventListener(KorvelConnectionManager::EVENT_SOCKET_UPDATED,
                               [this, &frames](platform::runtime::Event&) { frames.push_back(loop().frameCount()); });
-    manager->currentFrameCount = 0;
+    manager->setCurrentFrameCount(0);
     for (int i = 0; i < 3 * (fps + 1); ++i) {
         result("127.0.5.1", PingEvent::Ping(1));
         frame();
@@ -202,7 +202,7 @@ TEST_F(PingSupervisionTest, SwitchingPingingOffAndOn) {
     EXPECT_EQ(a->pingState(), PingState::Disabled);
     EXPECT_EQ(b->pingState(), PingState::Disabled);
     EXPECT_EQ(liveTargets(), 0u);
-    EXPECT_TRUE(manager->pingFailures.empty());
+    EXPECT_TRUE(manager->pingFailures().empty());
     record("127.0.6.3");
     EXPECT_EQ(liveTargets(), 0u) << "while off, a new record gets no target";
     updater->updaterPrefVO->isPingDisabled = false;
@@ -216,7 +216,7 @@ TEST_F(PingSupervisionTest, SwitchingPingingOffAndOn) {
     // The stored preferences being read only copy the switch.
     updater->updaterPrefVO->isPingDisabled = true;
     updater->dispatchEvent(ZELQUpdater::EVENT_COOKIES_LOADED);
-    EXPECT_TRUE(manager->pingDisabled);
+    EXPECT_TRUE(manager->pingDisabled());
     EXPECT_EQ(liveTargets(), 3u);
 }
 
@@ -236,7 +236,7 @@ TEST_F(PingSupervisionTest, AThousandResultsInOneFrame) {
     for (const auto& r : records) result(*r->hostIP, PingEvent::Ping(2));
     frame();
     for (const auto& r : records) ASSERT_EQ(r->pingState(), PingState::Normal);
-    EXPECT_EQ(manager->healthyHosts.size(), 1000u);
+    EXPECT_EQ(manager->healthyHosts().size(), 1000u);
 }
 
 TEST_F(PingSupervisionTest, ResultsBeyondAFramesShareFollowInOrderOnTheFramesAfter) {
@@ -255,14 +255,42 @@ TEST_F(PingSupervisionTest, ResultsBeyondAFramesShareFollowInOrderOnTheFramesAft
     ASSERT_EQ(manager->pendingPingResults(), 0u);
     EXPECT_EQ(records.front()->pingState(), PingState::PacketLoss) << "the later result wins";
     for (std::size_t i = 1; i < count; ++i) ASSERT_EQ(records[i]->pingState(), PingState::Normal) << i;
-    EXPECT_EQ(manager->healthyHosts.size(), count - 1);
+    EXPECT_EQ(manager->healthyHosts().size(), count - 1);
     EXPECT_EQ(listOf(last), "packet-loss");
 
     // A host whose state stays goes to the end of its set, as if it had entered it again.
     const std::string second = *records[1]->hostIP;
     result(second, PingEvent::Ping(2));
     frame();
-    EXPECT_EQ(manager->healthyHosts.toVector().back(), second);
+    EXPECT_EQ(manager->healthyHosts().toVector().back(), second);
+}
+
+// The screen's tests and the list bench fake the counters with placeHost: it must leave each host
+// in exactly the set of its state, as the results do.
+TEST_F(PingSupervisionTest, APlacedHostIsInTheSetOfItsStateAloneAndAtItsEnd) {
+    struct Case {
+        std::optional<PingState> state;
+        const char* list;
+    };
+    const Case cases[] = {
+        {PingState::Normal, "healthy"},   {PingState::PacketLoss, "packet-loss"},
+        {PingState::XFailures, "failed"}, {PingState::Disabled, "none"},
+        {std::nullopt, "none"},           {PingState::Normal, "healthy"},
+    };
+    manager->placeHost("10.9.0.2", PingState::Normal);
+    manager->placeHost("10.9.0.3", PingState::PacketLoss);
+    manager->placeHost("10.9.0.4", PingState::XFailures);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.list);
+        manager->placeHost("10.9.0.1", c.state);
+        EXPECT_EQ(listOf("10.9.0.1"), c.list);
+        EXPECT_EQ(manager->healthyHosts().size() + manager->packetLossHosts().size() + manager->failedHosts().size(),
+                  std::string(c.list) == "none" ? 3u : 4u)
+            << "in one set at most";
+    }
+    manager->placeHost("10.9.0.2", PingState::Normal);
+    EXPECT_EQ(manager->healthyHosts().toVector(), (std::vector<std::string>{"10.9.0.1", "10.9.0.2"}))
+        << "placed again in its own set, it goes to the end";
 }
 
 }  // namespace

@@ -138,7 +138,8 @@ protected:
     bool keepAlivePending() const {
         for (const auto& r : manager->connectionAC()->source()) {
             const auto socket = socketOf(r);
-            if (socket && socket->getKeepAliveState() == 1) return true;
+            if (socket && socket->getKeepAliveState() == qorxScripts::socket::KorvelSocket::KeepAliveState::Sent)
+                return true;
         }
         return false;
     }

@@ -165,7 +165,7 @@ TEST_F(KorvelSocketTest, KeepAliveTicksAndItsAnswer) {
         advance(30000);
         ASSERT_TRUE(receivedAtLeast(before + 104)) << i;
         send(rmc1::keepAliveAnswer());
-        ASSERT_TRUE(pumpUntil([&] { return s->getKeepAliveState() == 0; })) << i;
+        ASSERT_TRUE(pumpUntil([&] { return s->getKeepAliveState() == KorvelSocket::KeepAliveState::Idle; })) << i;
     }
     EXPECT_EQ(s->getState(), KorvelSocket::State::Authorised);
 }
@@ -436,7 +436,7 @@ TEST_F(KorvelSocketTest, PollsOnEveryFrameSkipthFrameOnly) {
         advance(30000);
         ASSERT_TRUE(receivedAtLeast(before + 104)) << i;
         send(rmc1::keepAliveAnswer());
-        ASSERT_TRUE(pumpUntil([&] { return s->getKeepAliveState() == 0; })) << i;
+        ASSERT_TRUE(pumpUntil([&] { return s->getKeepAliveState() == KorvelSocket::KeepAliveState::Idle; })) << i;
         EXPECT_EQ((at.back().second - authorisedAt) % 4, 0u)
             << "keep-alive answer " << i << " in frame " << at.back().second;
     }

@@ -32,8 +32,8 @@ TEST_F(FirewallListsViewLookTest, AFewDozenFirewallsInMixedStates) {
             r->setIsConnected(true);
         }
     }
-    manager->healthyHosts.add("203.0.113.1");
-    manager->packetLossHosts.add("203.0.113.3");
+    manager->placeHost("203.0.113.1", shared::qorxScripts::valueObjects::PingState::Normal);
+    manager->placeHost("203.0.113.3", shared::qorxScripts::valueObjects::PingState::PacketLoss);
     open();
     manager->setTotalConnection(36);
     manager->setConnectedConnection(18);

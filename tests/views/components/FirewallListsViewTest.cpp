@@ -87,9 +87,9 @@ TEST_F(FirewallListsViewTest, PingCountersOrThePingDisabledNotice) {
         open();
         record("10.0.0.1");
         record("10.0.0.2");
-        manager->pingDisabled = c.disabledByPreference;
-        manager->healthyHosts.add("10.0.0.1");
-        manager->failedHosts.add("10.0.0.2");
+        manager->setPingDisabled(c.disabledByPreference);
+        manager->placeHost("10.0.0.1", PingState::Normal);
+        manager->placeHost("10.0.0.2", PingState::XFailures);
         manager->dispatchEvent(Manager::EVENT_SOCKET_UPDATED);
         EXPECT_EQ(screen->lblPingInfo->visible(), c.noticeShown) << c.why;
         EXPECT_EQ(screen->pingStatusContainer->visible(), !c.noticeShown) << c.why;
@@ -431,15 +431,15 @@ TEST_F(FirewallListsViewTest, TheLogBoxActsOnlyOnARealChangeAndKeysByRecord) {
     tick(firstBox);
     second->setIsSelected(true);
     tick(secondBox);
-    EXPECT_EQ(manager->selectedIPs.size(), 2u) << "two records on one host are two entries";
+    EXPECT_EQ(manager->selectedIPs().size(), 2u) << "two records on one host are two entries";
     EXPECT_TRUE(first->isDebug());
     first->setIsDebug(false);
     tick(firstBox);
     EXPECT_FALSE(first->isDebug()) << "the same state again (a recycled row) does not act";
     first->setIsSelected(false);
     tick(firstBox);
-    EXPECT_EQ(manager->selectedIPs.count(Manager::selectionKey(*first)), 0u);
-    EXPECT_EQ(manager->selectedIPs.count(Manager::selectionKey(*second)), 1u) << "unticking one keeps the other";
+    EXPECT_EQ(manager->selectedIPs().count(Manager::selectionKey(*first)), 0u);
+    EXPECT_EQ(manager->selectedIPs().count(Manager::selectionKey(*second)), 1u) << "unticking one keeps the other";
 }
 
 TEST_F(FirewallListsViewTest, AReloadIsRefusedWhileOneRuns) {
