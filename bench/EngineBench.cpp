@@ -9,13 +9,15 @@
 //   with no list; once with every trace line made (as the program prints them), once with a trace
 //   hook that reads none
 //   the frames that take one ping result per firewall at once, beside a frame that takes none
-//   memory per connected firewall, and peak memory, beside the process before the first load
+//   memory per connected firewall beside the process after one firewall's connection (what that
+//   first connection made is shown on its own), and peak memory beside the process before it
 //
 //   build/bench_engine [steady-seconds [firewalls]]
 //
 // Without a count of firewalls it runs itself once for 1000 and once for 10000, each in a process
 // of its own, so that neither run's memory figures hold the other's.
 
+#include <malloc.h>
 #include <spawn.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
@@ -104,6 +106,16 @@ long peakKiB() {
     rusage u{};
     ::getrusage(RUSAGE_SELF, &u);
     return u.ru_maxrss;
+}
+
+// What the allocator holds: in use, and free but kept (from every arena).
+struct Heap {
+    double inUseKiB = 0;
+    double freeKiB = 0;
+};
+Heap heapKiB() {
+    const struct mallinfo2 m = ::mallinfo2();
+    return {static_cast<double>(m.uordblks + m.hblkhd) / 1024, static_cast<double>(m.fordblks) / 1024};
 }
 
 long residentKiB() {
@@ -387,6 +399,8 @@ int main(int argc, char** argv) {
     manager->reset();
     run(frames, 3);
     std::filesystem::remove_all(storage / "sharedObjects");
+    const long warmKiB = residentKiB();
+    const auto warmHeap = heapKiB();
 
     const auto simsCpu = [&sims] {
         double total = 0;
@@ -397,11 +411,22 @@ int main(int argc, char** argv) {
     const double mainCpuBefore = cpuSeconds(RUSAGE_THREAD);
     const double simsCpuBefore = simsCpu();
     const Load first = load(frames, acceptingAddresses(sims), *manager, list);
+    const long loadedKiB = residentKiB();
     const double loadCpu = cpuSeconds() - cpuBefore;
     const double loadMainCpu = cpuSeconds(RUSAGE_THREAD) - mainCpuBefore;
     const double loadSimsCpu = simsCpu() - simsCpuBefore;
     run(frames, 40);  // every keep-alive timer has ticked once, the failing firewalls have retried
     const long connectedKiB = residentKiB();
+    const auto connectedHeap = heapKiB();
+    // KORVEL_BENCH_STOP_CONNECTED: ends the run here, with every connection still held, so that a
+    // heap profiler's report of what was never freed is what the connected list holds.
+    if (std::getenv("KORVEL_BENCH_STOP_CONNECTED")) {
+        std::printf("  stopped with %d connected: resident %.1f MB, heap in use %.1f MB\n",
+                    manager->connectedConnection(), connectedKiB / 1024.0, connectedHeap.inUseKiB / 1024);
+        std::fflush(stdout);
+        for (auto& s : sims) s->stop();
+        std::_Exit(0);
+    }
     const int connectedCount = manager->connectedConnection();
     const double steadyCpuStart = cpuSeconds();
     const double steadyMainStart = cpuSeconds(RUSAGE_THREAD);
@@ -495,12 +520,25 @@ int main(int argc, char** argv) {
         "  %zu ping results at once: longest frame %7.2f ms over %d frames   beside %.2f ms taking none  (aim <= 33 "
         "ms)\n",
         pingResults, pingFrame, pingFrames, quietFrame);
-    std::printf(
-        "  memory per connected firewall                      %7.1f KB   (%d connected, resident %.1f MB beside %.1f "
-        "MB "
-        "before the first load)  aim <= 28 KB\n",
-        (connectedKiB - baseKiB) * 1.024 / std::max(1, connectedCount), connectedCount, connectedKiB / 1024.0,
-        baseKiB / 1024.0);
+    {
+        // Beside the process after the floor's connection: the TLS threads and the library's
+        // state made by the first connection are the process's, paid once whatever the list's
+        // size, and counted per firewall they made a thousand look dearer than ten thousand. They
+        // are shown on their own, as is the figure beside the process before them.
+        const int n = std::max(1, connectedCount);
+        std::printf(
+            "  memory per connected firewall                      %7.1f KB   (%d connected, resident %.1f MB beside "
+            "%.1f "
+            "MB after one firewall's connection)  aim <= 28 KB\n",
+            (connectedKiB - warmKiB) * 1.024 / n, connectedCount, connectedKiB / 1024.0, warmKiB / 1024.0);
+        std::printf(
+            "    once, whatever the list: the TLS threads and library state of the first connection %.1f MB (%.1f MB "
+            "before it; %.1f KB per firewall beside that); heap in use %.1f KB per firewall, free in the heap %.1f "
+            "MB (%.1f before the load); resident right after the load %.1f MB\n",
+            (warmKiB - baseKiB) / 1024.0, baseKiB / 1024.0, (connectedKiB - baseKiB) * 1.024 / n,
+            (connectedHeap.inUseKiB - warmHeap.inUseKiB) * 1.024 / n, connectedHeap.freeKiB / 1024,
+            warmHeap.freeKiB / 1024, loadedKiB / 1024.0);
+    }
     std::printf(
         "  peak memory                                        %7.1f MB   beside %.1f MB before the first load  (aim < "
         "100 MB)\n",

@@ -33,6 +33,16 @@ void clearErrors() {
 
 constexpr std::size_t MAX_RECORD = 16384;
 
+// The certificates the server sent besides its own served the verification only, which took
+// its issuers from the roots (or holds what it used from the sent ones itself). The session
+// keeps the chain for as long as the connection lasts, each certificate a few kilobytes
+// decoded: an idle connection sheds them. Its own certificate stays, first in the chain.
+void dropSentIssuers(SSL* ssl) {
+    STACK_OF(X509)* chain = SSL_get_peer_cert_chain(ssl);
+    if (!chain || sk_X509_num(chain) < 2 || sk_X509_value(chain, 0) != SSL_get0_peer_certificate(ssl)) return;
+    while (sk_X509_num(chain) > 1) X509_free(sk_X509_pop(chain));
+}
+
 }  // namespace
 
 struct SecureSocket::Tls {
@@ -208,6 +218,7 @@ Socket::StepResult SecureSocket::finishHandshake() {
         return {Step::Failed, TEXT_INVALID_CERTIFICATE};
     }
     certificateStatus_ = CertificateStatus::Trusted;
+    dropSentIssuers(ssl);
     return {};
 }
 

@@ -1,6 +1,7 @@
 #include "platform/net/TlsHandshaker.hpp"
 
 #include <fcntl.h>
+#include <malloc.h>
 #include <poll.h>
 #include <sys/epoll.h>
 #include <sys/socket.h>
@@ -40,6 +41,13 @@ constexpr int IDLE_PASS_MS = 1000;
 // How long a finished TLS 1.3 handshake waits for the server's session tickets, which come a
 // moment after it; later ones are read by the socket's first read on the main thread.
 constexpr double TICKET_WAIT_MS = 20;
+// Handshakes ended since the heaps last gave their free pages back, how many make that worth a
+// walk over the heaps, and how long no handshake may have started for a burst to count as over
+// (handshakes with silent peers may stay in hand until their deadline meanwhile).
+std::atomic<int> endedSinceTrim{0};
+std::atomic<double> lastSubmitMs{0};
+constexpr int TRIM_AFTER_HANDSHAKES = 64;
+constexpr double BURST_OVER_MS = 500;
 }  // namespace
 
 struct TlsHandshaker::Loop {
@@ -263,6 +271,20 @@ struct TlsHandshaker::Loop {
         inHand.fetch_sub(1, std::memory_order_relaxed);
         if (job->onEnd) job->onEnd();
         active.erase(it);
+        endedSinceTrim.fetch_add(1, std::memory_order_relaxed);
+    }
+
+    // A burst of handshakes leaves what it needed only while it ran (record buffers, the key
+    // exchange, the decoding of certificates) free in the heaps, between the blocks that the
+    // connections keep, and the allocator keeps those pages resident: a thousand connected
+    // firewalls held a sixth more than they use. Once the burst is over, a loop gives them back;
+    // the main thread pays at most a short wait on its heap's lock.
+    static void trimHeapsAfterBurst(double now) {
+        if (endedSinceTrim.load(std::memory_order_relaxed) < TRIM_AFTER_HANDSHAKES ||
+            now - lastSubmitMs.load(std::memory_order_relaxed) < BURST_OVER_MS)
+            return;
+        // Another loop may have got here first.
+        if (endedSinceTrim.exchange(0, std::memory_order_relaxed) >= TRIM_AFTER_HANDSHAKES) ::malloc_trim(0);
     }
 
     void run() {
@@ -355,6 +377,7 @@ struct TlsHandshaker::Loop {
             int timeout = !active.empty() ? static_cast<int>(std::clamp(nextScan - now, 1.0, DEADLINE_SCAN_MS))
                                           : (wake >= 0 && epoll >= 0 && !recent ? IDLE_PASS_MS : RECENT_WORK_PASS_MS);
             if (!ticketWaits.empty()) timeout = std::min(timeout, static_cast<int>(TICKET_WAIT_MS / 4));
+            trimHeapsAfterBurst(now);
             if (epoll < 0) {
                 std::this_thread::sleep_for(std::chrono::milliseconds(timeout));
                 continue;
@@ -432,6 +455,7 @@ double TlsHandshaker::nowMs() {
 }
 
 void TlsHandshaker::submit(const std::shared_ptr<Job>& job) {
+    lastSubmitMs.store(nowMs(), std::memory_order_relaxed);
     const int index = leastBusy();
     job->loop = index;
     Loop& loop = loops_[static_cast<std::size_t>(index)];

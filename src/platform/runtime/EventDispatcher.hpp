@@ -10,6 +10,7 @@
 #include <typeindex>
 #include <typeinfo>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include "platform/runtime/Event.hpp"
@@ -31,8 +32,9 @@ struct ListenerToken {
 // added through a shared_ptr without the weak flag, and it is skipped and dropped once its object
 // has died. A lambda listener is identified by the token returned when it was added.
 //
-// Dispatch works on a snapshot of the listener list: a listener added during a dispatch is not
-// called by it, one removed during it is not called any more. Display objects override
+// A dispatch sees the listeners as they were when it began, less those removed meanwhile: a
+// listener added during a dispatch is not called by it, one removed during it is not called any
+// more. Display objects override
 // eventAncestors() to give the capture and bubble phases their path.
 class EventDispatcher : public Object {
 public:
@@ -41,7 +43,7 @@ public:
     EventDispatcher() = default;
     EventDispatcher(const EventDispatcher&) = delete;
     EventDispatcher& operator=(const EventDispatcher&) = delete;
-    ~EventDispatcher() override = default;
+    ~EventDispatcher() override;
 
     ListenerToken addEventListener(const std::string& type, Callback listener, bool useCapture = false,
                                    int priority = 0);
@@ -192,27 +194,27 @@ protected:
     virtual void listenerAdded(const std::string&) {}
 
 private:
+    // A member function's identity: its object and the method's bytes, with the method's type,
+    // since two methods of different classes may share a representation.
     struct Key {
         const void* object = nullptr;
         std::type_index methodType = typeid(void);
-        std::array<unsigned char, 32> methodBytes{};
+        std::array<unsigned char, 16> methodBytes{};
         friend bool operator==(const Key& a, const Key& b) {
             return a.object == b.object && a.methodType == b.methodType && a.methodBytes == b.methodBytes;
         }
     };
-    struct Entry {
-        std::uint64_t id;
-        bool capture;
-        int priority;
-        bool isMember;
-        Key key;
-        Callback callback;
-        bool hasLife;
-        std::weak_ptr<void> life;
-        std::shared_ptr<void> strong;
-        bool removed = false;
+    // Calls a member listener from its key alone, so that a member listener needs no function
+    // object of its own (a socket has a dozen listeners, a list's records thousands).
+    using Invoke = void (*)(const Key&, Event&);
+    class NameRef;
+    struct Entry;
+    struct Table;
+    struct Cursor;
+    // Defined with the table, which derived classes never see.
+    struct TableDelete {
+        void operator()(Table* table) const;
     };
-    using EntryPtr = std::shared_ptr<Entry>;
 
     template <class Obj, class M>
     static Key makeKey(Obj* object, M method) {
@@ -223,10 +225,17 @@ private:
         std::memcpy(key.methodBytes.data(), &method, sizeof(M));
         return key;
     }
+    template <class Obj, class M>
+    static std::pair<Obj*, M> fromKey(const Key& key) {
+        M method;
+        std::memcpy(&method, key.methodBytes.data(), sizeof(M));
+        return {static_cast<Obj*>(const_cast<void*>(key.object)), method};
+    }
     template <class Obj, class C, class E>
-    static Callback bindMember(Obj* object, void (C::*method)(E&)) {
-        C* self = object;
-        return [self, method](Event& e) {
+    static Invoke bindMember(Obj*, void (C::*)(E&)) {
+        return [](const Key& key, Event& e) {
+            auto [object, method] = fromKey<Obj, void (C::*)(E&)>(key);
+            C* self = object;
             if constexpr (std::is_same_v<E, Event>) {
                 (self->*method)(e);
             } else if (auto* typed = dynamic_cast<E*>(&e)) {
@@ -248,26 +257,26 @@ private:
     }
     static void reportEventOfOtherClass(const Event& event, const std::type_info& expected);
     template <class E, class Obj, class C, class P>
-    static Callback bindTyped(Obj* object, void (C::*method)(P&)) {
-        C* self = object;
-        return [self, method](Event& e) {
+    static Invoke bindTyped(Obj*, void (C::*)(P&)) {
+        return [](const Key& key, Event& e) {
+            auto [object, method] = fromKey<Obj, void (C::*)(P&)>(key);
+            C* self = object;
             if (auto* typed = eventOfClass<E>(e)) (self->*method)(*typed);
         };
     }
 
-    void addMember(const std::string& type, const Key& key, Callback callback, std::weak_ptr<void> life,
+    void addMember(const std::string& type, const Key& key, Invoke invoke, std::weak_ptr<void> life,
                    std::shared_ptr<void> strong, bool useCapture, int priority);
-    void insert(const std::string& type, EntryPtr entry);
+    void insert(const std::string& type, Entry&& entry);
     void removeByKey(const std::string& type, const Key& key, bool useCapture);
     void invokePhase(Event& event, bool capture);
     static bool isLive(const Entry& e);
 
-    using Listeners = std::unordered_map<std::string, std::vector<EntryPtr>>;
     // Made with the first listener: most dispatchers (a list's items, a text's lines) never get
-    // one, and an empty map is most of what such an object would weigh.
-    std::unique_ptr<Listeners> listeners_;
+    // one, and a table is most of what such an object would weigh.
+    std::unique_ptr<Table, TableDelete> listeners_;
     // Two bits per type that ever had a listener (from the type's hash), so that asking for a type
-    // nobody listens to does not walk the map: the stage asks every display object each frame.
+    // nobody listens to does not walk the table: the stage asks every display object each frame.
     // Bits are never cleared; a type whose bits are set without listeners only costs the lookup.
     // Thirty-two of them leave a derived class the rest of the word: a text line's index fits
     // there, and a hundred thousand lines weigh a malloc size class less each.

@@ -44,6 +44,20 @@ using korvel::testing::TestCertificate;
 using korvel::testing::TestPki;
 using korvel::testing::TlsTestServer;
 
+// A certificate's DER encoding from its PEM form; empty when it does not read.
+std::vector<std::uint8_t> derOf(const std::string& pem) {
+    std::vector<std::uint8_t> out;
+    BIO* bio = BIO_new_mem_buf(pem.data(), static_cast<int>(pem.size()));
+    X509* cert = bio ? PEM_read_bio_X509(bio, nullptr, nullptr, nullptr) : nullptr;
+    unsigned char* der = nullptr;
+    const int length = cert ? i2d_X509(cert, &der) : -1;
+    if (length > 0) out.assign(der, der + length);
+    OPENSSL_free(der);
+    X509_free(cert);
+    BIO_free(bio);
+    return out;
+}
+
 // Records the socket's events in order, with their texts and data sizes.
 struct Recorder {
     std::vector<std::string> events;
@@ -177,18 +191,8 @@ TEST_F(SecureSocketTest, IpAddressNameIsTrustedAndEchoReadsAreBigEndianAndSigned
 // The certificate an idle connection does not keep a copy of is still the server's when asked for,
 // while the connection is open and once it has ended, and is gone with the next connect.
 TEST_F(SecureSocketTest, TheTrustedCertificateIsTheServersWhileConnectedAndAfterTheEnd) {
-    std::vector<std::uint8_t> expected;
-    {
-        BIO* bio = BIO_new_mem_buf(ipCert_->certPem.data(), static_cast<int>(ipCert_->certPem.size()));
-        X509* cert = PEM_read_bio_X509(bio, nullptr, nullptr, nullptr);
-        unsigned char* der = nullptr;
-        const int length = cert ? i2d_X509(cert, &der) : -1;
-        ASSERT_GT(length, 0);
-        expected.assign(der, der + length);
-        OPENSSL_free(der);
-        X509_free(cert);
-        BIO_free(bio);
-    }
+    const std::vector<std::uint8_t> expected = derOf(ipCert_->certPem);
+    ASSERT_FALSE(expected.empty());
     auto srv = server(*ipCert_, TlsTestServer::Mode::Hold);
     for (const bool askWhileOpen : {true, false}) {
         SecureSocket socket;
@@ -206,6 +210,45 @@ TEST_F(SecureSocketTest, TheTrustedCertificateIsTheServersWhileConnectedAndAfter
         EXPECT_EQ(*socket.serverCertificate(), expected) << "asked while open: " << askWhileOpen;
         socket.connect("127.0.0.1", srv->port());
         EXPECT_FALSE(socket.serverCertificate().has_value()) << "a new connection has shown none yet";
+    }
+}
+
+// A server that sends its authority after its own certificate, as servers mostly do: the
+// connection lets go of the sent authority once verified, and goes on as before in both
+// versions, through what the server sends after the handshake (its tickets in 1.3) and data
+// both ways; the certificate is the server's own, while open and after the end.
+TEST_F(SecureSocketTest, AServerThatSendsItsAuthorityTooIsTheSameConnection) {
+    const std::vector<std::uint8_t> expected = derOf(ipCert_->certPem);
+    ASSERT_FALSE(expected.empty());
+    for (const auto versions : {TlsTestServer::Versions::Tls12Only, TlsTestServer::Versions::Tls13Only}) {
+        const std::string story = versions == TlsTestServer::Versions::Tls12Only ? "TLS 1.2" : "TLS 1.3";
+        TlsTestServer::Options o;
+        o.mode = TlsTestServer::Mode::Echo;
+        o.versions = versions;
+        o.certPem = ipCert_->certPem;
+        o.keyPem = ipCert_->keyPem;
+        o.chainPem = pki_->ca().certPem;
+        TlsTestServer srv(o);
+        SecureSocket socket;
+        Recorder rec;
+        rec.attach(socket);
+        socket.connect("127.0.0.1", srv.port());
+        ASSERT_TRUE(pumpUntil([&] { return rec.has(Socket::CONNECT) || rec.ended(); })) << story;
+        ASSERT_TRUE(socket.connected()) << story << ": " << rec.lastError;
+        EXPECT_EQ(socket.serverCertificateStatus(), CertificateStatus::Trusted) << story;
+
+        for (const std::string text : {"first", "second"}) {
+            socket.writeUTFBytes(text);
+            socket.flush();
+            ASSERT_TRUE(pumpUntil([&] { return socket.bytesAvailable() >= text.size() || rec.ended(); })) << story;
+            EXPECT_EQ(socket.readUTFBytes(static_cast<std::uint32_t>(text.size())), text) << story;
+            ASSERT_TRUE(socket.serverCertificate().has_value()) << story;
+            EXPECT_EQ(*socket.serverCertificate(), expected) << story;
+        }
+        socket.close();
+        ASSERT_TRUE(socket.serverCertificate().has_value()) << story;
+        EXPECT_EQ(*socket.serverCertificate(), expected) << story;
+        EXPECT_EQ(srv.lastVersion(), versions == TlsTestServer::Versions::Tls12Only ? "TLSv1.2" : "TLSv1.3");
     }
 }
 

@@ -1,8 +1,10 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <memory>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "platform/runtime/EventDispatcher.hpp"
@@ -87,6 +89,75 @@ TEST(EventDispatcher, ListenersAddedOrRemovedDuringDispatch) {
     calls.clear();
     d.dispatchEvent("e");
     EXPECT_EQ(calls, (std::vector<std::string>{"first", "added"}));
+}
+
+// A dispatch walks the listeners in place: whatever a listener adds or removes, each listener
+// that was there when it began, and is still there, runs once and in order.
+TEST(EventDispatcher, ChangesByAListenerDuringADispatch) {
+    struct Fixture {
+        std::vector<std::string> log;
+        Recorder a, c;
+        std::unique_ptr<EventDispatcher> d = std::make_unique<EventDispatcher>();
+        platform::runtime::ListenerToken b;
+        void x(int priority = 0) {
+            d->addEventListener(
+                "e", [this](Event&) { log.push_back("x"); }, false, priority);
+        }
+    };
+    struct Case {
+        const char* story;
+        std::function<void(Fixture&)> during;
+        std::vector<std::string> first, second;
+    };
+    const std::vector<std::string> all{"a:e", "b", "c:e"};
+    const Case cases[] = {
+        {"adds one that runs before every other", [](Fixture& f) { f.x(5); }, all, {"x", "a:e", "b", "c:e"}},
+        {"adds one that runs after every other", [](Fixture& f) { f.x(-5); }, all, {"a:e", "b", "c:e", "x"}},
+        {"adds enough of other types to move the table",
+         [](Fixture& f) {
+             for (int i = 0; i < 40; ++i) {
+                 f.d->addEventListener(i % 2 ? "a" : "z", [](Event&) {});
+             }
+         },
+         all, all},
+        {"removes the one before it and the one after",
+         [](Fixture& f) {
+             f.d->removeEventListener("e", &f.a, &Recorder::onEvent);
+             f.d->removeEventListener("e", &f.c, &Recorder::onEvent);
+         },
+         {"a:e", "b"},
+         {"b"}},
+        {"removes itself", [](Fixture& f) { f.d->removeEventListener(f.b); }, all, {"a:e", "c:e"}},
+        {"removes every listener", [](Fixture& f) { f.d->removeAllEventListeners(); }, {"a:e", "b"}, {}},
+        {"adds one, then dispatches again: the inner dispatch hears it",
+         [](Fixture& f) {
+             f.x(-1);
+             f.d->dispatchEvent("e");
+         },
+         {"a:e", "b", "a:e", "b", "c:e", "x", "c:e"},
+         {"a:e", "b", "c:e", "x"}},
+        {"destroys the dispatcher: the rest still hear the event", [](Fixture& f) { f.d.reset(); }, all, {}},
+    };
+    for (const Case& row : cases) {
+        Fixture f;
+        f.a.log = f.c.log = &f.log;
+        f.a.name = "a";
+        f.c.name = "c";
+        f.d->addEventListener("e", &f.a, &Recorder::onEvent);
+        bool once = false;
+        f.b = f.d->addEventListener("e", [&](Event&) {
+            f.log.push_back("b");
+            if (!std::exchange(once, true)) row.during(f);
+        });
+        f.d->addEventListener("e", &f.c, &Recorder::onEvent);
+        f.d->addEventListener("other", &f.c, &Recorder::onOther);
+
+        f.d->dispatchEvent("e");
+        EXPECT_EQ(f.log, row.first) << row.story;
+        f.log.clear();
+        if (f.d) f.d->dispatchEvent("e");
+        EXPECT_EQ(f.log, row.second) << row.story;
+    }
 }
 
 TEST(EventDispatcher, ListenerOfDeadObjectIsSkippedAndStrongOneKeepsItAlive) {

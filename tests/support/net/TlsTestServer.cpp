@@ -93,6 +93,21 @@ TlsTestServer::TlsTestServer(Options options) : options_(std::move(options)), im
     BIO_free(keyBio);
     if (!ok) throw std::runtime_error("TLS test server: bad certificate or key");
     SSL_CTX* ctx = m.context.get();
+    if (!options_.chainPem.empty()) {
+        BIO* chainBio = BIO_new_mem_buf(options_.chainPem.data(), static_cast<int>(options_.chainPem.size()));
+        int added = 0;
+        while (X509* issuer = chainBio ? PEM_read_bio_X509(chainBio, nullptr, nullptr, nullptr) : nullptr) {
+            // The context takes the reference on success.
+            if (SSL_CTX_add0_chain_cert(ctx, issuer) == 1) {
+                ++added;
+            } else {
+                X509_free(issuer);
+            }
+        }
+        ERR_clear_error();
+        BIO_free(chainBio);
+        if (added == 0) throw std::runtime_error("TLS test server: bad chain");
+    }
     SSL_CTX_set_min_proto_version(ctx, options_.versions == Versions::Tls13Only ? TLS1_3_VERSION : TLS1_2_VERSION);
     SSL_CTX_set_max_proto_version(ctx, options_.versions == Versions::Tls12Only ? TLS1_2_VERSION : TLS1_3_VERSION);
     SSL_CTX_set_mode(ctx, SSL_MODE_ENABLE_PARTIAL_WRITE | SSL_MODE_ACCEPT_MOVING_WRITE_BUFFER);

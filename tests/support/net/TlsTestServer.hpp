@@ -28,6 +28,8 @@ public:
         Versions versions = Versions::Tls12AndTls13;
         std::string certPem;
         std::string keyPem;
+        // Certificates sent after the server's own (its issuers), in PEM; none when empty.
+        std::string chainPem;
         std::string reply;
     };
 
