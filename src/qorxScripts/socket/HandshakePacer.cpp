@@ -97,14 +97,14 @@ void HandshakePacer::admit(const std::function<void()>& start) {
     connectMillis_ += std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - began).count();
 }
 
-bool HandshakePacer::requestReplyTurn(std::weak_ptr<void> life, std::function<void()> turn) {
+bool HandshakePacer::requestReplyTurn(platform::runtime::LifeWatch owner, std::function<void()> turn) {
     newFrameCheck();
     if (replyQueue_.empty() && mayTakeReply()) {
         ++replyTurns_;
         turn();
         return true;
     }
-    replyQueue_.push_back({std::move(life), std::move(turn)});
+    replyQueue_.push_back({owner, std::move(turn)});
     if (!replyHook_.attached()) replyHook_.attach();
     return false;
 }
@@ -116,7 +116,7 @@ void HandshakePacer::serveQueuedReplies() {
     while (!replyQueue_.empty() && mayTakeReply()) {
         ReplyTurn next = std::move(replyQueue_.front());
         replyQueue_.pop_front();
-        if (next.life.expired()) continue;
+        if (!next.owner.alive()) continue;
         ++replyTurns_;
         next.turn();
     }

@@ -119,8 +119,8 @@ public:
 
     // Runs `turn` now when this frame's share of replies still has room and nobody waits for a
     // turn (true), otherwise queues it for the next frames, in the order asked (false). Nothing
-    // runs once `life` has expired. A turn reports the real time it took through replyTook.
-    bool requestReplyTurn(std::weak_ptr<void> life, std::function<void()> turn);
+    // runs once its owner is gone. A turn reports the real time it took through replyTook.
+    bool requestReplyTurn(platform::runtime::LifeWatch owner, std::function<void()> turn);
     void replyTook(double millis) { replyMillis_ += millis; }
     std::size_t waitingReplies() const { return replyQueue_.size(); }
 
@@ -173,7 +173,7 @@ private:
     double replyMillis_ = 0;
     platform::net::FrameHook hook_;
     struct ReplyTurn {
-        std::weak_ptr<void> life;
+        platform::runtime::LifeWatch owner;
         std::function<void()> turn;
     };
     std::deque<ReplyTurn> replyQueue_;

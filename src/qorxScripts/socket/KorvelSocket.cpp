@@ -538,7 +538,7 @@ void KorvelSocket::onEnterFrame() {
             // something takes its turn in the frame's share of replies, or waits for a later
             // frame (frameSkip does not start over meanwhile).
             replyTurnPending_ = true;
-            if (!pacer.requestReplyTurn(lifeToken(), [this] { takeReplyTurn(); }))
+            if (!pacer.requestReplyTurn(*this, [this] { takeReplyTurn(); }))
                 pollAgainIn(std::numeric_limits<int>::max());
             return;
         } else {

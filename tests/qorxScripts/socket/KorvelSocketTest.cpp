@@ -545,8 +545,8 @@ protected:
 TEST_F(HandshakePacerReplyShare, LeftOverTurnsComeOnTheNextFramesInOrderAndNoneStarves) {
     auto& pacer = exactReplyShare(2);
     std::vector<std::pair<std::string, std::uint64_t>> served;
-    auto owner = std::make_shared<int>(0);
-    const auto ask = [&](const std::string& name, std::weak_ptr<void> life) {
+    platform::runtime::LifeGuard owner;
+    const auto ask = [&](const std::string& name, const platform::runtime::LifeGuard& life) {
         return pacer.requestReplyTurn(life, [&served, name, this] { served.emplace_back(name, loop().frameCount()); });
     };
     frame();
@@ -554,10 +554,10 @@ TEST_F(HandshakePacerReplyShare, LeftOverTurnsComeOnTheNextFramesInOrderAndNoneS
     std::vector<bool> atOnce;
     for (const char* name : {"a", "b", "c", "d"}) atOnce.push_back(ask(name, owner));
     EXPECT_EQ(atOnce, (std::vector<bool>{true, true, false, false})) << "the frame's share, then the queue";
-    auto gone = std::make_shared<int>(0);
+    platform::runtime::LifeGuard gone;
     ask("dead", gone);
     ask("e", owner);
-    gone.reset();
+    gone.end();
     // A greedy requester asks for two turns in every later frame, before the queue is served.
     int greedy = 0;
     auto token = loop().addEventListener(platform::runtime::Event::ENTER_FRAME, [&](platform::runtime::Event&) {
