@@ -21,11 +21,13 @@ struct Kinds {
          control = false, gridViewCell = false, itemRenderer = false;
 };
 
-const Kinds& kindsOf(display::DisplayObject& renderer) {
-    // Few renderer classes meet one process; only the main thread binds renderers.
-    thread_local std::vector<std::pair<const std::type_info*, Kinds>> known;
+Kinds kindsOf(display::DisplayObject& renderer) {
+    // Few renderer classes meet one process; only the main thread binds renderers. Never
+    // destroyed: lists that static objects own still unbind their renderers while the process
+    // exits, after thread-local and static tables would have gone.
+    static auto* known = new std::vector<std::pair<const std::type_info*, Kinds>>();
     const std::type_info* type = &typeid(renderer);
-    for (const auto& [t, kinds] : known)
+    for (const auto& [t, kinds] : *known)
         if (t == type) return kinds;
     Kinds k;
     k.dataRenderer = dynamic_cast<IDataRenderer*>(&renderer) != nullptr;
@@ -36,27 +38,27 @@ const Kinds& kindsOf(display::DisplayObject& renderer) {
     k.control = dynamic_cast<UIControl*>(&renderer) != nullptr;
     k.gridViewCell = dynamic_cast<IGridViewCellRenderer*>(&renderer) != nullptr;
     k.itemRenderer = dynamic_cast<ItemRenderer*>(&renderer) != nullptr;
-    known.emplace_back(type, k);
-    return known.back().second;
+    known->emplace_back(type, k);
+    return k;
 }
 
 }  // namespace
 
 void setData(display::DisplayObject& renderer, const runtime::Value& data) {
-    const Kinds& k = kindsOf(renderer);
+    const Kinds k = kindsOf(renderer);
     // The kit's own renderer is most cells of most lists: reached without a cross-cast.
     if (k.itemRenderer) static_cast<ItemRenderer&>(renderer).setData(data);
     else if (k.dataRenderer) dynamic_cast<IDataRenderer&>(renderer).setData(data);
 }
 
 void setSelected(display::DisplayObject& renderer, bool selected) {
-    const Kinds& k = kindsOf(renderer);
+    const Kinds k = kindsOf(renderer);
     if (k.toggleRenderer) dynamic_cast<IToggleRenderer&>(renderer).setSelected(selected);
     else if (k.toggleButton) static_cast<ToggleButton&>(renderer).setSelected(selected);
 }
 
 void setText(display::DisplayObject& renderer, const std::optional<std::string>& text) {
-    const Kinds& k = kindsOf(renderer);
+    const Kinds k = kindsOf(renderer);
     if (k.button) static_cast<Button&>(renderer).setText(text);
     else if (k.label) static_cast<Label&>(renderer).setText(text);
 }
