@@ -39,8 +39,11 @@ constexpr double RECENT_WORK_MS = 200;
 constexpr int RECENT_WORK_PASS_MS = 10;
 constexpr int IDLE_PASS_MS = 1000;
 // How long a finished TLS 1.3 handshake waits for the server's session tickets, which come a
-// moment after it; later ones are read by the socket's first read on the main thread.
-constexpr double TICKET_WAIT_MS = 20;
+// moment after it; later ones are read by the socket's first read on the main thread. None: the
+// client speaks first in this protocol, so nothing but the tickets would end the wait, and any
+// wait delays every connection by as much (a single socket's handshakes fell to a quarter of
+// the rate); what is there already is still taken by the peek.
+constexpr double TICKET_WAIT_MS = 0;
 // Handshakes ended since the heaps last gave their free pages back, how many make that worth a
 // walk over the heaps, and how long no handshake may have started for a burst to count as over
 // (handshakes with silent peers may stay in hand until their deadline meanwhile).
