@@ -38,12 +38,12 @@ constexpr double DEADLINE_SCAN_MS = 100;
 constexpr double RECENT_WORK_MS = 200;
 constexpr int RECENT_WORK_PASS_MS = 10;
 constexpr int IDLE_PASS_MS = 1000;
-// How long a finished TLS 1.3 handshake waits for the server's session tickets, which come a
-// moment after it; later ones are read by the socket's first read on the main thread. None: the
-// client speaks first in this protocol, so nothing but the tickets would end the wait, and any
-// wait delays every connection by as much (a single socket's handshakes fell to a quarter of
-// the rate); what is there already is still taken by the peek.
-constexpr double TICKET_WAIT_MS = 0;
+// How long a finished TLS 1.3 handshake waits at most for the server's session tickets, which
+// come a moment after it; later ones are read by the socket's first read on the main thread.
+// The wait ends as soon as the session holds a ticket: the client speaks first in this protocol,
+// so no data of the server's would end it, and a server that sends no ticket costs each
+// connection the whole wait.
+constexpr double TICKET_WAIT_MS = 20;
 // Handshakes ended since the heaps last gave their free pages back, how many make that worth a
 // walk over the heaps, and how long no handshake may have started for a burst to count as over
 // (handshakes with silent peers may stay in hand until their deadline meanwhile).
@@ -256,7 +256,8 @@ struct TlsHandshaker::Loop {
         std::size_t n = 0;
         const bool more = SSL_peek_ex(job.ssl, &byte, 1, &n) != 1 && SSL_get_error(job.ssl, 0) == SSL_ERROR_WANT_READ;
         ERR_clear_error();
-        if (more && nowMs() < a.ticketsUntil) {
+        const bool ticketTaken = SSL_SESSION_has_ticket(SSL_get_session(job.ssl)) == 1;
+        if (more && !ticketTaken && nowMs() < a.ticketsUntil) {
             arm(a, EPOLLIN);
             if (job.state.load(std::memory_order_relaxed) == State::Running) return false;
         }
