@@ -42,7 +42,11 @@ constexpr int IDLE_PASS_MS = 1000;
 // come a moment after it; later ones are read by the socket's first read on the main thread.
 // The wait ends as soon as the session holds a ticket: the client speaks first in this protocol,
 // so no data of the server's would end it, and a server that sends no ticket costs each
-// connection the whole wait.
+// connection the whole wait. Only a handshake that ends while others are in hand waits: the
+// tickets come a round trip of the server's after its end (the server reads the client's
+// last flight and makes them first), a lone connection would be held for it for nothing, and
+// its first read on the main thread takes them in a few tens of microseconds. A list ending
+// hundreds of handshakes at once is what would make that read hold a frame.
 constexpr double TICKET_WAIT_MS = 20;
 // Handshakes ended since the heaps last gave their free pages back, how many make that worth a
 // walk over the heaps, and how long no handshake may have started for a burst to count as over
@@ -84,6 +88,7 @@ struct TlsHandshaker::Loop {
     int epoll = -1;
     // Handshakes given to the loop and not yet ended, for the choice of a loop.
     std::atomic<int> inHand{0};
+    const TlsHandshaker* owner = nullptr;
     std::thread thread;
     runtime::LifeGuard life;
 
@@ -223,8 +228,9 @@ struct TlsHandshaker::Loop {
             job.verifyResult = SSL_get_verify_result(job.ssl);
             // A TLS 1.3 server sends its session tickets after the handshake: taking each costs
             // the client a copy of its session and a key derivation, work for this thread rather
-            // than for the socket's first read on the main thread.
-            if (job.verifyResult == X509_V_OK && SSL_version(job.ssl) == TLS1_3_VERSION) {
+            // than for the socket's first read on the main thread when a list's handshakes end
+            // together (see TICKET_WAIT_MS).
+            if (job.verifyResult == X509_V_OK && SSL_version(job.ssl) == TLS1_3_VERSION && owner->inHandTotal() > 1) {
                 a.awaitingTickets = true;
                 a.ticketsUntil = nowMs() + TICKET_WAIT_MS;
                 ticketWaits.push_back(&job);
@@ -411,7 +417,10 @@ TlsHandshaker::TlsHandshaker() {
     // other half stays free for the window and the rest of the machine.
     count_ = static_cast<int>(std::clamp(cores / 2, 1u, 8u));
     loops_ = std::make_unique<Loop[]>(static_cast<std::size_t>(count_));
-    for (int i = 0; i < count_; ++i) loops_[static_cast<std::size_t>(i)].start();
+    for (int i = 0; i < count_; ++i) {
+        loops_[static_cast<std::size_t>(i)].owner = this;
+        loops_[static_cast<std::size_t>(i)].start();
+    }
 }
 
 TlsHandshaker::~TlsHandshaker() {
@@ -443,6 +452,13 @@ int TlsHandshaker::leastBusy() const {
         }
     }
     return best;
+}
+
+int TlsHandshaker::inHandTotal() const {
+    int total = 0;
+    for (int i = 0; i < count_; ++i)
+        total += loops_[static_cast<std::size_t>(i)].inHand.load(std::memory_order_relaxed);
+    return total;
 }
 
 void TlsHandshaker::run(std::function<void()> work, int loopIndex) {
