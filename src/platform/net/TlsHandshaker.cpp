@@ -322,8 +322,10 @@ struct TlsHandshaker::Loop {
                 flushPosted = false;
                 ending = stopping;
             }
-            for (auto& task : tasks) task();
-            if (ending) return;
+            if (ending) {
+                for (auto& task : tasks) task();
+                return;
+            }
             if (!fresh.empty() || !gone.empty() || !tasks.empty()) lastWork = nowMs();
             for (auto& job : gone) end(active, job.get());
             for (auto& job : fresh) {
@@ -347,6 +349,10 @@ struct TlsHandshaker::Loop {
                                       : step(a);
                 if (done) end(active, key);
             }
+            // The work queued meanwhile (mostly ends of connections: a close_notify, freeing an
+            // SSL) runs once the new handshakes' first flights are out: they wait for their
+            // servers meanwhile, where a connect that follows a close would wait for the close.
+            for (auto& task : tasks) task();
             const double now = nowMs();
             // Tickets that did not come within the wait: the handshake's outcome goes out now.
             for (std::size_t i = 0; i < ticketWaits.size();) {
