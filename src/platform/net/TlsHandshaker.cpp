@@ -301,6 +301,7 @@ struct TlsHandshaker::Loop {
         std::unordered_map<Job*, Active> active;
         std::vector<epoll_event> events(256);
         std::vector<Job*> ended;
+        std::vector<Active*> started;
         double nextScan = nowMs() + DEADLINE_SCAN_MS;
         double lastWork = 0;
         // Emptied after each pass, not dropped: swapped back into the queues, their room serves
@@ -328,6 +329,7 @@ struct TlsHandshaker::Loop {
             }
             if (!fresh.empty() || !gone.empty() || !tasks.empty()) lastWork = nowMs();
             for (auto& job : gone) end(active, job.get());
+            started.clear();
             for (auto& job : fresh) {
                 Job* key = job.get();
                 if (job->cancelled.load(std::memory_order_acquire)) {
@@ -341,6 +343,16 @@ struct TlsHandshaker::Loop {
                     end(active, key);
                     continue;
                 }
+                started.push_back(&a);
+            }
+            // Every new connection's SSL is made before any of them sends its first flight: the
+            // SSLs stay as long as their connections, the first flights' key shares and buffers
+            // go with the handshakes, and made in turns they left the burst's freed blocks
+            // between live ones on pages that stay resident (after a thousand connected, 2.7-3.1
+            // MB in the TLS threads' heaps; 1.9-2.4 MB with the SSLs made first).
+            for (Active* entry : started) {
+                Active& a = *entry;
+                Job* key = a.job.get();
                 a.connecting = a.job->awaitConnect;
                 // A connect that has completed already (on loopback or a near network it has by
                 // now) goes straight to its first flight, without a pass of the loop between.
