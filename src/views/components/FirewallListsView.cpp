@@ -151,8 +151,7 @@ void FirewallListsView::initialize() {
     buildIPGroup();
     setVariant(SharedTheme::THEME_VARIANT_NATIVE_ROUNDED_CONTAINER);
     buildTopBar();
-    buildGrid();
-    buildListings();
+    buildListings(buildGrid());
     buildLegend();
     buildButtons();
     NativeLayoutGroup::initialize();
@@ -172,8 +171,9 @@ void FirewallListsView::buildIPGroup() {
     ipGroup = std::make_shared<LayoutGroup>();
     ipGroup->setLayout(row(8));
 
-    ipLabel = std::make_shared<shared::views::others::IPLabel>();
-    intervalTarget_ = std::make_shared<IntervalTarget>(ipLabel);
+    const auto label = std::make_shared<shared::views::others::IPLabel>();
+    ipLabel = label;
+    intervalTarget_ = std::make_shared<IntervalTarget>(label);
     zelqUpdater->ipLabel = intervalTarget_;
     if (zelqUpdater->updaterPrefVO)
         ipLabel->setDefaultIPCheckInterval(zelqUpdater->updaterPrefVO->defaultIPCheckInterval());
@@ -183,7 +183,8 @@ void FirewallListsView::buildIPGroup() {
     listen(ipLabel, IPChecker::EVENT_IP_CHECK_FAILED, [this](Event& e) { onIPCheckFailed(e); });
     ipGroup->addChild(ipLabel);
 
-    icoIPCopy = std::make_shared<AssetLoader>(std::string("theme/images/icoClipboard.png"));
+    const auto copy = std::make_shared<AssetLoader>(std::string("theme/images/icoClipboard.png"));
+    icoIPCopy = copy;
     icoIPCopy->setWidth(15);
     icoIPCopy->setHeight(18);
     icoIPCopy->setButtonMode(true);
@@ -193,14 +194,16 @@ void FirewallListsView::buildIPGroup() {
     shared::views::pressableByKeyboard(*icoIPCopy);
     ipGroup->addChild(icoIPCopy);
 
-    icoIPChecking = std::make_shared<AssetLoader>(std::string("theme/images/icoLoading.png"));
+    const auto checking = std::make_shared<AssetLoader>(std::string("theme/images/icoLoading.png"));
+    icoIPChecking = checking;
     icoIPChecking->setWidth(10);
     icoIPChecking->setHeight(14);
     icoIPChecking->setToolTip(std::string("Checking.."));
     icoIPChecking->setVisible(false);
     ipGroup->addChild(icoIPChecking);
 
-    lblIPChecking = formattedLabel(isIPad ? 16 : 12, 0x666666, false);
+    const auto checkingText = formattedLabel(isIPad ? 16 : 12, 0x666666, false);
+    lblIPChecking = checkingText;
     lblIPChecking->setText(std::string("Checking.."));
     lblIPChecking->setVisible(false);
     ipGroup->addChild(lblIPChecking);
@@ -217,7 +220,8 @@ void FirewallListsView::buildTopBar() {
     top->setLayout(topLayout);
     top->setLayoutData(std::make_shared<VerticalLayoutData>(100));
 
-    searchContainer = std::make_shared<LayoutGroup>();
+    const auto search = std::make_shared<LayoutGroup>();
+    searchContainer = search;
     searchContainer->setLayoutData(std::make_shared<HorizontalLayoutData>(74));
     searchContainer->setVariant(SharedTheme::THEME_VARIANT_DARK_GREY_ROUNDED_BOX);
     auto bar = std::make_shared<shared::views::containers::SearchBarComponentView>();
@@ -239,12 +243,14 @@ void FirewallListsView::buildTopBar() {
     counters->setAutoSizeMode(platform::ui::AutoSizeMode::Content);
     counters->setVariant(SharedTheme::THEME_VARIANT_DARK_GREY_ROUNDED_BOX);
 
-    lblConnectInfo = formattedLabel(isIPad ? 18 : 16, 0xFFFFFF, true, true);
+    const auto connectInfo = formattedLabel(isIPad ? 18 : 16, 0xFFFFFF, true, true);
+    lblConnectInfo = connectInfo;
     lblConnectInfo->setHtmlText(
         std::string("<font color=\"#99ff99\">Connected:</font> <font color=\"#ffffff\">0/0</font>"));
     counters->addChild(lblConnectInfo);
 
-    lblPingInfo = formattedLabel(isIPad ? 15 : 12, 0xCCCCCC, true, true);
+    const auto pingInfo = formattedLabel(isIPad ? 15 : 12, 0xCCCCCC, true, true);
+    lblPingInfo = pingInfo;
     lblPingInfo->setLayoutData(std::make_shared<VerticalLayoutData>(100));
     lblPingInfo->setWordWrap(true);
     counters->addChild(lblPingInfo);
@@ -286,7 +292,8 @@ void FirewallListsView::buildTopBar() {
     top->addChild(counters);
     setPingCounters();
 
-    showByContainer = std::make_shared<LayoutGroup>();
+    const auto showBy = std::make_shared<LayoutGroup>();
+    showByContainer = showBy;
     auto showByLayout = row(6);
     showByLayout->setHorizontalAlign(HorizontalAlign::Center);
     showByLayout->setPaddingLeft(isIPad ? 14 : 10);
@@ -307,11 +314,12 @@ void FirewallListsView::buildTopBar() {
     addChild(top);
 }
 
-void FirewallListsView::buildListings() {
-    containerListings = std::make_shared<LayoutGroup>();
+void FirewallListsView::buildListings(const std::shared_ptr<platform::ui::GridView>& grid) {
+    const auto listings = std::make_shared<LayoutGroup>();
+    containerListings = listings;
     containerListings->setLayout(std::make_shared<platform::ui::AnchorLayout>());
     containerListings->setLayoutData(VerticalLayoutData::fill());
-    containerListings->addChild(gridFirewalls);
+    containerListings->addChild(grid);
     gridFirewalls->setColumns(defaultColumns);
 
     auto tree = std::make_shared<ZELQTreeListView>();
@@ -326,7 +334,7 @@ void FirewallListsView::buildListings() {
     treeZELQView->validateNow();
     treeZELQ = treeZELQView->treeZELQ;
     treeZELQ->addEventListener("change", [this](Event& e) { onGridViewChangeEvent(e); });
-    addChild(containerListings);
+    addChild(listings);
 }
 
 void FirewallListsView::buildLegend() {

@@ -115,25 +115,25 @@ public:
     std::weak_ptr<shared::qorxScripts::locators::CoreModelLocator> coreModelLocator;
 
     // ---- controls (null until initialize)
-    std::shared_ptr<shared::views::others::IPLabel> ipLabel;
-    platform::ui::AssetLoaderPtr icoIPCopy, icoIPChecking;
-    platform::ui::LabelPtr lblIPChecking;
+    platform::display::Handle<shared::views::others::IPLabel> ipLabel;
+    platform::display::Handle<platform::ui::AssetLoader> icoIPCopy, icoIPChecking;
+    platform::display::Handle<platform::ui::Label> lblIPChecking;
     // An owner: lent to the navigator's section row, which may be missing or show another screen's.
     std::shared_ptr<platform::ui::LayoutGroup> ipGroup;
-    platform::ui::ButtonPtr btnConnect, btnConnectAll, btnDisconnect, btnDisconnectAll;
-    platform::ui::LabelPtr lblConnectInfo, lblPingInfo;
-    platform::ui::LabelPtr lblRechableValue, lblPacketLossValue, lblUnrechableValue;
-    platform::ui::LabelPtr captionReachable, captionPacketLoss, captionUnreachable;
+    platform::display::Handle<platform::ui::Button> btnConnect, btnConnectAll, btnDisconnect, btnDisconnectAll;
+    platform::display::Handle<platform::ui::Label> lblConnectInfo, lblPingInfo;
+    platform::display::Handle<platform::ui::Label> lblRechableValue, lblPacketLossValue, lblUnrechableValue;
+    platform::display::Handle<platform::ui::Label> captionReachable, captionPacketLoss, captionUnreachable;
     platform::display::Handle<platform::ui::LayoutGroup> pingStatusContainer;
     platform::display::Handle<shared::views::containers::SearchBarComponentView> searchBar;
     platform::display::Handle<platform::ui::PopUpListView> ddlFilterTypes;
-    std::shared_ptr<platform::ui::LayoutGroup> containerListings, showByContainer, searchContainer;
-    platform::ui::GridViewPtr gridFirewalls;
+    platform::display::Handle<platform::ui::LayoutGroup> containerListings, showByContainer, searchContainer;
+    platform::display::Handle<platform::ui::GridView> gridFirewalls;
     std::shared_ptr<Columns> defaultColumns, pingStatsColumns;
     platform::ui::GridViewColumnPtr debugColumn;
     // The location tree and its inner tree control.
     platform::display::Handle<ZELQTreeListView> treeZELQView;
-    platform::ui::TreeViewPtr treeZELQ;
+    platform::display::Handle<platform::ui::TreeView> treeZELQ;
 
     // ---- cell recyclers (made by the constructor)
     std::shared_ptr<CellRecycler> columnCenteredLabelRecycler, columnFirewallIconStateRecycler,
@@ -230,8 +230,8 @@ private:
 
     void buildIPGroup();
     void buildTopBar();
-    void buildGrid();
-    void buildListings();
+    std::shared_ptr<platform::ui::GridView> buildGrid();
+    void buildListings(const std::shared_ptr<platform::ui::GridView>& grid);
     void buildLegend();
     void buildButtons();
     void makeRecyclers();

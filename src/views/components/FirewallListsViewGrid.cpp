@@ -179,8 +179,10 @@ void FirewallListsView::releaseCellRecord(const void* cell) {
 
 // ---- the grid and its columns
 
-void FirewallListsView::buildGrid() {
-    gridFirewalls = std::make_shared<platform::ui::GridView>();
+std::shared_ptr<platform::ui::GridView> FirewallListsView::buildGrid() {
+    // The member names the grid; this one holds it until the listings take it.
+    const auto grid = std::make_shared<platform::ui::GridView>();
+    gridFirewalls = grid;
     gridFirewalls->setVariant(platform::ui::GridView::VARIANT_BORDERLESS);
     gridFirewalls->setResizableColumns(!isIPad);
     gridFirewalls->setCellRendererRecycler(columnMultilineStateRecycler);
@@ -256,6 +258,7 @@ void FirewallListsView::buildGrid() {
         checkShowDebugColumnRequest();
     }
     gridFirewalls->setColumns(defaultColumns);
+    return grid;
 }
 
 bool FirewallListsView::setIsShowDebugColumn(bool v) {

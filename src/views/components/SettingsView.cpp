@@ -128,54 +128,61 @@ void SettingsView::initialize() {
     item("Suggest Cleaning ZELQ Files Older Than:", clean);
 
     header("Debug Information");
-    cbDebugColumn = std::make_shared<Check>();
-    item("Enable Firewall Debugging", cbDebugColumn);
+    const auto debugColumn = std::make_shared<Check>();
+    item("Enable Firewall Debugging", debugColumn);
+    cbDebugColumn = debugColumn;
     auto debugRow = middleRow();
-    btnOpenDebugFolder = std::make_shared<Button>("Open");
-    btnOpenDebugFolder->addEventListener(ControlEvent::TRIGGER, this, &SettingsView::onOpenDebugFolder);
-    debugRow->addChild(btnOpenDebugFolder);
-    lblNoLogFileMessage = std::make_shared<Label>(NO_LOG_TEXT);
-    lblNoLogFileMessage->setTextFormat(TextFormat("Arial", 12, 0xFF0000));
-    setShown(lblNoLogFileMessage, false);
-    debugRow->addChild(lblNoLogFileMessage);
+    const auto openDebugFolder = std::make_shared<Button>("Open");
+    openDebugFolder->addEventListener(ControlEvent::TRIGGER, this, &SettingsView::onOpenDebugFolder);
+    debugRow->addChild(openDebugFolder);
+    btnOpenDebugFolder = openDebugFolder;
+    const auto noLogFileMessage = std::make_shared<Label>(NO_LOG_TEXT);
+    noLogFileMessage->setTextFormat(TextFormat("Arial", 12, 0xFF0000));
+    setShown(noLogFileMessage, false);
+    debugRow->addChild(noLogFileMessage);
+    lblNoLogFileMessage = noLogFileMessage;
     item("Open Firewall Debug Logs Folder", debugRow);
     auto appLogRow = middleRow();
-    btnOpenAppLogFolder = std::make_shared<Button>("Open");
-    btnOpenAppLogFolder->addEventListener(ControlEvent::TRIGGER, this, &SettingsView::onOpenAppLogFolder);
-    appLogRow->addChild(btnOpenAppLogFolder);
+    const auto openAppLogFolder = std::make_shared<Button>("Open");
+    openAppLogFolder->addEventListener(ControlEvent::TRIGGER, this, &SettingsView::onOpenAppLogFolder);
+    appLogRow->addChild(openAppLogFolder);
+    btnOpenAppLogFolder = openAppLogFolder;
     item("Open Application Logs Folder", appLogRow);
 
     header("ZELQ Update Check");
-    lblLastUpdatedOn = std::make_shared<Label>();
-    item("ZELQ Last Updated On", lblLastUpdatedOn);
+    const auto lastUpdatedOn = std::make_shared<Label>();
+    item("ZELQ Last Updated On", lastUpdatedOn);
+    lblLastUpdatedOn = lastUpdatedOn;
     auto intervalColumn = row(std::make_shared<VerticalLayout>());
     auto checkEvery = dropDown(UPDATE_INTERVALS);
     ddlCheckUpdateEvery = checkEvery;
     ddlCheckUpdateEvery->addEventListener(Event::CHANGE, this, &SettingsView::onCheckUpdateEveryChange);
     intervalColumn->addChild(ddlCheckUpdateEvery);
-    lblNoSavedAuthMessage = std::make_shared<Label>(NO_SAVED_AUTH_TEXT);
-    lblNoSavedAuthMessage->setWordWrap(true);
-    lblNoSavedAuthMessage->setTextFormat(
-        TextFormat(SharedTheme::DEFAULT_FONT, SharedTheme::DEFAULT_FONT_SIZE, 0xFF0000));
-    lblNoSavedAuthMessage->setLayoutData(VerticalLayoutData::fillHorizontal(90));
-    setShown(lblNoSavedAuthMessage, false);
-    intervalColumn->addChild(lblNoSavedAuthMessage);
+    const auto noSavedAuthMessage = std::make_shared<Label>(NO_SAVED_AUTH_TEXT);
+    noSavedAuthMessage->setWordWrap(true);
+    noSavedAuthMessage->setTextFormat(TextFormat(SharedTheme::DEFAULT_FONT, SharedTheme::DEFAULT_FONT_SIZE, 0xFF0000));
+    noSavedAuthMessage->setLayoutData(VerticalLayoutData::fillHorizontal(90));
+    setShown(noSavedAuthMessage, false);
+    intervalColumn->addChild(noSavedAuthMessage);
+    lblNoSavedAuthMessage = noSavedAuthMessage;
     // The row spans the form, so that the group under its text has a width and the note wraps
     // within it instead of running out of the window.
     auto intervalItem = item("Check For Update Every", intervalColumn);
     intervalItem->setHorizontalAlign(HorizontalAlign::Justify);
     intervalItem->setLayoutData(VerticalLayoutData::fillHorizontal());
-    cbNeedManualUpdate = std::make_shared<Check>();
-    cbNeedManualUpdate->addEventListener(Event::CHANGE, this, &SettingsView::onOnManualUpdateRequest);
-    item("I Need an Update Check", cbNeedManualUpdate);
+    const auto needManualUpdate = std::make_shared<Check>();
+    needManualUpdate->addEventListener(Event::CHANGE, this, &SettingsView::onOnManualUpdateRequest);
+    item("I Need an Update Check", needManualUpdate);
+    cbNeedManualUpdate = needManualUpdate;
     auto manualDate = std::make_shared<PopUpDatePicker>();
     dfManualUpdate = manualDate;
     dfManualUpdate->setSelectedDate(std::chrono::system_clock::now());
     dfManualUpdate->addEventListener(Event::CHANGE, [weak = std::weak_ptr<PopUpDatePicker>(manualDate)](Event&) {
         if (auto picker = weak.lock()) picker->closeDatePicker();
     });
-    manualUpdateDateItem = item("", manualDate);
-    setShown(manualUpdateDateItem, false);
+    const auto manualUpdateDate = item("", manualDate);
+    setShown(manualUpdateDate, false);
+    manualUpdateDateItem = manualUpdateDate;
 
     using shared::qorxScripts::valueObjects::ConstantsSharedQorx;
     using shared::qorxScripts::valueObjects::ViewTypes;
@@ -189,9 +196,10 @@ void SettingsView::initialize() {
         auto pingFrequency = dropDown(std::move(labels));
         ddlPingFrequency = pingFrequency;
         item("Frequency of Packets", pingFrequency);
-        cbEnablePing = std::make_shared<Check>();
-        cbEnablePing->addEventListener(Event::CHANGE, this, &SettingsView::onDisablePing);
-        item("Enable Ping", cbEnablePing);
+        const auto enablePing = std::make_shared<Check>();
+        enablePing->addEventListener(Event::CHANGE, this, &SettingsView::onDisablePing);
+        item("Enable Ping", enablePing);
+        cbEnablePing = enablePing;
         auto failures =
             std::make_shared<NumericStepper>(zelqUpdater->updaterPrefVO->pingConsecutiveFailureNumber, 1, 10, 1);
         nsPingFailSeconds = failures;
@@ -205,8 +213,9 @@ void SettingsView::initialize() {
     auto ipCheck = dropDown(std::move(ipCheckLabels));
     ddlDefaultIPCheckInterval = ipCheck;
     item("Check IP Every", ipCheck);
-    cbReconnectOnIPChange = std::make_shared<Check>();
-    item("Reconnect if IP Changes", cbReconnectOnIPChange);
+    const auto reconnectOnIPChange = std::make_shared<Check>();
+    item("Reconnect if IP Changes", reconnectOnIPChange);
+    cbReconnectOnIPChange = reconnectOnIPChange;
 
     header("Select an IP to Bind");
     auto bind = std::make_shared<PopUpListView>(ipsToBind);
@@ -216,23 +225,27 @@ void SettingsView::initialize() {
     item("Select or Enter IP", bind);
 
     header("General");
-    cbPreventSystemSleep = std::make_shared<Check>();
-    item("Prevent System from Sleep", cbPreventSystemSleep);
-    cbStartAtLogin = std::make_shared<Check>();
-    cbStartAtLogin->addEventListener(Event::CHANGE, this, &SettingsView::onStartAtLoginChange);
-    item("Start at Login", cbStartAtLogin);
+    const auto preventSystemSleep = std::make_shared<Check>();
+    item("Prevent System from Sleep", preventSystemSleep);
+    cbPreventSystemSleep = preventSystemSleep;
+    const auto startAtLogin = std::make_shared<Check>();
+    startAtLogin->addEventListener(Event::CHANGE, this, &SettingsView::onStartAtLoginChange);
+    item("Start at Login", startAtLogin);
+    cbStartAtLogin = startAtLogin;
 
     auto footer = std::make_shared<LayoutGroup>();
     footer->setVariant(SharedTheme::THEME_VARIANT_TITLE_WINDOW_FOOTER);
-    btnSave = std::make_shared<Button>("Save Preferences");
-    btnSave->setVariant(SharedTheme::THEME_VARIANT_LARGE_BUTTON);
-    footer->addChild(btnSave);
-    btnCheckUpdaterLog = std::make_shared<Button>("Check Updater Log");
-    btnCheckUpdaterLog->setVariant(SharedTheme::THEME_VARIANT_LARGE_BUTTON);
-    btnCheckUpdaterLog->addEventListener(ControlEvent::TRIGGER, this, &SettingsView::onCheckUpdaterLog);
-    footer->addChild(btnCheckUpdaterLog);
+    const auto saveButton = std::make_shared<Button>("Save Preferences");
+    saveButton->setVariant(SharedTheme::THEME_VARIANT_LARGE_BUTTON);
+    footer->addChild(saveButton);
+    const auto checkUpdaterLog = std::make_shared<Button>("Check Updater Log");
+    checkUpdaterLog->setVariant(SharedTheme::THEME_VARIANT_LARGE_BUTTON);
+    checkUpdaterLog->addEventListener(ControlEvent::TRIGGER, this, &SettingsView::onCheckUpdaterLog);
+    footer->addChild(checkUpdaterLog);
+    btnCheckUpdaterLog = checkUpdaterLog;
     setFooter(footer);
-    form->setSubmitButton(btnSave);
+    form->setSubmitButton(saveButton);
+    btnSave = saveButton;
 
     addEventListener(Event::CLOSE, this, &SettingsView::onWindowCloseRequest);
     TitleWindow::initialize();

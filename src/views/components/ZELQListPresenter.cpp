@@ -23,11 +23,6 @@ int compareTexts(const std::optional<std::string>& a, const std::optional<std::s
 
 ZELQListPresenter::ZELQListPresenter(Hooks hooks) : hooks_(std::move(hooks)) {}
 
-ZELQListPresenter::~ZELQListPresenter() {
-    life_.end();
-    cancelDelays();
-}
-
 // ---- order and search
 
 int ZELQListPresenter::zelqBookmarkedCompareFunction(const ZELQFileVOPtr& a, const ZELQFileVOPtr& b) {
@@ -108,10 +103,8 @@ ZELQListPresenter::SwitchState ZELQListPresenter::afterLogin(bool isSaveAuthenti
 
 // ---- delays
 
-void ZELQListPresenter::arm(std::optional<platform::runtime::TimeoutId>& slot, double delayMs,
-                            std::function<void()> Hooks::*hook) {
-    slot = platform::runtime::callLater(life_, delayMs, [this, &slot, hook] {
-        slot.reset();
+void ZELQListPresenter::arm(platform::runtime::Delay& slot, double delayMs, std::function<void()> Hooks::*hook) {
+    slot.start(delayMs, [this, hook] {
         if (hooks_.*hook) (hooks_.*hook)();
     });
 }
@@ -119,15 +112,12 @@ void ZELQListPresenter::arm(std::optional<platform::runtime::TimeoutId>& slot, d
 void ZELQListPresenter::listFolderLater() { arm(listFolderDelay_, LIST_FOLDER_DELAY_MS, &Hooks::listFolder); }
 
 void ZELQListPresenter::showCollectionLater() {
-    if (showCollectionDelay_) platform::runtime::clearTimeout(*showCollectionDelay_);
     arm(showCollectionDelay_, SHOW_COLLECTION_DELAY_MS, &Hooks::showCollection);
 }
 
 void ZELQListPresenter::cancelDelays() {
-    if (listFolderDelay_) platform::runtime::clearTimeout(*listFolderDelay_);
-    if (showCollectionDelay_) platform::runtime::clearTimeout(*showCollectionDelay_);
-    listFolderDelay_.reset();
-    showCollectionDelay_.reset();
+    listFolderDelay_.cancel();
+    showCollectionDelay_.cancel();
 }
 
 }  // namespace views::components

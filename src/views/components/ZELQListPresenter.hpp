@@ -35,7 +35,6 @@ public:
     };
 
     explicit ZELQListPresenter(Hooks hooks);
-    ~ZELQListPresenter();
     ZELQListPresenter(const ZELQListPresenter&) = delete;
     ZELQListPresenter& operator=(const ZELQListPresenter&) = delete;
 
@@ -82,18 +81,18 @@ public:
     void listFolderLater();
     // A newer collection restarts the wait.
     void showCollectionLater();
-    bool isListFolderPending() const { return listFolderDelay_.has_value(); }
-    bool isShowCollectionPending() const { return showCollectionDelay_.has_value(); }
+    bool isListFolderPending() const { return listFolderDelay_.pending(); }
+    bool isShowCollectionPending() const { return showCollectionDelay_.pending(); }
     void cancelDelays();
 
 private:
-    // Runs the hook after delayMs unless the presenter went; the slot holds the delay meanwhile.
-    void arm(std::optional<platform::runtime::TimeoutId>& slot, double delayMs, std::function<void()> Hooks::*hook);
+    // Runs the hook after delayMs; the delay goes with the presenter, so a hook never runs into a
+    // screen that has gone.
+    void arm(platform::runtime::Delay& slot, double delayMs, std::function<void()> Hooks::*hook);
 
     Hooks hooks_;
-    std::optional<platform::runtime::TimeoutId> listFolderDelay_;
-    std::optional<platform::runtime::TimeoutId> showCollectionDelay_;
-    platform::runtime::LifeGuard life_;
+    platform::runtime::Delay listFolderDelay_;
+    platform::runtime::Delay showCollectionDelay_;
 };
 
 }  // namespace views::components

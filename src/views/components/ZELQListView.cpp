@@ -72,8 +72,6 @@ ZELQListView::ZELQListView()
     addEventListener(Event::ADDED_TO_STAGE, this, &ZELQListView::onAddedToStage);
 }
 
-ZELQListView::~ZELQListView() { presenter_.cancelDelays(); }
-
 void ZELQListView::buildRecyclers() {
     using shared::views::renderers::GridViewColumnMultiline;
     using namespace views::renderers;
@@ -191,9 +189,10 @@ void ZELQListView::buildTopBar() {
     auto favouritesLayout = std::make_shared<VerticalLayout>();
     favouritesLayout->setHorizontalAlign(HorizontalAlign::Center);
     favourites->setLayout(favouritesLayout);
-    cbBookmarkOnly = std::make_shared<Check>();
-    cbBookmarkOnly->addEventListener(Event::CHANGE, this, &ZELQListView::onBookmarkFiltrationChange);
-    favourites->addChild(cbBookmarkOnly);
+    const auto bookmarkOnly = std::make_shared<Check>();
+    bookmarkOnly->addEventListener(Event::CHANGE, this, &ZELQListView::onBookmarkFiltrationChange);
+    favourites->addChild(bookmarkOnly);
+    cbBookmarkOnly = bookmarkOnly;
     favourites->addChild(label("Favorites", TextFormat(SharedTheme::DEFAULT_FONT, 11, 0xCCCCCC, true)));
     topBar->addChild(favourites);
 }
@@ -207,12 +206,12 @@ void ZELQListView::buildGridArea() {
     area->setLayoutData(VerticalLayoutData::fill());
     addChild(area);
 
-    gridZELQ = std::make_shared<GridView>();
-    gridZELQ->setVariant(GridView::VARIANT_BORDERLESS);
-    gridZELQ->setLayoutData(VerticalLayoutData::fill());
-    gridZELQ->setResizableColumns(!tablet);
-    gridZELQ->setCellRendererRecycler(columnMultilineStateRecycler);
-    gridZELQ->setSortableColumns(true);
+    const auto grid = std::make_shared<GridView>();
+    grid->setVariant(GridView::VARIANT_BORDERLESS);
+    grid->setLayoutData(VerticalLayoutData::fill());
+    grid->setResizableColumns(!tablet);
+    grid->setCellRendererRecycler(columnMultilineStateRecycler);
+    grid->setSortableColumns(true);
 
     auto title = std::make_shared<GridViewColumn>("Currently Installed", [](const Value& item) {
         auto record = recordOf(item);
@@ -240,9 +239,10 @@ void ZELQListView::buildGridArea() {
         "Action", [](const Value&) { return std::string(); }, tablet ? 140 : 120);
     action->setCellRendererRecycler(columnLoadZELQRecycler);
     action->setDefaultSortOrder(SortOrder::None);
-    gridZELQ->setColumns(
+    grid->setColumns(
         std::make_shared<GridView::Columns>(std::vector<GridViewColumnPtr>{title, favourite, date, cleanup, action}));
-    area->addChild(gridZELQ);
+    area->addChild(grid);
+    gridZELQ = grid;
 
     auto message = std::make_shared<LayoutGroup>();
     messageContainer = message;
@@ -287,24 +287,27 @@ void ZELQListView::buildOptionsStrip() {
     optionsHorizontalContainer->setLayoutData(VerticalLayoutData::fillHorizontal());
     addChild(optionsHorizontalContainer);
 
-    cbRetrieveAutomatic = std::make_shared<Check>(TEXT_CB_RETRIEVE_AUTO);
-    cbRetrieveAutomatic->setLayoutData(HorizontalLayoutData::fillHorizontal());
-    cbRetrieveAutomatic->addEventListener(Event::CHANGE, this, &ZELQListView::onRetrieveAutomaticChange);
-    optionsHorizontalContainer->addChild(cbRetrieveAutomatic);
+    const auto retrieveAutomatic = std::make_shared<Check>(TEXT_CB_RETRIEVE_AUTO);
+    retrieveAutomatic->setLayoutData(HorizontalLayoutData::fillHorizontal());
+    retrieveAutomatic->addEventListener(Event::CHANGE, this, &ZELQListView::onRetrieveAutomaticChange);
+    optionsHorizontalContainer->addChild(retrieveAutomatic);
+    cbRetrieveAutomatic = retrieveAutomatic;
 
-    btnCheckForUpdate = std::make_shared<Button>("Check for Update");
-    btnCheckForUpdate->setVariant(SharedTheme::THEME_VARIANT_SECTION_BUTTON);
-    btnCheckForUpdate->addEventListener(ControlEvent::TRIGGER, this, &ZELQListView::onCheckForUpdatesTriggered);
-    optionsHorizontalContainer->addChild(btnCheckForUpdate);
+    const auto checkForUpdate = std::make_shared<Button>("Check for Update");
+    checkForUpdate->setVariant(SharedTheme::THEME_VARIANT_SECTION_BUTTON);
+    checkForUpdate->addEventListener(ControlEvent::TRIGGER, this, &ZELQListView::onCheckForUpdatesTriggered);
+    optionsHorizontalContainer->addChild(checkForUpdate);
+    btnCheckForUpdate = checkForUpdate;
 
-    btnBrowse = std::make_shared<Button>();
-    btnBrowse->setVariant(SharedTheme::IMAGE_VARIANT_BROWSE_BUTTON_ZELQ_LIST);
-    btnBrowse->setWidth(48);
-    btnBrowse->setHeight(28);
-    btnBrowse->setToolTip("Load External");
-    btnBrowse->setUseHandCursor(true);
-    btnBrowse->addEventListener(ControlEvent::TRIGGER, this, &ZELQListView::onBrowseZELQFile);
-    optionsHorizontalContainer->addChild(btnBrowse);
+    const auto browse = std::make_shared<Button>();
+    browse->setVariant(SharedTheme::IMAGE_VARIANT_BROWSE_BUTTON_ZELQ_LIST);
+    browse->setWidth(48);
+    browse->setHeight(28);
+    browse->setToolTip("Load External");
+    browse->setUseHandCursor(true);
+    browse->addEventListener(ControlEvent::TRIGGER, this, &ZELQListView::onBrowseZELQFile);
+    optionsHorizontalContainer->addChild(browse);
+    btnBrowse = browse;
 }
 
 void ZELQListView::listenOnUpdater(bool on) {

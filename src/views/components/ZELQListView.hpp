@@ -60,7 +60,6 @@ public:
     static constexpr double ERROR_ROOM_BELOW_FIELDS = 4;
 
     ZELQListView();
-    ~ZELQListView() override;
 
     const std::shared_ptr<Collection>& dataProvider() const { return _dataProvider; }
     const std::shared_ptr<Collection>& setDataProvider(std::shared_ptr<Collection> value);
@@ -115,27 +114,27 @@ public:
     void onSettingsValueUpdated(platform::runtime::Event&);
     void onStoredSettingsRead(platform::runtime::Event&);
 
-    std::shared_ptr<platform::ui::GridView> gridZELQ;
+    platform::display::Handle<platform::ui::GridView> gridZELQ;
     std::shared_ptr<platform::ui::GridView::CellRecycler> columnZELQTitleRecycler;
     std::shared_ptr<platform::ui::GridView::CellRecycler> columnBookmarkRecycler;
     std::shared_ptr<platform::ui::GridView::CellRecycler> columnLoadZELQRecycler;
     std::shared_ptr<platform::ui::GridView::CellRecycler> columnCleanupZELQRecycler;
     std::shared_ptr<platform::ui::GridView::CellRecycler> columnMultilineStateRecycler;
     platform::display::Handle<shared::views::containers::SearchBarComponentView> zelqSearchBar;
-    std::shared_ptr<platform::ui::Check> cbBookmarkOnly;
+    platform::display::Handle<platform::ui::Check> cbBookmarkOnly;
     ZELQSortType& currentSort = presenter_.currentSort;
     // Children for the screen's whole life, named here.
     platform::display::Handle<platform::ui::LayoutGroup> messageContainer;
     platform::display::Handle<platform::ui::LayoutGroup> optionsHorizontalContainer;
     platform::display::Handle<platform::ui::LayoutGroup> loginHorizontalContainer;
-    std::shared_ptr<platform::ui::TextInput> txtLoginUsername;
-    std::shared_ptr<platform::ui::TextInput> txtLoginPassword;
-    std::shared_ptr<platform::ui::Check> cbLoginRememberPassword;
-    std::shared_ptr<platform::ui::Check> cbRetrieveAutomatic;
-    platform::ui::ButtonPtr btnCheckForUpdate;
-    platform::ui::ButtonPtr btnBrowse;
-    platform::ui::ButtonPtr btnLoginSubmit;
-    platform::ui::ButtonPtr btnLoginCancel;
+    platform::display::Handle<platform::ui::TextInput> txtLoginUsername;
+    platform::display::Handle<platform::ui::TextInput> txtLoginPassword;
+    platform::display::Handle<platform::ui::Check> cbLoginRememberPassword;
+    platform::display::Handle<platform::ui::Check> cbRetrieveAutomatic;
+    platform::display::Handle<platform::ui::Button> btnCheckForUpdate;
+    platform::display::Handle<platform::ui::Button> btnBrowse;
+    platform::display::Handle<platform::ui::Button> btnLoginSubmit;
+    platform::display::Handle<platform::ui::Button> btnLoginCancel;
     std::shared_ptr<platform::ui::EmailValidator> emailValidator;
     std::shared_ptr<platform::ui::StringValidator> passwordValidator;
     bool& isPendingAutoRetrieveRequest = presenter_.isPendingAutoRetrieveRequest;

@@ -74,25 +74,29 @@ void ZELQListView::buildLoginStrip() {
     title->setTextFormat(
         platform::text::TextFormat(SharedTheme::DEFAULT_FONT, SharedTheme::DEFAULT_FONT_SIZE, 0x666666, true));
     loginHorizontalContainer->addChild(title);
-    txtLoginUsername = std::make_shared<TextInput>("", "User Name");
-    txtLoginUsername->setLayoutData(HorizontalLayoutData::fillHorizontal());
-    loginHorizontalContainer->addChild(txtLoginUsername);
-    txtLoginPassword = std::make_shared<TextInput>("", "Password");
-    txtLoginPassword->setLayoutData(HorizontalLayoutData::fillHorizontal());
-    txtLoginPassword->setDisplayAsPassword(true);
-    txtLoginPassword->addEventListener(platform::display::KeyboardEvent::KEY_DOWN, this,
-                                       &ZELQListView::onKeyPressedInPassword);
-    loginHorizontalContainer->addChild(txtLoginPassword);
-    cbLoginRememberPassword = std::make_shared<Check>("Remember Password");
-    loginHorizontalContainer->addChild(cbLoginRememberPassword);
-    btnLoginSubmit = std::make_shared<Button>("Submit");
-    btnLoginSubmit->setVariant(SharedTheme::THEME_VARIANT_SECTION_BUTTON);
-    btnLoginSubmit->addEventListener(ControlEvent::TRIGGER, this, &ZELQListView::onLoginTriggered);
-    loginHorizontalContainer->addChild(btnLoginSubmit);
-    btnLoginCancel = std::make_shared<Button>("Cancel");
-    btnLoginCancel->setVariant(SharedTheme::THEME_VARIANT_SECTION_BUTTON);
-    btnLoginCancel->addEventListener(ControlEvent::TRIGGER, this, &ZELQListView::onLoginOptionCancel);
-    loginHorizontalContainer->addChild(btnLoginCancel);
+    const auto userName = std::make_shared<TextInput>("", "User Name");
+    userName->setLayoutData(HorizontalLayoutData::fillHorizontal());
+    loginHorizontalContainer->addChild(userName);
+    txtLoginUsername = userName;
+    const auto password = std::make_shared<TextInput>("", "Password");
+    password->setLayoutData(HorizontalLayoutData::fillHorizontal());
+    password->setDisplayAsPassword(true);
+    password->addEventListener(platform::display::KeyboardEvent::KEY_DOWN, this, &ZELQListView::onKeyPressedInPassword);
+    loginHorizontalContainer->addChild(password);
+    txtLoginPassword = password;
+    const auto rememberPassword = std::make_shared<Check>("Remember Password");
+    loginHorizontalContainer->addChild(rememberPassword);
+    cbLoginRememberPassword = rememberPassword;
+    const auto submit = std::make_shared<Button>("Submit");
+    submit->setVariant(SharedTheme::THEME_VARIANT_SECTION_BUTTON);
+    submit->addEventListener(ControlEvent::TRIGGER, this, &ZELQListView::onLoginTriggered);
+    loginHorizontalContainer->addChild(submit);
+    btnLoginSubmit = submit;
+    const auto cancel = std::make_shared<Button>("Cancel");
+    cancel->setVariant(SharedTheme::THEME_VARIANT_SECTION_BUTTON);
+    cancel->addEventListener(ControlEvent::TRIGGER, this, &ZELQListView::onLoginOptionCancel);
+    loginHorizontalContainer->addChild(cancel);
+    btnLoginCancel = cancel;
 }
 
 bool ZELQListView::isZELQRetrieveAutomatically() const {

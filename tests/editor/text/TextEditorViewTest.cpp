@@ -263,6 +263,24 @@ TEST_F(EditorViewTest, ADragSelectsAndAShiftDragKeepsItsAnchor) {
     EXPECT_EQ(caretOf(*editor), "(0,1)-(1,4)") << "the drag after it keeps the same anchor";
 }
 
+TEST_F(EditorViewTest, AnEditorThatGoesMidDragLeavesNoTimerOrStageListenerBehind) {
+    auto editor = makeEditor(numberedLines(1000));
+    const Point from = editor->localToGlobal(pointAt(*editor, TextEditorPosition(0, 1)));
+    stage->handleMouseDown(from.x, from.y);
+    // Below the view: the drag scrolls on a timer and follows the pointer on the stage.
+    stage->handleMouseMove(from.x, from.y + 400);
+    const std::weak_ptr<TextEditor> gone = editor;
+    stage->removeChild(editor);
+    editor.reset();
+    ASSERT_TRUE(gone.expired());
+    advance(1000);
+    stage->handleMouseMove(from.x, from.y + 450);
+    stage->handleMouseUp(from.x, from.y + 450);
+    frame();
+    EXPECT_FALSE(stage->hasEventListener(platform::display::MouseEvent::MOUSE_UP))
+        << "the drag's stage listeners went with the editor";
+}
+
 TEST_F(EditorViewTest, FocusGoesToTheListViewAndTypedTextReachesTheEditor) {
     auto editor = makeEditor("abc");
     stage->setFocus(editor);

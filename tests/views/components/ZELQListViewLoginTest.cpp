@@ -164,7 +164,7 @@ TEST_F(ListLoginStrip, ARefusedSubmitLeavesTheFocusInTheFirstFieldToMendAndItsEr
     struct Case {
         const char* story;
         std::string user, password;
-        std::shared_ptr<platform::ui::TextInput> ZELQListView::*field;
+        platform::display::Handle<platform::ui::TextInput> ZELQListView::*field;
     };
     for (const Case& c : std::vector<Case>{
              {"nothing typed: the user name", "", "", &ZELQListView::txtLoginUsername},

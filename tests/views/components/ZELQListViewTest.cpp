@@ -293,6 +293,30 @@ TEST_F(LoadListScreen, DisposeCancelsThePendingDelaysAndEndsTheLinkToTheStore) {
     EXPECT_EQ(opened, 0) << "nor do completed loads";
 }
 
+TEST_F(LoadListScreen, AScreenThatGoesWithoutDisposeLeavesNoDelayToRunIntoIt) {
+    plantThree();
+    start();
+    settle();
+    int updates = 0;
+    updater->addEventListener(qorxScripts::managers::ZELQUpdater::EVENT_COLLECTION_UPDATED,
+                              [&updates](Event&) { ++updates; });
+    // Gone while the folder listing waits, then while a new collection waits for the grid.
+    for (const double before : {0.0, ZELQListView::LIST_FOLDER_DELAY_MS}) {
+        SCOPED_TRACE(before);
+        showScreen();
+        advance(before);
+        settle();
+        const int listed = updates;
+        const std::weak_ptr<ZELQListView> gone = screen;
+        app->removeChild(screen);
+        screen.reset();
+        ASSERT_TRUE(gone.expired());
+        advance(ZELQListView::LIST_FOLDER_DELAY_MS + ZELQListView::SHOW_COLLECTION_DELAY_MS * 2);
+        frame();
+        EXPECT_EQ(updates, listed) << "no folder listed for a screen that has gone";
+    }
+}
+
 TEST_F(LoadListScreen, OnATabletTheColumnsAreFixedAndWider) {
     for (const bool tablet : {false, true}) {
         setTablet(tablet);

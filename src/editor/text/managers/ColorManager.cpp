@@ -17,8 +17,6 @@ ColorManager::ColorManager(TextEditor& textEditor) : textEditor_(textEditor) {
                                  &ColorManager::colorManager_textEditor_textChangeHandler, false, 0, true);
 }
 
-ColorManager::~ColorManager() { stopListening(); }
-
 void ColorManager::setParser(std::shared_ptr<syntax::parser::ILineParser> parser) {
     if (parser == parser_) return;
     parser_ = std::move(parser);

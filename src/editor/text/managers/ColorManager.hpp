@@ -30,7 +30,6 @@ public:
     static constexpr int CHUNK_TIMESPAN = 16;
 
     explicit ColorManager(TextEditor& textEditor);
-    ~ColorManager() override;
 
     const std::shared_ptr<syntax::parser::ILineParser>& parser() const { return parser_; }
     // Another parser (or none) queues every line again.

@@ -44,11 +44,6 @@ SelectionManager::SelectionManager(TextEditor& textEditor) : textEditor_(textEdi
                                  &SelectionManager::selectionManager_textEditor_mouseDownHandler, false, 0, true);
 }
 
-SelectionManager::~SelectionManager() {
-    stopDragScroll();
-    stopFollowingPointer();
-}
-
 // --- helpers ----------------------------------------------------------------------------------------------
 
 int SelectionManager::lastLine() const { return static_cast<int>(textEditor_.lines()->length()) - 1; }

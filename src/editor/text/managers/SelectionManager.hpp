@@ -43,7 +43,6 @@ public:
     static constexpr double MULTI_CLICK_DISTANCE = 10;
 
     explicit SelectionManager(TextEditor& textEditor);
-    ~SelectionManager() override;
 
     // On a Mac keyboard, Home and End scroll the view to the top and the bottom instead.
     bool macHomeAndEndEnabled = false;

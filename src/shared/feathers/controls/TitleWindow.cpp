@@ -28,8 +28,6 @@ TitleWindow::TitleWindow() {
     addEventListener(Event::REMOVED_FROM_STAGE, this, &TitleWindow::onRemovedFromStage);
 }
 
-TitleWindow::~TitleWindow() { endDrag(); }
-
 const std::optional<std::string>& TitleWindow::setTitle(std::optional<std::string> v) {
     if (v == _title) return _title;
     _title = std::move(v);

@@ -25,7 +25,6 @@ public:
     static inline const std::string CHILD_VARIANT_CLOSE_BUTTON = "titleWindow--closeButton";
 
     TitleWindow();
-    ~TitleWindow() override;
 
     const std::optional<std::string>& title() const { return _title; }
     const std::optional<std::string>& setTitle(std::optional<std::string> v);

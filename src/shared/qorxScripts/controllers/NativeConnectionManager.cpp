@@ -58,8 +58,6 @@ NativeConnectionManager::NativeConnectionManager(Key)
     korvelConnect = krvInterfaceProvider->korvelSocketListener();
 }
 
-NativeConnectionManager::~NativeConnectionManager() { removeKRVListeners(); }
-
 std::shared_ptr<NativeConnectionManager> NativeConnectionManager::getInstance() {
     if (!instance()) instance() = std::make_shared<NativeConnectionManager>(Key{});
     return instance();
@@ -169,13 +167,13 @@ void NativeConnectionManager::onPortNotOpenedVelmora(const std::string& ipPort) 
 void NativeConnectionManager::attach() {
     if (!korvelConnect) return;
     removeKRVListeners();
-    connectedToken_ = korvelConnect->addEventListener(
-        KorvelSocketListenerEvent::EVENT_FIREWALL_CONNECTED,
-        platform::runtime::whileAlive(life_, [this](platform::runtime::Event&) { onFWAuthenticated(); }));
-    const auto failed =
-        platform::runtime::whileAlive(life_, [this](platform::runtime::Event& e) { onFWNOConnection(e); });
-    refusedToken_ = korvelConnect->addEventListener(KorvelSocketListenerEvent::EVENT_FIREWALL_REFUSED, failed);
-    unavailableToken_ = korvelConnect->addEventListener(KorvelSocketListenerEvent::EVENT_FIREWALL_UNAVAILABLE, failed);
+    // Tied to the guard: the listener goes with the manager, which needs no teardown of its own.
+    connectedToken_ = korvelConnect->addEventListener(KorvelSocketListenerEvent::EVENT_FIREWALL_CONNECTED, life_,
+                                                      [this](platform::runtime::Event&) { onFWAuthenticated(); });
+    const auto failed = [this](platform::runtime::Event& e) { onFWNOConnection(e); };
+    refusedToken_ = korvelConnect->addEventListener(KorvelSocketListenerEvent::EVENT_FIREWALL_REFUSED, life_, failed);
+    unavailableToken_ =
+        korvelConnect->addEventListener(KorvelSocketListenerEvent::EVENT_FIREWALL_UNAVAILABLE, life_, failed);
 }
 
 void NativeConnectionManager::openKorvelPort(const ConnectionVOPtr& connection) {

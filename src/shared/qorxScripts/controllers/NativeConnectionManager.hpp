@@ -27,7 +27,6 @@ public:
 
     // The interface provider's bridge must be set first.
     explicit NativeConnectionManager(Key);
-    ~NativeConnectionManager();
     static std::shared_ptr<NativeConnectionManager> getInstance();
     static void resetForTests();
 

@@ -66,11 +66,6 @@ HalvoricTemplateApplication::HalvoricTemplateApplication()
                                                                       &HalvoricTemplateApplication::onApplicationExit);
 }
 
-HalvoricTemplateApplication::~HalvoricTemplateApplication() {
-    platform::runtime::clearTimeout(invokeCheckTimeout);
-    platform::runtime::clearTimeout(whatsNewTimeout_);
-}
-
 const std::optional<std::string>& HalvoricTemplateApplication::setUpdateCheckURL(std::optional<std::string> v) {
     if (_applicationUpdateManager) _applicationUpdateManager->updateCheckURL = v;
     _updateCheckURL = std::move(v);
@@ -90,10 +85,7 @@ void HalvoricTemplateApplication::setApplicationWindow(const std::shared_ptr<pla
 
 void HalvoricTemplateApplication::initialize() {
     Application::initialize();
-    invokeCheckTimeout = platform::runtime::callLater(*this, INVOKE_CHECK_TIMEOUT_MS, [this] {
-        invokeCheckTimeout = 0;
-        runChecks("1000 ms after start");
-    });
+    invokeCheckTimeout.start(INVOKE_CHECK_TIMEOUT_MS, [this] { runChecks("1000 ms after start"); });
 }
 
 void HalvoricTemplateApplication::onInvokeEvent(Event&) { runChecks("invoke"); }
@@ -129,8 +121,7 @@ void HalvoricTemplateApplication::initializeLogging() {
 }
 
 void HalvoricTemplateApplication::runChecks(const char* trigger) {
-    platform::runtime::clearTimeout(invokeCheckTimeout);
-    invokeCheckTimeout = 0;
+    invokeCheckTimeout.cancel();
     if (startupChecksDone_) return;
     startupChecksDone_ = true;
 
@@ -218,8 +209,7 @@ void HalvoricTemplateApplication::initializeUpdateCheck() {
 
 void HalvoricTemplateApplication::initializeWhatsNew() {
     if (!appTemplateConfiguration->showWhatsNew) return;
-    whatsNewTimeout_ = platform::runtime::callLater(*this, WHATS_NEW_DELAY_MS, [this] {
-        whatsNewTimeout_ = 0;
+    whatsNewTimeout_.start(WHATS_NEW_DELAY_MS, [] {
         PopUpManager::addPopUp(std::make_shared<whatsnew::views::WhatsNewPopup>(),
                                platform::ui::Application::topLevelApplication(), true, true);
     });

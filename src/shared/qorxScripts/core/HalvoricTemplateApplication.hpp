@@ -6,6 +6,7 @@
 #include <string>
 
 #include "platform/runtime/FrameLoop.hpp"
+#include "platform/runtime/Lifetime.hpp"
 #include "platform/ui/controls/Application.hpp"
 #include "shared/qorxScripts/crashreport/AppTemplateConfiguration.hpp"
 #include "shared/qorxScripts/crashreport/views/CrashNotification.hpp"
@@ -31,13 +32,13 @@ public:
     static constexpr double WHATS_NEW_DELAY_MS = 1000;
 
     HalvoricTemplateApplication();
-    ~HalvoricTemplateApplication() override;
 
     std::shared_ptr<crashreport::AppTemplateConfiguration> appTemplateConfiguration;
     bool applicationQuitUnexpectedly = false;
     bool isCrashLogExistsFromPreviousSession = false;
     bool isMinimized = false;
-    platform::runtime::TimeoutId invokeCheckTimeout = 0;
+    // The delays go with the application: neither runs into one that has gone.
+    platform::runtime::Delay invokeCheckTimeout;
     crashreport::views::CrashNotificationPtr crashNotification;
 
     const updater::ApplicationUpdateManagerPtr& applicationUpdateManager() const { return _applicationUpdateManager; }
@@ -83,7 +84,7 @@ private:
     std::optional<std::string> _updateCheckURL;
     std::weak_ptr<platform::window::NativeWindow> window_;
     bool startupChecksDone_ = false;
-    platform::runtime::TimeoutId whatsNewTimeout_ = 0;
+    platform::runtime::Delay whatsNewTimeout_;
 };
 
 }  // namespace shared::qorxScripts::core

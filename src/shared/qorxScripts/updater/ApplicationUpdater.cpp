@@ -107,12 +107,6 @@ bool handedToInstallerLately(const stdfs::path& folder) {
 
 }  // namespace
 
-ApplicationUpdater::~ApplicationUpdater() {
-    platform::runtime::clearTimeout(stallTask_);
-    if (downloadFileLoader) downloadFileLoader->close();
-    if (updateCheckFileLoader) updateCheckFileLoader->close();
-}
-
 bool ApplicationUpdater::isHttps(std::string_view url) {
     static constexpr std::string_view scheme = "https://";
     if (url.size() <= scheme.size()) return false;
@@ -249,12 +243,10 @@ void ApplicationUpdater::downloadUpdate() {
 }
 
 void ApplicationUpdater::armStallWatch() {
-    platform::runtime::clearTimeout(stallTask_);
-    stallTask_ = platform::runtime::callLater(*this, static_cast<double>(stallTimeout.count()), [this] { onStall(); });
+    stallTask_.start(static_cast<double>(stallTimeout.count()), [this] { onStall(); });
 }
 
 void ApplicationUpdater::onStall() {
-    stallTask_ = 0;
     if (!downloadFileLoader) return;
     releaseDownloadFileLoader();
     downloadError("no data arrived for " + std::to_string(stallTimeout.count() / 1000) + " s");
@@ -263,8 +255,7 @@ void ApplicationUpdater::onStall() {
 void ApplicationUpdater::cancelUpdate() { releaseDownloadFileLoader(); }
 
 void ApplicationUpdater::releaseDownloadFileLoader() {
-    platform::runtime::clearTimeout(stallTask_);
-    stallTask_ = 0;
+    stallTask_.cancel();
     // What was written of a download that did not complete goes with its temporary file.
     packageFile_.reset();
     if (!downloadFileLoader) return;
@@ -284,9 +275,8 @@ void ApplicationUpdater::downloadFileProgressHandler(platform::net::ProgressEven
         lastLoaded_ = e.bytesLoaded();
         armStallWatch();
     }
-    const double percent = e.bytesLoaded() != 0 && e.bytesTotal() != 0
-                               ? double(e.bytesLoaded()) / double(e.bytesTotal()) * 100
-                               : 100.0;
+    const double percent =
+        e.bytesLoaded() != 0 && e.bytesTotal() != 0 ? double(e.bytesLoaded()) / double(e.bytesTotal()) * 100 : 100.0;
     dispatchEvent(std::make_shared<ApplicationUpdateEvent>(ApplicationUpdateEvent::DOWNLOAD_PROGRESS, percent));
 }
 

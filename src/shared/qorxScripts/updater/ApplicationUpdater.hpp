@@ -12,6 +12,7 @@
 #include "platform/net/URLLoader.hpp"
 #include "platform/runtime/EventDispatcher.hpp"
 #include "platform/runtime/FrameLoop.hpp"
+#include "platform/runtime/Lifetime.hpp"
 
 namespace platform::fs {
 class AtomicFile;
@@ -57,7 +58,6 @@ public:
     static inline const std::string DOWNLOAD_ERROR_PREFIX = "Error downloading update file: ";
 
     ApplicationUpdater() = default;
-    ~ApplicationUpdater() override;
 
     std::optional<std::string> updateCheckURL;
     std::string currentVersion;
@@ -126,7 +126,8 @@ private:
                             const std::optional<std::string>& installer);
     void showPackageFolder();
 
-    platform::runtime::TimeoutId stallTask_ = 0;
+    // Goes with the updater, as its loaders do (a loader that goes abandons its load).
+    platform::runtime::Delay stallTask_;
     std::uint64_t lastLoaded_ = 0;
     // Where the running download is stored once complete, and the file it is written to as it
     // arrives (shared with the loader's body sink, which may outlive a cancelled download).

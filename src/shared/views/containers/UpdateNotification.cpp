@@ -76,17 +76,21 @@ void UpdateNotification::initialize() {
     columnLayout->setGap(4);
     column->setLayout(columnLayout);
     root->addChild(column);
-    lblHeading = textLabel(isArbitraryDownload ? "DOWNLOADING" : "UPDATES", 15, std::nullopt, true);
-    column->addChild(lblHeading);
-    lblVersionInformation = textLabel("New version is available.", 15);
-    column->addChild(lblVersionInformation);
-    lblConfirmMessage = textLabel(CONFIRM_TEXT, 15);
-    column->addChild(lblConfirmMessage);
-    lblAfterDownload = textLabel(AFTER_DOWNLOAD_TEXT, 13, 0x4F4F4F);
+    const auto heading = textLabel(isArbitraryDownload ? "DOWNLOADING" : "UPDATES", 15, std::nullopt, true);
+    column->addChild(heading);
+    lblHeading = heading;
+    const auto versionInformation = textLabel("New version is available.", 15);
+    column->addChild(versionInformation);
+    lblVersionInformation = versionInformation;
+    const auto confirmMessage = textLabel(CONFIRM_TEXT, 15);
+    column->addChild(confirmMessage);
+    lblConfirmMessage = confirmMessage;
+    const auto afterDownload = textLabel(AFTER_DOWNLOAD_TEXT, 13, 0x4F4F4F);
     // What follows a download takes two or three lines, as wide as the dialog's column is.
-    lblAfterDownload->setWordWrap(true);
-    lblAfterDownload->setWidth(AFTER_DOWNLOAD_WIDTH);
-    column->addChild(lblAfterDownload);
+    afterDownload->setWordWrap(true);
+    afterDownload->setWidth(AFTER_DOWNLOAD_WIDTH);
+    column->addChild(afterDownload);
+    lblAfterDownload = afterDownload;
 
     auto yesNo = std::make_shared<LayoutGroup>();
     auto yesNoLayout = std::make_shared<HorizontalLayout>();
@@ -94,14 +98,16 @@ void UpdateNotification::initialize() {
     yesNoLayout->setGap(6);
     yesNo->setLayout(yesNoLayout);
     yesNo->setLayoutData(VerticalLayoutData::fillHorizontal());
-    btnYes = largeButton("Yes");
-    btnYes->setLayoutData(HorizontalLayoutData::fillHorizontal(30));
-    btnYes->addEventListener(ControlEvent::TRIGGER, this, &UpdateNotification::onYes);
-    yesNo->addChild(btnYes);
-    btnNo = largeButton("No");
-    btnNo->setLayoutData(HorizontalLayoutData::fillHorizontal(30));
-    btnNo->addEventListener(ControlEvent::TRIGGER, this, &UpdateNotification::onCloseEvent);
-    yesNo->addChild(btnNo);
+    const auto yes = largeButton("Yes");
+    yes->setLayoutData(HorizontalLayoutData::fillHorizontal(30));
+    yes->addEventListener(ControlEvent::TRIGGER, this, &UpdateNotification::onYes);
+    yesNo->addChild(yes);
+    btnYes = yes;
+    const auto no = largeButton("No");
+    no->setLayoutData(HorizontalLayoutData::fillHorizontal(30));
+    no->addEventListener(ControlEvent::TRIGGER, this, &UpdateNotification::onCloseEvent);
+    yesNo->addChild(no);
+    btnNo = no;
     column->addChild(yesNo);
     yesNoContainer = yesNo;
 
@@ -111,12 +117,14 @@ void UpdateNotification::initialize() {
     progress->setLayout(progressLayout);
     progress->setLayoutData(VerticalLayoutData::fillHorizontal());
     setShown(progress, false);
-    hProgressBar = std::make_shared<HProgressBar>();
-    hProgressBar->setLayoutData(VerticalLayoutData::fillHorizontal(80));
-    progress->addChild(hProgressBar);
-    btnCancelDownload = largeButton("Cancel Download");
-    btnCancelDownload->addEventListener(ControlEvent::TRIGGER, this, &UpdateNotification::onCancelDownloadEvent);
-    progress->addChild(btnCancelDownload);
+    const auto bar = std::make_shared<HProgressBar>();
+    bar->setLayoutData(VerticalLayoutData::fillHorizontal(80));
+    progress->addChild(bar);
+    hProgressBar = bar;
+    const auto cancel = largeButton("Cancel Download");
+    cancel->addEventListener(ControlEvent::TRIGGER, this, &UpdateNotification::onCancelDownloadEvent);
+    progress->addChild(cancel);
+    btnCancelDownload = cancel;
     column->addChild(progress);
     progressContainer = progress;
 
@@ -184,12 +192,13 @@ void UpdateNotificationCompact::setIsInstallerShown(bool v) {
 
 void UpdateNotificationCompact::initialize() {
     setLayout(std::make_shared<AnchorLayout>());
-    btnUpdate = std::make_shared<Button>("Update Available");
-    btnUpdate->setVariant(SharedTheme::THEME_VARIANT_UPDATE_AVAILABLE_BUTTON);
-    btnUpdate->addEventListener(ControlEvent::TRIGGER, [this](Event&) { onUpdateOpen(); });
+    const auto update = std::make_shared<Button>("Update Available");
+    update->setVariant(SharedTheme::THEME_VARIANT_UPDATE_AVAILABLE_BUTTON);
+    update->addEventListener(ControlEvent::TRIGGER, [this](Event&) { onUpdateOpen(); });
     // A version written before the banner was built shows once it is.
-    setShown(btnUpdate, _updateVersion.has_value());
-    addChild(btnUpdate);
+    setShown(update, _updateVersion.has_value());
+    addChild(update);
+    btnUpdate = update;
     LayoutGroup::initialize();
 }
 
@@ -242,8 +251,9 @@ std::shared_ptr<LayoutGroup> iconRow() {
 
 std::shared_ptr<LayoutGroup> UpdateNotificationCompact::generateDownloadConfirmation() {
     auto group = strip(6);
-    lblDownloadConfirm = textLabel("Version " + _updateVersion.value_or("") + ": Download now?", 14, 0xF3F3F3);
-    group->addChild(lblDownloadConfirm);
+    const auto confirm = textLabel("Version " + _updateVersion.value_or("") + ": Download now?", 14, 0xF3F3F3);
+    group->addChild(confirm);
+    lblDownloadConfirm = confirm;
     auto row = iconRow();
     auto tick = icon("theme/images/btnRoundGreenTick.png", [this] { onDownloadAccept(); });
     auto cross = icon("theme/images/btnRoundGreyCross.png", [this] { onDownloadCancel(); });
@@ -258,11 +268,13 @@ std::shared_ptr<LayoutGroup> UpdateNotificationCompact::generateDownloadProgress
     auto group = strip(8);
     auto column = std::make_shared<LayoutGroup>();
     column->setLayout(std::make_shared<VerticalLayout>());
-    lblDownloading = textLabel(downloadingText(0), 12, 0x999999);
-    column->addChild(lblDownloading);
-    hProgress = std::make_shared<HProgressBar>();
-    hProgress->setWidth(160);
-    column->addChild(hProgress);
+    const auto downloading = textLabel(downloadingText(0), 12, 0x999999);
+    column->addChild(downloading);
+    lblDownloading = downloading;
+    const auto bar = std::make_shared<HProgressBar>();
+    bar->setWidth(160);
+    column->addChild(bar);
+    hProgress = bar;
     group->addChild(column);
     auto cancel = icon("theme/images/btnRoundRedCross.png", [this] { onDownloadingCancel(); });
     cancel->setToolTip("Cancel Download");
@@ -273,8 +285,9 @@ std::shared_ptr<LayoutGroup> UpdateNotificationCompact::generateDownloadProgress
 
 std::shared_ptr<LayoutGroup> UpdateNotificationCompact::generateInstallConfirmation() {
     auto group = strip(6);
-    lblDownloadConfirm = textLabel(_isInstallerShown ? INSTALLER_SHOWN_TEXT : INSTALLER_READY_TEXT, 14, 0x66FF33);
-    group->addChild(lblDownloadConfirm);
+    const auto ready = textLabel(_isInstallerShown ? INSTALLER_SHOWN_TEXT : INSTALLER_READY_TEXT, 14, 0x66FF33);
+    group->addChild(ready);
+    lblDownloadConfirm = ready;
     auto row = iconRow();
     // After the folder was shown once, shows it again.
     auto tick = icon("theme/images/btnRoundGreenTick.png", [this] { onInstallAccept(); });

@@ -44,16 +44,16 @@ public:
 
     bool isArbitraryDownload = false;
     platform::display::Handle<platform::ui::LayoutGroup> rootContainer;
-    platform::ui::LabelPtr lblHeading;
-    platform::ui::LabelPtr lblVersionInformation;
-    platform::ui::LabelPtr lblConfirmMessage;
-    platform::ui::LabelPtr lblAfterDownload;
+    platform::display::Handle<platform::ui::Label> lblHeading;
+    platform::display::Handle<platform::ui::Label> lblVersionInformation;
+    platform::display::Handle<platform::ui::Label> lblConfirmMessage;
+    platform::display::Handle<platform::ui::Label> lblAfterDownload;
     platform::display::Handle<platform::ui::LayoutGroup> yesNoContainer;
     platform::display::Handle<platform::ui::LayoutGroup> progressContainer;
-    std::shared_ptr<platform::ui::HProgressBar> hProgressBar;
-    platform::ui::ButtonPtr btnYes;
-    platform::ui::ButtonPtr btnNo;
-    platform::ui::ButtonPtr btnCancelDownload;
+    platform::display::Handle<platform::ui::HProgressBar> hProgressBar;
+    platform::display::Handle<platform::ui::Button> btnYes;
+    platform::display::Handle<platform::ui::Button> btnNo;
+    platform::display::Handle<platform::ui::Button> btnCancelDownload;
 
     std::string className() const override { return "UpdateNotification"; }
 
@@ -102,13 +102,13 @@ public:
     void onDownloadCompletes();
     void onInstallAccept();
 
-    platform::ui::ButtonPtr btnUpdate;
+    platform::display::Handle<platform::ui::Button> btnUpdate;
     platform::display::Handle<platform::ui::LayoutGroup> containerDownloadConfirm;
     platform::display::Handle<platform::ui::LayoutGroup> containerDownloadProgress;
     platform::display::Handle<platform::ui::LayoutGroup> containerInstallConfirm;
-    platform::ui::LabelPtr lblDownloadConfirm;
-    platform::ui::LabelPtr lblDownloading;
-    std::shared_ptr<platform::ui::HProgressBar> hProgress;
+    platform::display::Handle<platform::ui::Label> lblDownloadConfirm;
+    platform::display::Handle<platform::ui::Label> lblDownloading;
+    platform::display::Handle<platform::ui::HProgressBar> hProgress;
     // The icons of the strip on show, in order (for tests and the keyboard-less headless stage).
     std::vector<std::shared_ptr<platform::ui::UIControl>> stripIcons;
 

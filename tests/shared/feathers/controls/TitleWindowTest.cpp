@@ -321,6 +321,27 @@ TEST_F(TitleWindowTest, AWindowTakenOffTheStageMidDragStopsFollowing) {
     EXPECT_EQ(w->x(), x0) << "no listener is left on the stage";
 }
 
+TEST_F(TitleWindowTest, AWindowThatGoesMidDragLeavesTheStageNothingToCall) {
+    // Its holder leaves the stage and both die while the button is still down.
+    auto holder = std::make_shared<LayoutGroup>();
+    stage->addChild(holder);
+    auto w = std::make_shared<TitleWindow>();
+    w->setSize(150, 100);
+    holder->addChild(w);
+    frame();
+    const display::Point p = header(*w)->localToGlobal({60, 10});
+    stage->handleMouseDown(p.x, p.y);
+    ASSERT_TRUE(w->isDragging());
+    const std::weak_ptr<TitleWindow> gone = w;
+    stage->removeChild(holder);
+    holder.reset();
+    w.reset();
+    ASSERT_TRUE(gone.expired());
+    stage->handleMouseMove(p.x + 30, p.y);
+    stage->handleMouseUp(p.x + 30, p.y);
+    EXPECT_FALSE(stage->hasEventListener(display::MouseEvent::MOUSE_UP)) << "the window's stage listeners went with it";
+}
+
 TEST_F(TitleWindowTest, ASubclassesOwnLabelAndTheCustomVariants) {
     class OwnLabel : public TitleWindow {
     public:
