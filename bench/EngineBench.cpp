@@ -459,6 +459,9 @@ int main(int argc, char** argv) {
     const double ownWall = ms(Steady::now() - ownStart) / 1000;
     const double ownMainPerSecond = (cpuSeconds(RUSAGE_THREAD) - ownMainStart) / ownWall;
     const double ownWakeUpsPerSecond = (sleeps() - ownSleepsStart) / ownWall;
+    // Back to the bench's own frames, in step with the loop's rhythm again (two frames: the first
+    // call finds its time long past): a call before the loop's next frame would measure nothing.
+    for (const auto count = loop.frameCount(); loop.frameCount() < count + 2;) frames.one();
     core::logging::Trace::setHook(
         [&traceLines](const platform::runtime::Value&, core::logging::CallerPosition&) { ++traceLines; });
 
