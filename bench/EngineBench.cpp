@@ -443,6 +443,25 @@ int main(int argc, char** argv) {
     const auto unread = run(frames, steadySeconds);
     const double unreadMainPerSecond =
         (cpuSeconds(RUSAGE_THREAD) - unreadMainStart) / (ms(Steady::now() - unreadStart) / 1000);
+    // The same through the loop's own run(), as the program runs it: there a timer between two
+    // frames may wake the thread by itself. Each sleep is one voluntary switch of the thread, so
+    // the wake-ups are counted whatever the machine's load.
+    const auto sleeps = [] {
+        rusage u{};
+        ::getrusage(RUSAGE_THREAD, &u);
+        return static_cast<double>(u.ru_nvcsw);
+    };
+    const double ownMainStart = cpuSeconds(RUSAGE_THREAD);
+    const double ownSleepsStart = sleeps();
+    const auto ownStart = Steady::now();
+    loop.scheduleAfter(steadySeconds * 1000, [&loop] { loop.stop(); });
+    loop.run();
+    const double ownWall = ms(Steady::now() - ownStart) / 1000;
+    const double ownMainPerSecond = (cpuSeconds(RUSAGE_THREAD) - ownMainStart) / ownWall;
+    const double ownWakeUpsPerSecond = (sleeps() - ownSleepsStart) / ownWall;
+    // Back to the bench's own frames, in step with the loop's rhythm again (two frames: the first
+    // call finds its time long past): a call before the loop's next frame would measure nothing.
+    for (const auto count = loop.frameCount(); loop.frameCount() < count + 2;) frames.one();
     core::logging::Trace::setHook(
         [&traceLines](const platform::runtime::Value&, core::logging::CallerPosition&) { ++traceLines; });
 
@@ -511,6 +530,10 @@ int main(int argc, char** argv) {
         "    with no trace line read: main thread %.1f ms/s = %.2f us per firewall per second, frame mean %.3f ms  "
         "(aim <= 1)\n",
         unreadMainPerSecond * 1000, unreadMainPerSecond * 1e6 / std::max(1, sockets), average(unread));
+    std::printf(
+        "    the same through the loop's own run(): main thread %.1f ms/s = %.2f us per firewall per second, %.1f "
+        "wake-ups a second (frames: 30)\n",
+        ownMainPerSecond * 1000, ownMainPerSecond * 1e6 / std::max(1, sockets), ownWakeUpsPerSecond);
     std::printf(
         "    floor: the frame loop alone (no list) %.2f ms/s, of it bare wake-ups at 30 fps %.2f ms/s; the list beyond "
         "the loop %.2f us per firewall per second\n",

@@ -1,5 +1,7 @@
 #include "core/logging/LoggerImpl.hpp"
 
+#include "core/logging/DispatchLock.hpp"
+
 #include <algorithm>
 #include <cstdlib>
 #include <stdexcept>
@@ -16,8 +18,9 @@ namespace {
 thread_local int tDispatchDepth = 0;
 }  // namespace
 
-std::recursive_mutex& LoggerImpl::dispatchMutex() {
-    static auto* mutex = new std::recursive_mutex;
+std::mutex& DispatchLock::mutex() {
+    // Never destroyed: threads may log while the process ends.
+    static auto* mutex = new std::mutex;
     return *mutex;
 }
 
@@ -40,7 +43,7 @@ void LoggerImpl::replaceTargets(std::shared_ptr<const std::vector<TargetPtr>> ne
 }
 
 int LoggerImpl::addTarget(TargetPtr target) {
-    std::lock_guard lock(dispatchMutex());
+    DispatchLock lock;
     requireLive();
     auto list = std::make_shared<std::vector<TargetPtr>>(*targets_);
     list->push_back(std::move(target));
@@ -49,7 +52,7 @@ int LoggerImpl::addTarget(TargetPtr target) {
 }
 
 bool LoggerImpl::removeTarget(const TargetPtr& target) {
-    std::lock_guard lock(dispatchMutex());
+    DispatchLock lock;
     requireLive();
     auto list = std::make_shared<std::vector<TargetPtr>>(*targets_);
     auto it = std::find(list->begin(), list->end(), target);
@@ -60,19 +63,19 @@ bool LoggerImpl::removeTarget(const TargetPtr& target) {
 }
 
 void LoggerImpl::enableAllTargets() {
-    std::lock_guard lock(dispatchMutex());
+    DispatchLock lock;
     requireLive();
     for (auto& t : *targets_) t->setEnabled(true);
 }
 
 void LoggerImpl::disableAllTargets() {
-    std::lock_guard lock(dispatchMutex());
+    DispatchLock lock;
     requireLive();
     for (auto& t : *targets_) t->setEnabled(false);
 }
 
 std::vector<TargetPtr> LoggerImpl::getTargetsByType(const std::type_info& type) const {
-    std::lock_guard lock(dispatchMutex());
+    DispatchLock lock;
     requireLive();
     std::vector<TargetPtr> out;
     for (const auto& t : *targets_) {
@@ -84,17 +87,17 @@ std::vector<TargetPtr> LoggerImpl::getTargetsByType(const std::type_info& type) 
 }
 
 std::vector<TargetPtr> LoggerImpl::targets() const {
-    std::lock_guard lock(dispatchMutex());
+    DispatchLock lock;
     return targets_ ? *targets_ : std::vector<TargetPtr>{};
 }
 
 bool LoggerImpl::disposed() const {
-    std::lock_guard lock(dispatchMutex());
+    DispatchLock lock;
     return !targets_;
 }
 
 void LoggerImpl::dispose(bool disposeTargets) {
-    std::lock_guard lock(dispatchMutex());
+    DispatchLock lock;
     if (!targets_) return;
     if (disposeTargets) {
         for (auto& t : *targets_) t->dispose();
@@ -160,7 +163,7 @@ void fillEntry(LogEntry& entry, std::string_view message, std::int32_t level, co
 }  // namespace
 
 void LoggerImpl::dispatch(std::string_view message, std::int32_t level, const Value& custom) {
-    std::lock_guard lock(dispatchMutex());
+    DispatchLock lock;
     requireLive();
     // Not copied: the lock keeps other threads' changes out, and this thread's own (a target
     // that changes the targets) retire the list instead of freeing it.
@@ -169,7 +172,9 @@ void LoggerImpl::dispatch(std::string_view message, std::int32_t level, const Va
     if (tDispatchDepth == 1) {
         // Custom data is not kept alive past the dispatch.
         struct Release {
-            ~Release() { tReusedEntry.custom = platform::runtime::Value(); }
+            ~Release() {
+                if (!tReusedEntry.custom.isNull()) tReusedEntry.custom = platform::runtime::Value();
+            }
         } release;
         fillEntry(tReusedEntry, message, level, id_, custom);
         for (auto& target : *walk) target->loggerFunction(tReusedEntry);
@@ -183,7 +188,7 @@ void LoggerImpl::dispatch(std::string_view message, std::int32_t level, const Va
 int LoggerImpl::count(const std::string& id, Position position) {
     std::int32_t value;
     {
-        std::lock_guard lock(dispatchMutex());
+        DispatchLock lock;
         value = ++counts_[id];
     }
     log(id + ": " + std::to_string(value), LogLevel::INFO, {}, position);
@@ -191,7 +196,7 @@ int LoggerImpl::count(const std::string& id, Position position) {
 }
 
 void LoggerImpl::countReset(const std::string& id) {
-    std::lock_guard lock(dispatchMutex());
+    DispatchLock lock;
     counts_.erase(id);
 }
 
@@ -206,7 +211,7 @@ std::string LoggerImpl::elapsedText(double startStamp) {
 
 void LoggerImpl::timerStart(const std::string& id, Position position) {
     {
-        std::lock_guard lock(dispatchMutex());
+        DispatchLock lock;
         if (timers_.contains(id)) return;
         timers_[id] = timerStamp();
     }
@@ -216,7 +221,7 @@ void LoggerImpl::timerStart(const std::string& id, Position position) {
 void LoggerImpl::timerLog(const std::string& id, Position position) {
     double start;
     {
-        std::lock_guard lock(dispatchMutex());
+        DispatchLock lock;
         auto it = timers_.find(id);
         if (it == timers_.end()) return;
         start = it->second;
@@ -227,7 +232,7 @@ void LoggerImpl::timerLog(const std::string& id, Position position) {
 void LoggerImpl::timerStop(const std::string& id, Position position) {
     double start;
     {
-        std::lock_guard lock(dispatchMutex());
+        DispatchLock lock;
         auto it = timers_.find(id);
         if (it == timers_.end()) return;
         start = it->second;
@@ -239,7 +244,7 @@ void LoggerImpl::timerStop(const std::string& id, Position position) {
 void LoggerImpl::callStack(Position position) { log(callStackText(), LogLevel::DEBUG, {}, position); }
 
 void LoggerImpl::clear() {
-    std::lock_guard lock(dispatchMutex());
+    DispatchLock lock;
     requireLive();
     for (auto& t : *targets_) t->clear();
 }

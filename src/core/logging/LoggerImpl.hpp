@@ -26,8 +26,8 @@ using TargetPtr = std::shared_ptr<targets::AbstractLoggerTarget>;
 // One logger: a level, an optional id, its targets in the order added, and named counters and
 // timers. Each message that passes the level becomes one entry handed to every target in turn.
 //
-// Any thread may log. Dispatch runs under one process-wide lock, so the entries of different
-// threads reach the targets one whole entry at a time.
+// Any thread may log. Dispatch runs under one process-wide lock (DispatchLock), so the entries of
+// different threads reach the targets one whole entry at a time.
 class LoggerImpl : public std::enable_shared_from_this<LoggerImpl> {
 public:
     using Position = platform::runtime::SourceLocation;
@@ -91,9 +91,6 @@ public:
     // Logs the current call stack at DEBUG, without the logger's own frames.
     void callStack(Position position = Position::current());
     void clear();
-
-    // The lock every dispatch runs under (recursive: a target may log).
-    static std::recursive_mutex& dispatchMutex();
 
 private:
     void dispatch(std::string_view message, std::int32_t level, const Value& custom);

@@ -158,6 +158,8 @@ void FrameLoop::drainPosted() {
     std::deque<Task> work;
     {
         std::lock_guard lock(postMutex_);
+        // Most frames find nothing posted: no queue is made and freed for them.
+        if (posted_.empty()) return;
         work.swap(posted_);
     }
     for (auto& task : work) {
@@ -211,8 +213,12 @@ int FrameLoop::run() {
             frame();
             continue;
         }
+        // A task due before the next frame waits for it (for at most kTaskSlackMs, should the
+        // frame rate be low) instead of waking the thread by itself: a wake-up costs the main
+        // thread more than most timers' work, and nothing they change shows before a frame. A
+        // thousand keep-alive timers would otherwise double the wake-ups of an idle list.
         double wake = nextFrameMs_;
-        if (!queue_.empty()) wake = std::min(wake, queue_.begin()->first.first);
+        if (!queue_.empty()) wake = std::min(wake, queue_.begin()->first.first + kTaskSlackMs);
         clock_->sleepUntil(wake);
     }
     return exitCode_;

@@ -81,8 +81,10 @@ public:
     void runFrame();
 
     // Real time: runs until stop() is called on the calling thread, which becomes the main
-    // thread; returns the code given to stop().
+    // thread; returns the code given to stop(). A task due between two frames runs when the
+    // second one comes, before its listeners (at most kTaskSlackMs after its time).
     int run();
+    static constexpr double kTaskSlackMs = 1000.0 / 30;
     void stop(int exitCode = 0);
     bool stopRequested() const { return stopRequested_; }
 

@@ -18,6 +18,11 @@ struct Regex::Impl {
     // Also compiled to machine code (enableQuickRejection), which only tells that a subject holds
     // no match; every answer that counts comes from the interpreter and its limits.
     bool jit = false;
+    // The text every match starts with (lower-cased under "i"), or empty: an ASCII subject
+    // without it holds no match, which a search for its bytes tells faster than any matcher.
+    std::string prefix;
+    // A byte of the prefix that is no letter, found in either case by one memchr; npos for none.
+    std::size_t anchor = std::string::npos;
     ~Impl() {
         if (context) pcre2_match_context_free(context);
         if (code) pcre2_code_free(code);
@@ -90,6 +95,50 @@ std::optional<std::string> literalOf(std::string_view pattern, bool caseless, bo
     return caseless ? toLowerSimple(pattern) : std::string(pattern);
 }
 
+// The plain characters a pattern starts with, which every match starts with: none where an
+// alternative may start elsewhere ("|" anywhere, to be safe) or in extended mode, and not the
+// last one when a quantifier follows it ("ab*", "ab?", "ab{0}").
+std::string leadingTextOf(std::string_view pattern, bool caseless, bool extended) {
+    if (extended || pattern.find('|') != std::string_view::npos) return {};
+    std::size_t n = 0;
+    while (n < pattern.size() && static_cast<unsigned char>(pattern[n]) < 0x80 && !isPatternCharacter(pattern[n])) ++n;
+    if (n > 0 && n < pattern.size() && std::string_view("?*+{").find(pattern[n]) != std::string_view::npos) --n;
+    return caseless ? toLowerSimple(pattern.substr(0, n)) : std::string(pattern.substr(0, n));
+}
+
+bool isAsciiLetter(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
+char lowerAscii(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c + 32) : c; }
+
+bool equalsLowered(const char* text, std::string_view lowered) {
+    for (std::size_t k = 0; k < lowered.size(); ++k)
+        if (lowerAscii(text[k]) != lowered[k]) return false;
+    return true;
+}
+
+// Whether ASCII `text` holds `lowered` (ASCII, lower-cased) with letters in either case. With an
+// anchor (a byte that is no letter, the same in both cases) the candidates are found by memchr.
+bool holdsLowered(std::string_view text, std::string_view lowered, std::size_t anchor) {
+    if (text.size() < lowered.size()) return false;
+    const std::size_t last = text.size() - lowered.size();
+    if (anchor != std::string::npos) {
+        const char* base = text.data();
+        const char* from = base + anchor;
+        const char* end = base + last + anchor + 1;
+        while (from < end) {
+            const void* hit = std::memchr(from, lowered[anchor], static_cast<std::size_t>(end - from));
+            if (!hit) return false;
+            const char* at = static_cast<const char*>(hit);
+            if (equalsLowered(at - anchor, lowered)) return true;
+            from = at + 1;
+        }
+        return false;
+    }
+    for (std::size_t i = 0; i <= last; ++i) {
+        if (lowerAscii(text[i]) == lowered[0] && equalsLowered(text.data() + i, lowered)) return true;
+    }
+    return false;
+}
+
 }  // namespace
 
 Regex::Regex(std::string_view pattern, std::string_view flags) : impl_(std::make_unique<Impl>()), pattern_(pattern) {
@@ -121,6 +170,15 @@ Regex::Regex(std::string_view pattern, std::string_view flags) : impl_(std::make
     if (!impl_->context) throw std::bad_alloc();
     setLimits(kDefaultMatchLimit, kDefaultDepthLimit);
     literal_ = literalOf(pattern, caseless_, (options & PCRE2_EXTENDED) != 0);
+    impl_->prefix = leadingTextOf(pattern, caseless_, (options & PCRE2_EXTENDED) != 0);
+    if (caseless_) {
+        for (std::size_t k = 0; k < impl_->prefix.size(); ++k) {
+            if (!isAsciiLetter(impl_->prefix[k])) {
+                impl_->anchor = k;
+                break;
+            }
+        }
+    }
 }
 
 Regex::~Regex() = default;
@@ -158,8 +216,14 @@ bool Regex::matchesWithinLimits(std::string_view subject) const {
     if (literal_ && ascii) {
         return caseless_ ? containsLowered(subject, *literal_) : subject.find(*literal_) != std::string_view::npos;
     }
+    if (ascii && !impl_->prefix.empty()) {
+        const std::string& prefix = impl_->prefix;
+        const bool held =
+            caseless_ ? holdsLowered(subject, prefix, impl_->anchor) : subject.find(prefix) != std::string_view::npos;
+        if (!held) return false;
+    }
     pcre2_match_data* data = matchDataOf(1);
-    if (impl_->jit && ascii) {
+    if (impl_->jit && ascii && impl_->prefix.empty()) {
         // Machine code and interpreter agree on what matches; they differ only in where they give
         // up. "No match" from the machine code is therefore the interpreter's answer too (or it
         // would have given up, which counts the same here). Anything else is left to it. The

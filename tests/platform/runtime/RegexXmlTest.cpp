@@ -120,6 +120,20 @@ TEST(Regex, QuickRejectionAnswersAsTheInterpreterWithinItsLimits) {
          "c",
          false},
         {"a typed word and the Kelvin sign", "k", "\xE2\x84\xAA", true},
+        // A subject without the text a pattern starts with is turned away before any matcher
+        // runs: only text that every match must start with may count.
+        {"the leading text in another case", "OFFICE-b.r", "Firewall List 7 office-BAR", true},
+        {"the leading text at the very end, too short for the rest", "site-.", "Remote-site-", false},
+        {"the leading text found on its second occurrence", "a-b.c", "a-x a-b c", true},
+        {"a letter a quantifier makes optional", "ab?c", "xacx", true},
+        {"a letter a quantifier may leave out", "ab*c", "ac", true},
+        {"a letter repeated no times", "ab{0}c", "ac", true},
+        {"an alternative that starts elsewhere", "abc|x", "x", true},
+        {"an alternative inside a group", "a(b|c)d", "acd", true},
+        {"an escape ends the leading text", "ab\\d", "ab7", true},
+        {"a look-ahead after the leading text", "ab(?=c)", "xabc", true},
+        {"the Kelvin sign as a leading letter", "k-x", "\xE2\x84\xAA-X", true},
+        {"the leading text absent", "office-b.r", "Firewall List 8 Office-Site", false},
     };
     for (const auto& c : cases) {
         Regex re(c.pattern, "im");
@@ -135,6 +149,11 @@ TEST(Regex, QuickRejectionAnswersAsTheInterpreterWithinItsLimits) {
         re.enableQuickRejection();
         EXPECT_EQ(re.matchesWithinLimits(c.subject), c.matches) << c.story;
     }
+    // With case kept, the leading text is searched for as it stands.
+    Regex kept("Ab.c", "m");
+    kept.enableQuickRejection();
+    EXPECT_FALSE(kept.matchesWithinLimits("ab-c"));
+    EXPECT_TRUE(kept.matchesWithinLimits("xAb-c"));
     // The other calls stay with the interpreter and its limits.
     Regex deep("(a|b)*c", "im");
     deep.setLimits(200'000, 2'000);

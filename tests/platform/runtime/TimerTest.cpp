@@ -1,6 +1,10 @@
 #include <gtest/gtest.h>
 
 #include "platform/runtime/Timer.hpp"
+
+#include <optional>
+#include <vector>
+
 #include "support/VirtualTime.hpp"
 
 using namespace platform::runtime;
@@ -101,6 +105,38 @@ TEST_F(TimerTest, FramesRunAtTheFrameRateAndDrainPostedWork) {
     frames = 0;
     advance(1000);
     EXPECT_NEAR(frames, 10, 1);
+}
+
+// The running loop does not wake between frames for a task: the task runs when the next frame
+// comes, ahead of that frame's listeners, and never before its time; at a low frame rate it
+// waits no longer than the loop's slack.
+TEST_F(TimerTest, TheRunningLoopRunsATaskDueBetweenFramesWithTheNextFrame) {
+    struct Case {
+        const char* story;
+        double fps, dueMs, expectedMs;
+    };
+    const double frame = 1000.0 / 30;
+    const std::vector<Case> cases = {
+        {"due just after a frame", 30, 5, frame},
+        {"due on a frame's time", 30, frame, frame},
+        {"due just before a frame", 30, 2 * frame - 1, 2 * frame},
+        {"a low frame rate bounds the wait", 2, 100, 100 + FrameLoop::kTaskSlackMs},
+    };
+    for (const auto& c : cases) {
+        FrameLoop loop(std::make_shared<VirtualClock>());
+        loop.setFrameRate(c.fps);
+        std::optional<double> ranAt;
+        bool frameBeforeTask = false;
+        loop.addEventListener(Event::ENTER_FRAME, [&](Event&) {
+            if (!ranAt && loop.nowMs() >= c.expectedMs) frameBeforeTask = true;
+        });
+        loop.schedule(c.dueMs, [&] { ranAt = loop.nowMs(); });
+        loop.schedule(c.dueMs + 1000, [&] { loop.stop(); });
+        loop.run();
+        ASSERT_TRUE(ranAt) << c.story;
+        EXPECT_NEAR(*ranAt, c.expectedMs, 1e-6) << c.story;
+        EXPECT_FALSE(frameBeforeTask) << c.story;
+    }
 }
 
 TEST_F(TimerTest, AnExceptionInATimerDoesNotStopTheLoop) {

@@ -1,5 +1,8 @@
 #include "core/logging/targets/AbstractLoggerTarget.hpp"
 
+#include <cstring>
+#include <string_view>
+
 namespace core::logging::targets {
 
 AbstractLoggerTarget::AbstractLoggerTarget(std::int32_t logLevel, bool printTime, bool machineReadable)
@@ -30,25 +33,30 @@ void AbstractLoggerTarget::applyFiltersLocked(std::string& text, std::size_t fro
 }
 
 void AbstractLoggerTarget::appendLineHead(const LogEntry& entry, std::string& out) const {
-    std::size_t start = out.size();
-    if (printTime_) {
-        out += '[';
-        out += entry.date;
-        out += ']';
-    }
-    if (entry.entity) {
-        out += '[';
-        out += *entry.entity;
-        out += ']';
-    }
-    out += LogLevel::tag(entry.levelOrZero());
-    if (entry.source) {
-        out += '[';
-        out += *entry.source;
-        out += ']';
-    }
-    out += ' ';
-    out += entry.message;
+    const std::size_t start = out.size();
+    const std::string_view tag = LogLevel::tag(entry.levelOrZero());
+    const auto bracketed = [](const std::string& text) { return text.size() + 2; };
+    // Sized once and filled in place: a line is written for every entry, and the pieces' own
+    // appends cost more than copying their bytes.
+    const std::size_t size = (printTime_ ? bracketed(entry.date) : 0) + (entry.entity ? bracketed(*entry.entity) : 0) +
+                             tag.size() + (entry.source ? bracketed(*entry.source) : 0) + 1 + entry.message.size();
+    out.resize(start + size);
+    char* at = out.data() + start;
+    const auto put = [&at](std::string_view text) {
+        if (!text.empty()) std::memcpy(at, text.data(), text.size());
+        at += text.size();
+    };
+    const auto putBracketed = [&](std::string_view text) {
+        *at++ = '[';
+        put(text);
+        *at++ = ']';
+    };
+    if (printTime_) putBracketed(entry.date);
+    if (entry.entity) putBracketed(*entry.entity);
+    put(tag);
+    if (entry.source) putBracketed(*entry.source);
+    *at++ = ' ';
+    put(entry.message);
     if (!hasFilters_.load(std::memory_order_acquire)) return;
     std::lock_guard lock(filterMutex_);
     applyFiltersLocked(out, start);

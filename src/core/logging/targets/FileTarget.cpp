@@ -1,6 +1,7 @@
 #include "core/logging/targets/FileTarget.hpp"
 
 #include "core/logging/CoreContext.hpp"
+#include "core/logging/DispatchLock.hpp"
 
 #include <algorithm>
 #include <cerrno>
@@ -134,7 +135,7 @@ FileTarget::FileTarget(const std::string& directory, const FileTargetOptions& op
 }
 
 FileTarget::~FileTarget() {
-    std::lock_guard lock(fileMutex_);
+    DispatchLock lock;
     flushLocked();
     closeLocked();
 }
@@ -165,7 +166,7 @@ std::string FileTarget::stampOf(const std::string& path) {
 
 void FileTarget::rotateCopies() {
     {
-        std::lock_guard lock(fileMutex_);
+        DispatchLock lock;
         flushLocked();
         closeLocked();
     }
@@ -248,7 +249,7 @@ void FileTarget::printQueued(const LogEntry& entry) {
         try {
             std::string line = copy.toJson();
             line += LINE_ENDING;
-            std::lock_guard lock(fileMutex_);
+            DispatchLock lock;
             appendLocked(line, true);
         } catch (...) {
             // A line that cannot be formed (a custom value without a JSON form) is dropped.
@@ -265,7 +266,7 @@ void FileTarget::printMessage(LogEntry& entry) {
         try {
             std::string line = machineLine(entry);
             line += LINE_ENDING;
-            std::lock_guard lock(fileMutex_);
+            DispatchLock lock;
             appendLocked(line, true);
         } catch (...) {
             // A line that cannot be formed or written is dropped.
@@ -275,7 +276,7 @@ void FileTarget::printMessage(LogEntry& entry) {
     }
     // Building the line may raise (a custom value's text form); that reaches the caller.
     std::string custom = customPart(entry);
-    std::lock_guard lock(fileMutex_);
+    DispatchLock lock;
     if (!openLocked()) return;  // unwritable: this line is lost, the next one tries again
     bool writeNow = entry.levelOrZero() <= LogLevel::WARNING || !registerLocked();
     if (buffer_.size() + entry.message.size() + custom.size() + 64 > kBufferCapacity) flushLocked();
@@ -345,19 +346,20 @@ void FileTarget::closeLocked() {
 }
 
 void FileTarget::flush() {
-    std::lock_guard lock(fileMutex_);
+    DispatchLock lock;
     flushLocked();
 }
 
 void FileTarget::flushAll() {
-    writer().drain();
+    // The writer thread prints under the lock held here: it is left to write what it holds.
+    if (!DispatchLock::heldHere()) writer().drain();
     for (auto& target : FlushRegistry::instance().live()) target->flush();
 }
 
 void FileTarget::dispose() { flush(); }
 
 void FileTarget::clear() {
-    std::lock_guard lock(fileMutex_);
+    DispatchLock lock;
     buffer_.clear();
     closeLocked();
     int fd = openPrivate(currentLogFilePath_, O_TRUNC);

@@ -97,7 +97,7 @@ private:
     void closeLocked();
     bool writeFd(std::string_view bytes);
 
-    std::mutex fileMutex_;
+    // Guarded by the logging lock (DispatchLock), which a dispatch holds already.
     int fd_ = -1;
     std::string buffer_;
     bool registered_ = false;

@@ -1,10 +1,13 @@
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <chrono>
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "core/logging/LoggerImpl.hpp"
@@ -76,6 +79,42 @@ TEST(FileTargetTest, LineLayout) {
               "[2024-03-05 14:07:09][INFO] hello\n"
               "[2024-03-05 14:07:09][sock][ERROR][Main.cpp:12] the [hidden] word [Custom: secret stays]\n"
               "[2024-03-05 14:07:09] no level\n");
+}
+
+// The buffer is shared by the threads that log and the one that flushes it (the background
+// flusher, or a caller of flush()): every line reaches the file whole, each thread's in order.
+TEST(FileTargetTest, ThreadsThatLogAndAFlushWriteWholeLines) {
+    korvel::testing::TempDir dir;
+    auto target = std::make_shared<FileTarget>(dir.path().string(), FileTargetOptions{.logLevel = LogLevel::DEBUG});
+    auto logger = std::make_shared<LoggerImpl>(LogLevel::DEBUG);
+    logger->addTarget(target);
+    constexpr int kThreads = 4, kLines = 1500;
+    std::atomic<bool> done{false};
+    std::thread flusher([&] {
+        while (!done) target->flush();
+    });
+    std::vector<std::thread> threads;
+    for (int t = 0; t < kThreads; ++t) {
+        threads.emplace_back([&, t] {
+            for (int i = 0; i < kLines; ++i) logger->debug("t" + std::to_string(t) + " n" + std::to_string(i));
+        });
+    }
+    for (auto& th : threads) th.join();
+    done = true;
+    flusher.join();
+    target->flush();
+
+    std::istringstream lines(readFile(target->currentLogFilePath()));
+    std::vector<int> next(kThreads, 0);
+    int count = 0;
+    for (std::string line; std::getline(lines, line); ++count) {
+        int t = -1, n = -1;
+        ASSERT_EQ(std::sscanf(line.c_str(), "[DEBUG] t%d n%d", &t, &n), 2) << line;
+        ASSERT_TRUE(t >= 0 && t < kThreads) << line;
+        EXPECT_EQ(n, next[t]++) << line;
+        EXPECT_EQ(line, "[DEBUG] t" + std::to_string(t) + " n" + std::to_string(n));
+    }
+    EXPECT_EQ(count, kThreads * kLines);
 }
 
 TEST(FileTargetTest, LevelAndEnabledTests) {
