@@ -46,7 +46,11 @@ constexpr int IDLE_PASS_MS = 1000;
 // come a moment after it; later ones are read by the socket's first read on the main thread.
 // The wait ends as soon as the session holds a ticket: the client speaks first in this protocol,
 // so no data of the server's would end it, and a server that sends no ticket costs each
-// connection the whole wait.
+// connection the whole wait. Only a handshake that ends while others are in hand waits: the
+// tickets come a round trip of the server's after its end (the server reads the client's
+// last flight and makes them first), a lone connection would be held for it for nothing, and
+// its first read on the main thread takes them in a few tens of microseconds. A list ending
+// hundreds of handshakes at once is what would make that read hold a frame.
 constexpr double TICKET_WAIT_MS = 20;
 // Handshakes ended since the heaps last gave their free pages back, how many make that worth a
 // walk over the heaps, and how long no handshake may have started for a burst to count as over
@@ -88,6 +92,7 @@ struct TlsHandshaker::Loop {
     int epoll = -1;
     // Handshakes given to the loop and not yet ended, for the choice of a loop.
     std::atomic<int> inHand{0};
+    const TlsHandshaker* owner = nullptr;
     std::thread thread;
     runtime::LifeGuard life;
 
@@ -227,8 +232,9 @@ struct TlsHandshaker::Loop {
             job.verifyResult = SSL_get_verify_result(job.ssl);
             // A TLS 1.3 server sends its session tickets after the handshake: taking each costs
             // the client a copy of its session and a key derivation, work for this thread rather
-            // than for the socket's first read on the main thread.
-            if (job.verifyResult == X509_V_OK && SSL_version(job.ssl) == TLS1_3_VERSION) {
+            // than for the socket's first read on the main thread when a list's handshakes end
+            // together (see TICKET_WAIT_MS).
+            if (job.verifyResult == X509_V_OK && SSL_version(job.ssl) == TLS1_3_VERSION && owner->inHandTotal() > 1) {
                 a.awaitingTickets = true;
                 a.ticketsUntil = nowMs() + TICKET_WAIT_MS;
                 ticketWaits.push_back(&job);
@@ -299,6 +305,7 @@ struct TlsHandshaker::Loop {
         std::unordered_map<Job*, Active> active;
         std::vector<epoll_event> events(256);
         std::vector<Job*> ended;
+        std::vector<Active*> started;
         double nextScan = nowMs() + DEADLINE_SCAN_MS;
         double lastWork = 0;
         // Emptied after each pass, not dropped: swapped back into the queues, their room serves
@@ -320,10 +327,13 @@ struct TlsHandshaker::Loop {
                 flushPosted = false;
                 ending = stopping;
             }
-            for (auto& task : tasks) task();
-            if (ending) return;
+            if (ending) {
+                for (auto& task : tasks) task();
+                return;
+            }
             if (!fresh.empty() || !gone.empty() || !tasks.empty()) lastWork = nowMs();
             for (auto& job : gone) end(active, job.get());
+            started.clear();
             for (auto& job : fresh) {
                 Job* key = job.get();
                 if (job->cancelled.load(std::memory_order_acquire)) {
@@ -337,6 +347,16 @@ struct TlsHandshaker::Loop {
                     end(active, key);
                     continue;
                 }
+                started.push_back(&a);
+            }
+            // Every new connection's SSL is made before any of them sends its first flight: the
+            // SSLs stay as long as their connections, the first flights' key shares and buffers
+            // go with the handshakes, and made in turns they left the burst's freed blocks
+            // between live ones on pages that stay resident (after a thousand connected, 2.7-3.1
+            // MB in the TLS threads' heaps; 1.9-2.4 MB with the SSLs made first).
+            for (Active* entry : started) {
+                Active& a = *entry;
+                Job* key = a.job.get();
                 a.connecting = a.job->awaitConnect;
                 // A connect that has completed already (on loopback or a near network it has by
                 // now) goes straight to its first flight, without a pass of the loop between.
@@ -345,6 +365,10 @@ struct TlsHandshaker::Loop {
                                       : step(a);
                 if (done) end(active, key);
             }
+            // The work queued meanwhile (mostly ends of connections: a close_notify, freeing an
+            // SSL) runs once the new handshakes' first flights are out: they wait for their
+            // servers meanwhile, where a connect that follows a close would wait for the close.
+            for (auto& task : tasks) task();
             const double now = nowMs();
             // Tickets that did not come within the wait: the handshake's outcome goes out now.
             for (std::size_t i = 0; i < ticketWaits.size();) {
@@ -417,7 +441,10 @@ TlsHandshaker::TlsHandshaker() {
     // other half stays free for the window and the rest of the machine.
     count_ = static_cast<int>(std::clamp(cores / 2, 1u, 8u));
     loops_ = std::make_unique<Loop[]>(static_cast<std::size_t>(count_));
-    for (int i = 0; i < count_; ++i) loops_[static_cast<std::size_t>(i)].start();
+    for (int i = 0; i < count_; ++i) {
+        loops_[static_cast<std::size_t>(i)].owner = this;
+        loops_[static_cast<std::size_t>(i)].start();
+    }
 }
 
 TlsHandshaker::~TlsHandshaker() {
@@ -449,6 +476,13 @@ int TlsHandshaker::leastBusy() const {
         }
     }
     return best;
+}
+
+int TlsHandshaker::inHandTotal() const {
+    int total = 0;
+    for (int i = 0; i < count_; ++i)
+        total += loops_[static_cast<std::size_t>(i)].inHand.load(std::memory_order_relaxed);
+    return total;
 }
 
 void TlsHandshaker::run(std::function<void()> work, int loopIndex) {

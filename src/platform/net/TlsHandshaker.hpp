@@ -97,6 +97,8 @@ private:
     // caller's thread. At exit this comes before the library's own clean-up.
     void stop();
     int leastBusy() const;
+    // Handshakes given to any loop and not yet ended.
+    int inHandTotal() const;
     std::unique_ptr<Loop[]> loops_;
     int count_ = 0;
     std::atomic<bool> stopped_{false};

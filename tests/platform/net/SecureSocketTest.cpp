@@ -216,39 +216,57 @@ TEST_F(SecureSocketTest, TheTrustedCertificateIsTheServersWhileConnectedAndAfter
 // A server that sends its authority after its own certificate, as servers mostly do: the
 // connection lets go of the sent authority once verified, and goes on as before in both
 // versions, through what the server sends after the handshake (its tickets in 1.3) and data
-// both ways; the certificate is the server's own, while open and after the end.
+// both ways; the certificate is the server's own, while open and after the end. A lone
+// connection leaves the tickets to its first read; connections whose handshakes end together
+// take them on the TLS threads: both go on the same way.
 TEST_F(SecureSocketTest, AServerThatSendsItsAuthorityTooIsTheSameConnection) {
     const std::vector<std::uint8_t> expected = derOf(ipCert_->certPem);
     ASSERT_FALSE(expected.empty());
     for (const auto versions : {TlsTestServer::Versions::Tls12Only, TlsTestServer::Versions::Tls13Only}) {
-        const std::string story = versions == TlsTestServer::Versions::Tls12Only ? "TLS 1.2" : "TLS 1.3";
-        TlsTestServer::Options o;
-        o.mode = TlsTestServer::Mode::Echo;
-        o.versions = versions;
-        o.certPem = ipCert_->certPem;
-        o.keyPem = ipCert_->keyPem;
-        o.chainPem = pki_->ca().certPem;
-        TlsTestServer srv(o);
-        SecureSocket socket;
-        Recorder rec;
-        rec.attach(socket);
-        socket.connect("127.0.0.1", srv.port());
-        ASSERT_TRUE(pumpUntil([&] { return rec.has(Socket::CONNECT) || rec.ended(); })) << story;
-        ASSERT_TRUE(socket.connected()) << story << ": " << rec.lastError;
-        EXPECT_EQ(socket.serverCertificateStatus(), CertificateStatus::Trusted) << story;
-
-        for (const std::string text : {"first", "second"}) {
-            socket.writeUTFBytes(text);
-            socket.flush();
-            ASSERT_TRUE(pumpUntil([&] { return socket.bytesAvailable() >= text.size() || rec.ended(); })) << story;
-            EXPECT_EQ(socket.readUTFBytes(static_cast<std::uint32_t>(text.size())), text) << story;
-            ASSERT_TRUE(socket.serverCertificate().has_value()) << story;
-            EXPECT_EQ(*socket.serverCertificate(), expected) << story;
+        for (const std::size_t together : {std::size_t{1}, std::size_t{8}}) {
+            const std::string story =
+                std::string(versions == TlsTestServer::Versions::Tls12Only ? "TLS 1.2" : "TLS 1.3") + ", " +
+                std::to_string(together) + " connecting together";
+            TlsTestServer::Options o;
+            o.mode = TlsTestServer::Mode::Echo;
+            o.versions = versions;
+            o.certPem = ipCert_->certPem;
+            o.keyPem = ipCert_->keyPem;
+            o.chainPem = pki_->ca().certPem;
+            TlsTestServer srv(o);
+            std::vector<std::unique_ptr<SecureSocket>> sockets;
+            std::vector<std::unique_ptr<Recorder>> recorders;
+            for (std::size_t i = 0; i < together; ++i) {
+                sockets.push_back(std::make_unique<SecureSocket>());
+                recorders.push_back(std::make_unique<Recorder>());
+                recorders.back()->attach(*sockets.back());
+            }
+            for (auto& socket : sockets) socket->connect("127.0.0.1", srv.port());
+            for (std::size_t i = 0; i < together; ++i) {
+                SecureSocket& socket = *sockets[i];
+                Recorder& rec = *recorders[i];
+                ASSERT_TRUE(pumpUntil([&] { return rec.has(Socket::CONNECT) || rec.ended(); })) << story;
+                ASSERT_TRUE(socket.connected()) << story << ": " << rec.lastError;
+                EXPECT_EQ(socket.serverCertificateStatus(), CertificateStatus::Trusted) << story;
+            }
+            for (std::size_t i = 0; i < together; ++i) {
+                SecureSocket& socket = *sockets[i];
+                Recorder& rec = *recorders[i];
+                for (const std::string text : {"first", "second"}) {
+                    socket.writeUTFBytes(text);
+                    socket.flush();
+                    ASSERT_TRUE(pumpUntil([&] { return socket.bytesAvailable() >= text.size() || rec.ended(); }))
+                        << story;
+                    EXPECT_EQ(socket.readUTFBytes(static_cast<std::uint32_t>(text.size())), text) << story;
+                    ASSERT_TRUE(socket.serverCertificate().has_value()) << story;
+                    EXPECT_EQ(*socket.serverCertificate(), expected) << story;
+                }
+                socket.close();
+                ASSERT_TRUE(socket.serverCertificate().has_value()) << story;
+                EXPECT_EQ(*socket.serverCertificate(), expected) << story;
+            }
+            EXPECT_EQ(srv.lastVersion(), versions == TlsTestServer::Versions::Tls12Only ? "TLSv1.2" : "TLSv1.3");
         }
-        socket.close();
-        ASSERT_TRUE(socket.serverCertificate().has_value()) << story;
-        EXPECT_EQ(*socket.serverCertificate(), expected) << story;
-        EXPECT_EQ(srv.lastVersion(), versions == TlsTestServer::Versions::Tls12Only ? "TLSv1.2" : "TLSv1.3");
     }
 }
 
