@@ -4,7 +4,7 @@
 #include <optional>
 #include <vector>
 
-#include "editor/text/SearchResultItem.hpp"
+#include "editor/text/SearchMatches.hpp"
 #include "platform/runtime/Regex.hpp"
 
 namespace editor::text {
@@ -15,20 +15,23 @@ namespace editor::text {
 // new record.
 class TextEditorSearchResult {
 public:
-    // `results` and `replaced` are taken as they are (moved in, never copied afterwards).
+    // `results` and `replaced` are taken as they are (moved in; a copy shares their blocks).
     TextEditorSearchResult(std::shared_ptr<const platform::runtime::Regex> search, bool backwards, bool allowWrap,
-                           std::vector<SearchResultItem> results = {}, std::vector<SearchResultItem> replaced = {})
-        : results(std::move(results)), replaced(std::move(replaced)), search(std::move(search)),
-          backwards(backwards), allowWrap(allowWrap) {}
+                           SearchMatches results = {}, SearchMatches replaced = {})
+        : results(std::move(results)),
+          replaced(std::move(replaced)),
+          search(std::move(search)),
+          backwards(backwards),
+          allowWrap(allowWrap) {}
 
     // Position in `results` of the current match; -1 when none was chosen.
     int selectedIndex = -1;
     // The current match, as it was when chosen; absent when none was chosen.
     std::optional<SearchResultItem> current;
     // The matches, in text order, less those that a replace took out.
-    std::vector<SearchResultItem> results;
+    SearchMatches results;
     // The matches that the last replace took out of `results`.
-    std::vector<SearchResultItem> replaced;
+    SearchMatches replaced;
     // Nothing sets it; kept for owners that track wrapping themselves.
     bool didWrap = false;
     // The compiled pattern searched for; null when there was nothing to search for.

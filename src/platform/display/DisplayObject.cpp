@@ -139,12 +139,7 @@ std::shared_ptr<DisplayObject> DisplayObject::topAncestor() const {
     return top;
 }
 
-std::shared_ptr<Stage> DisplayObject::stage() const {
-    std::shared_ptr<DisplayObjectContainer> top = parent();
-    if (!top) return std::const_pointer_cast<Stage>(sharedAs<Stage>());
-    while (auto p = top->parent()) top = p;
-    return std::dynamic_pointer_cast<Stage>(top);
-}
+std::shared_ptr<Stage> DisplayObject::stage() const { return stage_.lock(); }
 
 Matrix DisplayObject::transformMatrix() const {
     Matrix m = baseMatrix(x_, y_, scaleX_, scaleY_, rotation_);
@@ -159,10 +154,11 @@ Matrix DisplayObject::transformMatrix() const {
 
 Matrix DisplayObject::concatenatedMatrix() const {
     Matrix m;
-    if (dynamic_cast<const Stage*>(this)) return m;
+    const auto st = stage();
+    if (st.get() == this) return m;
     m = transformMatrix();
     for (auto p = parent(); p; p = p->parent()) {
-        if (dynamic_cast<const Stage*>(p.get())) break;
+        if (p.get() == st.get()) break;
         m.concat(p->transformMatrix());
     }
     return m;

@@ -205,6 +205,12 @@ private:
     static void markIsolatingAncestors(Stage& stage, const DisplayObject* from);
 
     std::weak_ptr<DisplayObjectContainer> parent_;
+    // The stage at the top of the object's ancestors, kept as the object is added and removed
+    // (the stage's own is itself): asked for by every change and every validation, where a
+    // walk up with a cast at the top cost the grid's cells more than what they changed.
+    std::weak_ptr<Stage> stage_;
+    // Set by DisplayObjectContainer: the walk that hands on the stage needs no cast per object.
+    bool isContainer_ = false;
     double x_ = 0, y_ = 0, scaleX_ = 1, scaleY_ = 1, rotation_ = 0, alpha_ = 1;
     bool visible_ = true;
     std::string name_;

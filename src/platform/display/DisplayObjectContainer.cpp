@@ -23,6 +23,12 @@ void collectSubtree(const DisplayObjectPtr& root, std::vector<DisplayObjectPtr>&
 
 }  // namespace
 
+void DisplayObjectContainer::setStageOfSubtree(DisplayObject& root, const std::weak_ptr<Stage>& stage) {
+    root.stage_ = stage;
+    if (root.isContainer_)
+        for (const auto& child : static_cast<DisplayObjectContainer&>(root).children_) setStageOfSubtree(*child, stage);
+}
+
 void broadcastToSubtree(const DisplayObjectPtr& root, const std::string& type) {
     // The list is taken first, so that listeners that change the tree do not disturb the walk.
     std::vector<DisplayObjectPtr> all;
@@ -61,6 +67,7 @@ DisplayObjectPtr DisplayObjectContainer::addChildAt(const DisplayObjectPtr& chil
     childrenWillChange();
     children_.insert(children_.begin() + index, child);
     child->parent_ = std::static_pointer_cast<DisplayObjectContainer>(shared_from_this());
+    setStageOfSubtree(*child, stage_);
     // Queued afresh: a mark from an earlier place (another stage, say) does not count here.
     child->queuedEpoch_ = 0;
     child->invalidateRender();
@@ -91,6 +98,7 @@ DisplayObjectPtr DisplayObjectContainer::removeChildAt(int index) {
         childrenWillChange();
         children_.erase(it);
         child->parent_.reset();
+        setStageOfSubtree(*child, {});
         childrenChanged();
         if (st) st->childLeftStage(*child);
     }

@@ -16,6 +16,7 @@ namespace platform::display {
 // the child is still in place.
 class DisplayObjectContainer : public InteractiveObject {
 public:
+    DisplayObjectContainer() { isContainer_ = true; }
     // The child list. Containers that keep their content in an inner container (a scrolling
     // view port) override these to hand the calls on; children() is always the raw list.
     virtual int numChildren() const { return static_cast<int>(children_.size()); }
@@ -84,6 +85,8 @@ private:
     // Measures childPlaces_; valid as long as the paint extent is and the order has not changed.
     void measureChildPlaces() const;
     std::vector<DisplayObjectPtr> children_;
+    // Gives the object and every object below it the stage they are on now (none: empty).
+    static void setStageOfSubtree(DisplayObject& root, const std::weak_ptr<Stage>& stage);
     mutable std::vector<ChildPlace> childPlaces_;
     mutable bool childPlacesStale_ = true;
     bool mouseChildren_ = true;

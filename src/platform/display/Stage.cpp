@@ -48,7 +48,11 @@ std::vector<DisplayObjectPtr> listeningOn(const Stage& stage, const std::string&
 
 }  // namespace
 
-std::shared_ptr<Stage> Stage::create(int width, int height) { return std::shared_ptr<Stage>(new Stage(width, height)); }
+std::shared_ptr<Stage> Stage::create(int width, int height) {
+    std::shared_ptr<Stage> stage(new Stage(width, height));
+    stage->stage_ = stage;
+    return stage;
+}
 
 Stage::Stage(int width, int height) : width_(std::max(width, 0)), height_(std::max(height, 0)) {}
 

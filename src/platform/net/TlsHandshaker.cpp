@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <chrono>
+#include <cmath>
 #include <condition_variable>
 #include <cstdlib>
 #include <mutex>
@@ -33,8 +34,11 @@ namespace {
 // pass would cost each readiness event a walk over thousands of handshakes.
 constexpr double DEADLINE_SCAN_MS = 100;
 // Work queued without a wake-up (a connection's end) is taken by the loop's next pass. For a
-// while after its last work a loop passes often, so that a connection ended just after its
-// handshake is not held for the long sleep of an idle loop where no frame sends the wake-up.
+// while after its last work a loop passes once more at the end of that while, so that a
+// connection ended just after its handshake is not held for the long sleep of an idle loop where
+// no frame sends the wake-up. One pass, not many: where frames run (the program) they send the
+// wake-up, and an idle window whose unreachable firewalls are retried would otherwise wake a
+// loop every few milliseconds for nothing.
 constexpr double RECENT_WORK_MS = 200;
 constexpr int RECENT_WORK_PASS_MS = 10;
 constexpr int IDLE_PASS_MS = 1000;
@@ -401,9 +405,11 @@ struct TlsHandshaker::Loop {
             idleChanged.notify_all();
             // Without an epoll instance or a wake-up descriptor (none was left when the loop
             // started) the loop looks for new work often instead.
-            const bool recent = now - lastWork < RECENT_WORK_MS;
-            int timeout = !active.empty() ? static_cast<int>(std::clamp(nextScan - now, 1.0, DEADLINE_SCAN_MS))
-                                          : (wake >= 0 && epoll >= 0 && !recent ? IDLE_PASS_MS : RECENT_WORK_PASS_MS);
+            const double recentLeft = RECENT_WORK_MS - (now - lastWork);
+            int timeout = !active.empty()         ? static_cast<int>(std::clamp(nextScan - now, 1.0, DEADLINE_SCAN_MS))
+                          : wake < 0 || epoll < 0 ? RECENT_WORK_PASS_MS
+                          : recentLeft > 0        ? static_cast<int>(std::ceil(recentLeft))
+                                                  : IDLE_PASS_MS;
             if (!ticketWaits.empty()) timeout = std::min(timeout, static_cast<int>(TICKET_WAIT_MS / 4));
             trimHeapsAfterBurst(now);
             if (epoll < 0) {

@@ -109,6 +109,45 @@ TEST_F(DisplayListTest, AddedAndStageEventsReachTheWholeSubtreeInOrder) {
     EXPECT_EQ(leaf->stage(), nullptr);
 }
 
+TEST_F(DisplayListTest, EveryObjectKnowsTheStageItIsOnAsTreesAreBuiltMovedAndTakenApart) {
+    auto first = Stage::create(100, 100), second = Stage::create(100, 100);
+    auto root = std::make_shared<Sprite>(), branch = std::make_shared<Sprite>(), other = std::make_shared<Sprite>();
+    auto leaf = std::make_shared<Shape>(), late = std::make_shared<Shape>();
+    branch->addChild(leaf);
+    root->addChild(branch);
+    root->addChild(other);
+    // A listener that builds on while the tree is being added.
+    branch->addEventListener(Event::ADDED_TO_STAGE, [&](Event&) {
+        if (!late->parent()) branch->addChild(late);
+    });
+    const auto onStage = [&](const std::shared_ptr<Stage>& expected, const char* story) {
+        for (const DisplayObjectPtr& o : std::vector<DisplayObjectPtr>{root, branch, other, leaf})
+            EXPECT_EQ(o->stage(), expected) << story << " (" << o->className() << ")";
+    };
+    onStage(nullptr, "built off the stage");
+    EXPECT_EQ(first->stage(), first) << "the stage is its own";
+
+    first->addChild(root);
+    onStage(first, "a whole tree added at once");
+    EXPECT_EQ(late->stage(), first) << "a child added by an addedToStage listener";
+
+    second->addChild(root);
+    onStage(second, "moved to another stage");
+    EXPECT_EQ(late->stage(), second);
+
+    root->removeChild(branch);
+    EXPECT_EQ(branch->stage(), nullptr) << "a branch taken off";
+    EXPECT_EQ(leaf->stage(), nullptr) << "and what is below it";
+    EXPECT_EQ(other->stage(), second) << "its sibling stays";
+
+    other->addChild(branch);
+    EXPECT_EQ(leaf->stage(), second) << "added again lower down";
+    EXPECT_EQ(leaf->localToGlobal(Point(1, 2)), Point(1, 2)) << "and placed from the stage";
+
+    second.reset();
+    EXPECT_EQ(leaf->stage(), nullptr) << "a stage that is gone";
+}
+
 TEST_F(DisplayListTest, GeometryThroughNestedTransformsAndScrollRect) {
     auto stage = Stage::create(400, 300);
     auto outer = box(100, 50, 200, 200);

@@ -357,8 +357,11 @@ void TextLineRenderer::update() {
 void TextLineRenderer::refreshCurrentSearchResults() {
     currentSearchResults_.clear();
     if (!highlightAllFindResults_ || !searchResult_) return;
-    for (const SearchResultItem& item : searchResult_->results)
-        if (item.startLine() <= lineIndex_ && lineIndex_ <= item.endLine()) currentSearchResults_.push_back(item);
+    // In text order: none after the first that starts below this line reaches it.
+    for (const SearchResultItem item : searchResult_->results) {
+        if (item.startLine() > lineIndex_) break;
+        if (lineIndex_ <= item.endLine()) currentSearchResults_.push_back(item);
+    }
 }
 
 void TextLineRenderer::attachSkin(const DisplayObjectPtr& skin, int index) {

@@ -108,12 +108,16 @@ void FindReplaceManager::addChangesForReplace(changes::TextEditorChanges& list, 
     list.emplace_back(item.startLine(), item.startChar(), item.endLine(), item.endChar(), newText);
 }
 
-std::vector<SearchResultItem> FindReplaceManager::findInternal(const runtime::Regex* pattern) {
-    std::vector<SearchResultItem> matches;
-    // The record keeps them as long as the search lasts: without the slack of their growth.
-    const auto fitted = [&matches] {
-        if (matches.capacity() - matches.size() > matches.size() / 8) matches.shrink_to_fit();
-        return std::move(matches);
+SearchMatches FindReplaceManager::findInternal(const runtime::Regex* pattern) {
+    SearchMatches matches;
+    // Handed over a block at a time: a long text's matches are never held with the slack of a
+    // growing vector, nor twice while they are put into blocks.
+    std::vector<SearchResultItem> pending;
+    const auto flush = [&](bool last) {
+        if (pending.empty() || (!last && pending.size() < SearchMatches::BLOCK)) return;
+        matches.append(std::move(pending));
+        pending.clear();
+        if (!last) pending.reserve(SearchMatches::BLOCK);
     };
     scan_ = Scan();
     const auto& lines = *textEditor_.lines();
@@ -132,8 +136,12 @@ std::vector<SearchResultItem> FindReplaceManager::findInternal(const runtime::Re
             scan_.lineStarts.push_back(offset);
             offset += codePointLength(lines.get(i)->text);
         }
-        for (std::size_t i = 0; i < n; ++i) scanLine(*pattern, static_cast<int>(i), matches);
-        return fitted();
+        for (std::size_t i = 0; i < n; ++i) {
+            scanLine(*pattern, static_cast<int>(i), pending);
+            flush(false);
+        }
+        flush(true);
+        return matches;
     }
     // Sized once: a long text grown by appending would hold up to twice its size at its peak.
     std::size_t bytes = n > 0 ? (n - 1) * delimiter.size() : 0;
@@ -189,9 +197,10 @@ std::vector<SearchResultItem> FindReplaceManager::findInternal(const runtime::Re
             advance(cursor, startByte);
             Cursor end = cursor;
             advance(end, std::max(startByte, endByte));
-            matches.emplace_back(cursor.offset, end.offset - cursor.offset, static_cast<int>(cursor.line),
+            pending.emplace_back(cursor.offset, end.offset - cursor.offset, static_cast<int>(cursor.line),
                                  cursor.offset - scan_.lineStarts[cursor.line], static_cast<int>(end.line),
                                  end.offset - scan_.lineStarts[end.line]);
+            flush(false);
             if (endByte > startByte) {
                 from = endByte;
             } else if (startByte >= text.size()) {
@@ -208,7 +217,8 @@ std::vector<SearchResultItem> FindReplaceManager::findInternal(const runtime::Re
         // A pattern that runs into the match limits keeps what it found before.
         runtime::diagnosticWarning(std::string("Search stopped early: ") + e.what());
     }
-    return fitted();
+    flush(true);
+    return matches;
 }
 
 void FindReplaceManager::scanLine(const runtime::Regex& pattern, int line, std::vector<SearchResultItem>& out) const {
@@ -234,7 +244,7 @@ void FindReplaceManager::scanLine(const runtime::Regex& pattern, int line, std::
     }
 }
 
-bool FindReplaceManager::updateScan(const changes::TextEditorChanges& changes, std::vector<SearchResultItem>& out) {
+bool FindReplaceManager::updateScan(const changes::TextEditorChanges& changes, SearchMatches& out) {
     const auto& lines = *textEditor_.lines();
     if (!scan_.lineLocal || scan_.lines != &lines || changes.size() != 1 || !findResult_ || !findResult_->search)
         return false;
@@ -267,21 +277,11 @@ bool FindReplaceManager::updateScan(const changes::TextEditorChanges& changes, s
 
     // The matches before the edit stay, those of the rewritten lines are found again, those after
     // it move. (A match a replace took out of the record lay on the lines the replace rewrote.)
-    // A record nobody else holds gives its matches up; one that an owner or the view still shows
-    // keeps them, and the new record gets a copy.
-    out = findResult_.use_count() == 1 ? std::move(findResult_->results) : findResult_->results;
-    auto& matches = out;
-    const auto byLine = [](const SearchResultItem& m, int line) { return m.startLine() < line; };
-    auto first = std::lower_bound(matches.begin(), matches.end(), s, byLine);
-    auto last = std::lower_bound(first, matches.end(), e + 1, byLine);
+    // The record of before may still be shown by an owner or the view: the new one shares its
+    // blocks instead of copying them.
     std::vector<SearchResultItem> rescanned;
     for (int i = s; i < s + added; ++i) scanLine(*findResult_->search, i, rescanned);
-    for (auto it = last; it != matches.end(); ++it)
-        *it = SearchResultItem(it->index() + shift, it->length(), it->startLine() + lineShift, it->startChar(),
-                               it->endLine() + lineShift, it->endChar());
-    const auto place = first - matches.begin();
-    matches.erase(first, last);
-    matches.insert(matches.begin() + place, rescanned.begin(), rescanned.end());
+    out = findResult_->results.withLinesReplaced(s, e, std::move(rescanned), shift, lineShift);
     return true;
 }
 
@@ -343,7 +343,7 @@ void FindReplaceManager::applySearch(const TextEditorSearchResultPtr& result) {
 
 void FindReplaceManager::findReplaceManager_textEditor_textChangeHandler(TextEditorChangeEvent& e) {
     if (!findResult_) return;
-    std::vector<SearchResultItem> matches;
+    SearchMatches matches;
     if (!lineLocal_ || !updateScan(e.changes(), matches)) {
         search(findResult_->search, lineLocal_, findResult_->backwards, findResult_->allowWrap, false);
         return;

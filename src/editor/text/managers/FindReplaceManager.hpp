@@ -68,10 +68,10 @@ private:
 
     TextEditorSearchResultPtr search(RegexPtr pattern, bool lineLocal, bool backwards, bool allowWrap,
                                      bool updateSelection);
-    std::vector<SearchResultItem> findInternal(const platform::runtime::Regex* pattern);
+    SearchMatches findInternal(const platform::runtime::Regex* pattern);
     // The current record's matches after the edit, into `out`; false when the edit needs the whole
     // text read again.
-    bool updateScan(const changes::TextEditorChanges& changes, std::vector<SearchResultItem>& out);
+    bool updateScan(const changes::TextEditorChanges& changes, SearchMatches& out);
     void scanLine(const platform::runtime::Regex& pattern, int line, std::vector<SearchResultItem>& out) const;
     int referenceOffset() const;
     TextEditorSearchResultPtr findNextInternal(TextEditorSearchResultPtr result, bool backwards, bool includeStart,

@@ -42,7 +42,9 @@ void ListViewPort::rowsInserted(std::size_t at, std::size_t count) {
         if (s.row >= at) s.row += count;
     if (at <= heights_.size()) {
         heights_.insert(at, count);
-        widths_.insert(widths_.begin() + std::ptrdiff_t(std::min(at, widths_.size())), count, kNaN);
+        // Rows past the end of the widths are not measured: a list whose rows take its width
+        // keeps none.
+        if (at < widths_.size()) widths_.insert(widths_.begin() + std::ptrdiff_t(at), count, kNaN);
     }
     setInvalid(InvalidationFlag::Layout);
 }
@@ -228,7 +230,9 @@ void ListViewPort::update() {
     owner_->layoutStarting(visibleWidth());
     const std::size_t n = owner_->rowCount();
     heights_.resize(n);
-    widths_.resize(n, kNaN);
+    // Widths are kept only by a layout that reads them (see VerticalListLayout): for a long list
+    // whose rows take its width they would be a number per row, never read.
+    if (widths_.size() > n) widths_.resize(n);
     // Rows that are gone without a word (the owner replaced its data): their renderers are free.
     while (!slots_.empty() && slots_.back().row >= n) release(slots_.end() - 1);
 

@@ -27,10 +27,11 @@ LayoutBoundsResult VerticalListLayout::layoutRows(VirtualRows& rows, const Measu
     auto& heights = rows.heights();
     auto& widths = rows.widths();
     heights.resize(n);
-    widths.resize(n, kNaN);
     std::optional<double> innerWidth;
     if (m.width) innerWidth = std::max(0.0, *m.width - paddingLeft_ - paddingRight_);
     const bool fixedWidth = innerWidth && !contentJustify_;
+    // Rows of a fixed width are never measured for their own: their widths are neither kept nor read.
+    if (!fixedWidth) widths.resize(n, kNaN);
     const double top = scrollY;
     const double bottom = m.height ? scrollY + *m.height : std::numeric_limits<double>::infinity();
 
