@@ -395,8 +395,12 @@ int main(int argc, char** argv) {
                 shared::qorxScripts::events::ApplicationEvent::EVENT_APP_ENTER_FRAME, platform::runtime::Value()));
     });
 
+    // KORVEL_BENCH_SIMS_PER_RANGE=8 serves each thousand's accepting range from eight sims instead
+    // of four (two to a block of addresses), to see how much of the load waits for the sims.
+    const char* simsPerRange = std::getenv("KORVEL_BENCH_SIMS_PER_RANGE");
+    const int SIMS_PER_RANGE = simsPerRange && std::atoi(simsPerRange) == 8 ? 8 : 4;
     std::printf("Connection engine: a list of %d firewalls against korvel-sim (%d processes), 30 fps, real time\n",
-                firewallCount, lists * 5);
+                firewallCount, lists * (1 + SIMS_PER_RANGE));
     std::fflush(stdout);
     // One sim per thousand firewalls, each on blocks of addresses of its own; their authorities
     // in one bundle of trusted roots.
@@ -404,7 +408,6 @@ int main(int argc, char** argv) {
     // so that no sim (one thread serving every handshake of its firewalls) is what the load
     // waits for; each sim on blocks of addresses of its own, their authorities in one bundle of
     // trusted roots.
-    constexpr int SIMS_PER_RANGE = 4;
     Sims sims;
     std::vector<shared::qorxScripts::valueObjects::ConnectionVOPtr> records;
     auto addRecord = [&records](const std::string& host, int port) {
@@ -431,9 +434,11 @@ int main(int argc, char** argv) {
         const int total = range["count"].get<int>();
         for (int part = 0; part < SIMS_PER_RANGE; ++part) {
             const int count = total / SIMS_PER_RANGE + (part < total % SIMS_PER_RANGE ? 1 : 0);
-            // Four blocks of 256 hold the range: each part starts a block of its own.
+            // Four blocks of 256 hold the range: each part starts a block of its own, or half of one.
             range["count"] = count;
-            range["firstAddress"] = "127.0." + std::to_string(at.range + part) + ".1";
+            range["firstAddress"] = SIMS_PER_RANGE == 4 ? "127.0." + std::to_string(at.range + part) + ".1"
+                                                        : "127.0." + std::to_string(at.range + part / 2) + "." +
+                                                              std::to_string(1 + 128 * (part % 2));
             addSim({{"firewalls", nlohmann::json::array()}, {"firewallRange", range}});
         }
         // The records that are no firewall, as the thousand's list has them.
