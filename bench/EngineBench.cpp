@@ -37,7 +37,10 @@
 #include <sstream>
 #include <string>
 #include <thread>
+#include <unordered_map>
 #include <vector>
+
+#include <fmt/format.h>
 
 #include "core/logging/Trace.hpp"
 #include "platform/fs/File.hpp"
@@ -51,6 +54,7 @@
 #include "qorxScripts/managers/ZELQFileFormat.hpp"
 #include "qorxScripts/socket/HandshakePacer.hpp"
 #include "qorxScripts/socket/KorvelSocket.hpp"
+#include "qorxScripts/socket/SocketTimeline.hpp"
 #include "qorxScripts/valueObjects/ConstantsKorvelVO.hpp"
 #include "shared/qorxScripts/events/ApplicationEvent.hpp"
 #include "shared/qorxScripts/events/GlobalEventDispatcher.hpp"
@@ -85,8 +89,8 @@ double cpuSeconds(int who = RUSAGE_SELF) {
 }
 
 // The user and system time of another process (a sim), from /proc.
-double processCpuSeconds(pid_t pid) {
-    std::ifstream in("/proc/" + std::to_string(pid) + "/stat");
+double processCpuSeconds(pid_t pid, const char* folder = "/proc/") {
+    std::ifstream in(folder + std::to_string(pid) + "/stat");
     std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     // The command name is in parentheses and may hold spaces: the fields follow the last one.
     const auto close = text.rfind(')');
@@ -100,6 +104,35 @@ double processCpuSeconds(pid_t pid) {
         if (i == 15) stime = std::stoull(field);
     }
     return static_cast<double>(utime + stime) / static_cast<double>(::sysconf(_SC_CLK_TCK));
+}
+
+// The CPU seconds of each thread of this process, by thread id, from /proc.
+std::unordered_map<long, double> threadCpuSeconds() {
+    std::unordered_map<long, double> out;
+    for (const auto& entry : std::filesystem::directory_iterator("/proc/self/task")) {
+        const long tid = std::atol(entry.path().filename().c_str());
+        out[tid] = processCpuSeconds(static_cast<pid_t>(tid), "/proc/self/task/");
+    }
+    return out;
+}
+
+// The calling thread's time spent runnable but not running (waiting for a core), in ms, and how
+// often it gave up its core of its own accord (blocked: a lock, a wait).
+struct Scheduling {
+    double waitedMs = 0;
+    long blocked = 0;
+};
+Scheduling threadScheduling() {
+    Scheduling out;
+    if (FILE* f = std::fopen("/proc/thread-self/schedstat", "r")) {
+        unsigned long long run = 0, wait = 0;
+        if (std::fscanf(f, "%llu %llu", &run, &wait) == 2) out.waitedMs = static_cast<double>(wait) / 1e6;
+        std::fclose(f);
+    }
+    rusage u{};
+    ::getrusage(RUSAGE_THREAD, &u);
+    out.blocked = u.ru_nvcsw;
+    return out;
 }
 
 long peakKiB() {
@@ -199,21 +232,109 @@ Load load(Frames& frames, const std::vector<std::string>& addresses, KorvelConne
     const bool probe = std::getenv("KORVEL_BENCH_PROBE") != nullptr;
     while (!(done = accepting.all(manager)) && ms(Steady::now() - start) < 60000) {
         const double cpuBefore = cpuSeconds(RUSAGE_THREAD);
+        const Scheduling before = probe ? threadScheduling() : Scheduling{};
         const double busy = frames.one();
         result.longestFrameMs = std::max(result.longestFrameMs, busy);
         if (probe) {
-            // The main thread's CPU in the frame beside its wall time: the rest it waited.
+            // The main thread's CPU in the frame beside its wall time: the rest it waited, for a
+            // core (runnable) or blocked (counted from the frame's sleep on, so at least once).
+            const Scheduling after = threadScheduling();
             auto& pacer = qorxScripts::socket::HandshakePacer::instance();
             std::printf(
-                "    probe %7.1f ms  frame %5.1f ms (CPU %5.1f ms)  authorised %5d  in flight %4d  waiting %5zu + "
-                "%5zu\n",
+                "    probe %7.1f ms  frame %5.1f ms (CPU %5.1f ms, waiting for a core %5.1f ms, blocked %3ld times)  "
+                "authorised %5d  in flight %4d  waiting %5zu + %5zu\n",
                 ms(Steady::now() - start), busy, (cpuSeconds(RUSAGE_THREAD) - cpuBefore) * 1000,
-                manager.connectedConnection(), pacer.openHandshakes(), pacer.waiting(), manager.pendingConnects());
+                after.waitedMs - before.waitedMs, after.blocked - before.blocked, manager.connectedConnection(),
+                pacer.openHandshakes(), pacer.waiting(), manager.pendingConnects());
         }
     }
     if (done) result.seconds = ms(Steady::now() - start) / 1000;
     result.storeWrites = manager.usedIPStoreWrites() - writes;
     return result;
+}
+
+double steadyMs() { return ms(Steady::now().time_since_epoch()); }
+
+// KORVEL_BENCH_TIMELINE: where each socket's time went between the list's load and its
+// authorisation, as percentiles over the sockets that were authorised, phase by phase.
+void printTimeline(const std::vector<qorxScripts::socket::SocketTimeline::Entry>& entries, double loadStartMs) {
+    using Mark = qorxScripts::socket::SocketTimeline::Mark;
+    struct Socket {
+        double asked = -1, connecting = -1, tlsEnd = -1, firstPoll = -1, takingPoll = -1, connected = -1,
+               verifySent = -1, authorised = -1, turnWait = 0, turnAsked = -1;
+        int polls = 0;
+    };
+    std::unordered_map<const void*, Socket> sockets;
+    const auto first = [](double& at, double ms) {
+        if (at < 0) at = ms;
+    };
+    for (const auto& e : entries) {
+        Socket& s = sockets[e.socket];
+        if (s.authorised >= 0) continue;
+        const double t = e.ms - loadStartMs;
+        switch (e.mark) {
+            case Mark::ConnectAsked: first(s.asked, t); break;
+            case Mark::Connecting: first(s.connecting, t); break;
+            case Mark::HandshakeEnded: first(s.tlsEnd, t); break;
+            case Mark::HandshakePolled:
+                if (s.connected < 0) {
+                    ++s.polls;
+                    first(s.firstPoll, t);
+                    // The poll that finds the handshake over takes its outcome.
+                    if (s.tlsEnd >= 0) first(s.takingPoll, t);
+                }
+                break;
+            case Mark::Connected: first(s.connected, t); break;
+            case Mark::ReplyTurnAsked: s.turnAsked = t; break;
+            case Mark::ReplyTurnTaken:
+                if (s.turnAsked >= 0) s.turnWait += t - s.turnAsked;
+                s.turnAsked = -1;
+                break;
+            case Mark::VerifySent: first(s.verifySent, t); break;
+            case Mark::Authorised: first(s.authorised, t); break;
+        }
+    }
+    struct Phase {
+        const char* name;
+        std::vector<double> values;
+    };
+    std::vector<Phase> phases = {{"asked (list read, since the load)", {}},
+                                 {"waiting in the pacer", {}},
+                                 {"handshake on the TLS thread (wall)", {}},
+                                 {"handshake end -> the poll that takes it", {}},
+                                 {"polls while connecting", {}},
+                                 {"connected -> verify sent (1st reply)", {}},
+                                 {"verify sent -> authorised (2nd reply)", {}},
+                                 {"waiting for reply turns (sum)", {}},
+                                 {"connect -> authorised", {}},
+                                 {"load -> authorised", {}}};
+    int missed = 0, counted = 0;
+    for (const auto& [key, s] : sockets) {
+        if (s.authorised < 0 || s.connecting < 0 || s.tlsEnd < 0 || s.connected < 0) continue;
+        ++counted;
+        const double values[] = {s.asked,
+                                 s.connecting - s.asked,
+                                 s.tlsEnd - s.connecting,
+                                 s.takingPoll >= 0 ? s.takingPoll - s.tlsEnd : -1,
+                                 static_cast<double>(s.polls),
+                                 s.verifySent - s.connected,
+                                 s.authorised - s.verifySent,
+                                 s.turnWait,
+                                 s.authorised - s.connecting,
+                                 s.authorised};
+        for (std::size_t i = 0; i < phases.size(); ++i)
+            if (values[i] >= 0) phases[i].values.push_back(values[i]);
+        if (s.polls > 1) ++missed;
+    }
+    std::printf("  timeline of the %d sockets authorised (ms; polls counted): p10 / p50 / p90 / max\n", counted);
+    for (auto& phase : phases) {
+        auto& v = phase.values;
+        if (v.empty()) continue;
+        std::sort(v.begin(), v.end());
+        const auto at = [&v](double p) { return v[std::min(v.size() - 1, static_cast<std::size_t>(p * v.size()))]; };
+        std::printf("    %-42s %8.1f %8.1f %8.1f %8.1f\n", phase.name, at(0.1), at(0.5), at(0.9), v.back());
+    }
+    std::printf("    %d of them found their handshake still running at their first poll\n", missed);
 }
 
 std::vector<double> run(Frames& frames, double seconds) {
@@ -274,8 +395,12 @@ int main(int argc, char** argv) {
                 shared::qorxScripts::events::ApplicationEvent::EVENT_APP_ENTER_FRAME, platform::runtime::Value()));
     });
 
+    // KORVEL_BENCH_SIMS_PER_RANGE=8 serves each thousand's accepting range from eight sims instead
+    // of four (two to a block of addresses), to see how much of the load waits for the sims.
+    const char* simsPerRange = std::getenv("KORVEL_BENCH_SIMS_PER_RANGE");
+    const int SIMS_PER_RANGE = simsPerRange && std::atoi(simsPerRange) == 8 ? 8 : 4;
     std::printf("Connection engine: a list of %d firewalls against korvel-sim (%d processes), 30 fps, real time\n",
-                firewallCount, lists * 5);
+                firewallCount, lists * (1 + SIMS_PER_RANGE));
     std::fflush(stdout);
     // One sim per thousand firewalls, each on blocks of addresses of its own; their authorities
     // in one bundle of trusted roots.
@@ -283,7 +408,6 @@ int main(int argc, char** argv) {
     // so that no sim (one thread serving every handshake of its firewalls) is what the load
     // waits for; each sim on blocks of addresses of its own, their authorities in one bundle of
     // trusted roots.
-    constexpr int SIMS_PER_RANGE = 4;
     Sims sims;
     std::vector<shared::qorxScripts::valueObjects::ConnectionVOPtr> records;
     auto addRecord = [&records](const std::string& host, int port) {
@@ -310,9 +434,11 @@ int main(int argc, char** argv) {
         const int total = range["count"].get<int>();
         for (int part = 0; part < SIMS_PER_RANGE; ++part) {
             const int count = total / SIMS_PER_RANGE + (part < total % SIMS_PER_RANGE ? 1 : 0);
-            // Four blocks of 256 hold the range: each part starts a block of its own.
+            // Four blocks of 256 hold the range: each part starts a block of its own, or half of one.
             range["count"] = count;
-            range["firstAddress"] = "127.0." + std::to_string(at.range + part) + ".1";
+            range["firstAddress"] = SIMS_PER_RANGE == 4 ? "127.0." + std::to_string(at.range + part) + ".1"
+                                                        : "127.0." + std::to_string(at.range + part / 2) + "." +
+                                                              std::to_string(1 + 128 * (part % 2));
             addSim({{"firewalls", nlohmann::json::array()}, {"firewallRange", range}});
         }
         // The records that are no firewall, as the thousand's list has them.
@@ -410,7 +536,19 @@ int main(int argc, char** argv) {
     const double cpuBefore = cpuSeconds();
     const double mainCpuBefore = cpuSeconds(RUSAGE_THREAD);
     const double simsCpuBefore = simsCpu();
+    const bool timeline = std::getenv("KORVEL_BENCH_TIMELINE") != nullptr;
+    qorxScripts::socket::SocketTimeline::record(timeline);
+    const double firstLoadMs = steadyMs();
+    const auto threadsBefore = threadCpuSeconds();
     const Load first = load(frames, acceptingAddresses(sims), *manager, list);
+    qorxScripts::socket::SocketTimeline::record(false);
+    const auto firstTimeline = qorxScripts::socket::SocketTimeline::take();
+    std::vector<double> threadLoad;
+    for (const auto& [tid, seconds] : threadCpuSeconds()) {
+        const auto before = threadsBefore.find(tid);
+        threadLoad.push_back(seconds - (before == threadsBefore.end() ? 0 : before->second));
+    }
+    std::sort(threadLoad.rbegin(), threadLoad.rend());
     const long loadedKiB = residentKiB();
     const double loadCpu = cpuSeconds() - cpuBefore;
     const double loadMainCpu = cpuSeconds(RUSAGE_THREAD) - mainCpuBefore;
@@ -513,6 +651,13 @@ int main(int argc, char** argv) {
         "%u\n",
         first.seconds, loadCpu / first.seconds, loadSimsCpu / first.seconds, (loadCpu + loadSimsCpu) / first.seconds,
         std::thread::hardware_concurrency());
+    if (timeline) printTimeline(firstTimeline, firstLoadMs);
+    {
+        std::string text;
+        for (std::size_t i = 0; i < std::min<std::size_t>(10, threadLoad.size()); ++i)
+            text += fmt::format(" {:.2f}", threadLoad[i]);
+        std::printf("    the busiest threads of the process over the load (CPU s):%s\n", text.c_str());
+    }
     std::printf(
         "  second load (store full): until authorised %.2f s, longest frame %.1f ms (the frame that replaces the list "
         "and reads "

@@ -2,7 +2,9 @@
 
 #include <algorithm>
 #include <exception>
+#include <memory>
 #include <stdexcept>
+#include <utility>
 
 #include "core/logging/Logger.hpp"
 #include "core/logging/Trace.hpp"
@@ -233,7 +235,7 @@ void ConnectionsWatcher::setUsedIPListsCollection(std::shared_ptr<UsedIPs> colle
     if (usedIPListsCollection_) {
         usedIPListsCollection_->removeEventListener(Event::CHANGE, this, &ConnectionsWatcher::onUsedIPListsUpdated);
     }
-    usedIPListsCollection_ = std::move(collection);
+    freeLater(std::exchange(usedIPListsCollection_, std::move(collection)));
     forgetAddressSets();
     if (usedIPListsCollection_) {
         usedIPListsCollection_->addEventListener(Event::CHANGE, this, &ConnectionsWatcher::onUsedIPListsUpdated);
@@ -287,6 +289,10 @@ void ConnectionsWatcher::storeUsedIP(const std::string& address) {
 }
 
 void ConnectionsWatcher::forgetAddressSets() {
+    if (!storedAddresses_.empty() || !collectionAddresses_.empty()) {
+        using Sets = std::pair<std::unordered_set<std::string>, std::unordered_set<std::string>>;
+        freeLater(std::make_shared<Sets>(std::move(storedAddresses_), std::move(collectionAddresses_)));
+    }
     storedAddresses_.clear();
     collectionAddresses_.clear();
     collectionAddressesOf_ = nullptr;

@@ -101,6 +101,9 @@ protected:
     // Maps of sockets a reset let go of, waiting for their silence: their events are nobody's.
     std::deque<SocketDict> letGo_;
     bool isLetGo(const socket::KorvelSocket* socket) const;
+    // Takes what a replaced list's bookkeeping let go of; here it is freed at once, an owner that
+    // can spread the freeing of ten thousand entries over later frames does so.
+    virtual void freeLater(std::shared_ptr<void> piece) { piece.reset(); }
     // The record of the socket that raised the event (its current target); null when none.
     ConnectionVOPtr recordOf(const platform::runtime::Event& event) const;
     static socket::KorvelSocket& socketOf(const platform::runtime::Event& event);

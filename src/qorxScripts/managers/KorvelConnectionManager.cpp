@@ -4,6 +4,8 @@
 
 #include <algorithm>
 #include <exception>
+#include <memory>
+#include <utility>
 
 #include "core/logging/Logger.hpp"
 #include "core/logging/Trace.hpp"
@@ -128,6 +130,12 @@ void KorvelConnectionManager::setConnectionAC(ConnectionCollectionPtr collection
     if (collection == connectionAC_) return;
     if (connectionAC_) {
         for (const auto& record : connectionAC_->source()) destroyPinger(record, true);
+    }
+    replaceConnectionAC(std::move(collection));
+}
+
+void KorvelConnectionManager::replaceConnectionAC(ConnectionCollectionPtr collection) {
+    if (connectionAC_) {
         connectionAC_->removeEventListener(ConnectionCollection::EVENT_CONNECTION_ADDED, this,
                                            &KorvelConnectionManager::onConnectionAdded);
         connectionAC_->removeEventListener(platform::collections::CollectionEvent::REMOVE_ALL, this,
@@ -135,8 +143,9 @@ void KorvelConnectionManager::setConnectionAC(ConnectionCollectionPtr collection
         connectionAC_->removeEventListener(ConnectionCollection::EVENT_CONNECTION_REMOVED, this,
                                            &KorvelConnectionManager::onConnectionRemoved);
     }
-    connectionAC_ = std::move(collection);
-    hostIndex_.clear();
+    // The old list and its index may be the last holders of ten thousand records.
+    freeLater(std::exchange(connectionAC_, std::move(collection)));
+    if (!hostIndex_.empty()) freeLater(std::make_shared<decltype(hostIndex_)>(std::exchange(hostIndex_, {})));
     if (!connectionAC_) return;
     connectionAC_->addEventListener(ConnectionCollection::EVENT_CONNECTION_ADDED, this,
                                     &KorvelConnectionManager::onConnectionAdded);
@@ -206,19 +215,24 @@ bool KorvelConnectionManager::isDottedQuad(const std::string& host) {
 
 void KorvelConnectionManager::reset() {
     // Stopping a thousand sockets costs a frame tens of milliseconds: they are let go of now and
-    // stopped over the next frames. The old records go with their sockets.
+    // stopped over the next frames. The old records go with their sockets, and what the old
+    // list's indexes and sets held is freed over the frames after too: the frame that replaces
+    // a list of ten thousand also reads the new one.
     lists_.dropListLoad();
     sockets_.cancelPendingConnects();
     if (connectionAC_) sockets_.retireAllSockets();
     stopFirewallsDebug(false);
-    if (connectionAC_) connectionAC_->dispose();
-    setConnectionAC(std::make_shared<ConnectionCollection>());
+    if (connectionAC_) freeLater(connectionAC_->dispose());
+    // The old list's ping targets are forgotten (and their stops queued) by the retirement: no
+    // record of it needs its own.
+    replaceConnectionAC(std::make_shared<ConnectionCollection>());
     setUsedIPListsCollection(nullptr);
     setUsedIPListsCollection(std::make_shared<UsedIPs>());
     socketDict.clear();
     setTotalConnection(0);
     setConnectedConnection(0);
-    connectedConnectionIds.clear();
+    if (!connectedConnectionIds.empty())
+        freeLater(std::make_shared<decltype(connectedConnectionIds)>(std::exchange(connectedConnectionIds, {})));
     lists_.forgetUndecipherable();
 }
 
@@ -295,6 +309,8 @@ void KorvelConnectionManager::dispose() {
     pings_.clearResults();
     lists_.forgetUndecipherable();
     ConnectionsWatcher::dispose();
+    // Nothing of the old list waits for a frame after the end.
+    sockets_.freeAllNow();
 }
 
 }  // namespace qorxScripts::managers

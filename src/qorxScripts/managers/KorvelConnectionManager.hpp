@@ -210,6 +210,10 @@ private:
     friend class PingSupervision;
 
     void initialise();
+    // Puts the collection in place with the manager's listeners, without the old records' ping
+    // targets (setConnectionAC stops them first).
+    void replaceConnectionAC(ConnectionCollectionPtr collection);
+    void freeLater(std::shared_ptr<void> piece) override { sockets_.freeLater(std::move(piece)); }
     void onConnectionAdded(qorxScripts::valueObjects::ConnectionItemEvent& added);
     void onConnectionRemoved(qorxScripts::valueObjects::ConnectionItemEvent& removed);
     void onConnectionsRemoved(platform::runtime::Event& event);

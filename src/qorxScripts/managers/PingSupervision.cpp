@@ -3,6 +3,8 @@
 #include <chrono>
 #include <cmath>
 #include <exception>
+#include <memory>
+#include <utility>
 
 #include "core/logging/Logger.hpp"
 #include "core/logging/Trace.hpp"
@@ -226,14 +228,18 @@ void PingSupervision::settingsUpdated() {
 
 void PingSupervision::forgetAll() {
     // Every ping state of the old list goes at once, as each record's would, with the results
-    // of its targets still waiting for a frame.
-    pingedRecords_.clear();
-    pingFailures_.clear();
-    pingBacklog_.clear();
+    // of its targets still waiting for a frame. A list of ten thousand leaves its sets to be
+    // freed over later frames.
     if (!healthyHosts_.empty() || !packetLossHosts_.empty() || !failedHosts_.empty()) manager_.sockets_.markChanged();
-    healthyHosts_.clear();
-    packetLossHosts_.clear();
-    failedHosts_.clear();
+    struct Sets {
+        std::unordered_set<std::int32_t> pinged;
+        std::unordered_map<std::string, std::int32_t> failures;
+        HostList failed, healthy, lossy;
+        std::deque<PingEventListener::Record> backlog;
+    };
+    manager_.sockets_.freeLater(std::make_shared<Sets>(
+        Sets{std::exchange(pingedRecords_, {}), std::exchange(pingFailures_, {}), std::exchange(failedHosts_, {}),
+             std::exchange(healthyHosts_, {}), std::exchange(packetLossHosts_, {}), std::exchange(pingBacklog_, {})}));
 }
 
 void PingSupervision::clearResults() {

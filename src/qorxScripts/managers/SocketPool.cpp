@@ -207,6 +207,8 @@ void SocketPool::onLaterFrame() {
     while ((!manager_.letGo_.empty() || !pingStops_.empty()) && within()) silenceLetGo(RETIREMENTS_PER_FRAME);
     stopRetiring(RETIREMENTS_PER_FRAME / 8);
     while (!retiring_.empty() && within()) stopRetiring(RETIREMENTS_PER_FRAME / 8);
+    freeTeardown(1);
+    while (!teardown_.empty() && within()) freeTeardown(1);
     const bool prepared = manager_.lists_.descriptorsPrepared();
     while (prepared && !pendingConnects_.empty() && frameAdmitsConnect()) {
         ConnectionVOPtr record = std::move(pendingConnects_.front());
@@ -217,7 +219,7 @@ void SocketPool::onLaterFrame() {
     }
     manager_.lists_.readSlice();
     if (pendingConnects_.empty() && retiring_.empty() && manager_.letGo_.empty() && pingStops_.empty() &&
-        !manager_.lists_.reading())
+        teardown_.empty() && !manager_.lists_.reading())
         laterFrames_.detach();
 }
 
@@ -229,14 +231,14 @@ void SocketPool::retireAllSockets() {
     for (const auto& record : manager_.connectionAC_->source()) {
         if (!record) continue;
         record->authClass.reset();
-        if (record->hostIP && manager_.pings_.isPinged(record)) pingStops_.push_back(*record->hostIP);
+        if (record->hostIP && manager_.pings_.isPinged(record)) pingStops_.push_back(record);
     }
     if (!manager_.socketDict.empty()) {
         manager_.letGo_.push_back(std::move(manager_.socketDict));
         manager_.socketDict = {};
     }
     manager_.pings_.forgetAll();
-    if (!manager_.letGo_.empty() || !pingStops_.empty()) laterFrames_.attach();
+    if (!manager_.letGo_.empty() || !pingStops_.empty() || !teardown_.empty()) laterFrames_.attach();
     dispatchFirewallsEvent(manager_, FirewallsEvent::EVENT_AUTH_DISCONNECT_ALL);
     manager_.trace("ALL DISCONNECTED");
 }
@@ -245,7 +247,7 @@ void SocketPool::silenceLetGo(std::size_t count) {
     for (; count > 0 && (!manager_.letGo_.empty() || !pingStops_.empty()); --count) {
         if (!pingStops_.empty()) {
             try {
-                korvel::system::network::Pinger::stopPing(pingStops_.back());
+                korvel::system::network::Pinger::stopPing(*pingStops_.back()->hostIP);
             } catch (const std::exception& e) {
                 SharedQorxUtils::logException(e, std::string("KorvelConnectionManager.silenceLetGo"));
             }
@@ -474,12 +476,34 @@ std::size_t SocketPool::pendingRetirements() const {
     return retiring_.size() + letGo;
 }
 
+void SocketPool::freeLater(std::shared_ptr<void> piece) {
+    if (!piece) return;
+    teardown_.push_back(std::move(piece));
+    laterFrames_.attach();
+}
+
+void SocketPool::freeTeardown(std::size_t count) {
+    for (; count > 0 && !teardown_.empty(); --count) {
+        // Out of the queue before it goes: what it frees may hand over pieces of its own.
+        auto piece = std::move(teardown_.front());
+        teardown_.pop_front();
+        piece.reset();
+    }
+}
+
 void SocketPool::stopAll() {
     cancelPendingConnects();
     // Nothing of the manager outlives its dispose: sockets let go of earlier stop now.
     silenceLetGo(std::numeric_limits<std::size_t>::max());
     stopRetiring(retiring_.size());
-    laterFrames_.detach();
+    freeAllNow();
+}
+
+void SocketPool::freeAllNow() {
+    while (!teardown_.empty()) freeTeardown(teardown_.size());
+    if (pendingConnects_.empty() && retiring_.empty() && manager_.letGo_.empty() && pingStops_.empty() &&
+        !manager_.lists_.reading())
+        laterFrames_.detach();
 }
 
 void SocketPool::announceChanges() {

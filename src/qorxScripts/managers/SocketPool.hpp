@@ -3,6 +3,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <deque>
+#include <memory>
 #include <optional>
 #include <string>
 #include <unordered_set>
@@ -41,7 +42,8 @@ public:
     // Old sockets stopped per frame after a list was replaced (see retireAllSockets()).
     // Each frame silences sockets let go of by a reset (stopping the old list's ping targets)
     // and then stops silenced ones while RETIRING_MILLIS_PER_FRAME last, at least
-    // RETIREMENTS_PER_FRAME silences and an eighth as many stops.
+    // RETIREMENTS_PER_FRAME silences and an eighth as many stops; then frees what the old list's
+    // bookkeeping let go of (freeLater), at least one piece a frame.
     static constexpr std::size_t RETIREMENTS_PER_FRAME = 64;
     static constexpr double RETIRING_MILLIS_PER_FRAME = 5;
 
@@ -87,6 +89,13 @@ public:
     std::size_t pendingConnects() const { return pendingSet_.size(); }
     std::size_t pendingRetirements() const;
 
+    // Frees the piece in a later frame, within the retiring share: the indexes, sets and
+    // collections of a list of ten thousand take milliseconds each to free, and the frame that
+    // replaces a list reads the new one as well.
+    void freeLater(std::shared_ptr<void> piece);
+    // Frees every such piece now (see dispose).
+    void freeAllNow();
+
     // The ping sets changed: the next announcement says so.
     void markChanged() { socketsChanged_ = true; }
     // Counts the frame, and once the frames of a second have passed announces the changes.
@@ -111,6 +120,7 @@ private:
     // grow to, 0 when the limit is unknown.
     long reserveDescriptors(std::size_t connectable, long inUse);
     void stopRetiring(std::size_t count);
+    void freeTeardown(std::size_t count);
     void silenceLetGo(std::size_t count);
     void onLaterFrame();
 
@@ -119,8 +129,9 @@ private:
     std::unordered_set<const shared::qorxScripts::valueObjects::ConnectionVO*> pendingSet_;
     // A socket and its old record, both released at the socket's stop.
     std::deque<std::pair<socket::KorvelSocketPtr, ConnectionVOPtr>> retiring_;
-    // Hosts of the old list whose ping targets are still to be stopped.
-    std::vector<std::string> pingStops_;
+    // Records of the old list whose hosts' ping targets are still to be stopped.
+    std::vector<ConnectionVOPtr> pingStops_;
+    std::deque<std::shared_ptr<void>> teardown_;
     // The invalid-address alert: one open at a time; while a list connects, its records are
     // gathered into one.
     bool collectingInvalid_ = false;

@@ -19,6 +19,7 @@
 #include "platform/net/NetEvents.hpp"
 #include "platform/runtime/FrameLoop.hpp"
 #include "qorxScripts/socket/Randomizer.hpp"
+#include "qorxScripts/socket/SocketTimeline.hpp"
 #include "qorxScripts/valueObjects/ConstantsKorvelVO.hpp"
 #include "shared/qorxScripts/utils/SharedQorxUtils.hpp"
 
@@ -148,13 +149,18 @@ void KorvelSocket::auth(const std::optional<std::string>& user, const platform::
 void KorvelSocket::startConnect() {
     cancelPendingConnect();
     endHandshakeAccounting();
+    SocketTimeline::mark(this, SocketTimeline::Mark::ConnectAsked);
     pendingConnect_ = HandshakePacer::instance().requestConnect(*this, [this] {
+        SocketTimeline::mark(this, SocketTimeline::Mark::Connecting);
         pendingConnect_.reset();
         reader_.reset();
         // Open while the handshake runs on its TLS thread, which lets go of the slot as it
         // ends; a connect that fails at once, or a socket closed first, lets go of it here.
         openSlot_ = HandshakePacer::instance().handshakeStarted();
-        setHandshakeEndHook([slot = openSlot_] { slot->release(); });
+        setHandshakeEndHook([slot = openSlot_, self = static_cast<const void*>(this)] {
+            SocketTimeline::mark(self, SocketTimeline::Mark::HandshakeEnded);
+            slot->release();
+        });
         // Frames before the connect did not count: the socket was not polling.
         countFrames();
         connect(host_, port_);
@@ -367,6 +373,7 @@ void KorvelSocket::connectHandler(Event& event) {
     output("connectHandler: " + event.toString());
     logInfo("connectHandler: " + event.toString() + " state=" + stateText(state_));
     endHandshakeAccounting();
+    SocketTimeline::mark(this, SocketTimeline::Mark::Connected);
     switch (state_) {
         case State::Idle:
         case State::NetworkError:
@@ -405,6 +412,7 @@ void KorvelSocket::socketDataHandler(Event& event) {
                     setState(State::Refused);
                 } else {
                     sendVerifyRequest();
+                    SocketTimeline::mark(this, SocketTimeline::Mark::VerifySent);
                     setState(State::VerifyRequestSent);
                 }
                 break;
@@ -416,6 +424,7 @@ void KorvelSocket::socketDataHandler(Event& event) {
                 if (*code != 0) {
                     setState(State::Refused);
                 } else {
+                    SocketTimeline::mark(this, SocketTimeline::Mark::Authorised);
                     setState(State::Authorised);
                     startKeepAlive();
                 }
@@ -530,6 +539,7 @@ void KorvelSocket::onEnterFrame() {
         if (handshaking && !pacer.tryHandshakeStep()) return;
         if (handshaking) {
             numFrames = 0;
+            SocketTimeline::mark(this, SocketTimeline::Mark::HandshakePolled);
             const auto started = std::chrono::steady_clock::now();
             poll();
             pacer.stepTook(millisSince(started));
@@ -538,6 +548,7 @@ void KorvelSocket::onEnterFrame() {
             // something takes its turn in the frame's share of replies, or waits for a later
             // frame (frameSkip does not start over meanwhile).
             replyTurnPending_ = true;
+            SocketTimeline::mark(this, SocketTimeline::Mark::ReplyTurnAsked);
             if (!pacer.requestReplyTurn(*this, [this] { takeReplyTurn(); }))
                 pollAgainIn(std::numeric_limits<int>::max());
             return;
@@ -557,6 +568,7 @@ void KorvelSocket::takeReplyTurn() {
     // Closed, stopped or connected again since it asked: the turn has nothing left to do.
     if (!replyTurnPending_) return;
     replyTurnPending_ = false;
+    SocketTimeline::mark(this, SocketTimeline::Mark::ReplyTurnTaken);
     try {
         countFrames();
         numFrames = 0;

@@ -347,14 +347,22 @@ void ConnectionCollection::updateOne(const ConnectionVOPtr& record, bool connect
     updateTreeAt(p.size() >= 2 ? p : Location{siteIndex, locationIndex});
 }
 
-void ConnectionCollection::dispose() {
+std::shared_ptr<void> ConnectionCollection::dispose() {
     disposed_ = true;
+    struct Held {
+        decltype(connIndexMap_) index;
+        std::shared_ptr<Tree> tree;
+        decltype(disconnectedHint_) hints;
+    };
+    auto held =
+        std::make_shared<Held>(Held{std::move(connIndexMap_), std::move(treeCollection), std::move(disconnectedHint_)});
     connIndexMap_.clear();
     treeCollection.reset();
     disconnectedHint_.clear();
     lastFilterViewType.reset();
     lastFilterFwStateType.reset();
     lastFilterSearchString_.reset();
+    return held;
 }
 
 }  // namespace qorxScripts::valueObjects

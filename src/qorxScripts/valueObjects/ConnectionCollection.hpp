@@ -91,7 +91,9 @@ public:
     void updateConnectedValueInTreeView(const ConnectionVOPtr& record, bool connected = true);
 
     // Drops the tree and the record map; the flat list's items stay.
-    void dispose();
+    // What it held (the record index, the location tree) is returned rather than freed here: a
+    // list of ten thousand takes milliseconds to free, which its owner may spread over frames.
+    std::shared_ptr<void> dispose();
     bool isDisposed() const { return disposed_; }
 
     // "hostIP unid port user description" and the same with the location before the description.

@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <unordered_set>
 
 #include "platform/fs/AtomicFile.hpp"
 #include "platform/fs/FakeFileDialogService.hpp"
@@ -163,7 +164,8 @@ TEST_F(ListFileTest, ALoadReplacesTheListAndAnnouncesIt) {
     EXPECT_EQ(manager->connectionAC()->length(), 2u);
     EXPECT_FALSE(old->authClass) << "the previous list's record let go of its socket at once";
     frame();
-    EXPECT_EQ(oldSocket->getState(), qorxScripts::socket::KorvelSocket::State::UserClosed) << "the previous list's socket was stopped in the next frame";
+    EXPECT_EQ(oldSocket->getState(), qorxScripts::socket::KorvelSocket::State::UserClosed)
+        << "the previous list's socket was stopped in the next frame";
     EXPECT_EQ(manager->totalConnection(), 2);
     EXPECT_EQ(loadedEvents, 2);
 }
@@ -471,6 +473,101 @@ TEST_F(ListFileTest, AResetOrANewListDropsWhatALongListStillHadToRead) {
         EXPECT_EQ(manager->connectionAC()->length(), row.records) << row.story << ": nothing of the long list follows";
         EXPECT_TRUE(alerts.take().empty()) << row.story << ": nor an alert for its invalid addresses";
     }
+}
+
+// A list replaced by another leaves its teardown to the frames after the one that reads the new
+// list. However that is spread, the end must be what dropping the old list at once gives: the new
+// list as if it had been loaded alone, nothing of the old one shown meanwhile, and nothing of it
+// held once the frames have run.
+TEST_F(ListFileTest, AReplacedListEndsAsTheNewListLoadedAloneWould) {
+    constexpr std::size_t N = KorvelConnectionManager::RECORDS_READ_WITHIN_CALL * 3;
+    // Item i is 127.0.<10 + i / 250>.<1 + i % 250>; the new list shares half its hosts with the old.
+    const auto listOf = [](std::size_t from, const std::string& title) {
+        std::string body;
+        for (std::size_t i = from; i < from + N; ++i)
+            body += "\t\t<item host=\"127.0." + std::to_string(10 + i / 250) + "." + std::to_string(1 + i % 250) +
+                    "\" port=\"1\"><user>u" + std::to_string(i) + "</user></item>\r\n";
+        return document(body, title);
+    };
+    const auto oldPath = write("old.zelq", listOf(0, "old.zelq")).string();
+    const auto newPath = write("new.zelq", listOf(N / 2, "new.zelq")).string();
+    const auto connected = [this] {
+        for (const auto& r : manager->connectionAC()->source())
+            if (!r->authClass) return false;
+        return manager->pendingRecords() == 0 && manager->pendingConnects() == 0;
+    };
+    // The descriptors of a long list are prepared on the file worker before its records connect.
+    const auto settle = [&](const std::function<void()>& eachFrame) {
+        for (int i = 0; i < 2000 && !(connected() && manager->pendingRetirements() == 0); ++i) {
+            platform::fs::FileWorker::instance().waitUntilIdle(5000);
+            frame();
+            eachFrame();
+        }
+    };
+    struct State {
+        // Per record in the list's order: address, port, user, whether it has its socket, is
+        // pinged, is the one its address leads to.
+        std::vector<std::string> records;
+        std::vector<std::int32_t> counts;
+    };
+    // The pinger is the process's: targets are counted from where each story started.
+    std::size_t targetsBefore = liveTargets();
+    const auto state = [this, &targetsBefore] {
+        State out;
+        for (const auto& r : manager->connectionAC()->source()) {
+            out.records.push_back(r->hostIP.value_or("-") + ":" + std::to_string(r->hostPort) + ":" +
+                                  r->userName.value_or("-") + (r->authClass ? " socket" : "") +
+                                  (manager->isPinged(r) ? " pinged" : "") +
+                                  (manager->recordForHost(*r->hostIP) == r ? " indexed" : ""));
+        }
+        out.counts = {manager->totalConnection(),
+                      static_cast<std::int32_t>(manager->socketDict.size()),
+                      static_cast<std::int32_t>(manager->pendingRetirements()),
+                      static_cast<std::int32_t>(liveTargets() - targetsBefore),
+                      static_cast<std::int32_t>(manager->healthyHosts().size() + manager->packetLossHosts().size() +
+                                                manager->failedHosts().size()),
+                      static_cast<std::int32_t>(manager->usedIPListsCollection()->length())};
+        return out;
+    };
+
+    manager->loadZELQFile(oldPath);
+    settle([] {});
+    ASSERT_TRUE(connected());
+    ASSERT_EQ(manager->connectionAC()->length(), N);
+    std::vector<std::weak_ptr<void>> old;
+    std::unordered_set<const void*> oldRecords;
+    for (const auto& r : manager->connectionAC()->source()) {
+        old.push_back(r);
+        old.push_back(r->authClass);
+        oldRecords.insert(r.get());
+    }
+
+    manager->loadZELQFile(newPath);
+    const auto nothingOld = [&] {
+        for (const auto& r : manager->connectionAC()->source()) {
+            ASSERT_FALSE(oldRecords.contains(r.get())) << "a record of the old list is shown";
+        }
+        EXPECT_LE(manager->totalConnection(), static_cast<std::int32_t>(manager->connectionAC()->length()));
+    };
+    nothingOld();
+    settle(nothingOld);
+    ASSERT_TRUE(connected());
+    const auto held = [&old] {
+        return std::count_if(old.begin(), old.end(), [](const auto& w) { return !w.expired(); });
+    };
+    for (int i = 0; i < 600 && held() > 0; ++i) frame();
+    EXPECT_EQ(held(), 0) << "records and sockets of the old list still held";
+    const State replaced = state();
+
+    KorvelConnectionManager::resetForTests();
+    manager = KorvelConnectionManager::getInstance();
+    targetsBefore = liveTargets();
+    manager->loadZELQFile(newPath);
+    settle([] {});
+    const State alone = state();
+    ASSERT_EQ(replaced.records.size(), N);
+    EXPECT_EQ(replaced.records, alone.records);
+    EXPECT_EQ(replaced.counts, alone.counts) << "total, sockets, retiring, ping targets, ping sets, used addresses";
 }
 
 TEST_F(ListFileTest, AListSavedWhereTheUserChoseThatCannotBeWrittenSaysSo) {
