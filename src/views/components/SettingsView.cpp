@@ -179,8 +179,8 @@ void SettingsView::initialize() {
 
     using shared::qorxScripts::valueObjects::ConstantsSharedQorx;
     using shared::qorxScripts::valueObjects::ViewTypes;
-    Logger::debug("ConstantsSharedQorx.viewType: " + ConstantsSharedQorx::viewType.value_or("null"));
-    hasPingRows = ConstantsSharedQorx::viewType != std::optional<std::string>(ViewTypes::NATIVE);
+    Logger::debug("ConstantsSharedQorx.viewType: " + ConstantsSharedQorx::viewType().value_or("null"));
+    hasPingRows = ConstantsSharedQorx::viewType() != std::optional<std::string>(ViewTypes::NATIVE);
     if (hasPingRows) {
         header("Firewall Ping");
         std::vector<std::string> labels;

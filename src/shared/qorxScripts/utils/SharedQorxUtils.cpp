@@ -201,7 +201,7 @@ SharedQorxUtils::Text SharedQorxUtils::getApplicationFilePath(const std::string&
 
 SharedQorxUtils::Text SharedQorxUtils::validatePath(const Text& path) {
     if (!path) return std::nullopt;
-    if (ConstantsCoreVO::IS_MACOS) return validateBundlePath(*path);
+    if (ConstantsCoreVO::IS_MACOS()) return validateBundlePath(*path);
     // Linux: the program itself must be there and be executable; a folder is never a program.
     std::error_code ec;
     if (path->empty() || std::filesystem::is_directory(*path, ec)) return std::nullopt;
@@ -259,7 +259,7 @@ double SharedQorxUtils::floatToFixed(double value, int digits) {
 }
 
 std::string SharedQorxUtils::getEncodedForShell(const std::string& value, bool macOSForm, bool windowsForm) {
-    const bool posix = ConstantsCoreVO::IS_MACOS || macOSForm || !windowsForm;
+    const bool posix = ConstantsCoreVO::IS_MACOS() || macOSForm || !windowsForm;
     std::string out;
     if (posix) {
         out.reserve(value.size() + 2);
@@ -348,7 +348,7 @@ bool SharedQorxUtils::isNewerVersion(const Text& runningVersion, const Text& can
 }
 
 void SharedQorxUtils::installPathCheck() {
-    valueObjects::ApplicationDescriptorVO::sharedPathCheck = [](const Text& path) { return validatePath(path); };
+    valueObjects::ApplicationDescriptorVO::sharedPathCheck() = [](const Text& path) { return validatePath(path); };
 }
 
 void SharedQorxUtils::createAppDirectories() {

@@ -265,11 +265,11 @@ void AuthenticationWindow::onKeyPressedInPassword(platform::display::KeyboardEve
 }
 
 void AuthenticationWindow::onForgotPasswordLink(Event&) {
-    openInBrowser(qorxScripts::valueObjects::URLDescriptorVO::FORGOTPASSWORD);
+    openInBrowser(qorxScripts::valueObjects::URLDescriptorVO::FORGOTPASSWORD());
 }
 
 void AuthenticationWindow::onNewRegistrationLink(Event&) {
-    openInBrowser(qorxScripts::valueObjects::URLDescriptorVO::NEWREGISTRATION);
+    openInBrowser(qorxScripts::valueObjects::URLDescriptorVO::NEWREGISTRATION());
 }
 
 void AuthenticationWindow::onAuthenticated(Event&) {
@@ -277,7 +277,7 @@ void AuthenticationWindow::onAuthenticated(Event&) {
         loginManager->removeEventListener(LoginManager::EVENT_AUTHENTICATED, this,
                                           &AuthenticationWindow::onAuthenticated);
     listening_ = false;
-    qorxScripts::valueObjects::ConstantsCoreVO::IS_LOGGEDIN_SUCCESS = true;
+    qorxScripts::valueObjects::ConstantsCoreVO::IS_LOGGEDIN_SUCCESS() = true;
     dispatchEvent(std::make_shared<Event>(LoginManager::EVENT_AUTHENTICATED, false, false));
     omniTracer::OmniTracer::getInstance()->getEvent(Value("SUCCESS: Login Process Completed\n\n"));
     forgetPassword();
