@@ -156,7 +156,7 @@ void SettingsView::initialize() {
     lblNoSavedAuthMessage = std::make_shared<Label>(NO_SAVED_AUTH_TEXT);
     lblNoSavedAuthMessage->setWordWrap(true);
     lblNoSavedAuthMessage->setTextFormat(
-        TextFormat(SharedTheme::DEFAULT_FONT, SharedTheme::DEFAULT_FONT_SIZE, 0xFF0000));
+        TextFormat(SharedTheme::DEFAULT_FONT, SharedTheme::DEFAULT_FONT_SIZE(), 0xFF0000));
     lblNoSavedAuthMessage->setLayoutData(VerticalLayoutData::fillHorizontal(90));
     setShown(lblNoSavedAuthMessage, false);
     intervalColumn->addChild(lblNoSavedAuthMessage);

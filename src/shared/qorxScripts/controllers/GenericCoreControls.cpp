@@ -167,7 +167,6 @@ void GenericCoreControls::sortItems(ValueCollection& collection) {
 void GenericCoreControls::resetForTests() {
     state().busy.reset();
     state().host = std::make_shared<HeadlessBusyOverlayHost>();
-    defaultTimeout = 30;
 }
 
 }  // namespace shared::qorxScripts::controllers

@@ -15,6 +15,7 @@
 #include "platform/runtime/StackTrace.hpp"
 #include "platform/sys/ProcessLauncher.hpp"
 #include "shared/omniTracer/OmniTracer.hpp"
+#include "shared/qorxScripts/SharedContext.hpp"
 #include "shared/qorxScripts/ui/navigator/interfaces/IViewDataTarget.hpp"
 #include "shared/qorxScripts/utils/ObjectUtil.hpp"
 #include "shared/qorxScripts/utils/PListUtil.hpp"
@@ -364,7 +365,15 @@ SharedQorxUtils::Display& display() {
     static SharedQorxUtils::Display installed;
     return installed;
 }
+
+struct BusyComponent {
+    SharedQorxUtils::ObjectPtr shown;
+};
 }  // namespace
+
+SharedQorxUtils::ObjectPtr& SharedQorxUtils::busyComponent() {
+    return SharedContext::current().slot<BusyComponent>().shown;
+}
 
 void SharedQorxUtils::installDisplay(Display d) { display() = std::move(d); }
 
@@ -380,12 +389,12 @@ const std::vector<std::string_view>& SharedQorxUtils::staticNames() {
 
 std::optional<Value> SharedQorxUtils::staticByName(std::string_view name) {
     if (name != "busyComponent") return std::nullopt;
-    return Value(busyComponent);
+    return Value(busyComponent());
 }
 
 bool SharedQorxUtils::setStaticByName(std::string_view name, const Value& value) {
     if (name != "busyComponent" || !(value.isNull() || value.isObject())) return false;
-    busyComponent = value.isNull() ? nullptr : value.asObject();
+    busyComponent() = value.isNull() ? nullptr : value.asObject();
     return true;
 }
 
@@ -398,12 +407,12 @@ void SharedQorxUtils::showApplicationBusy(bool show, const ObjectPtr& container,
                                           bool cancelable) {
     if (!container) return;
     if (show) {
-        if (busyComponent || !display().addBusyOverlay) return;
-        busyComponent = display().addBusyOverlay(container, timeoutSeconds, cancelable);
+        if (busyComponent() || !display().addBusyOverlay) return;
+        busyComponent() = display().addBusyOverlay(container, timeoutSeconds, cancelable);
         return;
     }
-    if (!busyComponent) return;
-    auto overlay = std::exchange(busyComponent, nullptr);
+    if (!busyComponent()) return;
+    auto overlay = std::exchange(busyComponent(), nullptr);
     if (display().removeBusyOverlay) display().removeBusyOverlay(container, overlay);
 }
 
