@@ -210,10 +210,10 @@ EndpointValues::EndpointValues() {
 }
 
 void URLDescriptorVO::initialise() {
-    // Made apart first: the live part's table stays readable while the start values are worked
-    // out, and a reference into it stays valid.
-    EndpointValues start;
-    values() = std::move(start);
+    // Made afresh rather than assigned, so that the start values are worked out, and a refused
+    // setting reported, once: a part that had no table yet would otherwise make one first.
+    SharedContext::current().forget<EndpointValues>();
+    values();
 }
 
 const URLDescriptorVO::Text& URLDescriptorVO::setBASE_URL(std::string value) {

@@ -159,6 +159,27 @@ TEST_F(URLDescriptorVOTest, EnvironmentOverridesTheDefaultOnlyWhenAcceptable) {
     EXPECT_NE(err.find("KORVEL_BASE_URL"), std::string::npos);
 }
 
+TEST_F(URLDescriptorVOTest, ARefusedSettingIsReportedOnceEachTimeTheTableIsMade) {
+    ::setenv("KORVEL_BASE_URL", "ftp://svc.example/", 1);
+    auto reports = [](const std::string& err) {
+        std::size_t n = 0;
+        for (auto at = err.find("Korvel: KORVEL_BASE_URL"); at != std::string::npos;
+             at = err.find("Korvel: KORVEL_BASE_URL", at + 1))
+            ++n;
+        return n;
+    };
+    // Once when the part makes its table as main does, with nothing read before; once again for
+    // each later start.
+    for (int start = 0; start < 2; ++start) {
+        testing::internal::CaptureStderr();
+        vo::initialiseStatics();
+        EXPECT_EQ(reports(testing::internal::GetCapturedStderr()), 1u) << "start " << start;
+    }
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(URLDescriptorVO::BASE_URL_DESKTOP(), KORVEL_TEST_DEFAULT_BASE_URL);
+    EXPECT_EQ(reports(testing::internal::GetCapturedStderr()), 0u) << "reading the table reports nothing";
+}
+
 TEST_F(URLDescriptorVOTest, VirtualMachineSwitches) {
     URLDescriptorVO::VMHOSTSDATAURL_TEST() = "https://t/";
     URLDescriptorVO::VMHOSTSDATAURL_PRODUCTION() = "https://p/";
