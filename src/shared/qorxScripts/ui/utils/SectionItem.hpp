@@ -24,6 +24,7 @@ public:
     std::string internalID;
     ViewClass viewClass;
     ViewFunction viewFunction;
+    // An owner: made once, kept while another section is shown.
     platform::display::DisplayObjectPtr viewInstance;
 
     // How many records of the class the live shared context has made; never reset while it lives,
