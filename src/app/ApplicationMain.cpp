@@ -37,7 +37,7 @@ void ApplicationMain::initialiseStatics() {
     shared::qorxScripts::valueObjects::initialiseStatics();
     qorxScripts::valueObjects::ConstantsKorvelVO::initialise();
     shared::qorxScripts::utils::SharedQorxUtils::installPathCheck();
-    shared::omniTracer::OmniTracer::setDebugModeProvider([] { return ConstantsCoreVO::IS_DEBUG_MODE; });
+    shared::omniTracer::OmniTracer::setDebugModeProvider([] { return ConstantsCoreVO::IS_DEBUG_MODE(); });
 }
 
 void ApplicationMain::closeLogs() {

@@ -67,7 +67,7 @@ namespace {
 
 // A metadata entry as text; "null" where it is missing, as it is written into texts.
 std::string meta(const std::string& key) {
-    const auto& all = ConstantsCoreVO::APPLICATION_META;
+    const auto& all = ConstantsCoreVO::APPLICATION_META();
     if (!all) return "null";
     const auto it = all->find(key);
     return it == all->end() ? "null" : it->second;
@@ -110,14 +110,14 @@ FrameworkWiring::~FrameworkWiring() = default;
 
 KorvelMaster::KorvelMaster(const std::shared_ptr<platform::window::NativeWindow>& window) {
     applyStemDarkening();
-    ConstantsCoreVO::APPLICATION_META = ConstantsCoreVO::runningApplicationMeta();
-    ConstantsCoreVO::IS_DEVELOPMENT_MODE = meta("packageName") != ConstantsKorvelVO::KORVEL_PROD_ID;
+    ConstantsCoreVO::APPLICATION_META() = ConstantsCoreVO::runningApplicationMeta();
+    ConstantsCoreVO::IS_DEVELOPMENT_MODE() = meta("packageName") != ConstantsKorvelVO::KORVEL_PROD_ID;
     setApplicationWindow(window);
     if (window) {
         window->setMinimumSize(ConstantsKorvelVO::APPLICATION_MIN_WIDTH, ConstantsKorvelVO::APPLICATION_MIN_HEIGHT);
     }
     Logger::info(std::string("Korvel 3 ") +
-                 (ConstantsCoreVO::IS_DEVELOPMENT_MODE ? "(Development) " : "(Production) ") + meta("version") +
+                 (ConstantsCoreVO::IS_DEVELOPMENT_MODE() ? "(Development) " : "(Production) ") + meta("version") +
                  " (Build: " + meta("build") + ") (" + meta("packageName") + ")");
 
     auto native = NativeApplication::getInstance();
@@ -127,12 +127,12 @@ KorvelMaster::KorvelMaster(const std::shared_ptr<platform::window::NativeWindow>
     // only once the sessions and the writes are done.
     native->addEventListener(NativeApplication::EXIT, this, &KorvelMaster::onExit, false, 1);
 
-    if (ConstantsCoreVO::APPLICATION_META->contains("name")) {
-        (*ConstantsCoreVO::APPLICATION_META)["name"] = shortenedName(meta("name"));
+    if (ConstantsCoreVO::APPLICATION_META()->contains("name")) {
+        (*ConstantsCoreVO::APPLICATION_META())["name"] = shortenedName(meta("name"));
     }
     std::string os = platform::sys::SystemInfo::osName();
     for (auto& c : os) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    ConstantsCoreVO::IS_MACOS = os == "mac";
+    ConstantsCoreVO::IS_MACOS() = os == "mac";
     URLDescriptorVO::configureForStartup();
     ::qorxScripts::valueObjects::URLDescriptorKRVVO::setURLModes();
     ::qorxScripts::managers::SOController::initialize();
@@ -142,10 +142,10 @@ KorvelMaster::KorvelMaster(const std::shared_ptr<platform::window::NativeWindow>
     applicationUpdateManager()->setIsCompactNotification(true);
     const std::string base = URLDescriptorVO::BASE_URL().value_or("");
     appTemplateConfiguration->updateCheckURL =
-        ConstantsCoreVO::IS_DEVELOPMENT_MODE ? DEVELOPMENT_UPDATE_URL : base + "qorx/Korvel3/updater.xml";
-    appTemplateConfiguration->crashReportSubmissionURL = base + URLDescriptorVO::CRASH_LOG_REPORT.value_or("");
+        ConstantsCoreVO::IS_DEVELOPMENT_MODE() ? DEVELOPMENT_UPDATE_URL : base + "qorx/Korvel3/updater.xml";
+    appTemplateConfiguration->crashReportSubmissionURL = base + URLDescriptorVO::CRASH_LOG_REPORT().value_or("");
     shared::themes::korvel::KorvelTheme::initializeTheme();
-    sq::valueObjects::ConstantsSharedQorx::viewType = sq::valueObjects::ViewTypes::KORVEL;
+    sq::valueObjects::ConstantsSharedQorx::viewType() = sq::valueObjects::ViewTypes::KORVEL;
     ::qorxScripts::managers::KorvelLoginManager::registerClass();
     sq::commands::SessionErrorCommand::LOGIN_MANAGER_PATH() = ::qorxScripts::managers::KorvelLoginManager::CLASS_NAME;
 
@@ -237,7 +237,7 @@ void KorvelMaster::startLoggedInView() {
         rootContainer->addChild(tabs);
         tabNavController = tabs;
     }
-    if (ConstantsCoreVO::IS_LOGGEDIN_SUCCESS) {
+    if (ConstantsCoreVO::IS_LOGGEDIN_SUCCESS()) {
         if (auto* h = dynamic_cast<IShellHeader*>(header.get())) h->showLoggedInOptions();
     }
 }
@@ -386,7 +386,7 @@ void KorvelMaster::checkIntegrity() {
     if (SOController::getProperty(SharedObjectConstants::DNS_COOKIE_COPY_MESSAGE).toBool()) return;
     if (SOController::hasProperty(SharedObjectConstants::IS_COOKIE_COPY_PROCESSED_FROM_KORVEL_2_TO_3)) return;
     namespace stdfs = std::filesystem;
-    const stdfs::path old = oldDataFolder(ConstantsCoreVO::IS_DEVELOPMENT_MODE);
+    const stdfs::path old = oldDataFolder(ConstantsCoreVO::IS_DEVELOPMENT_MODE());
     const stdfs::path oldAddresses = old / "#SharedObjects/bin-debug/KorvelDevelopment.swf/KorvelUsedIPs.sol";
     const stdfs::path ownAddresses =
         stdfs::path(platform::fs::File::applicationStorageDirectoryPath()) / "KorvelUsedIPs.sol";

@@ -80,7 +80,7 @@ TEST_F(KorvelMasterTest, ConstructionWiresTheProcessBeforeTheStartScreenIsMade) 
     EXPECT_EQ(provider->korvelConnectionManager, qorxScripts::managers::KorvelConnectionManager::getInstance());
     EXPECT_EQ(sq::commands::SessionErrorCommand::LOGIN_MANAGER_PATH(),
               "net.halvoric.korvel.qorxScripts.managers.KorvelLoginManager");
-    EXPECT_EQ(sq::valueObjects::ConstantsSharedQorx::viewType, "Korvel");
+    EXPECT_EQ(sq::valueObjects::ConstantsSharedQorx::viewType(), "Korvel");
     EXPECT_TRUE(master->applicationUpdateManager()->isCompactNotification());
     EXPECT_EQ(master->appTemplateConfiguration->crashReportSubmissionURL,
               *URLDescriptorVO::BASE_URL() + "CrashReports.nsf/CrashReportCreate?OpenAgent");
@@ -119,7 +119,7 @@ TEST_F(KorvelMasterTest, RunModeFollowsThePackageName) {
         ApplicationInfo::setMetadata("packageName", row.packageName ? Value(*row.packageName) : Value());
         const auto before = logged(row.banner).size();
         start(false);
-        EXPECT_EQ(ConstantsCoreVO::IS_DEVELOPMENT_MODE, row.development);
+        EXPECT_EQ(ConstantsCoreVO::IS_DEVELOPMENT_MODE(), row.development);
         const auto banner = logged(row.banner);
         ASSERT_EQ(banner.size(), before + 1);
         EXPECT_NE(banner.back().find("(" + row.packageName.value_or("null") + ")"), std::string::npos);
@@ -148,7 +148,7 @@ TEST_F(KorvelMasterTest, TheCredentialTestQueryCarriesTheShortenedName) {
         SetUp();
         ApplicationInfo::setMetadata("name", Value(std::string(row.name)));
         start(false);
-        const std::string query = URLDescriptorVO::LOGIN_REDIRECTION.value_or("");
+        const std::string query = URLDescriptorVO::LOGIN_REDIRECTION().value_or("");
         EXPECT_EQ(query.rfind("Flex.nsf/XMLAuthenticationTest?OpenAgent&", 0), 0u);
         EXPECT_NE(query.find(row.app), std::string::npos) << row.why << ": " << query;
         EXPECT_NE(query.find("&osversion=Nil"), std::string::npos);
@@ -188,7 +188,7 @@ TEST_F(KorvelMasterTest, ViewsSwitchBetweenTheStartScreenAndTheLoggedInTabs) {
     EXPECT_FALSE(oldTabs->parent());
 
     // A sign-in: the Logout button shows, one tab opens even though the listeners were re-added.
-    ConstantsCoreVO::IS_LOGGEDIN_SUCCESS = true;
+    ConstantsCoreVO::IS_LOGGEDIN_SUCCESS() = true;
     startScreen().authenticationViewWrapper()->dispatchEvent(sq::controllers::LoginManager::EVENT_AUTHENTICATED);
     ASSERT_TRUE(tabs());
     EXPECT_EQ(tabs()->tabs().size(), 1u);

@@ -96,7 +96,7 @@ TEST_F(FrameworkAgainstSim, CredentialTestRecordsTheDirectoryUserOrRenewsTheCont
     auto test = [&] {
         auto outcome = std::make_shared<Outcome>();
         std::make_shared<Event>(
-            Event::USER_CREDENTIAL_TEST, sq::valueObjects::URLDescriptorVO::LOGIN_TEST,
+            Event::USER_CREDENTIAL_TEST, sq::valueObjects::URLDescriptorVO::LOGIN_TEST(),
             [outcome](const auto& message, const auto&) {
                 outcome->calls.push_back("success:" + message.value_or("null"));
             },
@@ -284,8 +284,8 @@ TEST_F(FrameworkAgainstSim, CancelDuringAFirstSignInEndsItOnceWithTheOverlayGone
 TEST_F(FrameworkAgainstSim, LogoutEndsTheSessionForTheNextPersonAtTheWorkstation) {
     startSim({{"faults", {{{"path", OWN_LIST}, {"kind", "slow"}, {"delayMs", 3000}, {"count", 1}}}}});
     signInAndWait();
-    ConstantsCoreVO::IS_LOGGEDIN_SUCCESS = true;
-    ConstantsCoreVO::KORVEL_DATA_DICT = std::make_shared<std::map<std::string, sq::valueObjects::ConnectionVOPtr>>();
+    ConstantsCoreVO::IS_LOGGEDIN_SUCCESS() = true;
+    ConstantsCoreVO::KORVEL_DATA_DICT() = std::make_shared<std::map<std::string, sq::valueObjects::ConnectionVOPtr>>();
     auto pending = request(ownListUrl());
     ASSERT_TRUE(pumpUntil([&] { return !httpRecords(OWN_LIST).empty(); }));
 
@@ -293,8 +293,8 @@ TEST_F(FrameworkAgainstSim, LogoutEndsTheSessionForTheNextPersonAtTheWorkstation
     EXPECT_EQ(pending->calls, std::vector<std::string>{"error:Service cancelled."})
         << "a running request ends with logout";
     EXPECT_EQ(connections->disposed, 1);
-    EXPECT_FALSE(ConstantsCoreVO::IS_LOGGEDIN_SUCCESS);
-    EXPECT_EQ(ConstantsCoreVO::KORVEL_DATA_DICT, nullptr) << "the firewall records of the native view go too";
+    EXPECT_FALSE(ConstantsCoreVO::IS_LOGGEDIN_SUCCESS());
+    EXPECT_EQ(ConstantsCoreVO::KORVEL_DATA_DICT(), nullptr) << "the firewall records of the native view go too";
     EXPECT_EQ(shared::omniTracer::OmniTracer::getInstance()->debugOutput(), "");
     auto contact = CoreModelLocator::getInstance()->currentContact;
     ASSERT_NE(contact, nullptr);
@@ -336,24 +336,24 @@ TEST_F(FrameworkAgainstSim, AnAnswerThatNeverComesEndsAtTheTimeOutOnTheVirtualCl
 TEST_F(FrameworkAgainstSim, TheServersLogoutResetsTheSessionConstantsOnlyWhenConfirmed) {
     startSim();
     auto logout = [&] {
-        ConstantsCoreVO::IS_ACCOUNTS_PRESENT = true;
-        ConstantsCoreVO::SSHFORWD_PORT_MIN = 10;
+        ConstantsCoreVO::IS_ACCOUNTS_PRESENT() = true;
+        ConstantsCoreVO::SSHFORWD_PORT_MIN() = 10;
         auto failures = std::make_shared<int>(0);
         auto event = std::make_shared<Event>(Event::USER_LOGOUT, std::nullopt, nullptr,
                                              [failures](const auto&, const auto&) { ++*failures; });
         std::make_shared<sq::commands::PreLogoutCoreCommand>()->execute(event);
-        EXPECT_TRUE(ConstantsCoreVO::SHALL_HIDE_ERROR_MESS || *failures == 1);
+        EXPECT_TRUE(ConstantsCoreVO::SHALL_HIDE_ERROR_MESS() || *failures == 1);
         pumpUntil([&] { return sq::controllers::GenericCoreControls::busyState() == nullptr; });
         return *failures;
     };
     EXPECT_EQ(logout(), 1) << "without a logout address the request fails and says so";
-    EXPECT_TRUE(ConstantsCoreVO::IS_ACCOUNTS_PRESENT) << "a failed logout keeps every constant";
-    EXPECT_FALSE(ConstantsCoreVO::SHALL_HIDE_ERROR_MESS);
+    EXPECT_TRUE(ConstantsCoreVO::IS_ACCOUNTS_PRESENT()) << "a failed logout keeps every constant";
+    EXPECT_FALSE(ConstantsCoreVO::SHALL_HIDE_ERROR_MESS());
 
-    sq::valueObjects::URLDescriptorVO::LOGOUT_USER = sim->baseUrl() + "servlet/GetIPAddress";
+    sq::valueObjects::URLDescriptorVO::LOGOUT_USER() = sim->baseUrl() + "servlet/GetIPAddress";
     EXPECT_EQ(logout(), 0);
-    EXPECT_FALSE(ConstantsCoreVO::IS_ACCOUNTS_PRESENT);
-    EXPECT_EQ(ConstantsCoreVO::SSHFORWD_PORT_MIN, -1);
+    EXPECT_FALSE(ConstantsCoreVO::IS_ACCOUNTS_PRESENT());
+    EXPECT_EQ(ConstantsCoreVO::SSHFORWD_PORT_MIN(), -1);
     EXPECT_EQ(sq::controllers::GenericCoreControls::busyState(), nullptr);
 }
 

@@ -16,13 +16,12 @@ namespace korvel::testing {
 
 // The kit's headless stage with the product's shared state fresh for each test: the shared
 // library's part of the context is the test's own (the global bus, the session model, the
-// tablet probe, …), the theme's font size and the pop-ups are reset. Log lines are kept in `log`.
+// tablet probe, the theme's font size, …) and the pop-ups are reset. Log lines are kept in `log`.
 class SharedUiTest : public UiTest {
 protected:
     void SetUp() override {
         UiTest::SetUp();
         sharedPart_.emplace();
-        shared::themes::SharedTheme::resetForTests();
         core::logging::Logger::init(6);
         core::logging::Logger::addTarget(log);
     }
@@ -30,7 +29,6 @@ protected:
         platform::ui::PopUpManager::resetForTests();
         core::logging::Logger::resetForTests();
         sharedPart_.reset();
-        shared::themes::SharedTheme::resetForTests();
         UiTest::TearDown();
     }
     // The log lines that contain the text.

@@ -22,7 +22,7 @@ protected:
     // The window's frame as the shell builds it: the header bar above the start screen.
     std::shared_ptr<KorvelMultiStartView> showStartScreen(int section) {
         useProductLook();
-        shared::qorxScripts::valueObjects::ConstantsCoreVO::APPLICATION_META =
+        shared::qorxScripts::valueObjects::ConstantsCoreVO::APPLICATION_META() =
             std::map<std::string, std::string>{{"version", "3.0.0"}};
         auto column = std::make_shared<platform::ui::LayoutGroup>();
         auto layout = std::make_shared<platform::ui::VerticalLayout>();

@@ -119,7 +119,7 @@ protected:
 };
 
 TEST_F(HeaderTest, TheTitleFollowsEveryAnnouncementInCapitals) {
-    ConstantsCoreVO::APPLICATION_META = std::map<std::string, std::string>{{"version", "3.2.1"}};
+    ConstantsCoreVO::APPLICATION_META() = std::map<std::string, std::string>{{"version", "3.2.1"}};
     show();
     EXPECT_EQ(header->lblTitle->text(), std::optional<std::string>(Header::INITIAL_TITLE));
     EXPECT_EQ(header->lblVersion->text(), std::optional<std::string>("v3.2.1"));
@@ -137,7 +137,7 @@ TEST_F(HeaderTest, TheTitleFollowsEveryAnnouncementInCapitals) {
 }
 
 TEST_F(HeaderTest, TheVersionSitsRightOfTheLogoAndAMissingVersionSaysSo) {
-    ConstantsCoreVO::APPLICATION_META.reset();
+    ConstantsCoreVO::APPLICATION_META().reset();
     show();
     EXPECT_EQ(header->lblVersion->text(), std::optional<std::string>("vnull"));
     EXPECT_DOUBLE_EQ(header->height(), 50);
@@ -153,24 +153,24 @@ TEST_F(HeaderTest, LogoutRaisesTheRequestAndTheFlagDecidesTheButton) {
     show();
     EXPECT_FALSE(logoutShown());
 
-    ConstantsCoreVO::IS_LOGGEDIN_SUCCESS = true;
+    ConstantsCoreVO::IS_LOGGEDIN_SUCCESS() = true;
     header->showLoggedInOptions();
     EXPECT_TRUE(logoutShown());
     int requests = 0;
     header->addEventListener(ApplicationEvent::LOGOUT, [&](Event&) { ++requests; });
     header->btnLogout->dispatchEvent(std::make_shared<platform::ui::TriggerEvent>());
     EXPECT_EQ(requests, 1);
-    EXPECT_FALSE(ConstantsCoreVO::IS_LOGGEDIN_SUCCESS);
+    EXPECT_FALSE(ConstantsCoreVO::IS_LOGGEDIN_SUCCESS());
     EXPECT_FALSE(header->isLoggedIn);
     EXPECT_TRUE(logoutShown()) << "the shell hides it when it is back at the start screen";
     header->hideLoggedInOptions();
     EXPECT_FALSE(logoutShown());
 
     // A sign-in the bar was not told about shows the button at the next announcement.
-    ConstantsCoreVO::IS_LOGGEDIN_SUCCESS = true;
+    ConstantsCoreVO::IS_LOGGEDIN_SUCCESS() = true;
     announce(Value("Firewalls /Home"));
     EXPECT_TRUE(logoutShown());
-    ConstantsCoreVO::IS_LOGGEDIN_SUCCESS = false;
+    ConstantsCoreVO::IS_LOGGEDIN_SUCCESS() = false;
     announce(Value("Welcome /Login"));
     EXPECT_FALSE(logoutShown());
 }

@@ -105,7 +105,7 @@ TEST_F(ViewsAgainstSimTest, SigningInFromTheStartScreenOpensTheListTabWithLogout
     form->txtPassword->setText(PASSWORD);
     form->onSubmitAutRequested();
     ASSERT_TRUE(pump([&] { return tabs() && !tabs()->tabMaps.empty(); })) << "no sign-in";
-    EXPECT_TRUE(ConstantsCoreVO::IS_LOGGEDIN_SUCCESS);
+    EXPECT_TRUE(ConstantsCoreVO::IS_LOGGEDIN_SUCCESS());
     EXPECT_TRUE(header().isLoggedIn);
     EXPECT_TRUE(header().btnLogout->visible());
     EXPECT_EQ(tabs()->tabMaps[0].item->text, "FIREWALLS /HOME");

@@ -21,9 +21,9 @@ void PreLogoutKorvelCommand::execute(const std::shared_ptr<frontline::control::F
     model->lastRunningService.reset();
 
     shared::qorxScripts::controllers::KorvelInterfaceProvider::getInstance()->dispose();
-    ConstantsCoreVO::IS_LOGGEDIN_SUCCESS = false;
+    ConstantsCoreVO::IS_LOGGEDIN_SUCCESS() = false;
     omniTracer->clearData();
-    ConstantsCoreVO::KORVEL_DATA_DICT.reset();
+    ConstantsCoreVO::KORVEL_DATA_DICT().reset();
     if (model->currentContact) {
         model->currentContact->setEmailPrimary(std::nullopt);
         model->currentContact->setUserPassword(std::nullopt);

@@ -53,7 +53,7 @@ SharedKorvelBridgeImp::ViewDescriptor SharedKorvelBridgeImp::firewallsViewNaviga
     const auto& make = screens().firewallLists;
     namespace vo = shared::qorxScripts::valueObjects;
     // The product's own list tab is the one tab the user cannot close.
-    const bool closeable = vo::ConstantsSharedQorx::viewType != vo::ViewTypes::KORVEL;
+    const bool closeable = vo::ConstantsSharedQorx::viewType() != vo::ViewTypes::KORVEL;
     return describe("Firewalls /Home", make ? make() : nullptr, FIREWALL_LISTS_VIEW_ID, closeable);
 }
 

@@ -22,7 +22,7 @@ using valueObjects::ConstantsKorvelVO;
 
 ApplicationStateWatcher::ApplicationStateWatcher(Config config) : config_(std::move(config)) {
     using shared::qorxScripts::valueObjects::ConstantsCoreVO;
-    const auto& meta = ConstantsCoreVO::APPLICATION_META = ConstantsCoreVO::runningApplicationMeta();
+    const auto& meta = ConstantsCoreVO::APPLICATION_META() = ConstantsCoreVO::runningApplicationMeta();
     isCrashLogExistsFromPreviousSession = crashLogExists();
     _applicationUpdateManager = std::make_shared<shared::qorxScripts::updater::ApplicationUpdateManager>();
     if (auto version = meta->find("version"); version != meta->end())

@@ -34,7 +34,7 @@ public:
 // window is shown again after a minimise; the exit confirmation; and, when the application
 // exits, the start marker and a crash log that was there at start removed (one written during
 // this run survives for the next start). Everything happens from the constructor: it stores the
-// running application's metadata in ConstantsCoreVO::APPLICATION_META, makes its own update
+// running application's metadata in ConstantsCoreVO::APPLICATION_META(), makes its own update
 // manager (the running version from that metadata, the descriptor address from Config), becomes
 // the frame loop's
 // uncaught-error handler (the one it replaced is put back when the watcher goes) and joins

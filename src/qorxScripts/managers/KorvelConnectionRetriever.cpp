@@ -55,9 +55,9 @@ void KorvelConnectionRetriever::retrieve(const std::string& url, std::function<v
     if (!connectionsManager->isLastAuthenticationByMe() && contact && contact->userPassword()) {
         FormPayload form;
         form.push_back({"username", contact->emailPrimary().value_or("")});
-        form.push_back({"redirectto", URLDescriptorVO::LOGIN_REDIRECTION.value_or("")});
+        form.push_back({"redirectto", URLDescriptorVO::LOGIN_REDIRECTION().value_or("")});
         form.push_back({"password", *contact->userPassword()});
-        send(URLDescriptorVO::LOGIN_USER.value_or(""), FrontlineGenericDataEvent::POSTEVENT, std::move(form),
+        send(URLDescriptorVO::LOGIN_USER().value_or(""), FrontlineGenericDataEvent::POSTEVENT, std::move(form),
              &KorvelConnectionRetriever::onReLoginSuccess);
         return;
     }

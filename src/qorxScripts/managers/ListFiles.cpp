@@ -103,7 +103,7 @@ void ListFiles::makeListRecords(std::optional<double> budgetMillis) {
         // The list screen opens with the first slice and shows the list growing.
         load.announced = true;
         ConstantsKorvelVO::IS_LOADED_WITH_ME_AUTH = false;
-        ConstantsCoreVO::IS_LOGGEDIN_SUCCESS = false;
+        ConstantsCoreVO::IS_LOGGEDIN_SUCCESS() = false;
         ConstantsKorvelVO::IS_OPENED_WITH_MANUAL_CONNECTIONS = true;
         manager_.dispatchEvent(KorvelConnectionManager::ZELQ_LOADED);
         // A listener may have read another list meanwhile.
@@ -126,7 +126,7 @@ void ListFiles::finishListLoad() {
     manager_.connectionAC_->sortTreeCollection();
     if (!load->sliced) {
         ConstantsKorvelVO::IS_LOADED_WITH_ME_AUTH = false;
-        ConstantsCoreVO::IS_LOGGEDIN_SUCCESS = false;
+        ConstantsCoreVO::IS_LOGGEDIN_SUCCESS() = false;
         ConstantsKorvelVO::IS_OPENED_WITH_MANUAL_CONNECTIONS = true;
         manager_.sockets_.connectCurrentFirewallList();
         manager_.dispatchEvent(KorvelConnectionManager::ZELQ_LOADED);
@@ -149,7 +149,7 @@ void ListFiles::loadAuthList() {
     if (isFilePathBrowsing_) return;
     isFilePathBrowsing_ = true;
     std::optional<std::vector<std::string>> filters;
-    if (!ConstantsCoreVO::IS_MACOS) filters = std::vector<std::string>{"*.zelq"};
+    if (!ConstantsCoreVO::IS_MACOS()) filters = std::vector<std::string>{"*.zelq"};
     FileUtil::browseForOpen(
         "Open File",
         platform::runtime::whileAlive(life_, [this](const platform::fs::File::Ptr& chosen) { onFileSelect(chosen); }),

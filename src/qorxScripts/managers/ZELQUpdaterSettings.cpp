@@ -69,7 +69,7 @@ void ZELQUpdater::onPrefReadCompletes(const std::string& text) {
     using shared::qorxScripts::valueObjects::ViewTypes;
     ZELQPreferencesFile::ReadResult result;
     try {
-        const bool native = ConstantsSharedQorx::viewType && *ConstantsSharedQorx::viewType == ViewTypes::NATIVE;
+        const bool native = ConstantsSharedQorx::viewType() && *ConstantsSharedQorx::viewType() == ViewTypes::NATIVE;
         result = ZELQPreferencesFile::read(text, *updaterPrefVO, native);
     } catch (const std::exception& e) {
         // The preferences in force stay; the file is kept aside before a later write replaces it.

@@ -86,10 +86,10 @@ void ZELQUserLoginManager::start(Run run) {
     Logger::info("Load List: Attemtping to login..");
     FormPayload form;
     form.push_back({"username", currentEvent ? currentEvent->userName.value_or("") : std::string()});
-    form.push_back({"redirectto", URLDescriptorVO::LOGIN_REDIRECTION.value_or("")});
+    form.push_back({"redirectto", URLDescriptorVO::LOGIN_REDIRECTION().value_or("")});
     form.push_back({"password", currentEvent && currentEvent->userPassword ? *currentEvent->userPassword
                                                                            : platform::runtime::Secret()});
-    send(URLDescriptorVO::LOGIN_USER.value_or(""), FrontlineGenericDataEvent::POSTEVENT, std::move(form),
+    send(URLDescriptorVO::LOGIN_USER().value_or(""), FrontlineGenericDataEvent::POSTEVENT, std::move(form),
          &ZELQUserLoginManager::onLoginSuccessPostHandler, &ZELQUserLoginManager::onErrorPostHandler);
 }
 

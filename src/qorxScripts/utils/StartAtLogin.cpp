@@ -59,9 +59,9 @@ File::Ptr autostartFolder() {
 }  // namespace
 
 std::string StartAtLogin::applicationName() {
-    if (ConstantsCoreVO::APPLICATION_META) {
-        auto found = ConstantsCoreVO::APPLICATION_META->find("file");
-        if (found != ConstantsCoreVO::APPLICATION_META->end() && !found->second.empty()) return found->second;
+    if (ConstantsCoreVO::APPLICATION_META()) {
+        auto found = ConstantsCoreVO::APPLICATION_META()->find("file");
+        if (found != ConstantsCoreVO::APPLICATION_META()->end() && !found->second.empty()) return found->second;
     }
     return "korvel";
 }

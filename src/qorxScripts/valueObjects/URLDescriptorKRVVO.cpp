@@ -21,11 +21,11 @@ void URLDescriptorKRVVO::initialise() {
 
 void URLDescriptorKRVVO::setURLModes() {
     std::string version;
-    if (ConstantsCoreVO::APPLICATION_META) {
-        auto found = ConstantsCoreVO::APPLICATION_META->find("version");
-        if (found != ConstantsCoreVO::APPLICATION_META->end()) version = found->second;
+    if (ConstantsCoreVO::APPLICATION_META()) {
+        auto found = ConstantsCoreVO::APPLICATION_META()->find("version");
+        if (found != ConstantsCoreVO::APPLICATION_META()->end()) version = found->second;
     }
-    const std::string& base = URLDescriptorVO::BASE_URL_DESKTOP;
+    const std::string& base = URLDescriptorVO::BASE_URL_DESKTOP();
     LOGINTEST = base + LOGINTEST;
     LOGINURL = base + LOGINURL;
     USERCONFIGURL = base + USERCONFIGURL + version;

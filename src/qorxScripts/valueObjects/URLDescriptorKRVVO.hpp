@@ -7,7 +7,7 @@ namespace qorxScripts::valueObjects {
 
 // The product's own endpoints on the service's web server, beside the shared endpoint table.
 // initialise() gives the relative paths; setURLModes(), run once at start-up after the base URL
-// is chosen, makes them absolute under URLDescriptorVO::BASE_URL_DESKTOP. The list agent's
+// is chosen, makes them absolute under URLDescriptorVO::BASE_URL_DESKTOP(). The list agent's
 // address comes from the list login's configuration answer and stays absent until then.
 //
 // IP_ADDRESS_URL and UPDATER_URL are kept for completeness: the public-IP check and the

@@ -33,7 +33,7 @@ using shared::feathers::controls::TitleWindow;
 using std::nullopt;
 
 SharedTheme::SharedTheme() : isIPad(qorxScripts::utils::Mobile::isIPad()) {
-    DEFAULT_FONT_SIZE = isIPad ? 18 : 13;
+    DEFAULT_FONT_SIZE() = isIPad ? 18 : 13;
     // The kit's own rings, and those of labels and pictures made Tab stops, in the product's.
     Theme::fallbackTheme()->setFocusRingColor(FOCUS_RING_COLOR);
     // The style functions live in the theme's own provider, so they may hold the theme itself

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "platform/ui/style/Theme.hpp"
+#include "shared/qorxScripts/SharedContext.hpp"
 
 namespace platform::ui {
 class Button;
@@ -106,8 +107,9 @@ public:
     // The device fonts the text engine maps to the system's sans-serif and fixed-width fonts.
     static inline const std::string DEFAULT_FONT = "_sans";
     static inline const std::string DEFAULT_FIXEDWIDTH_FONT = "_typewriter";
-    // 0 until a theme is constructed, which sets it from its tablet flag.
-    static inline int DEFAULT_FONT_SIZE = 0;
+    // 0 until a theme is constructed, which sets it from its tablet flag. The live shared
+    // context's: a fresh one starts at 0 again.
+    static int& DEFAULT_FONT_SIZE() { return qorxScripts::SharedContext::current().slot<FontSize>().points; }
 
     // Takes the tablet flag from the shared utility, sets the default font size from it and
     // registers every style function of the table in SharedTheme.cpp.
@@ -117,7 +119,7 @@ public:
     bool isIPad = false;
 
     // Back to the state before any theme was constructed. For tests.
-    static void resetForTests() { DEFAULT_FONT_SIZE = 0; }
+    static void resetForTests() { DEFAULT_FONT_SIZE() = 0; }
 
     // One row of the registration table: the control class (by its name and its style
     // context), the variant (none: the class's default style) and the style function's name.
@@ -220,6 +222,10 @@ protected:
     double tablet(double onTablet, double otherwise) const { return isIPad ? onTablet : otherwise; }
 
 private:
+    struct FontSize {
+        int points = 0;
+    };
+
     std::vector<Registration> registrations_;
 };
 

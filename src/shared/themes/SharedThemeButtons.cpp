@@ -122,7 +122,7 @@ void largeButton(Button& button, const Large& l) {
 void SharedTheme::setCheckboxStyles(Check& check) const {
     applyKitStyle(check, typeid(Check), std::nullopt);
     const auto kit = kitTheme();
-    check.setTextFormat(Format{.font = DEFAULT_FONT, .size = double(DEFAULT_FONT_SIZE)});
+    check.setTextFormat(Format{.font = DEFAULT_FONT, .size = double(DEFAULT_FONT_SIZE())});
     auto icon = std::dynamic_pointer_cast<MultiSkin>(check.icon());
     // The box is changed only where the kit's style made it: an icon the owner set stays as it is.
     if (!icon || !themeMayAdjust(check, "icon")) return;
@@ -232,7 +232,7 @@ void SharedTheme::setSectionButtonStyles(Button& button) const {
     button.setPaddingLeft(tablet(12, 6));
     button.setHorizontalAlign(HorizontalAlign::Center);
     button.setVerticalAlign(VerticalAlign::Middle);
-    const double size = DEFAULT_FONT_SIZE;
+    const double size = DEFAULT_FONT_SIZE();
     button.setTextFormat(Format{.font = DEFAULT_FONT, .size = size, .color = 0x333333, .bold = true});
     button.setTextFormatForState(ButtonState::Disabled,
                                  Format{.font = DEFAULT_FONT, .size = size, .color = 0x999999, .bold = false});

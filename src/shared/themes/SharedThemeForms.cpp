@@ -34,7 +34,7 @@ void SharedTheme::setFormItemStyles(FormItem& item) const {
     item.setWordWrap(true);
     item.setPadding(2);
     item.setTextFormat(Format{.font = DEFAULT_FONT,
-                              .size = double(DEFAULT_FONT_SIZE),
+                              .size = double(DEFAULT_FONT_SIZE()),
                               .color = 0x999999,
                               .bold = true,
                               .italic = false,

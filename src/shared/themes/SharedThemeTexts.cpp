@@ -63,7 +63,7 @@ void SharedTheme::setTitleWindowTitleStyles(Label& title) const {
 }
 
 void SharedTheme::setDefaultLabelStyles(Label& label) const {
-    label.setTextFormat(Format{.font = DEFAULT_FONT, .size = double(DEFAULT_FONT_SIZE), .color = 0x000000});
+    label.setTextFormat(Format{.font = DEFAULT_FONT, .size = double(DEFAULT_FONT_SIZE()), .color = 0x000000});
 }
 
 void SharedTheme::setTextParagraphStyles(Label& label) const {
@@ -72,7 +72,7 @@ void SharedTheme::setTextParagraphStyles(Label& label) const {
 
 void SharedTheme::setTextLinkyLabelStyles(Label& label) const {
     label.setTextFormat(Format{.font = DEFAULT_FONT,
-                               .size = double(DEFAULT_FONT_SIZE),
+                               .size = double(DEFAULT_FONT_SIZE()),
                                .color = 0x000000,
                                .bold = false,
                                .italic = false,
@@ -80,7 +80,8 @@ void SharedTheme::setTextLinkyLabelStyles(Label& label) const {
 }
 
 void SharedTheme::setTextFixedWidthLabelStyles(Label& label) const {
-    label.setTextFormat(Format{.font = DEFAULT_FIXEDWIDTH_FONT, .size = double(DEFAULT_FONT_SIZE), .color = 0x333333});
+    label.setTextFormat(
+        Format{.font = DEFAULT_FIXEDWIDTH_FONT, .size = double(DEFAULT_FONT_SIZE()), .color = 0x333333});
 }
 
 void SharedTheme::setAlertMessageLabelStyle(Label& label) const {
@@ -97,18 +98,21 @@ void SharedTheme::setAlertHeaderStyle(Header& header) const {
 }
 
 void SharedTheme::setLabelBoldStyles(Label& label) const {
-    label.setTextFormat(Format{
-        .font = DEFAULT_FONT, .size = double(DEFAULT_FONT_SIZE), .color = 0x333333, .bold = true, .underline = false});
+    label.setTextFormat(Format{.font = DEFAULT_FONT,
+                               .size = double(DEFAULT_FONT_SIZE()),
+                               .color = 0x333333,
+                               .bold = true,
+                               .underline = false});
 }
 
 void SharedTheme::setLabelItalicStyles(Label& label) const {
     label.setTextFormat(Format{
-        .font = DEFAULT_FONT, .size = double(DEFAULT_FONT_SIZE), .color = 0x333333, .bold = false, .italic = true});
+        .font = DEFAULT_FONT, .size = double(DEFAULT_FONT_SIZE()), .color = 0x333333, .bold = false, .italic = true});
 }
 
 void SharedTheme::setLabelCenterAlignedStyles(Label& label) const {
     label.setTextFormat(Format{.font = DEFAULT_FONT,
-                               .size = double(DEFAULT_FONT_SIZE),
+                               .size = double(DEFAULT_FONT_SIZE()),
                                .color = 0x333333,
                                .bold = false,
                                .italic = false,

@@ -59,7 +59,9 @@ using sq::valueObjects::ViewTypes;
 
 namespace {
 
-bool isNativeViewType() { return ConstantsSharedQorx::viewType && *ConstantsSharedQorx::viewType == ViewTypes::NATIVE; }
+bool isNativeViewType() {
+    return ConstantsSharedQorx::viewType() && *ConstantsSharedQorx::viewType() == ViewTypes::NATIVE;
+}
 
 std::shared_ptr<Label> formattedLabel(double size, std::uint32_t colour, bool bold, bool centred = false) {
     auto label = std::make_shared<Label>();
@@ -404,7 +406,7 @@ void FirewallListsView::listenToManager() {
 void FirewallListsView::startUp() {
     const bool native = isNativeViewType();
     if (native) isAutoConnect = false;
-    if (ConstantsCoreVO::IS_LOGGEDIN_SUCCESS || native) {
+    if (ConstantsCoreVO::IS_LOGGEDIN_SUCCESS() || native) {
         auto list = connectionsManager->connectionAC();
         if (list && list->length() > 0) {
             later(START_DELAY_MS, [this, native] {
@@ -486,7 +488,7 @@ std::optional<FirewallListsView::SectionButtonItems> FirewallListsView::sectionB
     } else {
         items.push_back({"Load List", guarded(&FirewallListsView::onLoadList)});
         items.insert(items.begin() + 1, {"Login", guarded(&FirewallListsView::onLogin)});
-        if (!ConstantsCoreVO::IS_LOGGEDIN_SUCCESS &&
+        if (!ConstantsCoreVO::IS_LOGGEDIN_SUCCESS() &&
             qorxScripts::valueObjects::ConstantsKorvelVO::IS_OPENED_WITH_MANUAL_CONNECTIONS)
             items.insert(items.begin() + 1, {"Save List", guarded(&FirewallListsView::onSaveList)});
     }

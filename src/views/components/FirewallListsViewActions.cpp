@@ -42,7 +42,9 @@ using sq::valueObjects::ViewTypes;
 
 namespace {
 
-bool isNativeViewType() { return ConstantsSharedQorx::viewType && *ConstantsSharedQorx::viewType == ViewTypes::NATIVE; }
+bool isNativeViewType() {
+    return ConstantsSharedQorx::viewType() && *ConstantsSharedQorx::viewType() == ViewTypes::NATIVE;
+}
 
 }  // namespace
 
@@ -117,7 +119,7 @@ void FirewallListsView::onFirewallsReconnect(sq::events::FirewallsEvent& event) 
 bool FirewallListsView::refreshList() {
     if (disposed_) return false;
     const bool native = isNativeViewType();
-    if (!ConstantsCoreVO::IS_LOGGEDIN_SUCCESS && !native) {
+    if (!ConstantsCoreVO::IS_LOGGEDIN_SUCCESS() && !native) {
         connectionsManager->reconnectAll();
         return true;
     }
@@ -128,7 +130,7 @@ bool FirewallListsView::refreshList() {
         return false;
     }
     sq::controllers::GenericCoreControls::showApplicationBusy(true);
-    const std::string url = native ? sq::valueObjects::URLDescriptorVO::KORVEL_CONFIG.value_or("")
+    const std::string url = native ? sq::valueObjects::URLDescriptorVO::KORVEL_CONFIG().value_or("")
                                    : qorxScripts::valueObjects::URLDescriptorKRVVO::ME_CONNECTIONLIST;
     const platform::runtime::LifeWatch life(life_);
     connnectionRetriever->retrieve(

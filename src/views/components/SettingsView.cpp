@@ -160,7 +160,7 @@ void SettingsView::initialize() {
     intervalColumn->addChild(ddlCheckUpdateEvery);
     const auto noSavedAuthMessage = std::make_shared<Label>(NO_SAVED_AUTH_TEXT);
     noSavedAuthMessage->setWordWrap(true);
-    noSavedAuthMessage->setTextFormat(TextFormat(SharedTheme::DEFAULT_FONT, SharedTheme::DEFAULT_FONT_SIZE, 0xFF0000));
+    noSavedAuthMessage->setTextFormat(TextFormat(SharedTheme::DEFAULT_FONT, SharedTheme::DEFAULT_FONT_SIZE(), 0xFF0000));
     noSavedAuthMessage->setLayoutData(VerticalLayoutData::fillHorizontal(90));
     setShown(noSavedAuthMessage, false);
     intervalColumn->addChild(noSavedAuthMessage);
@@ -186,8 +186,8 @@ void SettingsView::initialize() {
 
     using shared::qorxScripts::valueObjects::ConstantsSharedQorx;
     using shared::qorxScripts::valueObjects::ViewTypes;
-    Logger::debug("ConstantsSharedQorx.viewType: " + ConstantsSharedQorx::viewType.value_or("null"));
-    hasPingRows = ConstantsSharedQorx::viewType != std::optional<std::string>(ViewTypes::NATIVE);
+    Logger::debug("ConstantsSharedQorx.viewType: " + ConstantsSharedQorx::viewType().value_or("null"));
+    hasPingRows = ConstantsSharedQorx::viewType() != std::optional<std::string>(ViewTypes::NATIVE);
     if (hasPingRows) {
         header("Firewall Ping");
         std::vector<std::string> labels;

@@ -36,7 +36,7 @@ void ZELQDeletedItemRenderer::initialize() {
     addChild(lblTitle);
     lblDate = std::make_shared<Label>();
     lblDate->setTextFormat(
-        platform::text::TextFormat(SharedTheme::DEFAULT_FONT, SharedTheme::DEFAULT_FONT_SIZE, 0x666666, {}, true));
+        platform::text::TextFormat(SharedTheme::DEFAULT_FONT, SharedTheme::DEFAULT_FONT_SIZE(), 0x666666, {}, true));
     addChild(lblDate);
     LayoutGroupItemRenderer::initialize();
 }

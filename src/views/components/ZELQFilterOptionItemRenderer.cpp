@@ -28,7 +28,7 @@ void ZELQFilterOptionItemRenderer::initialize() {
     lblTitle = std::make_shared<Label>();
     platform::text::TextFormat format;
     format.font = SharedTheme::DEFAULT_FONT;
-    format.size = SharedTheme::DEFAULT_FONT_SIZE;
+    format.size = SharedTheme::DEFAULT_FONT_SIZE();
     lblTitle->setTextFormat(format);
     addChild(lblTitle);
 

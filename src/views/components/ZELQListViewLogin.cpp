@@ -72,7 +72,7 @@ void ZELQListView::buildLoginStrip() {
 
     auto title = std::make_shared<Label>("Authenticate:");
     title->setTextFormat(
-        platform::text::TextFormat(SharedTheme::DEFAULT_FONT, SharedTheme::DEFAULT_FONT_SIZE, 0x666666, true));
+        platform::text::TextFormat(SharedTheme::DEFAULT_FONT, SharedTheme::DEFAULT_FONT_SIZE(), 0x666666, true));
     loginHorizontalContainer->addChild(title);
     const auto userName = std::make_shared<TextInput>("", "User Name");
     userName->setLayoutData(HorizontalLayoutData::fillHorizontal());

@@ -61,9 +61,9 @@ void Header::initialize() {
     addChild(logo);
 
     std::string version = "null";
-    if (ConstantsCoreVO::APPLICATION_META) {
-        if (auto it = ConstantsCoreVO::APPLICATION_META->find("version");
-            it != ConstantsCoreVO::APPLICATION_META->end())
+    if (ConstantsCoreVO::APPLICATION_META()) {
+        if (auto it = ConstantsCoreVO::APPLICATION_META()->find("version");
+            it != ConstantsCoreVO::APPLICATION_META()->end())
             version = it->second;
     }
     lblVersion = std::make_shared<Label>("v" + version);
@@ -127,7 +127,7 @@ void Header::hideLoggedInOptions() {
 void Header::onSettingsRequest(Event&) { components::SettingsView::openSettings(); }
 
 void Header::onLogoutRequest(Event&) {
-    ConstantsCoreVO::IS_LOGGEDIN_SUCCESS = false;
+    ConstantsCoreVO::IS_LOGGEDIN_SUCCESS() = false;
     isLoggedIn = false;
     dispatchEvent(std::make_shared<ApplicationEvent>(ApplicationEvent::LOGOUT, platform::runtime::Value()));
 }
@@ -135,9 +135,9 @@ void Header::onLogoutRequest(Event&) {
 void Header::onNavigatorViewChanged(ApplicationEvent& event) {
     const auto& value = event.value();
     lblTitle->setText(value.isString() ? upperCased(value.asString()) : std::string());
-    if (isLoggedIn && !ConstantsCoreVO::IS_LOGGEDIN_SUCCESS) {
+    if (isLoggedIn && !ConstantsCoreVO::IS_LOGGEDIN_SUCCESS()) {
         hideLoggedInOptions();
-    } else if (!isLoggedIn && ConstantsCoreVO::IS_LOGGEDIN_SUCCESS) {
+    } else if (!isLoggedIn && ConstantsCoreVO::IS_LOGGEDIN_SUCCESS()) {
         showLoggedInOptions();
     }
 }

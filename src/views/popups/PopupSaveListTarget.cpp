@@ -67,7 +67,7 @@ void PopupSaveListTarget::initialize() {
     nameRow->addChild(txtFileName);
     auto suffix = std::make_shared<Label>(".zelq");
     suffix->setTextFormat(
-        platform::text::TextFormat(SharedTheme::DEFAULT_FONT, SharedTheme::DEFAULT_FONT_SIZE, 0x666666, true));
+        platform::text::TextFormat(SharedTheme::DEFAULT_FONT, SharedTheme::DEFAULT_FONT_SIZE(), 0x666666, true));
     nameRow->addChild(suffix);
     auto nameItem = std::make_shared<FormItem>("File Name", nameRow, true);
     nameItem->setHorizontalAlign(HorizontalAlign::Justify);

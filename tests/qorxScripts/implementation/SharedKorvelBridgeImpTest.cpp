@@ -35,7 +35,7 @@ class SharedKorvelBridgeImpTest : public korvel::testing::EngineTest {
 protected:
     void SetUp() override {
         EngineTest::SetUp();
-        vo::ConstantsSharedQorx::viewType = vo::ViewTypes::KORVEL;
+        vo::ConstantsSharedQorx::viewType() = vo::ViewTypes::KORVEL;
         auto& screens = SharedKorvelBridgeImp::screens();
         screens.firewallLists = [] { return std::make_shared<platform::ui::LayoutGroup>(); };
         screens.manualConnection = [] { return std::make_shared<platform::ui::LayoutGroup>(); };
@@ -103,7 +103,7 @@ TEST_F(SharedKorvelBridgeImpTest, EveryScreenReadMakesANewScreenWithItsDescripto
     ASSERT_EQ(loginManagers.size(), 2u);
     EXPECT_NE(loginManagers[0], loginManagers[1]) << "each login form has a login manager of its own";
 
-    vo::ConstantsSharedQorx::viewType = "Other";
+    vo::ConstantsSharedQorx::viewType() = "Other";
     EXPECT_TRUE(bridge->firewallsViewNavigatorView()->isNativeTabCloseable()) << "another product's list tab closes";
 }
 

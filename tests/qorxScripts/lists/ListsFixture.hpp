@@ -88,8 +88,9 @@ protected:
         sim = std::make_unique<tools::sim::testing::SimProcess>(scenario);
         trust = std::make_unique<ScopedEnv>("SSL_CERT_FILE", sim->caBundle().string());
         sq::valueObjects::URLDescriptorVO::setBASE_URL(sim->baseUrl());
-        sq::valueObjects::URLDescriptorVO::BASE_URL_DESKTOP = sim->baseUrl();
-        sq::valueObjects::ConstantsCoreVO::APPLICATION_META = std::map<std::string, std::string>{{"version", "3.0.0"}};
+        sq::valueObjects::URLDescriptorVO::BASE_URL_DESKTOP() = sim->baseUrl();
+        sq::valueObjects::ConstantsCoreVO::APPLICATION_META() =
+            std::map<std::string, std::string>{{"version", "3.0.0"}};
         qorxScripts::valueObjects::URLDescriptorKRVVO::resetForTests();
         qorxScripts::valueObjects::URLDescriptorKRVVO::setURLModes();
         manager = KorvelConnectionManager::getInstance();

@@ -184,10 +184,10 @@ TEST_F(StateWatcher, ItKnowsTheApplicationAndLogsEveryUncaughtErrorAtFatalWhileI
     const auto failInATimer = [](const char* what) {
         platform::runtime::setTimeout([what] { throw std::runtime_error(what); }, 0);
     };
-    ConstantsCoreVO::APPLICATION_META.reset();
+    ConstantsCoreVO::APPLICATION_META().reset();
     startRun();
-    ASSERT_TRUE(ConstantsCoreVO::APPLICATION_META);
-    EXPECT_EQ(ConstantsCoreVO::APPLICATION_META->at("version"),
+    ASSERT_TRUE(ConstantsCoreVO::APPLICATION_META());
+    EXPECT_EQ(ConstantsCoreVO::APPLICATION_META()->at("version"),
               platform::sys::ApplicationInfo::metadata().get("version").toString());
 
     failInATimer("boom");

@@ -155,7 +155,7 @@ TEST_F(ListFileTest, ALoadReplacesTheListAndAnnouncesIt) {
     ASSERT_TRUE(oldSocket);
     EXPECT_EQ(loadedEvents, 1);
     EXPECT_TRUE(ConstantsKorvelVO::IS_OPENED_WITH_MANUAL_CONNECTIONS);
-    EXPECT_FALSE(shared::qorxScripts::valueObjects::ConstantsCoreVO::IS_LOGGEDIN_SUCCESS);
+    EXPECT_FALSE(shared::qorxScripts::valueObjects::ConstantsCoreVO::IS_LOGGEDIN_SUCCESS());
 
     const auto second =
         write("b.zelq",

@@ -46,9 +46,9 @@ TEST_F(ProductStore, ABookmarkStoreThatIsNoMapIsIgnored) {
 
 TEST(ProductPaths, EveryPathIsJoinedToTheBaseOnceAndTheAgentComesLater) {
     qorxScripts::valueObjects::ConstantsKorvelVO::resetForTests();
-    const std::string base = shared::qorxScripts::valueObjects::URLDescriptorVO::BASE_URL_DESKTOP;
-    shared::qorxScripts::valueObjects::URLDescriptorVO::BASE_URL_DESKTOP = "https://base.example/";
-    shared::qorxScripts::valueObjects::ConstantsCoreVO::APPLICATION_META =
+    const std::string base = shared::qorxScripts::valueObjects::URLDescriptorVO::BASE_URL_DESKTOP();
+    shared::qorxScripts::valueObjects::URLDescriptorVO::BASE_URL_DESKTOP() = "https://base.example/";
+    shared::qorxScripts::valueObjects::ConstantsCoreVO::APPLICATION_META() =
         std::map<std::string, std::string>{{"version", "3.1.0"}};
     URLDescriptorKRVVO::setURLModes();
     EXPECT_EQ(URLDescriptorKRVVO::USERCONFIGURL,
@@ -58,8 +58,8 @@ TEST(ProductPaths, EveryPathIsJoinedToTheBaseOnceAndTheAgentComesLater) {
     EXPECT_EQ(URLDescriptorKRVVO::LOGINREDIRECTION, "Flex.nsf/XMLAuthenticationTest") << "stays relative";
     EXPECT_EQ(URLDescriptorKRVVO::UPDATER_URL, "https://base.example/flex/Korvel2/updater.xml");
     EXPECT_FALSE(URLDescriptorKRVVO::ZELQUPDATERURL) << "until the first configuration answer";
-    shared::qorxScripts::valueObjects::ConstantsCoreVO::APPLICATION_META.reset();
-    shared::qorxScripts::valueObjects::URLDescriptorVO::BASE_URL_DESKTOP = base;
+    shared::qorxScripts::valueObjects::ConstantsCoreVO::APPLICATION_META().reset();
+    shared::qorxScripts::valueObjects::URLDescriptorVO::BASE_URL_DESKTOP() = base;
     qorxScripts::valueObjects::ConstantsKorvelVO::resetForTests();
 }
 

@@ -20,9 +20,9 @@ using shared::qorxScripts::valueObjects::ConstantsCoreVO;
 class StartAtLoginTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        ConstantsCoreVO::APPLICATION_META = std::map<std::string, std::string>{{"file", "korvel"}};
+        ConstantsCoreVO::APPLICATION_META() = std::map<std::string, std::string>{{"file", "korvel"}};
     }
-    void TearDown() override { ConstantsCoreVO::APPLICATION_META.reset(); }
+    void TearDown() override { ConstantsCoreVO::APPLICATION_META().reset(); }
     fs::path entry() const { return config.path() / "autostart" / "net.halvoric.korvel.start.desktop"; }
     static std::string readText(const fs::path& path) {
         std::ifstream in(path, std::ios::binary);
@@ -84,7 +84,7 @@ TEST_F(StartAtLoginTest, FoldersAndNamesAreEscapedForTheEntry) {
 }
 
 TEST_F(StartAtLoginTest, AProgramNameThatIsNoFileNameIsRefused) {
-    ConstantsCoreVO::APPLICATION_META = std::map<std::string, std::string>{{"file", "../../.bashrc"}};
+    ConstantsCoreVO::APPLICATION_META() = std::map<std::string, std::string>{{"file", "../../.bashrc"}};
     EXPECT_THROW(StartAtLogin(), std::invalid_argument);
 }
 

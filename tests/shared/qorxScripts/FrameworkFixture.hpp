@@ -28,7 +28,6 @@
 #include "shared/qorxScripts/ui/errorConsole/ErrorConsole.hpp"
 #include "shared/qorxScripts/utils/CriticalAlert.hpp"
 #include "shared/qorxScripts/utils/HalvoricAccess.hpp"
-#include "shared/qorxScripts/valueObjects/Statics.hpp"
 #include "shared/qorxScripts/valueObjects/URLDescriptorVO.hpp"
 #include "sim/testing/SimProcess.hpp"
 #include "support/LogLines.hpp"
@@ -70,7 +69,6 @@ protected:
 
     void SetUp() override {
         VirtualTimeTest::SetUp();
-        sq::valueObjects::resetStaticsForTests();
         frontlinePart_.emplace();
         sharedPart_.emplace();
         core::logging::Logger::init(6);

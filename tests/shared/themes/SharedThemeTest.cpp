@@ -12,7 +12,7 @@ using shared::themes::SharedTheme;
 class SharedThemeTest : public korvel::testing::SharedUiTest {};
 
 TEST_F(SharedThemeTest, TheDefaultFontSizeComesWithTheFirstThemeAndFollowsTheTabletFlag) {
-    EXPECT_EQ(SharedTheme::DEFAULT_FONT_SIZE, 0) << "screens that read it before the theme exists get 0";
+    EXPECT_EQ(SharedTheme::DEFAULT_FONT_SIZE(), 0) << "screens that read it before the theme exists get 0";
     struct Case {
         const char* story;
         bool tablet;
@@ -22,7 +22,7 @@ TEST_F(SharedThemeTest, TheDefaultFontSizeComesWithTheFirstThemeAndFollowsTheTab
         setTablet(c.tablet);
         SharedTheme theme;
         EXPECT_EQ(theme.isIPad, c.tablet) << c.story << ": the flag is the shared utility's";
-        EXPECT_EQ(SharedTheme::DEFAULT_FONT_SIZE, c.size) << c.story;
+        EXPECT_EQ(SharedTheme::DEFAULT_FONT_SIZE(), c.size) << c.story;
     }
     EXPECT_EQ(SharedTheme::DEFAULT_FONT, "_sans");
     EXPECT_EQ(SharedTheme::DEFAULT_FIXEDWIDTH_FONT, "_typewriter");

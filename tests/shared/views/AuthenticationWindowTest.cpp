@@ -43,20 +43,20 @@ protected:
         ViewsTest::SetUp();
         platform::fs::File::setApplicationStorageDirectoryForTests(storage.path().string());
         platform::fs::SharedObject::resetForTests();
-        ConstantsCoreVO::IS_LOGGEDIN_SUCCESS = false;
+        ConstantsCoreVO::IS_LOGGEDIN_SUCCESS() = false;
     }
     void TearDown() override {
         page.reset();
         platform::fs::SharedObject::resetForTests();
         platform::fs::File::setApplicationStorageDirectoryForTests(std::nullopt);
-        ConstantsCoreVO::IS_LOGGEDIN_SUCCESS = false;
+        ConstantsCoreVO::IS_LOGGEDIN_SUCCESS() = false;
         ViewsTest::TearDown();
     }
     void build(std::function<void(AuthenticationWindow&)> before = {}) {
         page = std::make_shared<AuthenticationWindow>();
         page->loginManager = manager;
         page->addEventListener(LoginManager::EVENT_AUTHENTICATED, [this](platform::runtime::Event&) {
-            authenticated.push_back(ConstantsCoreVO::IS_LOGGEDIN_SUCCESS);
+            authenticated.push_back(ConstantsCoreVO::IS_LOGGEDIN_SUCCESS());
         });
         if (before) before(*page);
         page->setWidth(800);
@@ -313,9 +313,9 @@ TEST_F(AuthenticationWindowTest, ASuccessfulSignInLeavesNoPasswordForTheFormShow
 // Where no browser can start, or xdg-open finds none, the user is told the page's address.
 TEST_F(AuthenticationWindowTest, ALinkNoBrowserCanOpenNamesItsAddress) {
     using qorxScripts::valueObjects::URLDescriptorVO;
-    const auto forgot = URLDescriptorVO::FORGOTPASSWORD, registration = URLDescriptorVO::NEWREGISTRATION;
-    URLDescriptorVO::FORGOTPASSWORD = "https://account.korvel.example/MyAccount?target=ForgotPassword";
-    URLDescriptorVO::NEWREGISTRATION = "https://account.korvel.example/MyAccount?target=Register";
+    const auto forgot = URLDescriptorVO::FORGOTPASSWORD(), registration = URLDescriptorVO::NEWREGISTRATION();
+    URLDescriptorVO::FORGOTPASSWORD() = "https://account.korvel.example/MyAccount?target=ForgotPassword";
+    URLDescriptorVO::NEWREGISTRATION() = "https://account.korvel.example/MyAccount?target=Register";
     auto launcher = std::make_shared<platform::sys::RecordingProcessLauncher>();
     platform::sys::ProcessLauncher::install(launcher);
     ::korvel::testing::Alerts alerts;
@@ -328,9 +328,9 @@ TEST_F(AuthenticationWindowTest, ALinkNoBrowserCanOpenNamesItsAddress) {
         bool told;
     };
     const Case cases[] = {
-        {"the browser opens the page", page->lblForgotPassword, *URLDescriptorVO::FORGOTPASSWORD, 0, false},
-        {"xdg-open is missing", page->lblForgotPassword, *URLDescriptorVO::FORGOTPASSWORD, std::nullopt, true},
-        {"no browser for the address", page->lblNewRegistration, *URLDescriptorVO::NEWREGISTRATION, 3, true},
+        {"the browser opens the page", page->lblForgotPassword, *URLDescriptorVO::FORGOTPASSWORD(), 0, false},
+        {"xdg-open is missing", page->lblForgotPassword, *URLDescriptorVO::FORGOTPASSWORD(), std::nullopt, true},
+        {"no browser for the address", page->lblNewRegistration, *URLDescriptorVO::NEWREGISTRATION(), 3, true},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.story);
@@ -347,8 +347,8 @@ TEST_F(AuthenticationWindowTest, ALinkNoBrowserCanOpenNamesItsAddress) {
         }
     }
     platform::sys::ProcessLauncher::install(nullptr);
-    URLDescriptorVO::FORGOTPASSWORD = forgot;
-    URLDescriptorVO::NEWREGISTRATION = registration;
+    URLDescriptorVO::FORGOTPASSWORD() = forgot;
+    URLDescriptorVO::NEWREGISTRATION() = registration;
 }
 
 TEST_F(AuthenticationWindowTest, RendersForAPersonToLookAt) {

@@ -22,10 +22,10 @@ class FooterTest : public ::korvel::testing::ViewsTest {
 protected:
     void SetUp() override {
         ViewsTest::SetUp();
-        ConstantsCoreVO::APPLICATION_META = std::map<std::string, std::string>{{"version", "3.6.0"}};
+        ConstantsCoreVO::APPLICATION_META() = std::map<std::string, std::string>{{"version", "3.6.0"}};
     }
     void TearDown() override {
-        ConstantsCoreVO::APPLICATION_META.reset();
+        ConstantsCoreVO::APPLICATION_META().reset();
         ViewsTest::TearDown();
     }
     std::shared_ptr<ApplicationFooter> makeFooter() {
@@ -58,7 +58,7 @@ TEST_F(FooterTest, ShowsTheNoticeAndVersionAndStartsWithAHiddenRow) {
 }
 
 TEST_F(FooterTest, WithoutAVersionTheLabelStaysEmpty) {
-    ConstantsCoreVO::APPLICATION_META = std::map<std::string, std::string>{{"build", "7"}};
+    ConstantsCoreVO::APPLICATION_META() = std::map<std::string, std::string>{{"build", "7"}};
     auto footer = makeFooter();
     EXPECT_EQ(footer->lblVersion->text(), "") << "no made-up text where the metadata has no version";
 }

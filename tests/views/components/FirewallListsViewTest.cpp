@@ -615,16 +615,16 @@ TEST_F(FirewallListsViewTest, SectionButtonsFollowViewTypeAndSignIn) {
     };
     FirewallListsView view;
     for (const auto& c : cases) {
-        sq::valueObjects::ConstantsSharedQorx::viewType =
+        sq::valueObjects::ConstantsSharedQorx::viewType() =
             c.native ? std::optional(sq::valueObjects::ViewTypes::NATIVE) : std::nullopt;
-        sq::valueObjects::ConstantsCoreVO::IS_LOGGEDIN_SUCCESS = c.signedIn;
+        sq::valueObjects::ConstantsCoreVO::IS_LOGGEDIN_SUCCESS() = c.signedIn;
         qorxScripts::valueObjects::ConstantsKorvelVO::IS_OPENED_WITH_MANUAL_CONNECTIONS = c.localList;
         std::vector<std::string> labels;
         const auto items = view.sectionButtons();
         for (const auto& item : *items) labels.push_back(item.label);
         EXPECT_EQ(labels, c.labels) << c.story;
     }
-    sq::valueObjects::ConstantsSharedQorx::viewType.reset();
+    sq::valueObjects::ConstantsSharedQorx::viewType().reset();
 }
 
 TEST_F(FirewallListsViewTest, TheLogColumnJoinsBothColumnSetsOnce) {
@@ -753,7 +753,7 @@ TEST_F(FirewallListsViewTest, ADisposeBeforeInitializeSkipsTheControls) {
 }
 
 TEST_F(FirewallListsViewTest, TheNativeViewTypeNeverAutoConnectsAndKeepsTheManager) {
-    sq::valueObjects::ConstantsSharedQorx::viewType = sq::valueObjects::ViewTypes::NATIVE;
+    sq::valueObjects::ConstantsSharedQorx::viewType() = sq::valueObjects::ViewTypes::NATIVE;
     auto r = record("10.0.0.1");
     open();
     EXPECT_FALSE(screen->isAutoConnect);
@@ -763,7 +763,7 @@ TEST_F(FirewallListsViewTest, TheNativeViewTypeNeverAutoConnectsAndKeepsTheManag
     const auto list = manager->connectionAC();
     screen->dispose();
     EXPECT_EQ(manager->connectionAC(), list) << "the manager stays alive";
-    sq::valueObjects::ConstantsSharedQorx::viewType.reset();
+    sq::valueObjects::ConstantsSharedQorx::viewType().reset();
 }
 
 TEST_F(FirewallListsViewTest, AListThatCannotBeSavedKeepsTheSaveListDialogForAnotherTry) {

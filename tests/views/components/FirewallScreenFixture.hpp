@@ -101,7 +101,7 @@ protected:
 
     // The screen opened as the root of a navigator, built and validated.
     void open(bool signedIn = false) {
-        shared::qorxScripts::valueObjects::ConstantsCoreVO::IS_LOGGEDIN_SUCCESS = signedIn;
+        shared::qorxScripts::valueObjects::ConstantsCoreVO::IS_LOGGEDIN_SUCCESS() = signedIn;
         component = std::make_shared<shared::qorxScripts::ui::navigator::RootNavigatorComponent>();
         component->setSize(1128, 700);
         stage->addChild(component);

@@ -103,7 +103,7 @@ bool GenericCoreControls::checkSandbox(const platform::net::FaultEvent& event, b
         ConstantsCoreVO::SUPPORT_EMAIL.value_or("");
     alert(text, "Error!", [reload](int) {
         if (!reload) return;
-        const auto& home = valueObjects::URLDescriptorVO::NATIVE_HOME_PAGE;
+        const auto& home = valueObjects::URLDescriptorVO::NATIVE_HOME_PAGE();
         // Only a web address goes to the opener, and as one argument of it.
         if (!home || !platform::sys::DesktopLauncher::isOpenableURL(*home)) return;
         try {
@@ -150,7 +150,7 @@ int GenericCoreControls::ipSorter(const Value& a, const Value& b) {
 }
 
 std::shared_ptr<valueObjects::ApplicationVO> GenericCoreControls::getApplicationByName(const std::string& name) {
-    const auto& list = ConstantsCoreVO::IS_MACOS ? ConstantsCoreVO::APPS_MACOS : ConstantsCoreVO::APPLS_WINDOWS;
+    const auto& list = ConstantsCoreVO::IS_MACOS() ? ConstantsCoreVO::APPS_MACOS : ConstantsCoreVO::APPLS_WINDOWS;
     if (!list) return nullptr;
     const std::string wanted = utils::toLowerSimple(name);
     for (const auto& application : *list) {
@@ -167,7 +167,6 @@ void GenericCoreControls::sortItems(ValueCollection& collection) {
 void GenericCoreControls::resetForTests() {
     state().busy.reset();
     state().host = std::make_shared<HeadlessBusyOverlayHost>();
-    defaultTimeout = 30;
 }
 
 }  // namespace shared::qorxScripts::controllers

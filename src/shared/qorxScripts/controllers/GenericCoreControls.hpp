@@ -20,7 +20,7 @@ class GenericCoreControls {
 public:
     static inline const std::string SECURITY_FAULT_CODE = "Channel.Security.Error";
     // The overlay's time-out, in seconds, when the caller gives none.
-    static inline int defaultTimeout = 30;
+    static constexpr int defaultTimeout = 30;
 
     GenericCoreControls() = delete;
 

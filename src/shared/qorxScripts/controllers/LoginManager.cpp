@@ -36,11 +36,11 @@ void LoginManager::loginUser(const std::optional<std::string>& login, const std:
     GenericCoreControls::showApplicationBusy(true, 0, false);
     events::FormPayload form{
         {"username", login.value_or("")},
-        {"redirectto", valueObjects::URLDescriptorVO::LOGIN_REDIRECTION.value_or("")},
+        {"redirectto", valueObjects::URLDescriptorVO::LOGIN_REDIRECTION().value_or("")},
         {"password", password.value_or(Secret())},
     };
     auto event = std::make_shared<FrontlineGenericDataEvent>(
-        FrontlineGenericDataEvent::USER_LOGIN, valueObjects::URLDescriptorVO::LOGIN_USER,
+        FrontlineGenericDataEvent::USER_LOGIN, valueObjects::URLDescriptorVO::LOGIN_USER(),
         [self](const auto& message, const auto& data) { self->onLoginSuccessPostHandler(message, data); },
         [self](const auto& message, const auto& data) { self->onErrorPostHandler(message, data); }, std::move(form));
     // The overlay's Cancel must reach the sign-in it covers, the first one as well as one that

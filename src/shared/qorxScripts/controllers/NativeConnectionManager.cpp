@@ -28,8 +28,9 @@ std::shared_ptr<NativeConnectionManager>& instance() {
 using FirewallDictionary = interfaces::ISharedKorvelBridge::FirewallDictionary;
 
 FirewallDictionary& dictionary() {
-    if (!ConstantsCoreVO::KORVEL_DATA_DICT) ConstantsCoreVO::KORVEL_DATA_DICT = std::make_shared<FirewallDictionary>();
-    return *ConstantsCoreVO::KORVEL_DATA_DICT;
+    if (!ConstantsCoreVO::KORVEL_DATA_DICT())
+        ConstantsCoreVO::KORVEL_DATA_DICT() = std::make_shared<FirewallDictionary>();
+    return *ConstantsCoreVO::KORVEL_DATA_DICT();
 }
 
 // An absent text passes; only the empty text fails.
@@ -105,7 +106,7 @@ void NativeConnectionManager::runApplication(bool success, const std::string& ip
 }
 
 void NativeConnectionManager::onPortNotOpendNative(const std::string& ipPort, bool retry) {
-    if (!ConstantsCoreVO::KORVEL_DATA_DICT) {
+    if (!ConstantsCoreVO::KORVEL_DATA_DICT()) {
         dictionary();
         GenericCoreControls::showConnectionCheckBusy(
             true, "Loading firewall data", [this] { onListLoadSkip(); }, [this] { onConnectionCancel(); });
@@ -115,7 +116,7 @@ void NativeConnectionManager::onPortNotOpendNative(const std::string& ipPort, bo
         }
         krvConnectionRetriever->setNativeConnectionDictionaryUpdateFunction(platform::runtime::whileAlive(
             life_, [this](const ConnectionVOPtr& c) { nativeConnectionDictionaryUpdateFunction(c); }));
-        krvConnectionRetriever->retrieve(valueObjects::URLDescriptorVO::KORVEL_CONFIG.value_or(""),
+        krvConnectionRetriever->retrieve(valueObjects::URLDescriptorVO::KORVEL_CONFIG().value_or(""),
                                          platform::runtime::whileAlive(life_, [this] { onKorvelDataLoaded(); }),
                                          platform::runtime::whileAlive(life_, [this](const std::string& reason) {
                                              onKorvelDataLoadFailed(reason);

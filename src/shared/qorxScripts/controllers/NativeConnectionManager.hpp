@@ -16,7 +16,7 @@ namespace shared::qorxScripts::controllers {
 // does not answer, it authenticates the workstation on the firewall in front of it, checks the
 // port again, and then runs the caller's open operation or offers to connect anyway. Natively
 // opened machines name their firewall by unid in the user's own firewall list (downloaded once,
-// into ConstantsCoreVO::KORVEL_DATA_DICT); hosted desktops carry the firewall's address and
+// into ConstantsCoreVO::KORVEL_DATA_DICT()); hosted desktops carry the firewall's address and
 // credentials themselves. The product carries it but starts it nowhere. Main thread only.
 class NativeConnectionManager {
     struct Key {};

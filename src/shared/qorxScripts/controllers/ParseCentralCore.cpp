@@ -181,7 +181,7 @@ bool ParseCentralCore::parseAppConfig(const HalvoricAccess& xml) {
     const HalvoricAccess root = traceAndRoot(xml, "ACTIVITY SUCCESS: Config Data GET\n");
     if (!sessionInOrder(root)) return false;
     auto config = APPMODELLOCATOR()->appConfig;
-    valueObjects::URLDescriptorVO::KNOWLEDGEBASEURL = textAt(root, {"Knowledgebase", "BaseURL"});
+    valueObjects::URLDescriptorVO::KNOWLEDGEBASEURL() = textAt(root, {"Knowledgebase", "BaseURL"});
     config->updateCCNotAllowedMessage =
         ParseXMLUtil::getTagByAttributeID(root.nodes("constant"), std::string("UpdateCreditCard_NotAllowedMessage")).innerData();
 
@@ -196,13 +196,14 @@ bool ParseCentralCore::parseAppConfig(const HalvoricAccess& xml) {
         take(mapped.form, mapped.postUrlKey, "post_url");
         if (!mapped.uploadFieldKey.empty()) take(mapped.form, mapped.uploadFieldKey, "file_upload_control_id");
     }
-    valueObjects::URLsModeVO::prodModeObject = Value(std::move(production));
-    valueObjects::URLsModeVO::testModeObject = Value(std::move(test));
+    valueObjects::URLsModeVO::prodModeObject() = Value(std::move(production));
+    valueObjects::URLsModeVO::testModeObject() = Value(std::move(test));
     installModeInForce();
     if (config->isDominoConfigTestModeOn) {
         valueObjects::URLDescriptorVO::setVMDominoDeveloopmentMode(true);
     } else {
-        valueObjects::URLDescriptorVO::setVMDevelopmentMode(ConstantsCoreVO::IS_DEVELOPMENT_MODE && config->isVMTestModeOn);
+        valueObjects::URLDescriptorVO::setVMDevelopmentMode(ConstantsCoreVO::IS_DEVELOPMENT_MODE() &&
+                                                            config->isVMTestModeOn);
     }
     return true;
 }
@@ -215,11 +216,11 @@ bool ParseCentralCore::parseNativeConfig(const HalvoricAccess& xml) {
             return ParseXMLUtil::getTagByAttributeID(root.node("ConfiguredURLs").nodes("action"), std::string(actionId));
         };
         // A set that is not there (no configuration answer yet) takes nothing.
-        if (valueObjects::URLsModeVO::prodModeObject.isMap()) {
-            valueObjects::URLsModeVO::prodModeObject.set(key, textAt(actionOf(), {"prod_mode", "url"}));
+        if (valueObjects::URLsModeVO::prodModeObject().isMap()) {
+            valueObjects::URLsModeVO::prodModeObject().set(key, textAt(actionOf(), {"prod_mode", "url"}));
         }
-        if (valueObjects::URLsModeVO::testModeObject.isMap()) {
-            valueObjects::URLsModeVO::testModeObject.set(key, textAt(actionOf(), {"test_mode", "url"}));
+        if (valueObjects::URLsModeVO::testModeObject().isMap()) {
+            valueObjects::URLsModeVO::testModeObject().set(key, textAt(actionOf(), {"test_mode", "url"}));
         }
     };
     store("MachineList", "HOSTS_LIST");
@@ -227,9 +228,9 @@ bool ParseCentralCore::parseNativeConfig(const HalvoricAccess& xml) {
     const auto port = [&](const char* name) {
         return static_cast<std::int32_t>(platform::runtime::parseInt(textAt(root, {"SSHForwarding", name})).value_or(0));
     };
-    ConstantsCoreVO::SSHFORWD_PORT_MIN = port("ForwardingPortMin");
-    ConstantsCoreVO::SSHFORWD_PORT_MAX = port("ForwardingPortMax");
-    ConstantsCoreVO::SSHFORWD_PORT_PRESENT = ConstantsCoreVO::SSHFORWD_PORT_MIN - 1;
+    ConstantsCoreVO::SSHFORWD_PORT_MIN() = port("ForwardingPortMin");
+    ConstantsCoreVO::SSHFORWD_PORT_MAX() = port("ForwardingPortMax");
+    ConstantsCoreVO::SSHFORWD_PORT_PRESENT() = ConstantsCoreVO::SSHFORWD_PORT_MIN() - 1;
     installModeInForce();
     return true;
 }
@@ -352,7 +353,7 @@ bool ParseCentralCore::parseAccounts(const HalvoricAccess& xml) {
             }
         }
     }
-    if (!access.empty()) ConstantsCoreVO::IS_ACCOUNTS_PRESENT = true;
+    if (!access.empty()) ConstantsCoreVO::IS_ACCOUNTS_PRESENT() = true;
 
     const auto at = [&](std::size_t list, std::size_t k) -> Text {
         return k < lists[list].size() ? Text(lists[list][k]) : std::nullopt;

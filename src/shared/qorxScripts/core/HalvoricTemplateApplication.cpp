@@ -125,7 +125,7 @@ void HalvoricTemplateApplication::runChecks(const char* trigger) {
     if (startupChecksDone_) return;
     startupChecksDone_ = true;
 
-    const bool duplicate = ConstantsCoreVO::IS_DUP_NATIVE_INSTANCE;
+    const bool duplicate = ConstantsCoreVO::IS_DUP_NATIVE_INSTANCE();
     if (duplicate) RunMarkers::useDuplicateInstanceNames();
     initializeLogging();
     Logger::debug("Halvoric application started");
@@ -219,7 +219,7 @@ bool HalvoricTemplateApplication::crashLogExists() const { return RunMarkers::cr
 bool HalvoricTemplateApplication::deleteCrashLog() { return RunMarkers::deleteCrashLog(); }
 
 bool HalvoricTemplateApplication::deleteStartFile() {
-    if (ConstantsCoreVO::IS_DUP_NATIVE_INSTANCE) return true;
+    if (ConstantsCoreVO::IS_DUP_NATIVE_INSTANCE()) return true;
     return RunMarkers::deleteStartFile();
 }
 

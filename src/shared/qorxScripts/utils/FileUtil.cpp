@@ -45,7 +45,7 @@ void attachDialogListeners(const FileUtil::FilePtr& file, FileUtil::SelectCallba
     tokens->second = file->addEventListener(Event::CANCEL, cancel);
 }
 
-bool dialogsSuppressed() { return ConstantsCoreVO::IS_MACOS && ConstantsCoreVO::IS_APP_STORE_BUILD; }
+bool dialogsSuppressed() { return ConstantsCoreVO::IS_MACOS() && ConstantsCoreVO::IS_APP_STORE_BUILD(); }
 
 }  // namespace
 

@@ -53,7 +53,7 @@ IPChecker::~IPChecker() { dispose(); }
 std::string IPChecker::buildRequestUrl() const {
     const double nowMs =
         std::chrono::duration<double, std::milli>(std::chrono::system_clock::now().time_since_epoch()).count();
-    return valueObjects::URLDescriptorVO::IP_CHECK.value_or("") + "?_=" + fmt::format("{:.15g}", nowMs) +
+    return valueObjects::URLDescriptorVO::IP_CHECK().value_or("") + "?_=" + fmt::format("{:.15g}", nowMs) +
            "&r=" + fmt::format("{:.15g}", randomUnit());
 }
 
@@ -63,7 +63,7 @@ void IPChecker::announce(const std::string& type, const Value& data) {
 
 void IPChecker::check() {
     dismissCheck();
-    if (!valueObjects::URLDescriptorVO::IP_CHECK) {
+    if (!valueObjects::URLDescriptorVO::IP_CHECK()) {
         announce(EVENT_IP_CHECK_REQUESTED, Value());
         performErrorHandlers("IP check attempt failed: no public-IP address is configured", "Network error!");
         return;

@@ -15,6 +15,7 @@
 #include "platform/runtime/StackTrace.hpp"
 #include "platform/sys/ProcessLauncher.hpp"
 #include "shared/omniTracer/OmniTracer.hpp"
+#include "shared/qorxScripts/SharedContext.hpp"
 #include "shared/qorxScripts/ui/navigator/interfaces/IViewDataTarget.hpp"
 #include "shared/qorxScripts/utils/ObjectUtil.hpp"
 #include "shared/qorxScripts/utils/PListUtil.hpp"
@@ -201,7 +202,7 @@ SharedQorxUtils::Text SharedQorxUtils::getApplicationFilePath(const std::string&
 
 SharedQorxUtils::Text SharedQorxUtils::validatePath(const Text& path) {
     if (!path) return std::nullopt;
-    if (ConstantsCoreVO::IS_MACOS) return validateBundlePath(*path);
+    if (ConstantsCoreVO::IS_MACOS()) return validateBundlePath(*path);
     // Linux: the program itself must be there and be executable; a folder is never a program.
     std::error_code ec;
     if (path->empty() || std::filesystem::is_directory(*path, ec)) return std::nullopt;
@@ -259,7 +260,7 @@ double SharedQorxUtils::floatToFixed(double value, int digits) {
 }
 
 std::string SharedQorxUtils::getEncodedForShell(const std::string& value, bool macOSForm, bool windowsForm) {
-    const bool posix = ConstantsCoreVO::IS_MACOS || macOSForm || !windowsForm;
+    const bool posix = ConstantsCoreVO::IS_MACOS() || macOSForm || !windowsForm;
     std::string out;
     if (posix) {
         out.reserve(value.size() + 2);
@@ -348,7 +349,7 @@ bool SharedQorxUtils::isNewerVersion(const Text& runningVersion, const Text& can
 }
 
 void SharedQorxUtils::installPathCheck() {
-    valueObjects::ApplicationDescriptorVO::sharedPathCheck = [](const Text& path) { return validatePath(path); };
+    valueObjects::ApplicationDescriptorVO::sharedPathCheck() = [](const Text& path) { return validatePath(path); };
 }
 
 void SharedQorxUtils::createAppDirectories() {
@@ -364,7 +365,15 @@ SharedQorxUtils::Display& display() {
     static SharedQorxUtils::Display installed;
     return installed;
 }
+
+struct BusyComponent {
+    SharedQorxUtils::ObjectPtr shown;
+};
 }  // namespace
+
+SharedQorxUtils::ObjectPtr& SharedQorxUtils::busyComponent() {
+    return SharedContext::current().slot<BusyComponent>().shown;
+}
 
 void SharedQorxUtils::installDisplay(Display d) { display() = std::move(d); }
 
@@ -380,12 +389,12 @@ const std::vector<std::string_view>& SharedQorxUtils::staticNames() {
 
 std::optional<Value> SharedQorxUtils::staticByName(std::string_view name) {
     if (name != "busyComponent") return std::nullopt;
-    return Value(busyComponent);
+    return Value(busyComponent());
 }
 
 bool SharedQorxUtils::setStaticByName(std::string_view name, const Value& value) {
     if (name != "busyComponent" || !(value.isNull() || value.isObject())) return false;
-    busyComponent = value.isNull() ? nullptr : value.asObject();
+    busyComponent() = value.isNull() ? nullptr : value.asObject();
     return true;
 }
 
@@ -398,12 +407,12 @@ void SharedQorxUtils::showApplicationBusy(bool show, const ObjectPtr& container,
                                           bool cancelable) {
     if (!container) return;
     if (show) {
-        if (busyComponent || !display().addBusyOverlay) return;
-        busyComponent = display().addBusyOverlay(container, timeoutSeconds, cancelable);
+        if (busyComponent() || !display().addBusyOverlay) return;
+        busyComponent() = display().addBusyOverlay(container, timeoutSeconds, cancelable);
         return;
     }
-    if (!busyComponent) return;
-    auto overlay = std::exchange(busyComponent, nullptr);
+    if (!busyComponent()) return;
+    auto overlay = std::exchange(busyComponent(), nullptr);
     if (display().removeBusyOverlay) display().removeBusyOverlay(container, overlay);
 }
 

@@ -40,8 +40,9 @@ public:
         std::function<void(const ObjectPtr& container, const ObjectPtr& overlay)> removeBusyOverlay;
     };
 
-    // The overlay that showApplicationBusy put up and has not taken down yet; null otherwise.
-    static inline ObjectPtr busyComponent;
+    // The overlay that showApplicationBusy put up and has not taken down yet; null otherwise. The
+    // live shared context's: a fresh one starts with none.
+    static ObjectPtr& busyComponent();
 
     // The class's statics by name, in declaration order: busyComponent, then the operations.
     static const std::vector<std::string_view>& staticNames();

@@ -24,7 +24,7 @@ struct State {
 State& state() { return SharedContext::current().slot<State>(); }
 
 WhatsNewChecker::Text runningVersion() {
-    const auto& meta = ConstantsCoreVO::APPLICATION_META;
+    const auto& meta = ConstantsCoreVO::APPLICATION_META();
     if (!meta) return std::nullopt;
     auto it = meta->find("version");
     if (it == meta->end()) return std::nullopt;

@@ -15,7 +15,7 @@ namespace shared::qorxScripts::utils {
 // changelog, and the record file "release-notes.json" in the storage folder that notes for
 // which versions the view was built (a compact JSON array of {"displayed":…,"version":…}).
 //
-// The running version is "version" of ConstantsCoreVO::APPLICATION_META, read afresh each time.
+// The running version is "version" of ConstantsCoreVO::APPLICATION_META(), read afresh each time.
 class WhatsNewChecker {
 public:
     using Text = std::optional<std::string>;

@@ -12,7 +12,8 @@ namespace shared::qorxScripts::valueObjects {
 
 // Application lists per platform, the default Windows installation area and two path helpers.
 // Nothing on Linux calls them: there is no Windows program folder to look in, so the existence
-// probe says no unless a caller installs one.
+// probe says no unless a caller installs one. The word size and the two probes are the live
+// shared context's (SharedContext): a fresh part starts with neither probe installed.
 class ApplicationDescriptorVO {
 public:
     using Text = std::optional<std::string>;
@@ -20,14 +21,16 @@ public:
     using PathCheck = std::function<Text(const Text& path)>;
 
     static inline const std::vector<std::string> WINDOWS_INSTALL_DIRECTORIES = {"Program Files", "Program Files (x86)"};
-    static inline bool is64BitSupport = false;
+    // Whether the program runs with 64-bit pointers.
+    static bool& is64BitSupport();
 
     // Whether anything exists at a Windows path. Unset here: nothing is ever found.
-    static inline ExistsProbe windowsPathExists;
+    static ExistsProbe& windowsPathExists();
     // The shared application path check, installed by the utility library; unset, every path is
     // refused.
-    static inline PathCheck sharedPathCheck;
+    static PathCheck& sharedPathCheck();
 
+    // Puts the start values back into the live part.
     static void initialise();
 
     ApplicationDescriptorVO();

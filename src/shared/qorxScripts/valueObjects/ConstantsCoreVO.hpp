@@ -14,10 +14,11 @@ namespace shared::qorxScripts::valueObjects {
 class ApplicationVO;
 class ConnectionVO;
 
-// Process-wide shared constants and run-time flags. What never changes is const and carries its
-// value here; users read and assign the flags directly, and nothing announces a change. Their start
-// values are assigned by initialise(), which the program's static initialisation runs before the
-// endpoint table's.
+// Shared constants and run-time flags. What never changes is const and carries its value here
+// (the script templates and record tables, worked out once, are read through their names); what
+// the program changes while it runs is part of the live shared context (SharedContext), made with
+// its start values the first time the part is asked for it: each name reads and writes the live
+// part's value, and nothing announces a change.
 class ConstantsCoreVO {
 public:
     using Text = std::optional<std::string>;
@@ -27,8 +28,7 @@ public:
 
     ConstantsCoreVO() = delete;
 
-    // Assigns every start value of what may change, in declaration order of the groups below;
-    // everything else that may change goes back to its type's default.
+    // Puts the start values of what may change back into the live part.
     static void initialise();
     // Whether a platform label names macOS: "mac" anywhere, in any letter case.
     static bool labelIsMac(const Text& label);
@@ -36,22 +36,22 @@ public:
     // "company", "file", "name", "packageName" and "version" of the platform's metadata.
     static std::map<std::string, std::string> runningApplicationMeta();
 
-    // Script templates, from embedded resources of these names; absent when the program carries
-    // none.
-    static inline Text APPFOCUS_SCRIPTLINES;
-    static inline Text ASCRIPTLINES;
-    static inline Text ASCRIPTLINESCORD;
-    static inline Text ASCRIPTLINESCYBERDUCK;
-    static inline Text ASCRIPTLINESCYBERDUCKSCP;
-    static inline Text ERICOMRDPMAC;
-    static inline Text EXPSCRIPTLINES;
-    static inline Text EXPSSHFORWARDING;
-    static inline Text EXPSSHFTERMINAL_LOGIN;
-    static inline Text OPEN_WITHAPPLICATION_SH;
-    static inline Text OPEN_WITHAPPLICATIONNOARGS_SH;
-    static inline Text BLAZE_FILE_TEMPLATE;
-    static inline Text MSRDP_FILE_TEMPLATE;
-    static inline Text MSRDP_CONNECT_TEMPLATE;
+    // Script templates, from embedded resources of these names (MSRDP_CONNECT_TEMPLATE from
+    // "MSRDP_CONNECT"); absent when the program carries none.
+    static const Text& APPFOCUS_SCRIPTLINES();
+    static const Text& ASCRIPTLINES();
+    static const Text& ASCRIPTLINESCORD();
+    static const Text& ASCRIPTLINESCYBERDUCK();
+    static const Text& ASCRIPTLINESCYBERDUCKSCP();
+    static const Text& ERICOMRDPMAC();
+    static const Text& EXPSCRIPTLINES();
+    static const Text& EXPSSHFORWARDING();
+    static const Text& EXPSSHFTERMINAL_LOGIN();
+    static const Text& OPEN_WITHAPPLICATION_SH();
+    static const Text& OPEN_WITHAPPLICATIONNOARGS_SH();
+    static const Text& BLAZE_FILE_TEMPLATE();
+    static const Text& MSRDP_FILE_TEMPLATE();
+    static const Text& MSRDP_CONNECT_TEMPLATE();
 
     // Application-type codes.
     static inline const Text APPTYPE_SSH{"SSH"};
@@ -71,9 +71,9 @@ public:
     static inline const Text ACCOUNT_PORTAL_ADDRESS{"my.korvel.example"};
 
     // Session states as the server's replies name them.
-    static inline Text SESSION_UNAUTHENTICATED;
+    static inline const Text SESSION_UNAUTHENTICATED{"session-not-authenticated"};
     static inline const Text SESSION_AUTHENTICATED{"authenticated"};
-    static inline Text SESSION_AUTHLIMITEDACCESS;
+    static inline const Text SESSION_AUTHLIMITEDACCESS{"authenticated-with-insufficient-access"};
 
     // Option lists.
     static inline const TextList MYDETAILS_CATS_AL = {"Personal Information", "Mailing Address(es)",
@@ -85,7 +85,7 @@ public:
     static inline const TextList VM_CONFIGDOMINO_OPTIONS = {"Standalone", "Additional"};
 
     // Service ports.
-    static inline std::int32_t SRV_PORT_DEFAULT = 0;
+    static std::int32_t& SRV_PORT_DEFAULT();
     static constexpr std::int32_t SRV_PORT_RDP = 3389;
     static constexpr std::int32_t SRV_PORT_FTP = 21;
     static constexpr std::int32_t SRV_PORT_VNC = 5900;
@@ -104,19 +104,19 @@ public:
     static inline const Text RUNS_IN_HVL{"RUNS_IN_HVL"};
 
     // Application bundle paths and other values.
-    static inline std::int32_t APP_EXT_COUNT = 0;
-    static inline Text APP_INTERNAL_PATH_TO_EXEC;
-    static inline Text APP_INTERNAL_PATH_TO_PLIST;
+    static constexpr std::int32_t APP_EXT_COUNT = 3;
+    static inline const Text APP_INTERNAL_PATH_TO_EXEC{"/Contents/MacOS/"};
+    static inline const Text APP_INTERNAL_PATH_TO_PLIST{"/Contents/Info.plist"};
     static constexpr std::int32_t NATIVE_STANDARD_WRAPPER_WIDTH = 99;
     static constexpr std::int32_t NATIVE_STANDARD_WRAPPER_HEIGHT = 97;
     static inline const platform::runtime::Value FILE_CORE{};
     static inline const Text APP_SO_VER{"N5.0.40"};
 
     // Platform and application. On Linux IS_MACOS is false.
-    static inline bool IS_MACOS = false;
+    static bool& IS_MACOS();
     // The application's metadata ("version", "build", "name", "packageName", "file"); absent until
     // start-up stores it.
-    static inline std::optional<std::map<std::string, std::string>> APPLICATION_META;
+    static std::optional<std::map<std::string, std::string>>& APPLICATION_META();
 
     // Application lists, absent: nothing fills them.
     static inline const ApplicationList APPS_MACOS{};
@@ -126,14 +126,14 @@ public:
     static inline const ApplicationList APPLS_BROWSERS{};
 
     // Record tables: each entry a map with "itemName" and "isSelected" or "value".
-    static inline RecordTable APPLICATION_TYPES;
-    static inline RecordTable SCRSIZE_STARTRDP;
-    static inline RecordTable SCRSIZE_ERICOMBLAZE;
-    static inline RecordTable SCRSIZE_CORD;
-    static inline RecordTable SCRSIZE_MSRDP;
+    static const RecordTable& APPLICATION_TYPES();
+    static const RecordTable& SCRSIZE_STARTRDP();
+    static const RecordTable& SCRSIZE_ERICOMBLAZE();
+    static const RecordTable& SCRSIZE_CORD();
+    static const RecordTable& SCRSIZE_MSRDP();
     // Host sort options; each value names a host record field.
-    static inline RecordTable HOSTS_BY_VIEWS;
-    static inline RecordTable HOSTS_TYPES;
+    static const RecordTable& HOSTS_BY_VIEWS();
+    static const RecordTable& HOSTS_TYPES();
     static inline const std::optional<RecordTable> HOME_OPTIONS{};
     static inline const std::optional<RecordTable> ACCOUNT_CREATE_SEC{};
 
@@ -144,43 +144,43 @@ public:
     static inline const platform::runtime::Value APP_RGT_BUTTON_FN{};
 
     // SSH-forwarding port range.
-    static inline std::int32_t SSHFORWD_PORT_MIN = 0;
-    static inline std::int32_t SSHFORWD_PORT_MAX = 0;
-    static inline std::int32_t SSHFORWD_PORT_PRESENT = 0;
+    static std::int32_t& SSHFORWD_PORT_MIN();
+    static std::int32_t& SSHFORWD_PORT_MAX();
+    static std::int32_t& SSHFORWD_PORT_PRESENT();
 
     static constexpr bool IS_SLIDE_ANIM_ENABLED = true;
-    static inline platform::runtime::ValueMap TAB_OPEN_COUNT_DICT;
+    static platform::runtime::ValueMap& TAB_OPEN_COUNT_DICT();
     // Connection records by unid; absent until the native connection manager needs it.
-    static inline std::shared_ptr<std::map<std::string, std::shared_ptr<ConnectionVO>>> KORVEL_DATA_DICT;
+    static std::shared_ptr<std::map<std::string, std::shared_ptr<ConnectionVO>>>& KORVEL_DATA_DICT();
 
     // Account and build values.
-    static inline Text LTPA_TOKEN;
-    static inline Text KORVELAPPLET_LEGAL_NOTICE;
-    static inline bool IS_SO_CLEAR_NOTIFY = false;
+    static Text& LTPA_TOKEN();
+    static Text& KORVELAPPLET_LEGAL_NOTICE();
+    static bool& IS_SO_CLEAR_NOTIFY();
     static inline const Text APP_ID{};
     static inline const Text APP_NAME{};
     static inline const Text APP_COMPANY{};
     static inline const Text APP_LOCAL_STORAGE_DIR{};
     // The configuration agent's version, independent of the application's own.
-    static inline Text BUILD_VERSION;
+    static Text& BUILD_VERSION();
     static inline const Text CERTIFICATE_DETAILS{};
     static inline const Text CHECKUNSAFEMODE{};
-    static inline std::int32_t APP_INITIATED_COUNT = 0;
+    static std::int32_t& APP_INITIATED_COUNT();
 
     // Flags.
-    static inline bool IS_AIR = false;
-    static inline bool IS_DEVELOPMENT_MODE = false;
-    static inline bool IS_ACCOUNTS_PRESENT = false;
+    static bool& IS_AIR();
+    static bool& IS_DEVELOPMENT_MODE();
+    static bool& IS_ACCOUNTS_PRESENT();
     // Read by the trace store: the connection log grows only while it is true.
-    static inline bool IS_DEBUG_MODE = false;
+    static bool& IS_DEBUG_MODE();
     static constexpr bool IS_NEW_NATIVE_INSTANCE_OPENED = false;
-    static inline bool IS_DUP_NATIVE_INSTANCE = false;
-    static inline bool SHALL_HIDE_ERROR_MESS = false;
+    static bool& IS_DUP_NATIVE_INSTANCE();
+    static bool& SHALL_HIDE_ERROR_MESS();
     static constexpr bool IS_RESET_CONFIRMATION_HIDDEN = false;
-    static inline bool IS_NEW_NATIVE_AVAILABLE = false;
-    static inline bool IS_APP_STORE_BUILD = false;
+    static bool& IS_NEW_NATIVE_AVAILABLE();
+    static bool& IS_APP_STORE_BUILD();
     static inline const Text LTPA_TOKEN_BROWSER_EXTRACT{};
-    static inline bool IS_LOGGEDIN_SUCCESS = false;
+    static bool& IS_LOGGEDIN_SUCCESS();
     static constexpr bool IS_JAVA_ENABLED = false;
     static constexpr bool IS_JAVA_LEGAL_ACCEPTED = false;
     static constexpr bool IS_DOWNLOADS_VISIBLE = false;

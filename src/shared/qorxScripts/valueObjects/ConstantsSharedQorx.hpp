@@ -5,12 +5,14 @@
 
 namespace shared::qorxScripts::valueObjects {
 
-// The run-time view type; the shell sets it to ViewTypes::KORVEL at start-up.
+// The run-time view type; the shell sets it to ViewTypes::KORVEL at start-up. It is the live
+// shared context's (SharedContext): a fresh part starts with none.
 class ConstantsSharedQorx {
 public:
     ConstantsSharedQorx() = delete;
-    static void initialise() { viewType.reset(); }
-    static inline std::optional<std::string> viewType;
+    // Back to none in the live part.
+    static void initialise();
+    static std::optional<std::string>& viewType();
 };
 
 }  // namespace shared::qorxScripts::valueObjects

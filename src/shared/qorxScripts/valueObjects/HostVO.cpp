@@ -9,7 +9,7 @@ namespace shared::qorxScripts::valueObjects {
 
 using platform::runtime::Value;
 
-HostVO::HostVO() : itemSSHPort(ConstantsCoreVO::SRV_PORT_DEFAULT) {}
+HostVO::HostVO() : itemSSHPort(ConstantsCoreVO::SRV_PORT_DEFAULT()) {}
 
 std::shared_ptr<HostVO> HostVO::clone() const {
     auto copy = std::make_shared<HostVO>();

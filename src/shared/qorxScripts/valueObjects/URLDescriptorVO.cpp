@@ -8,6 +8,7 @@
 
 #include "core/logging/Logger.hpp"
 #include "platform/sys/SystemInfo.hpp"
+#include "shared/qorxScripts/SharedContext.hpp"
 #include "shared/qorxScripts/valueObjects/ConstantsCoreVO.hpp"
 #include "shared/qorxScripts/valueObjects/TextForms.hpp"
 
@@ -21,136 +22,59 @@ namespace {
 
 constexpr const char* kLoginRedirectionStart = "Flex.nsf/XMLAuthenticationTest";
 
-const std::unordered_map<std::string_view, URLDescriptorVO::Text*>& endpointTable() {
-    static const std::unordered_map<std::string_view, URLDescriptorVO::Text*> table = {
-        {"ENABLEJAVAPATH", &URLDescriptorVO::ENABLEJAVAPATH},
-        {"DISABLEJAVAPATH", &URLDescriptorVO::DISABLEJAVAPATH},
-        {"CRASH_LOG_REPORT", &URLDescriptorVO::CRASH_LOG_REPORT},
-        {"APP_IMPROVEMENT_URL", &URLDescriptorVO::APP_IMPROVEMENT_URL},
-        {"LOGIN_REDIRECTION", &URLDescriptorVO::LOGIN_REDIRECTION},
-        {"NEWREGISTRATION", &URLDescriptorVO::NEWREGISTRATION},
-        {"FORGOTPASSWORD", &URLDescriptorVO::FORGOTPASSWORD},
-        {"SYSTEMHEALTHREPORTS", &URLDescriptorVO::SYSTEMHEALTHREPORTS},
-        {"LINKEDINPROXYHELPER", &URLDescriptorVO::LINKEDINPROXYHELPER},
-        {"REPORT_SUBMISSION_URL", &URLDescriptorVO::REPORT_SUBMISSION_URL},
-        {"LOGIN_USER", &URLDescriptorVO::LOGIN_USER},
-        {"LOGOUT_USER", &URLDescriptorVO::LOGOUT_USER},
-        {"LOGIN_TEST", &URLDescriptorVO::LOGIN_TEST},
-        {"CONTACT_DATA", &URLDescriptorVO::CONTACT_DATA},
-        {"CONFIGAGENT", &URLDescriptorVO::CONFIGAGENT},
-        {"CONFIGAGENT_NATIVE", &URLDescriptorVO::CONFIGAGENT_NATIVE},
-        {"ACCOUNTSDATAURL", &URLDescriptorVO::ACCOUNTSDATAURL},
-        {"POSTCONTACTDATA", &URLDescriptorVO::POSTCONTACTDATA},
-        {"TIMEZONEURL", &URLDescriptorVO::TIMEZONEURL},
-        {"COUNTRIESURL", &URLDescriptorVO::COUNTRIESURL},
-        {"IP_CHECK", &URLDescriptorVO::IP_CHECK},
-        {"HOSTSDATAURL", &URLDescriptorVO::HOSTSDATAURL},
-        {"SPECIFICHOST", &URLDescriptorVO::SPECIFICHOST},
-        {"PARTITIONDATAURL", &URLDescriptorVO::PARTITIONDATAURL},
-        {"SPECIFICPARTITION", &URLDescriptorVO::SPECIFICPARTITION},
-        {"SERVERMESSAGE", &URLDescriptorVO::SERVERMESSAGE},
-        {"DOMAINSDATAURL", &URLDescriptorVO::DOMAINSDATAURL},
-        {"SPECIFICDOMAIN", &URLDescriptorVO::SPECIFICDOMAIN},
-        {"MAILALIASESDATAURL", &URLDescriptorVO::MAILALIASESDATAURL},
-        {"MAILALIASESINTADD", &URLDescriptorVO::MAILALIASESINTADD},
-        {"IPMAPPINGDATAURL", &URLDescriptorVO::IPMAPPINGDATAURL},
-        {"FTPUSERSDATAURL", &URLDescriptorVO::FTPUSERSDATAURL},
-        {"SPECIFICFTPUSER", &URLDescriptorVO::SPECIFICFTPUSER},
-        {"INVOICEURL", &URLDescriptorVO::INVOICEURL},
-        {"SPECIFICINVOICE", &URLDescriptorVO::SPECIFICINVOICE},
-        {"SYSTEMHEALUSERS", &URLDescriptorVO::SYSTEMHEALUSERS},
-        {"CORRESPONDENCEURL", &URLDescriptorVO::CORRESPONDENCEURL},
-        {"MYTEAMURL", &URLDescriptorVO::MYTEAMURL},
-        {"VELMOR_CONFIG", &URLDescriptorVO::VELMOR_CONFIG},
-        {"VIRTUALBOX_CLI", &URLDescriptorVO::VIRTUALBOX_CLI},
-        {"CONNECTION_QUALITY_LIST", &URLDescriptorVO::CONNECTION_QUALITY_LIST},
-        {"KORVEL_CONFIG", &URLDescriptorVO::KORVEL_CONFIG},
-        {"UPDATER_URL", &URLDescriptorVO::UPDATER_URL},
-        {"BILLING_POLICY_PAGE", &URLDescriptorVO::BILLING_POLICY_PAGE},
-        {"NATIVE_HOME_PAGE", &URLDescriptorVO::NATIVE_HOME_PAGE},
-        {"NATIVE_PREVIOUS_PROD_MAC", &URLDescriptorVO::NATIVE_PREVIOUS_PROD_MAC},
-        {"NATIVE_PREVIOUS_PROD_WINDOWS", &URLDescriptorVO::NATIVE_PREVIOUS_PROD_WINDOWS},
-        {"NATIVE_PREVIOUS_DEV_MAC", &URLDescriptorVO::NATIVE_PREVIOUS_DEV_MAC},
-        {"NATIVE_PREVIOUS_DEV_WINDOWS", &URLDescriptorVO::NATIVE_PREVIOUS_DEV_WINDOWS},
-        {"HCP_SUBMIT_REPORT", &URLDescriptorVO::HCP_SUBMIT_REPORT},
-        {"DYNAMENUURL", &URLDescriptorVO::DYNAMENUURL},
-        {"KNOWLEDGEBASEURL", &URLDescriptorVO::KNOWLEDGEBASEURL},
-        {"CORRESPONDENCESENDURL", &URLDescriptorVO::CORRESPONDENCESENDURL},
-        {"EMERGENCYSENDURL", &URLDescriptorVO::EMERGENCYSENDURL},
-        {"SUPPORTSENDURL", &URLDescriptorVO::SUPPORTSENDURL},
-        {"ACCOUNTSPOSTURL", &URLDescriptorVO::ACCOUNTSPOSTURL},
-        {"JOINANACCOUNTPOSTURL", &URLDescriptorVO::JOINANACCOUNTPOSTURL},
-        {"BUGPOSTURL", &URLDescriptorVO::BUGPOSTURL},
-        {"PASSWORDCHANGE", &URLDescriptorVO::PASSWORDCHANGE},
-        {"ADDLDOMAINPOSTURL", &URLDescriptorVO::ADDLDOMAINPOSTURL},
-        {"PARTITIONREQPOSTURL", &URLDescriptorVO::PARTITIONREQPOSTURL},
-        {"EMAILREDPOSTURL", &URLDescriptorVO::EMAILREDPOSTURL},
-        {"IDRECTPOSTURL", &URLDescriptorVO::IDRECTPOSTURL},
-        {"IDUPLOADFIELD", &URLDescriptorVO::IDUPLOADFIELD},
-        {"CROSSCERTPOSTURL", &URLDescriptorVO::CROSSCERTPOSTURL},
-        {"CROSSUPLOADFIELD", &URLDescriptorVO::CROSSUPLOADFIELD},
-        {"NOTESIDPOSTURL", &URLDescriptorVO::NOTESIDPOSTURL},
-        {"UPDATECARDPOSTURL", &URLDescriptorVO::UPDATECARDPOSTURL},
-        {"ADDNEWCONTACT", &URLDescriptorVO::ADDNEWCONTACT},
-        {"MAILALIASECREATE", &URLDescriptorVO::MAILALIASECREATE},
-        {"MAILALIASESDELETE", &URLDescriptorVO::MAILALIASESDELETE},
-        {"CLOSEACCOUNTURL", &URLDescriptorVO::CLOSEACCOUNTURL},
-        {"STOREORDERURL", &URLDescriptorVO::STOREORDERURL},
-        {"HOSTS_LIST", &URLDescriptorVO::HOSTS_LIST},
-        {"VELMOR_LIST", &URLDescriptorVO::VELMOR_LIST},
-        {"OSX_SAFARI_UNSAFE_MODE", &URLDescriptorVO::OSX_SAFARI_UNSAFE_MODE},
-        {"GET_AUTOINSTALL_SERVERS", &URLDescriptorVO::GET_AUTOINSTALL_SERVERS},
-        {"GET_AUTOINSTALL_VMS", &URLDescriptorVO::GET_AUTOINSTALL_VMS},
-        {"GET_AUTOINSTALL_ADD_FIELDS", &URLDescriptorVO::GET_AUTOINSTALL_ADD_FIELDS},
-        {"VMHOSTSDATAURL_TEST", &URLDescriptorVO::VMHOSTSDATAURL_TEST},
-        {"VMHOSTSDATAURL_PRODUCTION", &URLDescriptorVO::VMHOSTSDATAURL_PRODUCTION},
-        {"VMHOSTSDATAURL_DOMINO_CONFIG", &URLDescriptorVO::VMHOSTSDATAURL_DOMINO_CONFIG},
-        {"VMHOSTSDATAURL", &URLDescriptorVO::VMHOSTSDATAURL},
-        {"VMHOSTDETAILSLIST", &URLDescriptorVO::VMHOSTDETAILSLIST},
-        {"VMHOSTDETAILSCONNINFO", &URLDescriptorVO::VMHOSTDETAILSCONNINFO},
-        {"VMHOSTMACHINESTART", &URLDescriptorVO::VMHOSTMACHINESTART},
-        {"VMHOSTMACHINESTOP", &URLDescriptorVO::VMHOSTMACHINESTOP},
-        {"VMCREATIONTOPNS", &URLDescriptorVO::VMCREATIONTOPNS},
-        {"VMHOSTKILLURL", &URLDescriptorVO::VMHOSTKILLURL},
-        {"VMHOSTDELETEURL", &URLDescriptorVO::VMHOSTDELETEURL},
-        {"VMSNAPSHOT", &URLDescriptorVO::VMSNAPSHOT},
-        {"VMSNAPSHOTCREATEURL", &URLDescriptorVO::VMSNAPSHOTCREATEURL},
-        {"VMCREATEURL", &URLDescriptorVO::VMCREATEURL},
-        {"VMSNAPSHOTRESTORE", &URLDescriptorVO::VMSNAPSHOTRESTORE},
-        {"VMSNAPSHOTDELETE", &URLDescriptorVO::VMSNAPSHOTDELETE},
-        {"VMVCPUOPTIONS", &URLDescriptorVO::VMVCPUOPTIONS},
-        {"VMHOSTSEDITSETTINGSURL", &URLDescriptorVO::VMHOSTSEDITSETTINGSURL},
-        {"VMHOSTSDEPLOYNETINFO", &URLDescriptorVO::VMHOSTSDEPLOYNETINFO},
-        {"VMAUTOSTARTLIST", &URLDescriptorVO::VMAUTOSTARTLIST},
-        {"VMAUTOSTARTSAVELIST", &URLDescriptorVO::VMAUTOSTARTSAVELIST},
-        {"VMPASSWORDCHANGE", &URLDescriptorVO::VMPASSWORDCHANGE},
-        {"VMSTOPALLVMS", &URLDescriptorVO::VMSTOPALLVMS},
-        {"VMCLEARACTIONLIST", &URLDescriptorVO::VMCLEARACTIONLIST},
-        {"VMPOWEROFFURL", &URLDescriptorVO::VMPOWEROFFURL},
-        {"VMLOGFILESURL", &URLDescriptorVO::VMLOGFILESURL},
-        {"VMMIGRATEURL", &URLDescriptorVO::VMMIGRATEURL},
-        {"VMZFSRULESCREATE", &URLDescriptorVO::VMZFSRULESCREATE},
-        {"VMZFSRULESDELETE", &URLDescriptorVO::VMZFSRULESDELETE},
-        {"VMZFSRULESLOGS", &URLDescriptorVO::VMZFSRULESLOGS},
-        {"VMREPLICADELETE", &URLDescriptorVO::VMREPLICADELETE},
-        {"VMDISKDELETE", &URLDescriptorVO::VMDISKDELETE},
-        {"VMDISKADD", &URLDescriptorVO::VMDISKADD},
-        {"VM_FORWARDING_HOST", &URLDescriptorVO::VM_FORWARDING_HOST},
-        {"VM_DOMINO_CONFIG_URL", &URLDescriptorVO::VM_DOMINO_CONFIG_URL},
-        {"VM_DOMINO_CONFIG_UPLOAD_FIELD", &URLDescriptorVO::VM_DOMINO_CONFIG_UPLOAD_FIELD},
-        {"VM_DOMINO_PARTITION_INFO", &URLDescriptorVO::VM_DOMINO_PARTITION_INFO},
-        {"VM_DOMINO_SERVERS_LIST", &URLDescriptorVO::VM_DOMINO_SERVERS_LIST},
-        {"VM_DOMINO_ADD_NEW_SERVER", &URLDescriptorVO::VM_DOMINO_ADD_NEW_SERVER},
-        {"VM_DOMINO_USER_LIST", &URLDescriptorVO::VM_DOMINO_USER_LIST},
-        {"VM_DOMINO_USER_REGISTRATION", &URLDescriptorVO::VM_DOMINO_USER_REGISTRATION},
-        {"VM_DOMINO_USER_DISABLE", &URLDescriptorVO::VM_DOMINO_USER_DISABLE},
-        {"VM_DOMINO_USER_ENABLE", &URLDescriptorVO::VM_DOMINO_USER_ENABLE},
-        {"VM_DOMINO_SSL", &URLDescriptorVO::VM_DOMINO_SSL},
-        {"VM_PAUSE", &URLDescriptorVO::VM_PAUSE},
-        {"VM_PAUSE_ALL", &URLDescriptorVO::VM_PAUSE_ALL},
-        {"VM_RESUME_ALL", &URLDescriptorVO::VM_RESUME_ALL},
-        {"VM_RENAME", &URLDescriptorVO::VM_RENAME},
-        {"VM_CONFIG_DETAILS", &URLDescriptorVO::VM_CONFIG_DETAILS},
+// Every endpoint the URL sets may fill by name, once: the live part's table holds them, and
+// each gets its accessor and its entry in the by-name table from this list.
+// clang-format off
+#define KORVEL_URL_ENDPOINTS(X) X(ENABLEJAVAPATH) X(DISABLEJAVAPATH) X(CRASH_LOG_REPORT) X(APP_IMPROVEMENT_URL)     \
+    X(LOGIN_REDIRECTION) X(NEWREGISTRATION) X(FORGOTPASSWORD) X(SYSTEMHEALTHREPORTS) X(LINKEDINPROXYHELPER)         \
+    X(REPORT_SUBMISSION_URL) X(LOGIN_USER) X(LOGOUT_USER) X(LOGIN_TEST) X(CONTACT_DATA) X(CONFIGAGENT)              \
+    X(CONFIGAGENT_NATIVE) X(ACCOUNTSDATAURL) X(POSTCONTACTDATA) X(TIMEZONEURL) X(COUNTRIESURL) X(IP_CHECK)          \
+    X(HOSTSDATAURL) X(SPECIFICHOST) X(PARTITIONDATAURL) X(SPECIFICPARTITION) X(SERVERMESSAGE) X(DOMAINSDATAURL)     \
+    X(SPECIFICDOMAIN) X(MAILALIASESDATAURL) X(MAILALIASESINTADD) X(IPMAPPINGDATAURL) X(FTPUSERSDATAURL)             \
+    X(SPECIFICFTPUSER) X(INVOICEURL) X(SPECIFICINVOICE) X(SYSTEMHEALUSERS) X(CORRESPONDENCEURL) X(MYTEAMURL)        \
+    X(VELMOR_CONFIG) X(VIRTUALBOX_CLI) X(CONNECTION_QUALITY_LIST) X(KORVEL_CONFIG) X(UPDATER_URL)                   \
+    X(BILLING_POLICY_PAGE) X(NATIVE_HOME_PAGE) X(NATIVE_PREVIOUS_PROD_MAC) X(NATIVE_PREVIOUS_PROD_WINDOWS)          \
+    X(NATIVE_PREVIOUS_DEV_MAC) X(NATIVE_PREVIOUS_DEV_WINDOWS) X(HCP_SUBMIT_REPORT) X(DYNAMENUURL)                   \
+    X(KNOWLEDGEBASEURL) X(CORRESPONDENCESENDURL) X(EMERGENCYSENDURL) X(SUPPORTSENDURL) X(ACCOUNTSPOSTURL)           \
+    X(JOINANACCOUNTPOSTURL) X(BUGPOSTURL) X(PASSWORDCHANGE) X(ADDLDOMAINPOSTURL) X(PARTITIONREQPOSTURL)             \
+    X(EMAILREDPOSTURL) X(IDRECTPOSTURL) X(IDUPLOADFIELD) X(CROSSCERTPOSTURL) X(CROSSUPLOADFIELD) X(NOTESIDPOSTURL)  \
+    X(UPDATECARDPOSTURL) X(ADDNEWCONTACT) X(MAILALIASECREATE) X(MAILALIASESDELETE) X(CLOSEACCOUNTURL)               \
+    X(STOREORDERURL) X(HOSTS_LIST) X(VELMOR_LIST) X(OSX_SAFARI_UNSAFE_MODE) X(GET_AUTOINSTALL_SERVERS)              \
+    X(GET_AUTOINSTALL_VMS) X(GET_AUTOINSTALL_ADD_FIELDS) X(VMHOSTSDATAURL_TEST) X(VMHOSTSDATAURL_PRODUCTION)        \
+    X(VMHOSTSDATAURL_DOMINO_CONFIG) X(VMHOSTSDATAURL) X(VMHOSTDETAILSLIST) X(VMHOSTDETAILSCONNINFO)                 \
+    X(VMHOSTMACHINESTART) X(VMHOSTMACHINESTOP) X(VMCREATIONTOPNS) X(VMHOSTKILLURL) X(VMHOSTDELETEURL) X(VMSNAPSHOT) \
+    X(VMSNAPSHOTCREATEURL) X(VMCREATEURL) X(VMSNAPSHOTRESTORE) X(VMSNAPSHOTDELETE) X(VMVCPUOPTIONS)                 \
+    X(VMHOSTSEDITSETTINGSURL) X(VMHOSTSDEPLOYNETINFO) X(VMAUTOSTARTLIST) X(VMAUTOSTARTSAVELIST) X(VMPASSWORDCHANGE) \
+    X(VMSTOPALLVMS) X(VMCLEARACTIONLIST) X(VMPOWEROFFURL) X(VMLOGFILESURL) X(VMMIGRATEURL) X(VMZFSRULESCREATE)      \
+    X(VMZFSRULESDELETE) X(VMZFSRULESLOGS) X(VMREPLICADELETE) X(VMDISKDELETE) X(VMDISKADD) X(VM_FORWARDING_HOST)     \
+    X(VM_DOMINO_CONFIG_URL) X(VM_DOMINO_CONFIG_UPLOAD_FIELD) X(VM_DOMINO_PARTITION_INFO) X(VM_DOMINO_SERVERS_LIST)  \
+    X(VM_DOMINO_ADD_NEW_SERVER) X(VM_DOMINO_USER_LIST) X(VM_DOMINO_USER_REGISTRATION) X(VM_DOMINO_USER_DISABLE)     \
+    X(VM_DOMINO_USER_ENABLE) X(VM_DOMINO_SSL) X(VM_PAUSE) X(VM_PAUSE_ALL) X(VM_RESUME_ALL) X(VM_RENAME)             \
+    X(VM_CONFIG_DETAILS)
+// clang-format on
+
+// The start values of the table, as a fresh part makes them.
+struct EndpointValues {
+    EndpointValues();
+
+    std::string BASE_URL_DESKTOP;
+    std::string BASE_URL_WEB;
+#define KORVEL_URL_FIELD(name) URLDescriptorVO::Text name;
+    KORVEL_URL_ENDPOINTS(KORVEL_URL_FIELD)
+#undef KORVEL_URL_FIELD
+    bool IS_CONFIG_DEVELOPMENT_MODE = false;
+    bool IS_CONFIG_DOMINO_TESTMODE = false;
+    URLDescriptorVO::Text baseUrl;
+    URLDescriptorVO::Text baseUrlSettingError;
+};
+
+EndpointValues& values() { return SharedContext::current().slot<EndpointValues>(); }
+
+const std::unordered_map<std::string_view, URLDescriptorVO::Text EndpointValues::*>& endpointTable() {
+    static const std::unordered_map<std::string_view, URLDescriptorVO::Text EndpointValues::*> table = {
+#define KORVEL_URL_ENTRY(name) {#name, &EndpointValues::name},
+        KORVEL_URL_ENDPOINTS(KORVEL_URL_ENTRY)
+#undef KORVEL_URL_ENTRY
     };
     return table;
 }
@@ -202,7 +126,7 @@ std::string replaceAll(std::string_view text, std::string_view prefix, std::stri
 }
 
 std::string metaEntry(std::string_view key) {
-    const auto& meta = ConstantsCoreVO::APPLICATION_META;
+    const auto& meta = ConstantsCoreVO::APPLICATION_META();
     if (!meta) return "null";
     auto it = meta->find(std::string(key));
     return it == meta->end() ? std::string("null") : it->second;
@@ -212,8 +136,20 @@ std::string metaEntry(std::string_view key) {
 
 URLDescriptorVO::Text* URLDescriptorVO::endpointByName(std::string_view name) {
     auto it = endpointTable().find(name);
-    return it == endpointTable().end() ? nullptr : it->second;
+    return it == endpointTable().end() ? nullptr : &(values().*(it->second));
 }
+
+#define KORVEL_URL_ACCESSOR(name) \
+    URLDescriptorVO::Text& URLDescriptorVO::name() { return values().name; }
+KORVEL_URL_ENDPOINTS(KORVEL_URL_ACCESSOR)
+#undef KORVEL_URL_ACCESSOR
+
+std::string& URLDescriptorVO::BASE_URL_DESKTOP() { return values().BASE_URL_DESKTOP; }
+std::string& URLDescriptorVO::BASE_URL_WEB() { return values().BASE_URL_WEB; }
+bool& URLDescriptorVO::IS_CONFIG_DEVELOPMENT_MODE() { return values().IS_CONFIG_DEVELOPMENT_MODE; }
+bool& URLDescriptorVO::IS_CONFIG_DOMINO_TESTMODE() { return values().IS_CONFIG_DOMINO_TESTMODE; }
+const URLDescriptorVO::Text& URLDescriptorVO::BASE_URL() { return values().baseUrl; }
+const URLDescriptorVO::Text& URLDescriptorVO::baseUrlSettingError() { return values().baseUrlSettingError; }
 
 URLDescriptorVO::BaseUrlCheck URLDescriptorVO::checkBaseUrl(std::string_view url) {
     for (unsigned char c : url)
@@ -245,24 +181,18 @@ URLDescriptorVO::BaseUrlCheck URLDescriptorVO::checkBaseUrl(std::string_view url
     return {result, {}};
 }
 
-void URLDescriptorVO::initialise() {
-    for (const auto& [name, endpoint] : endpointTable()) endpoint->reset();
-    IS_CONFIG_DEVELOPMENT_MODE = false;
-    IS_CONFIG_DOMINO_TESTMODE = false;
-    _BASE_URL.reset();
-    baseUrlSettingError_.reset();
-
+EndpointValues::EndpointValues() {
     BASE_URL_DESKTOP = KORVEL_DEFAULT_BASE_URL;
     if (const char* setting = std::getenv("KORVEL_BASE_URL"); setting && *setting) {
-        auto check = checkBaseUrl(setting);
+        auto check = URLDescriptorVO::checkBaseUrl(setting);
         if (check.url) {
             BASE_URL_DESKTOP = *check.url;
         } else {
-            baseUrlSettingError_ = "KORVEL_BASE_URL \"" + std::string(setting) + "\" is not used because " +
-                                   check.error + "; keeping " + BASE_URL_DESKTOP;
+            baseUrlSettingError = "KORVEL_BASE_URL \"" + std::string(setting) + "\" is not used because " +
+                                  check.error + "; keeping " + BASE_URL_DESKTOP;
             // This runs before the logger is set up; the message must still reach the user.
-            std::fprintf(stderr, "Korvel: %s\n", baseUrlSettingError_->c_str());
-            core::logging::Logger::error(*baseUrlSettingError_);
+            std::fprintf(stderr, "Korvel: %s\n", baseUrlSettingError->c_str());
+            core::logging::Logger::error(*baseUrlSettingError);
         }
     }
     // One service: its second base and its account and sign-on pages live on the same host.
@@ -279,52 +209,66 @@ void URLDescriptorVO::initialise() {
     FORGOTPASSWORD = site + "/MyAccount?target=ForgotPassword";
 }
 
+void URLDescriptorVO::initialise() {
+    // Made afresh rather than assigned, so that the start values are worked out, and a refused
+    // setting reported, once: a part that had no table yet would otherwise make one first.
+    SharedContext::current().forget<EndpointValues>();
+    values();
+}
+
 const URLDescriptorVO::Text& URLDescriptorVO::setBASE_URL(std::string value) {
-    _BASE_URL = std::move(value);
-    const std::string& base = *_BASE_URL;
-    LOGIN_USER = base + "names.nsf?login";
-    LOGIN_TEST = base + "Flex.nsf/XMLAuthenticationTest";
-    CONFIGAGENT = base + "Flex.nsf/XMLTorvexAppGeneralConfig_v2?OpenAgent&version=" + orNull(ConstantsCoreVO::BUILD_VERSION);
-    HCP_SUBMIT_REPORT = base + "HalvoricCloudPerformance.nsf/PerformanceReport?CreateDocument";
-    IP_CHECK = base + "servlet/GetIPAddress";
-    return _BASE_URL;
+    EndpointValues& v = values();
+    v.baseUrl = std::move(value);
+    const std::string& base = *v.baseUrl;
+    v.LOGIN_USER = base + "names.nsf?login";
+    v.LOGIN_TEST = base + "Flex.nsf/XMLAuthenticationTest";
+    v.CONFIGAGENT =
+        base + "Flex.nsf/XMLTorvexAppGeneralConfig_v2?OpenAgent&version=" + orNull(ConstantsCoreVO::BUILD_VERSION());
+    v.HCP_SUBMIT_REPORT = base + "HalvoricCloudPerformance.nsf/PerformanceReport?CreateDocument";
+    v.IP_CHECK = base + "servlet/GetIPAddress";
+    return v.baseUrl;
 }
 
 void URLDescriptorVO::completeLoginRedirection() {
     // Every value is encoded: a name or version with & or = would otherwise change the query.
-    LOGIN_REDIRECTION = std::string(kLoginRedirectionStart) + "?OpenAgent&app=" + percentEncode(metaEntry("name")) +
-                        "&version=" + percentEncode(metaEntry("version")) + "&os=" +
-                        percentEncode(platform::sys::SystemInfo::osText()) + "&osversion=" + percentEncode("Nil");
+    LOGIN_REDIRECTION() = std::string(kLoginRedirectionStart) + "?OpenAgent&app=" + percentEncode(metaEntry("name")) +
+                          "&version=" + percentEncode(metaEntry("version")) +
+                          "&os=" + percentEncode(platform::sys::SystemInfo::osText()) +
+                          "&osversion=" + percentEncode("Nil");
 }
 
 void URLDescriptorVO::configureForStartup() {
-    setBASE_URL(BASE_URL_DESKTOP);
+    setBASE_URL(BASE_URL_DESKTOP());
     completeLoginRedirection();
 }
 
 void URLDescriptorVO::setVMDevelopmentMode(bool isDevelopment) {
-    if (IS_CONFIG_DOMINO_TESTMODE) return;
-    VMHOSTSDATAURL = isDevelopment ? VMHOSTSDATAURL_TEST : VMHOSTSDATAURL_PRODUCTION;
-    IS_CONFIG_DEVELOPMENT_MODE = isDevelopment;
+    EndpointValues& v = values();
+    if (v.IS_CONFIG_DOMINO_TESTMODE) return;
+    v.VMHOSTSDATAURL = isDevelopment ? v.VMHOSTSDATAURL_TEST : v.VMHOSTSDATAURL_PRODUCTION;
+    v.IS_CONFIG_DEVELOPMENT_MODE = isDevelopment;
 }
 
 void URLDescriptorVO::setVMDominoDeveloopmentMode(bool isOn) {
+    EndpointValues& v = values();
     if (isOn) {
-        VMHOSTSDATAURL = VMHOSTSDATAURL_DOMINO_CONFIG;
-        IS_CONFIG_DOMINO_TESTMODE = true;
+        v.VMHOSTSDATAURL = v.VMHOSTSDATAURL_DOMINO_CONFIG;
+        v.IS_CONFIG_DOMINO_TESTMODE = true;
     } else {
         // Cleared first, so that switching off brings back the test or production URL.
-        IS_CONFIG_DOMINO_TESTMODE = false;
-        setVMDevelopmentMode(IS_CONFIG_DEVELOPMENT_MODE);
+        v.IS_CONFIG_DOMINO_TESTMODE = false;
+        setVMDevelopmentMode(v.IS_CONFIG_DEVELOPMENT_MODE);
     }
 }
 
 std::string URLDescriptorVO::rewriteFirstDevHostPrefix(std::string_view url) {
-    return replaceAll(url, FIRST_DEV_HOST_PREFIX, ConstantsCoreVO::IS_AIR ? BASE_URL_DESKTOP : BASE_URL_WEB);
+    return replaceAll(url, FIRST_DEV_HOST_PREFIX, ConstantsCoreVO::IS_AIR() ? BASE_URL_DESKTOP() : BASE_URL_WEB());
 }
 
 std::string URLDescriptorVO::rewriteSecondDevHostPrefix(std::string_view url) {
-    return replaceAll(url, SECOND_DEV_HOST_PREFIX, ConstantsCoreVO::IS_AIR ? BASE_URL_DESKTOP : BASE_URL_WEB);
+    return replaceAll(url, SECOND_DEV_HOST_PREFIX, ConstantsCoreVO::IS_AIR() ? BASE_URL_DESKTOP() : BASE_URL_WEB());
 }
+
+#undef KORVEL_URL_ENDPOINTS
 
 }  // namespace shared::qorxScripts::valueObjects

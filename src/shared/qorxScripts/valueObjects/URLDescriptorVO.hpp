@@ -8,24 +8,29 @@
 
 namespace shared::qorxScripts::valueObjects {
 
-// The process-wide table of the service's endpoints: the base URL with the five endpoints derived
-// from it, the texts with start values, and the endpoints that only a configuration answer's URL
-// set fills. An endpoint that nothing filled is absent, and absent means there is nowhere to send
-// a request: callers check before they use one.
+// The table of the service's endpoints: the base URL with the five endpoints derived from it,
+// the texts with start values, and the endpoints that only a configuration answer's URL set
+// fills. An endpoint that nothing filled is absent, and absent means there is nowhere to send a
+// request: callers check before they use one.
+//
+// The table is part of the live shared context (SharedContext), made with its start values the
+// first time the part is asked for it; each name reads and writes the live part's value, so a
+// fresh part starts from the start values and leaves the process's own table as it was.
 class URLDescriptorVO {
 public:
     using Text = std::optional<std::string>;
 
     URLDescriptorVO() = delete;
 
-    // Assigns the start values (after the constants, whose BUILD_VERSION the derivation reads) and
-    // unsets everything else. BASE_URL_DESKTOP is the compiled-in default unless KORVEL_BASE_URL
-    // names an acceptable one.
+    // Puts the start values back into the live part: what initialiseStatics() does in main, and
+    // what a test that changed the environment uses to read KORVEL_BASE_URL again.
+    // BASE_URL_DESKTOP is the compiled-in default unless KORVEL_BASE_URL names an acceptable
+    // one; everything else is unset.
     static void initialise();
 
     // The base URL, ending in "/"; absent until set. Setting it derives LOGIN_USER, LOGIN_TEST,
     // CONFIGAGENT, HCP_SUBMIT_REPORT and IP_CHECK by plain concatenation.
-    static const Text& BASE_URL() { return _BASE_URL; }
+    static const Text& BASE_URL();
     static const Text& setBASE_URL(std::string value);
 
     // What start-up does with the table, once the application's metadata is stored: the base URL
@@ -43,7 +48,7 @@ public:
     };
     static BaseUrlCheck checkBaseUrl(std::string_view url);
     // Why KORVEL_BASE_URL was refused at initialisation; absent when it was taken or not set.
-    static const Text& baseUrlSettingError() { return baseUrlSettingError_; }
+    static const Text& baseUrlSettingError();
 
     // Point VMHOSTSDATAURL at the test or production URL; nothing changes while the Domino test
     // mode is on.
@@ -57,149 +62,145 @@ public:
     static constexpr std::string_view FIRST_DEV_HOST_PREFIX = "https://dev1.korvel.example/";
     static constexpr std::string_view SECOND_DEV_HOST_PREFIX = "https://dev2.korvel.example/";
 
-    // The endpoint text of that name; null for a name that is not one (the URL sets fill the
-    // table by name).
+    // The live part's endpoint text of that name; null for a name that is not one (the URL sets
+    // fill the table by name).
     static Text* endpointByName(std::string_view name);
 
-    static inline std::string BASE_URL_DESKTOP;
-    static inline std::string BASE_URL_WEB;
-    static inline Text ENABLEJAVAPATH;
-    static inline Text DISABLEJAVAPATH;
-    static inline Text CRASH_LOG_REPORT;
-    static inline Text APP_IMPROVEMENT_URL;
-    static inline Text LOGIN_REDIRECTION;
-    static inline Text NEWREGISTRATION;
-    static inline Text FORGOTPASSWORD;
-    static inline Text SYSTEMHEALTHREPORTS;
-    static inline Text LINKEDINPROXYHELPER;
-    static inline Text REPORT_SUBMISSION_URL;
-    static inline Text LOGIN_USER;
-    static inline Text LOGOUT_USER;
-    static inline Text LOGIN_TEST;
-    static inline Text CONTACT_DATA;
-    static inline Text CONFIGAGENT;
-    static inline Text CONFIGAGENT_NATIVE;
-    static inline Text ACCOUNTSDATAURL;
-    static inline Text POSTCONTACTDATA;
-    static inline Text TIMEZONEURL;
-    static inline Text COUNTRIESURL;
-    static inline Text IP_CHECK;
-    static inline Text HOSTSDATAURL;
-    static inline Text SPECIFICHOST;
-    static inline Text PARTITIONDATAURL;
-    static inline Text SPECIFICPARTITION;
-    static inline Text SERVERMESSAGE;
-    static inline Text DOMAINSDATAURL;
-    static inline Text SPECIFICDOMAIN;
-    static inline Text MAILALIASESDATAURL;
-    static inline Text MAILALIASESINTADD;
-    static inline Text IPMAPPINGDATAURL;
-    static inline Text FTPUSERSDATAURL;
-    static inline Text SPECIFICFTPUSER;
-    static inline Text INVOICEURL;
-    static inline Text SPECIFICINVOICE;
-    static inline Text SYSTEMHEALUSERS;
-    static inline Text CORRESPONDENCEURL;
-    static inline Text MYTEAMURL;
-    static inline Text VELMOR_CONFIG;
-    static inline Text VIRTUALBOX_CLI;
-    static inline Text CONNECTION_QUALITY_LIST;
-    static inline Text KORVEL_CONFIG;
-    static inline Text UPDATER_URL;
-    static inline Text BILLING_POLICY_PAGE;
-    static inline Text NATIVE_HOME_PAGE;
-    static inline Text NATIVE_PREVIOUS_PROD_MAC;
-    static inline Text NATIVE_PREVIOUS_PROD_WINDOWS;
-    static inline Text NATIVE_PREVIOUS_DEV_MAC;
-    static inline Text NATIVE_PREVIOUS_DEV_WINDOWS;
-    static inline Text HCP_SUBMIT_REPORT;
-    static inline Text DYNAMENUURL;
-    static inline Text KNOWLEDGEBASEURL;
-    static inline Text CORRESPONDENCESENDURL;
-    static inline Text EMERGENCYSENDURL;
-    static inline Text SUPPORTSENDURL;
-    static inline Text ACCOUNTSPOSTURL;
-    static inline Text JOINANACCOUNTPOSTURL;
-    static inline Text BUGPOSTURL;
-    static inline Text PASSWORDCHANGE;
-    static inline Text ADDLDOMAINPOSTURL;
-    static inline Text PARTITIONREQPOSTURL;
-    static inline Text EMAILREDPOSTURL;
-    static inline Text IDRECTPOSTURL;
-    static inline Text IDUPLOADFIELD;
-    static inline Text CROSSCERTPOSTURL;
-    static inline Text CROSSUPLOADFIELD;
-    static inline Text NOTESIDPOSTURL;
-    static inline Text UPDATECARDPOSTURL;
-    static inline Text ADDNEWCONTACT;
-    static inline Text MAILALIASECREATE;
-    static inline Text MAILALIASESDELETE;
-    static inline Text CLOSEACCOUNTURL;
-    static inline Text STOREORDERURL;
-    static inline Text HOSTS_LIST;
-    static inline Text VELMOR_LIST;
-    static inline Text OSX_SAFARI_UNSAFE_MODE;
-    static inline Text GET_AUTOINSTALL_SERVERS;
-    static inline Text GET_AUTOINSTALL_VMS;
-    static inline Text GET_AUTOINSTALL_ADD_FIELDS;
-    static inline Text VMHOSTSDATAURL_TEST;
-    static inline Text VMHOSTSDATAURL_PRODUCTION;
-    static inline Text VMHOSTSDATAURL_DOMINO_CONFIG;
-    static inline Text VMHOSTSDATAURL;
-    static inline Text VMHOSTDETAILSLIST;
-    static inline Text VMHOSTDETAILSCONNINFO;
-    static inline Text VMHOSTMACHINESTART;
-    static inline Text VMHOSTMACHINESTOP;
-    static inline Text VMCREATIONTOPNS;
-    static inline Text VMHOSTKILLURL;
-    static inline Text VMHOSTDELETEURL;
-    static inline Text VMSNAPSHOT;
-    static inline Text VMSNAPSHOTCREATEURL;
-    static inline Text VMCREATEURL;
-    static inline Text VMSNAPSHOTRESTORE;
-    static inline Text VMSNAPSHOTDELETE;
-    static inline Text VMVCPUOPTIONS;
-    static inline Text VMHOSTSEDITSETTINGSURL;
-    static inline Text VMHOSTSDEPLOYNETINFO;
-    static inline Text VMAUTOSTARTLIST;
-    static inline Text VMAUTOSTARTSAVELIST;
-    static inline Text VMPASSWORDCHANGE;
-    static inline Text VMSTOPALLVMS;
-    static inline Text VMCLEARACTIONLIST;
-    static inline Text VMPOWEROFFURL;
-    static inline Text VMLOGFILESURL;
-    static inline Text VMMIGRATEURL;
-    static inline Text VMZFSRULESCREATE;
-    static inline Text VMZFSRULESDELETE;
-    static inline Text VMZFSRULESLOGS;
-    static inline Text VMREPLICADELETE;
-    static inline Text VMDISKDELETE;
-    static inline Text VMDISKADD;
-    static inline Text VM_FORWARDING_HOST;
-    static inline Text VM_DOMINO_CONFIG_URL;
-    static inline Text VM_DOMINO_CONFIG_UPLOAD_FIELD;
-    static inline Text VM_DOMINO_PARTITION_INFO;
-    static inline Text VM_DOMINO_SERVERS_LIST;
-    static inline Text VM_DOMINO_ADD_NEW_SERVER;
-    static inline Text VM_DOMINO_USER_LIST;
-    static inline Text VM_DOMINO_USER_REGISTRATION;
-    static inline Text VM_DOMINO_USER_DISABLE;
-    static inline Text VM_DOMINO_USER_ENABLE;
-    static inline Text VM_DOMINO_SSL;
-    static inline Text VM_PAUSE;
-    static inline Text VM_PAUSE_ALL;
-    static inline Text VM_RESUME_ALL;
-    static inline Text VM_RENAME;
-    static inline Text VM_CONFIG_DETAILS;
+    static std::string& BASE_URL_DESKTOP();
+    static std::string& BASE_URL_WEB();
+    static Text& ENABLEJAVAPATH();
+    static Text& DISABLEJAVAPATH();
+    static Text& CRASH_LOG_REPORT();
+    static Text& APP_IMPROVEMENT_URL();
+    static Text& LOGIN_REDIRECTION();
+    static Text& NEWREGISTRATION();
+    static Text& FORGOTPASSWORD();
+    static Text& SYSTEMHEALTHREPORTS();
+    static Text& LINKEDINPROXYHELPER();
+    static Text& REPORT_SUBMISSION_URL();
+    static Text& LOGIN_USER();
+    static Text& LOGOUT_USER();
+    static Text& LOGIN_TEST();
+    static Text& CONTACT_DATA();
+    static Text& CONFIGAGENT();
+    static Text& CONFIGAGENT_NATIVE();
+    static Text& ACCOUNTSDATAURL();
+    static Text& POSTCONTACTDATA();
+    static Text& TIMEZONEURL();
+    static Text& COUNTRIESURL();
+    static Text& IP_CHECK();
+    static Text& HOSTSDATAURL();
+    static Text& SPECIFICHOST();
+    static Text& PARTITIONDATAURL();
+    static Text& SPECIFICPARTITION();
+    static Text& SERVERMESSAGE();
+    static Text& DOMAINSDATAURL();
+    static Text& SPECIFICDOMAIN();
+    static Text& MAILALIASESDATAURL();
+    static Text& MAILALIASESINTADD();
+    static Text& IPMAPPINGDATAURL();
+    static Text& FTPUSERSDATAURL();
+    static Text& SPECIFICFTPUSER();
+    static Text& INVOICEURL();
+    static Text& SPECIFICINVOICE();
+    static Text& SYSTEMHEALUSERS();
+    static Text& CORRESPONDENCEURL();
+    static Text& MYTEAMURL();
+    static Text& VELMOR_CONFIG();
+    static Text& VIRTUALBOX_CLI();
+    static Text& CONNECTION_QUALITY_LIST();
+    static Text& KORVEL_CONFIG();
+    static Text& UPDATER_URL();
+    static Text& BILLING_POLICY_PAGE();
+    static Text& NATIVE_HOME_PAGE();
+    static Text& NATIVE_PREVIOUS_PROD_MAC();
+    static Text& NATIVE_PREVIOUS_PROD_WINDOWS();
+    static Text& NATIVE_PREVIOUS_DEV_MAC();
+    static Text& NATIVE_PREVIOUS_DEV_WINDOWS();
+    static Text& HCP_SUBMIT_REPORT();
+    static Text& DYNAMENUURL();
+    static Text& KNOWLEDGEBASEURL();
+    static Text& CORRESPONDENCESENDURL();
+    static Text& EMERGENCYSENDURL();
+    static Text& SUPPORTSENDURL();
+    static Text& ACCOUNTSPOSTURL();
+    static Text& JOINANACCOUNTPOSTURL();
+    static Text& BUGPOSTURL();
+    static Text& PASSWORDCHANGE();
+    static Text& ADDLDOMAINPOSTURL();
+    static Text& PARTITIONREQPOSTURL();
+    static Text& EMAILREDPOSTURL();
+    static Text& IDRECTPOSTURL();
+    static Text& IDUPLOADFIELD();
+    static Text& CROSSCERTPOSTURL();
+    static Text& CROSSUPLOADFIELD();
+    static Text& NOTESIDPOSTURL();
+    static Text& UPDATECARDPOSTURL();
+    static Text& ADDNEWCONTACT();
+    static Text& MAILALIASECREATE();
+    static Text& MAILALIASESDELETE();
+    static Text& CLOSEACCOUNTURL();
+    static Text& STOREORDERURL();
+    static Text& HOSTS_LIST();
+    static Text& VELMOR_LIST();
+    static Text& OSX_SAFARI_UNSAFE_MODE();
+    static Text& GET_AUTOINSTALL_SERVERS();
+    static Text& GET_AUTOINSTALL_VMS();
+    static Text& GET_AUTOINSTALL_ADD_FIELDS();
+    static Text& VMHOSTSDATAURL_TEST();
+    static Text& VMHOSTSDATAURL_PRODUCTION();
+    static Text& VMHOSTSDATAURL_DOMINO_CONFIG();
+    static Text& VMHOSTSDATAURL();
+    static Text& VMHOSTDETAILSLIST();
+    static Text& VMHOSTDETAILSCONNINFO();
+    static Text& VMHOSTMACHINESTART();
+    static Text& VMHOSTMACHINESTOP();
+    static Text& VMCREATIONTOPNS();
+    static Text& VMHOSTKILLURL();
+    static Text& VMHOSTDELETEURL();
+    static Text& VMSNAPSHOT();
+    static Text& VMSNAPSHOTCREATEURL();
+    static Text& VMCREATEURL();
+    static Text& VMSNAPSHOTRESTORE();
+    static Text& VMSNAPSHOTDELETE();
+    static Text& VMVCPUOPTIONS();
+    static Text& VMHOSTSEDITSETTINGSURL();
+    static Text& VMHOSTSDEPLOYNETINFO();
+    static Text& VMAUTOSTARTLIST();
+    static Text& VMAUTOSTARTSAVELIST();
+    static Text& VMPASSWORDCHANGE();
+    static Text& VMSTOPALLVMS();
+    static Text& VMCLEARACTIONLIST();
+    static Text& VMPOWEROFFURL();
+    static Text& VMLOGFILESURL();
+    static Text& VMMIGRATEURL();
+    static Text& VMZFSRULESCREATE();
+    static Text& VMZFSRULESDELETE();
+    static Text& VMZFSRULESLOGS();
+    static Text& VMREPLICADELETE();
+    static Text& VMDISKDELETE();
+    static Text& VMDISKADD();
+    static Text& VM_FORWARDING_HOST();
+    static Text& VM_DOMINO_CONFIG_URL();
+    static Text& VM_DOMINO_CONFIG_UPLOAD_FIELD();
+    static Text& VM_DOMINO_PARTITION_INFO();
+    static Text& VM_DOMINO_SERVERS_LIST();
+    static Text& VM_DOMINO_ADD_NEW_SERVER();
+    static Text& VM_DOMINO_USER_LIST();
+    static Text& VM_DOMINO_USER_REGISTRATION();
+    static Text& VM_DOMINO_USER_DISABLE();
+    static Text& VM_DOMINO_USER_ENABLE();
+    static Text& VM_DOMINO_SSL();
+    static Text& VM_PAUSE();
+    static Text& VM_PAUSE_ALL();
+    static Text& VM_RESUME_ALL();
+    static Text& VM_RENAME();
+    static Text& VM_CONFIG_DETAILS();
     static inline const std::optional<platform::runtime::ValueMap> VMHOSTSTIMEOUT_MSDICT{};
     static inline const std::optional<platform::runtime::ValueMap> VMHOSTSWAITING_MSDICT{};
     static inline const std::optional<platform::runtime::ValueMap> VMHOSTSBUSYTEXT_DICT{};
-    static inline bool IS_CONFIG_DEVELOPMENT_MODE = false;
-    static inline bool IS_CONFIG_DOMINO_TESTMODE = false;
-
-private:
-    static inline Text _BASE_URL;
-    static inline Text baseUrlSettingError_;
+    static bool& IS_CONFIG_DEVELOPMENT_MODE();
+    static bool& IS_CONFIG_DOMINO_TESTMODE();
 };
 
 }  // namespace shared::qorxScripts::valueObjects

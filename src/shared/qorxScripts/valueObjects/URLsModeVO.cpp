@@ -2,6 +2,7 @@
 
 #include <string_view>
 
+#include "shared/qorxScripts/SharedContext.hpp"
 #include "shared/qorxScripts/valueObjects/URLDescriptorVO.hpp"
 
 namespace shared::qorxScripts::valueObjects {
@@ -41,6 +42,13 @@ void copy(const platform::runtime::Value& set, std::string_view from, std::strin
 
 bool carries(const platform::runtime::Value& set, std::string_view name) { return !set.get(name).isNull(); }
 
+struct URLSets {
+    platform::runtime::Value prodModeObject;
+    platform::runtime::Value testModeObject;
+};
+
+URLSets& sets() { return SharedContext::current().slot<URLSets>(); }
+
 }  // namespace
 
 void URLsModeVO::applyURLSet(const platform::runtime::Value& set) {
@@ -50,12 +58,12 @@ void URLsModeVO::applyURLSet(const platform::runtime::Value& set) {
     if (carries(set, "VELMOR_LIST")) copy(set, "VELMOR_LIST", "VELMOR_LIST");
 }
 
-void URLsModeVO::setProdModeURLs() { applyURLSet(prodModeObject); }
-void URLsModeVO::setTestModeURLs() { applyURLSet(testModeObject); }
+platform::runtime::Value& URLsModeVO::prodModeObject() { return sets().prodModeObject; }
+platform::runtime::Value& URLsModeVO::testModeObject() { return sets().testModeObject; }
 
-void URLsModeVO::initialise() {
-    prodModeObject = nullptr;
-    testModeObject = nullptr;
-}
+void URLsModeVO::setProdModeURLs() { applyURLSet(prodModeObject()); }
+void URLsModeVO::setTestModeURLs() { applyURLSet(testModeObject()); }
+
+void URLsModeVO::initialise() { sets() = URLSets{}; }
 
 }  // namespace shared::qorxScripts::valueObjects

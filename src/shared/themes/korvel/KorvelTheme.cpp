@@ -45,7 +45,7 @@ void KorvelTheme::setSettingsButtonStyles(Button& button) const { showPicture<as
 void KorvelTheme::setKorvelTabbarTabStyles(ToggleButton& button) const {
     applyKitStyle(button, typeid(ToggleButton), std::nullopt);
     if (!isIPad) return;
-    button.setTextFormat(Format{.font = DEFAULT_FONT, .size = double(DEFAULT_FONT_SIZE), .color = 0x000000});
+    button.setTextFormat(Format{.font = DEFAULT_FONT, .size = double(DEFAULT_FONT_SIZE()), .color = 0x000000});
     button.setMinHeight(50);
     button.setPaddingRight(14);
     button.setPaddingLeft(14);

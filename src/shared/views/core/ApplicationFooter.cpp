@@ -28,7 +28,7 @@ int currentLocalYear() {
 }
 
 std::string versionText() {
-    const auto& meta = qorxScripts::valueObjects::ConstantsCoreVO::APPLICATION_META;
+    const auto& meta = qorxScripts::valueObjects::ConstantsCoreVO::APPLICATION_META();
     if (!meta) return "";
     auto found = meta->find("version");
     // Without a version the label stays empty rather than showing a bare "v".

@@ -131,7 +131,7 @@ void AuthenticationWindow::initialize() {
     auto spacer = std::make_shared<qorxScripts::ui::utils::Spacer>();
     spacer->setLayoutData(HorizontalLayoutData::fillHorizontal());
     options->addChild(spacer);
-    lblForgotPassword = link(TextFormat(SharedTheme::DEFAULT_FONT, SharedTheme::DEFAULT_FONT_SIZE, 0x4F4F4F,
+    lblForgotPassword = link(TextFormat(SharedTheme::DEFAULT_FONT, SharedTheme::DEFAULT_FONT_SIZE(), 0x4F4F4F,
                                         std::nullopt, std::nullopt, true));
     lblForgotPassword->setText("Forgot Password?");
     lblForgotPassword->addEventListener(platform::display::MouseEvent::CLICK, this,
@@ -164,7 +164,7 @@ void AuthenticationWindow::initialize() {
     registrationLayout->setHorizontalAlign(HorizontalAlign::Center);
     registrationLayout->setVerticalAlign(VerticalAlign::Middle);
     registration->setLayout(registrationLayout);
-    lblNewRegistration = link(TextFormat(SharedTheme::DEFAULT_FONT, SharedTheme::DEFAULT_FONT_SIZE, 0x666666, true));
+    lblNewRegistration = link(TextFormat(SharedTheme::DEFAULT_FONT, SharedTheme::DEFAULT_FONT_SIZE(), 0x666666, true));
     lblNewRegistration->setHtmlText("New Registration");
     lblNewRegistration->addEventListener(platform::display::MouseEvent::CLICK, this,
                                          &AuthenticationWindow::onNewRegistrationLink);
@@ -265,11 +265,11 @@ void AuthenticationWindow::onKeyPressedInPassword(platform::display::KeyboardEve
 }
 
 void AuthenticationWindow::onForgotPasswordLink(Event&) {
-    openInBrowser(qorxScripts::valueObjects::URLDescriptorVO::FORGOTPASSWORD);
+    openInBrowser(qorxScripts::valueObjects::URLDescriptorVO::FORGOTPASSWORD());
 }
 
 void AuthenticationWindow::onNewRegistrationLink(Event&) {
-    openInBrowser(qorxScripts::valueObjects::URLDescriptorVO::NEWREGISTRATION);
+    openInBrowser(qorxScripts::valueObjects::URLDescriptorVO::NEWREGISTRATION());
 }
 
 void AuthenticationWindow::onAuthenticated(Event&) {
@@ -277,7 +277,7 @@ void AuthenticationWindow::onAuthenticated(Event&) {
         loginManager->removeEventListener(LoginManager::EVENT_AUTHENTICATED, this,
                                           &AuthenticationWindow::onAuthenticated);
     listening_ = false;
-    qorxScripts::valueObjects::ConstantsCoreVO::IS_LOGGEDIN_SUCCESS = true;
+    qorxScripts::valueObjects::ConstantsCoreVO::IS_LOGGEDIN_SUCCESS() = true;
     dispatchEvent(std::make_shared<Event>(LoginManager::EVENT_AUTHENTICATED, false, false));
     omniTracer::OmniTracer::getInstance()->getEvent(Value("SUCCESS: Login Process Completed\n\n"));
     forgetPassword();

@@ -72,11 +72,10 @@ class NativeConnectionManagerTest : public korvel::testing::VirtualTimeTest {
 protected:
     void SetUp() override {
         VirtualTimeTest::SetUp();
-        valueObjects::resetStaticsForTests();
         part_.emplace();
         GenericCoreControls::setBusyOverlayHost(overlays);
         KorvelInterfaceProvider::getInstance()->sharedKRVBridge = bridge;
-        valueObjects::URLDescriptorVO::KORVEL_CONFIG = "https://service.example/own-list";
+        valueObjects::URLDescriptorVO::KORVEL_CONFIG() = "https://service.example/own-list";
         manager = NativeConnectionManager::getInstance();
     }
     void TearDown() override {
@@ -123,7 +122,7 @@ TEST_F(NativeConnectionManagerTest, AClosedPortLoadsTheFirewallListOnceAndLooksT
     EXPECT_EQ(bridge->retriever->urls, std::vector<std::string>{"https://service.example/own-list"});
     EXPECT_EQ(overlayShown(), "show 'Loading firewall data'");
     bridge->retriever->deliver({firewall("fw1")});
-    EXPECT_EQ(ConstantsCoreVO::KORVEL_DATA_DICT->count("fw1"), 1u);
+    EXPECT_EQ(ConstantsCoreVO::KORVEL_DATA_DICT()->count("fw1"), 1u);
     EXPECT_EQ(alerts.take(),
               std::vector<std::string>{"Error!: Ferrowyn could not connect to the target machine: 127.0.0.1:" +
                                        std::to_string(port) + ". Unable to lookup firewall credentials"});
@@ -144,8 +143,8 @@ TEST_F(NativeConnectionManagerTest, AClosedPortLoadsTheFirewallListOnceAndLooksT
 }
 
 TEST_F(NativeConnectionManagerTest, AnAuthorisedFirewallLeadsToTheSecondCheck) {
-    ConstantsCoreVO::KORVEL_DATA_DICT = std::make_shared<interfaces::ISharedKorvelBridge::FirewallDictionary>();
-    (*ConstantsCoreVO::KORVEL_DATA_DICT)["fw1"] = firewall("fw1");
+    ConstantsCoreVO::KORVEL_DATA_DICT() = std::make_shared<interfaces::ISharedKorvelBridge::FirewallDictionary>();
+    (*ConstantsCoreVO::KORVEL_DATA_DICT())["fw1"] = firewall("fw1");
     const int port = PortListener::closedPort();
     open(port, Value::map({{"itemFirewallID", "fw1"}}));
     ASSERT_TRUE(pumpUntil([&] { return !bridge->connected.empty(); }));
@@ -165,7 +164,7 @@ TEST_F(NativeConnectionManagerTest, MissingCredentialsAndASecondFailureGiveOneAl
     open(port, item, NativeConnectionManager::RUN_AS_VELMORA);
     ASSERT_TRUE(pumpUntil([&] { return !alerts.shown().empty(); }));
     EXPECT_NE(alerts.shown().back().find(". Missing firewall credentials!"), std::string::npos);
-    EXPECT_EQ(ConstantsCoreVO::KORVEL_DATA_DICT->count("127.0.0.6"), 1u) << "kept for the next opening";
+    EXPECT_EQ(ConstantsCoreVO::KORVEL_DATA_DICT()->count("127.0.0.6"), 1u) << "kept for the next opening";
     open(port, item, NativeConnectionManager::RUN_AS_VELMORA);
     korvel::testing::pumpFrames(30);
     EXPECT_EQ(alerts.shown().size(), 1u) << "one alert at a time";

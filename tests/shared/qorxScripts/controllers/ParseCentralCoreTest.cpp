@@ -12,7 +12,6 @@
 #include "shared/qorxScripts/events/FrontlineErrorHandlerEvent.hpp"
 #include "shared/qorxScripts/utils/CriticalAlert.hpp"
 #include "shared/qorxScripts/valueObjects/ConstantsCoreVO.hpp"
-#include "shared/qorxScripts/valueObjects/Statics.hpp"
 #include "shared/qorxScripts/valueObjects/URLDescriptorVO.hpp"
 #include "shared/qorxScripts/valueObjects/URLsModeVO.hpp"
 #include "support/Observed.hpp"
@@ -29,7 +28,6 @@ using valueObjects::URLsModeVO;
 class ParseCentralCoreTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        valueObjects::resetStaticsForTests();
         frontline::control::FrontlineEventDispatcher::getInstance()->addEventListener(
             events::FrontlineErrorHandlerEvent::SESSION_UNAUTHENTICATED,
             [this](platform::runtime::Event&) { ++expired; });
@@ -53,8 +51,8 @@ TEST_F(ParseCentralCoreTest, TheConfigurationAnswerFillsBothSetsAndInstallsTheMo
         <form id="NATIVE_HOME_PAGE"><prod_mode><post_url>https://home.example/</post_url></prod_mode></form>
         </root>)");
     ASSERT_TRUE(ParseCentralCore::parseAppConfig(answer));
-    const Value& production = URLsModeVO::prodModeObject;
-    const Value& test = URLsModeVO::testModeObject;
+    const Value& production = URLsModeVO::prodModeObject();
+    const Value& test = URLsModeVO::testModeObject();
     EXPECT_EQ(production.get("LOGOUT_USER"), Value("a.nsf")) << "the first of two forms of one id";
     EXPECT_EQ(test.get("LOGOUT_USER"), Value("b.nsf"));
     EXPECT_EQ(production.get("REPORT_SUBMISSION_URL"), Value("r.nsf"));
@@ -63,9 +61,9 @@ TEST_F(ParseCentralCoreTest, TheConfigurationAnswerFillsBothSetsAndInstallsTheMo
     EXPECT_EQ(test.get("IDRECTPOSTURL"), Value("")) << "a missing part is the empty text";
     EXPECT_EQ(production.asMap().size(), 66u);
     EXPECT_EQ(test.asMap().size(), 66u);
-    EXPECT_EQ(URLDescriptorVO::LOGOUT_USER, "a.nsf") << "production installed";
-    EXPECT_EQ(URLDescriptorVO::NATIVE_HOME_PAGE, "https://home.example/");
-    EXPECT_EQ(URLDescriptorVO::KNOWLEDGEBASEURL, "https://kb.example/");
+    EXPECT_EQ(URLDescriptorVO::LOGOUT_USER(), "a.nsf") << "production installed";
+    EXPECT_EQ(URLDescriptorVO::NATIVE_HOME_PAGE(), "https://home.example/");
+    EXPECT_EQ(URLDescriptorVO::KNOWLEDGEBASEURL(), "https://kb.example/");
     EXPECT_EQ(ParseCentralCore::APPMODELLOCATOR()->appConfig->updateCCNotAllowedMessage, "Call us");
     const auto& debug = omniTracer::OmniTracer::getInstance()->debugOutput();
     EXPECT_NE(debug.find("ACTIVITY SUCCESS: Config Data GET\n===========================\nroot with 8 elements"),
@@ -74,13 +72,13 @@ TEST_F(ParseCentralCoreTest, TheConfigurationAnswerFillsBothSetsAndInstallsTheMo
 }
 
 TEST_F(ParseCentralCoreTest, AnExpiredSessionChangesNothing) {
-    URLDescriptorVO::KNOWLEDGEBASEURL = "kept";
+    URLDescriptorVO::KNOWLEDGEBASEURL() = "kept";
     const auto answer = HalvoricAccess::parse(
         "<root><status>session-not-authenticated</status><Knowledgebase><BaseURL>x</BaseURL></Knowledgebase></root>");
     EXPECT_FALSE(ParseCentralCore::parseAppConfig(answer));
     EXPECT_FALSE(ParseCentralCore::parseAccounts(answer));
-    EXPECT_EQ(URLDescriptorVO::KNOWLEDGEBASEURL, "kept");
-    EXPECT_TRUE(URLsModeVO::prodModeObject.isNull());
+    EXPECT_EQ(URLDescriptorVO::KNOWLEDGEBASEURL(), "kept");
+    EXPECT_TRUE(URLsModeVO::prodModeObject().isNull());
     EXPECT_EQ(expired, 2);
     EXPECT_THROW(ParseCentralCore::parseAppConfig(HalvoricAccess::parse("<html/>")), utils::NullAccessError)
         << "no root: a clear error before anything changes";
@@ -97,15 +95,15 @@ TEST_F(ParseCentralCoreTest, TheNativeAnswerAddsItsEndpointsAndThePortRange) {
             "</prod_mode></action></ConfiguredURLs><SSHForwarding><ForwardingPortMin>" +
             c.min + "</ForwardingPortMin><ForwardingPortMax>" + c.max + "</ForwardingPortMax></SSHForwarding></root>");
         ASSERT_TRUE(ParseCentralCore::parseNativeConfig(answer));
-        EXPECT_EQ(ConstantsCoreVO::SSHFORWD_PORT_MIN, c.expectedMin) << c.min;
-        EXPECT_EQ(ConstantsCoreVO::SSHFORWD_PORT_PRESENT, c.expectedPresent) << c.min;
+        EXPECT_EQ(ConstantsCoreVO::SSHFORWD_PORT_MIN(), c.expectedMin) << c.min;
+        EXPECT_EQ(ConstantsCoreVO::SSHFORWD_PORT_PRESENT(), c.expectedPresent) << c.min;
     }
-    EXPECT_TRUE(URLsModeVO::prodModeObject.isNull()) << "without a configuration answer the keys go nowhere";
-    URLsModeVO::prodModeObject = Value::map();
+    EXPECT_TRUE(URLsModeVO::prodModeObject().isNull()) << "without a configuration answer the keys go nowhere";
+    URLsModeVO::prodModeObject() = Value::map();
     ParseCentralCore::parseNativeConfig(HalvoricAccess::parse(
         "<root><ConfiguredURLs><action "
         "id=\"MachineList\"><prod_mode><url>m.nsf</url></prod_mode></action></ConfiguredURLs></root>"));
-    EXPECT_EQ(URLsModeVO::prodModeObject.get("HOSTS_LIST"), Value("m.nsf"));
+    EXPECT_EQ(URLsModeVO::prodModeObject().get("HOSTS_LIST"), Value("m.nsf"));
 }
 
 const char* kContact =
@@ -169,7 +167,7 @@ TEST_F(ParseCentralCoreTest, TheAccountsAnswerRebuildsTheAccountsWithTheirRoles)
     EXPECT_EQ(accounts.get(1)->roles, "billing");
     EXPECT_EQ(accounts.get(1)->nickName, std::nullopt) << "a shorter name list leaves it absent";
     EXPECT_FALSE(accounts.get(1)->isVBOXavailable) << "only \"true\" is true";
-    EXPECT_TRUE(ConstantsCoreVO::IS_ACCOUNTS_PRESENT);
+    EXPECT_TRUE(ConstantsCoreVO::IS_ACCOUNTS_PRESENT());
 }
 
 }  // namespace

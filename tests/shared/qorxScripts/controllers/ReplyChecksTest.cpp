@@ -13,7 +13,6 @@
 #include "shared/qorxScripts/controllers/HeadlessBusyOverlayHost.hpp"
 #include "shared/qorxScripts/events/FrontlineErrorHandlerEvent.hpp"
 #include "shared/qorxScripts/utils/CriticalAlert.hpp"
-#include "shared/qorxScripts/valueObjects/Statics.hpp"
 #include "shared/qorxScripts/valueObjects/URLDescriptorVO.hpp"
 #include "support/Observed.hpp"
 #include "support/ThrownMessage.hpp"
@@ -28,7 +27,6 @@ using utils::HalvoricAccess;
 class ReplyChecksTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        valueObjects::resetStaticsForTests();
         GenericCoreControls::setBusyOverlayHost(overlays);
         auto bus = frontline::control::FrontlineEventDispatcher::getInstance();
         for (const auto& type : {FrontlineErrorHandlerEvent::SESSION_UNAUTHENTICATED,
@@ -153,7 +151,7 @@ TEST_F(ReplyChecksTest, TheSecurityAlertOpensOnlyAWebAddressAsOneArgument) {
         {"empty", "", true, 0},
     };
     for (const auto& c : cases) {
-        valueObjects::URLDescriptorVO::NATIVE_HOME_PAGE = c.home;
+        valueObjects::URLDescriptorVO::NATIVE_HOME_PAGE() = c.home;
         const auto before = launcher->launched().size();
         auto event = securityFault();
         EXPECT_FALSE(GenericCoreControls::checkSandbox(event, c.reload)) << c.story;

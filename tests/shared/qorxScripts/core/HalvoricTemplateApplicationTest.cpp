@@ -61,7 +61,7 @@ protected:
         app.reset();
         // Takes its pop-up off while the pop-up manager is still the test's.
         ui::errorConsole::views::ErrorConsoleIndicator::resetForTests();
-        ConstantsCoreVO::IS_DUP_NATIVE_INSTANCE = false;
+        ConstantsCoreVO::IS_DUP_NATIVE_INSTANCE() = false;
         platform::sys::NativeApplication::resetForTests();
         platform::fs::File::setApplicationStorageDirectoryForTests(std::nullopt);
         SharedUiTest::TearDown();
@@ -192,7 +192,7 @@ TEST_F(HalvoricTemplateApplicationTest, FailedMarkerWriteIsLoggedAndTheUpdateChe
 }
 
 TEST_F(HalvoricTemplateApplicationTest, DuplicateInstanceLeavesTheMarkerAloneAndSkipsTheCheck) {
-    ConstantsCoreVO::IS_DUP_NATIVE_INSTANCE = true;
+    ConstantsCoreVO::IS_DUP_NATIVE_INSTANCE() = true;
     write("start", "start");
     start();
     advance(1000);

@@ -165,8 +165,8 @@ TEST_F(FileUtilDialogTest, FolderDialogWorksOnACopyOfTheStartFolder) {
 }
 
 TEST_F(FileUtilDialogTest, AppStoreBuildOnMacOSOpensNoDialog) {
-    ConstantsCoreVO::IS_MACOS = true;
-    ConstantsCoreVO::IS_APP_STORE_BUILD = true;
+    ConstantsCoreVO::IS_MACOS() = true;
+    ConstantsCoreVO::IS_APP_STORE_BUILD() = true;
     FileUtil::browseForOpen("Open File", [](const File::Ptr&) {}, nullptr, nullptr, std::nullopt);
     EXPECT_TRUE(dialogs->requests().empty());
 }

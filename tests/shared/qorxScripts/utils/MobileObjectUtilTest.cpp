@@ -334,25 +334,25 @@ TEST(SharedQorxUtils, TheBusyOverlayIsReadAndWrittenByName) {
         {"a name the class lacks", "busy", Value(overlay), false},
     };
     for (const auto& c : cases) {
-        SharedQorxUtils::busyComponent = nullptr;
+        SharedQorxUtils::busyComponent() = nullptr;
         EXPECT_EQ(SharedQorxUtils::setStaticByName(c.name, c.value), c.written) << c.story;
-        EXPECT_EQ(SharedQorxUtils::busyComponent, c.written ? overlay : nullptr) << c.story;
+        EXPECT_EQ(SharedQorxUtils::busyComponent(), c.written ? overlay : nullptr) << c.story;
     }
 
-    SharedQorxUtils::busyComponent = nullptr;
+    SharedQorxUtils::busyComponent() = nullptr;
     ASSERT_TRUE(SharedQorxUtils::setStaticByName("busyComponent", Value(overlay)));
     SharedQorxUtils::showApplicationBusy(true, container);
     EXPECT_EQ(added, 0) << "an overlay written by name is the one that is up";
     EXPECT_TRUE(SharedQorxUtils::setStaticByName("busyComponent", Value()));
     SharedQorxUtils::showApplicationBusy(true, container);
     EXPECT_EQ(added, 1);
-    EXPECT_EQ(SharedQorxUtils::staticByName("busyComponent"), Value(SharedQorxUtils::busyComponent))
+    EXPECT_EQ(SharedQorxUtils::staticByName("busyComponent"), Value(SharedQorxUtils::busyComponent()))
         << "the overlay put up is read by name";
     EXPECT_FALSE(SharedQorxUtils::staticByName("isNewerVersion"));
     const auto& names = SharedQorxUtils::staticNames();
     for (const char* operation : {"copyClass", "hasFieldNamed", "createAppDirectories"})
         EXPECT_NE(std::find(names.begin(), names.end(), operation), names.end()) << operation;
-    SharedQorxUtils::busyComponent = nullptr;
+    SharedQorxUtils::busyComponent() = nullptr;
     SharedQorxUtils::installDisplay({});
 }
 

@@ -184,10 +184,10 @@ protected:
         ::chmod(p.c_str(), 0755);
     }
     void useBundleRules() {
-        ConstantsCoreVO::IS_MACOS = true;
-        ConstantsCoreVO::APP_EXT_COUNT = 3;
-        ConstantsCoreVO::APP_INTERNAL_PATH_TO_PLIST = "/Contents/Info.plist";
-        ConstantsCoreVO::APP_INTERNAL_PATH_TO_EXEC = "/Contents/MacOS/";
+        ConstantsCoreVO::IS_MACOS() = true;
+        static_assert(ConstantsCoreVO::APP_EXT_COUNT == 3);
+        ASSERT_EQ(ConstantsCoreVO::APP_INTERNAL_PATH_TO_PLIST, "/Contents/Info.plist");
+        ASSERT_EQ(ConstantsCoreVO::APP_INTERNAL_PATH_TO_EXEC, "/Contents/MacOS/");
     }
     static std::string plistNaming(const std::string& executable) {
         return "<?xml version=\"1.0\"?><plist version=\"1.0\"><dict><key>CFBundleExecutable</key><string>" +

@@ -45,7 +45,7 @@ protected:
     void TearDown() override { UtilsTest::TearDown(); }
     shared::qorxScripts::SharedContext part;
     static void setVersion(const std::string& v) {
-        ConstantsCoreVO::APPLICATION_META = std::map<std::string, std::string>{{"version", v}};
+        ConstantsCoreVO::APPLICATION_META() = std::map<std::string, std::string>{{"version", v}};
     }
     std::string recordPath() const { return (dir.path() / "storage" / "release-notes.json").string(); }
 

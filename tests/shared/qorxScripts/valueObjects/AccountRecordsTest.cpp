@@ -1,11 +1,11 @@
 #include <gtest/gtest.h>
 
+#include "shared/qorxScripts/SharedContext.hpp"
 #include "shared/qorxScripts/valueObjects/AccountVO.hpp"
 #include "shared/qorxScripts/valueObjects/BillingVO.hpp"
 #include "shared/qorxScripts/valueObjects/ConstantsCoreVO.hpp"
 #include "shared/qorxScripts/valueObjects/HostVO.hpp"
 #include "shared/qorxScripts/valueObjects/MyAccountLinkVO.hpp"
-#include "shared/qorxScripts/valueObjects/Statics.hpp"
 
 namespace vo = shared::qorxScripts::valueObjects;
 using platform::runtime::Value;
@@ -14,7 +14,7 @@ namespace {
 
 class RecordsTest : public ::testing::Test {
 protected:
-    void SetUp() override { vo::resetStaticsForTests(); }
+    shared::qorxScripts::SharedContext part;
 };
 
 TEST_F(RecordsTest, AccountStartsWithItsOwnEmptyContracts) {
@@ -78,7 +78,7 @@ TEST_F(RecordsTest, NewHostTakesTheDefaultPortOfTheMoment) {
     EXPECT_EQ(host.itemVRDPPort, 0);
     EXPECT_FALSE(host.isVRDPSSHForwarding || host.isVRDPUseVNC || host.isVelmoraItem || host.isDefault || host.isBhyve);
     EXPECT_FALSE(host.itemName || host.itemAddress() || host.itemAdminMethodsArr || host.selectedActiveDirUser());
-    vo::ConstantsCoreVO::SRV_PORT_DEFAULT = 2222;
+    vo::ConstantsCoreVO::SRV_PORT_DEFAULT() = 2222;
     EXPECT_EQ(vo::HostVO().itemSSHPort, 2222);
     EXPECT_EQ(vo::HostVO::TYPE_VMS, "VirtualMachine");
 }
@@ -110,7 +110,7 @@ TEST_F(RecordsTest, HostSortFieldsReadByName) {
     host.itemUNID = "U1";
     host.setItemAddress("203.0.113.5");
     host.setItemPassword(platform::runtime::Secret("pw"));
-    for (const auto& row : vo::ConstantsCoreVO::HOSTS_BY_VIEWS) {
+    for (const auto& row : vo::ConstantsCoreVO::HOSTS_BY_VIEWS()) {
         std::string field = row.get("value").asString();
         if (field == "default") continue;
         EXPECT_TRUE(host.fieldByName(field).has_value()) << field;

@@ -1,10 +1,10 @@
 #include <gtest/gtest.h>
 
+#include "shared/qorxScripts/SharedContext.hpp"
 #include "shared/qorxScripts/valueObjects/ApplicationDescriptorVO.hpp"
 #include "shared/qorxScripts/valueObjects/ApplicationVO.hpp"
 #include "shared/qorxScripts/valueObjects/SideNavDataVO.hpp"
 #include "shared/qorxScripts/valueObjects/SideNavType.hpp"
-#include "shared/qorxScripts/valueObjects/Statics.hpp"
 
 namespace vo = shared::qorxScripts::valueObjects;
 using platform::runtime::Value;
@@ -69,26 +69,25 @@ TEST(ApplicationVOTest, RoundTripKeepsEveryExchangedValue) {
 
 class ApplicationDescriptorVOTest : public ::testing::Test {
 protected:
-    void SetUp() override { vo::resetStaticsForTests(); }
-    void TearDown() override { vo::resetStaticsForTests(); }
+    shared::qorxScripts::SharedContext part;
 };
 
 TEST_F(ApplicationDescriptorVOTest, InstallationArea) {
-    EXPECT_TRUE(vo::ApplicationDescriptorVO::is64BitSupport);
+    EXPECT_TRUE(vo::ApplicationDescriptorVO::is64BitSupport());
     vo::ApplicationDescriptorVO wide;
     EXPECT_EQ(wide.applicationArea, "Program Files");
     // Nothing exists on a Windows drive here: the default area's candidate, untested.
     EXPECT_EQ(wide.getValidOrPossibleWindowsInstallation("App/app.exe"), "C:/Program Files/App/app.exe");
 
     std::vector<std::string> probed;
-    vo::ApplicationDescriptorVO::windowsPathExists = [&](const std::string& p) {
+    vo::ApplicationDescriptorVO::windowsPathExists() = [&](const std::string& p) {
         probed.push_back(p);
         return p == "C:/Program Files (x86)/App/app.exe";
     };
     EXPECT_EQ(wide.getValidOrPossibleWindowsInstallation("App/app.exe"), "C:/Program Files (x86)/App/app.exe");
     EXPECT_EQ(probed.size(), 2u);
 
-    vo::ApplicationDescriptorVO::is64BitSupport = false;
+    vo::ApplicationDescriptorVO::is64BitSupport() = false;
     EXPECT_EQ(wide.applicationArea, "Program Files");  // taken once
     probed.clear();
     EXPECT_EQ(wide.getValidOrPossibleWindowsInstallation("App/app.exe"), "C:/Program Files/App/app.exe");
@@ -99,7 +98,8 @@ TEST_F(ApplicationDescriptorVOTest, InstallationArea) {
 TEST_F(ApplicationDescriptorVOTest, PathCheckIsTheSharedOne) {
     vo::ApplicationDescriptorVO d;
     EXPECT_FALSE(d.validatePath("/opt/x").has_value());
-    vo::ApplicationDescriptorVO::sharedPathCheck = [](const std::optional<std::string>& p) -> std::optional<std::string> {
+    vo::ApplicationDescriptorVO::sharedPathCheck() =
+        [](const std::optional<std::string>& p) -> std::optional<std::string> {
         return p == "/opt/x" ? std::optional<std::string>("/opt/x/bin/x") : std::nullopt;
     };
     EXPECT_EQ(d.validatePath("/opt/x"), "/opt/x/bin/x");

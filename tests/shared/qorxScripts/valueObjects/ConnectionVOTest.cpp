@@ -6,7 +6,7 @@
 #include <utility>
 #include <vector>
 
-#include "shared/qorxScripts/valueObjects/Statics.hpp"
+#include "shared/qorxScripts/SharedContext.hpp"
 
 namespace vo = shared::qorxScripts::valueObjects;
 using vo::ConnectionVO;
@@ -18,7 +18,6 @@ using shared::qorxScripts::valueObjects::PingState;
 class ConnectionVOTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        vo::resetStaticsForTests();
         record = std::make_shared<ConnectionVO>();
         record->addEventListener(ConnectionVO::EVENT_PROPERTY_UPDATED, [this](platform::runtime::Event& e) {
             ++events;
@@ -29,6 +28,7 @@ protected:
                       1);
         });
     }
+    shared::qorxScripts::SharedContext part;
     std::shared_ptr<ConnectionVO> record;
     int events = 0;
 };

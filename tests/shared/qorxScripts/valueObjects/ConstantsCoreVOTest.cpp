@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "shared/qorxScripts/SharedContext.hpp"
 #include "shared/qorxScripts/valueObjects/ConstantsSharedQorx.hpp"
 #include "shared/qorxScripts/valueObjects/InstallerConstants.hpp"
 #include "shared/qorxScripts/valueObjects/Statics.hpp"
@@ -14,35 +15,34 @@ namespace {
 
 class ConstantsCoreVOTest : public ::testing::Test {
 protected:
-    void SetUp() override { vo::resetStaticsForTests(); }
-    void TearDown() override { vo::resetStaticsForTests(); }
+    shared::qorxScripts::SharedContext part;
 };
 
 TEST_F(ConstantsCoreVOTest, StartValuesThatOtherAreasRead) {
-    EXPECT_EQ(ConstantsCoreVO::SRV_PORT_DEFAULT, 22);
+    EXPECT_EQ(ConstantsCoreVO::SRV_PORT_DEFAULT(), 22);
     EXPECT_EQ(ConstantsCoreVO::SRV_PORT_IPMI, 443);
-    EXPECT_FALSE(ConstantsCoreVO::IS_DEBUG_MODE);
-    EXPECT_FALSE(ConstantsCoreVO::IS_MACOS);  // this program runs on Linux
-    EXPECT_TRUE(ConstantsCoreVO::IS_AIR);
-    EXPECT_EQ(ConstantsCoreVO::BUILD_VERSION, "5.6.0");
+    EXPECT_FALSE(ConstantsCoreVO::IS_DEBUG_MODE());
+    EXPECT_FALSE(ConstantsCoreVO::IS_MACOS());  // this program runs on Linux
+    EXPECT_TRUE(ConstantsCoreVO::IS_AIR());
+    EXPECT_EQ(ConstantsCoreVO::BUILD_VERSION(), "5.6.0");
     EXPECT_EQ(ConstantsCoreVO::SESSION_UNAUTHENTICATED, "session-not-authenticated");
     EXPECT_EQ(ConstantsCoreVO::SESSION_AUTHLIMITEDACCESS, "authenticated-with-insufficient-access");
     EXPECT_EQ(ConstantsCoreVO::APP_TITLE, "WELCOME /LOGIN");
-    EXPECT_FALSE(ConstantsCoreVO::APPLICATION_META.has_value());
-    EXPECT_EQ(ConstantsCoreVO::KORVEL_DATA_DICT, nullptr);
+    EXPECT_FALSE(ConstantsCoreVO::APPLICATION_META().has_value());
+    EXPECT_EQ(ConstantsCoreVO::KORVEL_DATA_DICT(), nullptr);
     EXPECT_EQ(ConstantsCoreVO::APPS_MACOS, nullptr);
-    EXPECT_FALSE(ConstantsCoreVO::MSRDP_CONNECT_TEMPLATE.has_value());
-    EXPECT_FALSE(ConstantsCoreVO::ASCRIPTLINES.has_value());
+    EXPECT_FALSE(ConstantsCoreVO::MSRDP_CONNECT_TEMPLATE().has_value());
+    EXPECT_FALSE(ConstantsCoreVO::ASCRIPTLINES().has_value());
 }
 
 TEST_F(ConstantsCoreVOTest, ResetRestoresWhatATestChanged) {
-    ConstantsCoreVO::SRV_PORT_DEFAULT = 1;
-    ConstantsCoreVO::IS_DEBUG_MODE = true;
-    ConstantsCoreVO::TAB_OPEN_COUNT_DICT["x"] = 1;
+    ConstantsCoreVO::SRV_PORT_DEFAULT() = 1;
+    ConstantsCoreVO::IS_DEBUG_MODE() = true;
+    ConstantsCoreVO::TAB_OPEN_COUNT_DICT()["x"] = 1;
     vo::resetStaticsForTests();
-    EXPECT_EQ(ConstantsCoreVO::SRV_PORT_DEFAULT, 22);
-    EXPECT_FALSE(ConstantsCoreVO::IS_DEBUG_MODE);
-    EXPECT_TRUE(ConstantsCoreVO::TAB_OPEN_COUNT_DICT.empty());
+    EXPECT_EQ(ConstantsCoreVO::SRV_PORT_DEFAULT(), 22);
+    EXPECT_FALSE(ConstantsCoreVO::IS_DEBUG_MODE());
+    EXPECT_TRUE(ConstantsCoreVO::TAB_OPEN_COUNT_DICT().empty());
 }
 
 TEST_F(ConstantsCoreVOTest, MacLabel) {
@@ -54,7 +54,7 @@ TEST_F(ConstantsCoreVOTest, MacLabel) {
 
 TEST_F(ConstantsCoreVOTest, ApplicationTypesInTheirTableOrder) {
     std::vector<std::string> names;
-    for (const auto& row : ConstantsCoreVO::APPLICATION_TYPES) {
+    for (const auto& row : ConstantsCoreVO::APPLICATION_TYPES()) {
         names.push_back(row.get("itemName").asString());
         EXPECT_FALSE(row.get("isSelected").asBool());
     }
@@ -69,10 +69,10 @@ TEST_F(ConstantsCoreVOTest, ScreenSizeTables) {
         const char* fullScreen;
     };
     const Case cases[] = {
-        {&ConstantsCoreVO::SCRSIZE_STARTRDP, "-r 1280x1024", ""},
-        {&ConstantsCoreVO::SCRSIZE_ERICOMBLAZE, "/size:1280x1024", "/f"},
-        {&ConstantsCoreVO::SCRSIZE_CORD, "\\&screenWidth=1280\\&screenHeight=1024", ""},
-        {&ConstantsCoreVO::SCRSIZE_MSRDP, "desktopwidth:i:1280\\&desktopheight:i:1024", "screen mode id:i:2"},
+        {&ConstantsCoreVO::SCRSIZE_STARTRDP(), "-r 1280x1024", ""},
+        {&ConstantsCoreVO::SCRSIZE_ERICOMBLAZE(), "/size:1280x1024", "/f"},
+        {&ConstantsCoreVO::SCRSIZE_CORD(), "\\&screenWidth=1280\\&screenHeight=1024", ""},
+        {&ConstantsCoreVO::SCRSIZE_MSRDP(), "desktopwidth:i:1280\\&desktopheight:i:1024", "screen mode id:i:2"},
     };
     for (const auto& c : cases) {
         const auto& t = *c.table;
@@ -89,10 +89,10 @@ TEST_F(ConstantsCoreVOTest, ScreenSizeTables) {
 }
 
 TEST_F(ConstantsCoreVOTest, ViewTypesAndInstallerConstants) {
-    EXPECT_FALSE(vo::ConstantsSharedQorx::viewType.has_value());
-    EXPECT_NE(vo::ConstantsSharedQorx::viewType, vo::ViewTypes::NATIVE);
-    vo::ConstantsSharedQorx::viewType = vo::ViewTypes::KORVEL;
-    EXPECT_EQ(vo::ConstantsSharedQorx::viewType, "Korvel");
+    EXPECT_FALSE(vo::ConstantsSharedQorx::viewType().has_value());
+    EXPECT_NE(vo::ConstantsSharedQorx::viewType(), vo::ViewTypes::NATIVE);
+    vo::ConstantsSharedQorx::viewType() = vo::ViewTypes::KORVEL;
+    EXPECT_EQ(vo::ConstantsSharedQorx::viewType(), "Korvel");
     EXPECT_EQ(vo::ViewTypes::NATIVE, "Ferrowyn");
     EXPECT_FALSE(vo::InstallerConstants::applicationVersion || vo::InstallerConstants::applicationBuildVersion);
 }

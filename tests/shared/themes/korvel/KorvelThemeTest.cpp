@@ -39,7 +39,7 @@ TEST_F(KorvelThemeTest, InitializeThemeInstallsOneThemeOnce) {
     auto first = KorvelTheme::instance();
     ASSERT_TRUE(first);
     EXPECT_EQ(Theme::theme(), first) << "the global theme of every control";
-    EXPECT_EQ(SharedTheme::DEFAULT_FONT_SIZE, 13);
+    EXPECT_EQ(SharedTheme::DEFAULT_FONT_SIZE(), 13);
     auto other = std::make_shared<platform::ui::ClassVariantTheme>();
     Theme::setTheme(other);
     KorvelTheme::initializeTheme();

@@ -79,7 +79,7 @@ ui::ButtonPtr Accordion::getAccordionButton(const AccordionItemPtr& item) {
     auto button = std::make_shared<ui::Button>(":: " + (item ? item->viewText : std::string()));
     button->setHorizontalAlign(ui::HorizontalAlign::Left);
     button->setTextFormat(platform::text::TextFormat(themes::SharedTheme::DEFAULT_FONT,
-                                                     double(themes::SharedTheme::DEFAULT_FONT_SIZE), 0x666666u, true,
+                                                     double(themes::SharedTheme::DEFAULT_FONT_SIZE()), 0x666666u, true,
                                                      std::nullopt, false));
     button->setLayoutData(ui::VerticalLayoutData::fillHorizontal(100));
     return button;

@@ -7,12 +7,13 @@
 
 #include "platform/display/DisplayObject.hpp"
 #include "platform/runtime/Object.hpp"
+#include "shared/qorxScripts/SharedContext.hpp"
 
 namespace shared::qorxScripts::ui::utils {
 
 // What the section records of the navigators and the accordion share: a title, an identifier
-// unique among the records of the class in the process, and the three sources of a section's
-// view (a new object of a type, a function, one ready view).
+// unique among the records of the class made in the live shared context, and the three sources
+// of a section's view (a new object of a type, a function, one ready view).
 template <class Derived>
 class SectionItem : public platform::runtime::Object {
 public:
@@ -26,14 +27,15 @@ public:
     // An owner: made once, kept while another section is shown.
     platform::display::DisplayObjectPtr viewInstance;
 
-    // How many records of the class the process has made; never reset, so identifiers stay unique.
-    static inline std::int32_t internalIDCounter = 0;
+    // How many records of the class the live shared context has made; never reset while it lives,
+    // so identifiers stay unique there. A fresh context counts from 0.
+    static std::int32_t& internalIDCounter() { return SharedContext::current().slot<IdCounter>().made; }
 
     // The view is no longer shown; nothing is kept or pooled.
     void returnView(const platform::display::DisplayObjectPtr&) const {}
 
 protected:
-    SectionItem() : internalID(std::to_string(internalIDCounter++)) {}
+    SectionItem() : internalID(std::to_string(internalIDCounter()++)) {}
 
     // Makes a T with no arguments.
     template <class T>
@@ -44,6 +46,12 @@ protected:
     platform::display::DisplayObjectPtr makeOfClass() const {
         return viewClass ? std::dynamic_pointer_cast<platform::display::DisplayObject>(viewClass()) : nullptr;
     }
+
+private:
+    // One per record class, as the counter was.
+    struct IdCounter {
+        std::int32_t made = 0;
+    };
 };
 
 }  // namespace shared::qorxScripts::ui::utils

@@ -154,7 +154,7 @@ TEST_F(AccordionTest, ContentLearnsItsPositionAndMustBeAControl) {
     auto v = fn->getView(nullptr);
     EXPECT_EQ(fn->getView(nullptr), v);
     EXPECT_EQ(made, 1) << "the function's view is kept";
-    const int before = AccordionItem::internalIDCounter;
+    const int before = AccordionItem::internalIDCounter();
     EXPECT_EQ(std::make_shared<AccordionItem>()->internalID, std::to_string(before));
     EXPECT_EQ(std::make_shared<AccordionItem>()->internalID, std::to_string(before + 1));
     EXPECT_EQ(AccordionItem().viewText, "");

@@ -7,7 +7,7 @@ using platform::display::Sprite;
 using shared::qorxScripts::ui::buttonBarNavigator::ButtonBarNavigatorItem;
 
 TEST(ButtonBarNavigatorItemTest, IdentifiersCountUpWhicheverFactoryMadeTheItem) {
-    const int first = ButtonBarNavigatorItem::internalIDCounter;
+    const int first = ButtonBarNavigatorItem::internalIDCounter();
     auto a = std::make_shared<ButtonBarNavigatorItem>();
     auto b = ButtonBarNavigatorItem::withClass<Sprite>();
     auto c = ButtonBarNavigatorItem::withDisplayObject(std::make_shared<Sprite>());

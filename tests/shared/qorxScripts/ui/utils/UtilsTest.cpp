@@ -142,7 +142,7 @@ protected:
     }
     void TearDown() override {
         SharedQorxUtils::installDisplay({});
-        SharedQorxUtils::busyComponent = nullptr;
+        SharedQorxUtils::busyComponent() = nullptr;
         UtilsTest::TearDown();
     }
     static std::vector<std::shared_ptr<BusyState>> sheetsIn(const LayoutGroup& container) {
@@ -158,13 +158,13 @@ TEST_F(SharedQorxUtilsDisplayTest, OneBusySheetAtATimeCoversTheContainerItWasPut
     container->setLayout(std::make_shared<AnchorLayout>());
     container->setSize(120, 80);
     SharedQorxUtils::showApplicationBusy(true, nullptr);
-    EXPECT_FALSE(SharedQorxUtils::busyComponent) << "no container, no sheet";
+    EXPECT_FALSE(SharedQorxUtils::busyComponent()) << "no container, no sheet";
 
     SharedQorxUtils::showApplicationBusy(true, container, 12, false);
     SharedQorxUtils::showApplicationBusy(true, container);
     ASSERT_EQ(sheetsIn(*container).size(), 1u) << "a second call while one is up adds nothing";
     auto sheet = sheetsIn(*container)[0];
-    EXPECT_EQ(SharedQorxUtils::busyComponent, sheet);
+    EXPECT_EQ(SharedQorxUtils::busyComponent(), sheet);
     EXPECT_FALSE(sheet->isCancelable());
     EXPECT_EQ(sheet->timeout(), BusyState::Seconds(12));
     render(container, 120, 80);
@@ -172,10 +172,10 @@ TEST_F(SharedQorxUtilsDisplayTest, OneBusySheetAtATimeCoversTheContainerItWasPut
     EXPECT_EQ(sheet->height(), 80);
 
     SharedQorxUtils::showApplicationBusy(false, nullptr);
-    EXPECT_TRUE(SharedQorxUtils::busyComponent) << "taking it down needs its container";
+    EXPECT_TRUE(SharedQorxUtils::busyComponent()) << "taking it down needs its container";
     SharedQorxUtils::showApplicationBusy(false, container);
     EXPECT_TRUE(sheetsIn(*container).empty());
-    EXPECT_FALSE(SharedQorxUtils::busyComponent);
+    EXPECT_FALSE(SharedQorxUtils::busyComponent());
     SharedQorxUtils::showApplicationBusy(false, container);
     EXPECT_TRUE(sheetsIn(*container).empty()) << "a second removal does nothing";
 }
