@@ -191,7 +191,7 @@ void FirewallListsView::buildGrid() {
     // boxes would otherwise stand between the search field and the buttons below the grid. The
     // header's state filter stays a stop of its own.
     gridFirewalls->listViewPort()->setTabChildren(false);
-    gridFirewalls->addEventListener("change", [this](Event& e) { onGridViewChangeEvent(e); });
+    gridFirewalls->addEventListener(Event::CHANGE, [this](Event& e) { onGridViewChangeEvent(e); });
 
     auto state = column(nullptr, {}, isIPad ? 82 : 110);
     state->setCellRendererRecycler(columnFirewallIconStateRecycler);

@@ -327,7 +327,8 @@ TEST_F(FirewallListsViewTest, ThePingCaptionsSortByPingStateAndDropTheHeaderSort
     screen->gridFirewalls->setSortedColumn(screen->defaultColumns->get(3));
     screen->gridFirewalls->setSortOrder(SortOrder::Descending);
     frame();
-    screen->captionUnreachable->dispatchEvent(std::make_shared<platform::runtime::Event>("click"));
+    // Pressed where it is drawn: the caption hears the mouse event a user raises.
+    click(screen->captionUnreachable);
     frame();
     EXPECT_EQ(screen->gridFirewalls->sortOrder(), SortOrder::None) << "the header's sort mark goes";
     EXPECT_FALSE(screen->gridFirewalls->sortedColumn());
