@@ -96,7 +96,7 @@ void HalvoricTemplateApplication::initialize() {
     });
 }
 
-void HalvoricTemplateApplication::onInvokeEvent(Event&) { runChecks("invoke"); }
+void HalvoricTemplateApplication::onInvokeEvent(platform::sys::InvokeEvent&) { runChecks("invoke"); }
 
 void HalvoricTemplateApplication::runLogAndUpdateChecks() { runChecks("requested"); }
 
