@@ -9,6 +9,7 @@
 #include "core/logging/Trace.hpp"
 #include "platform/runtime/FrameLoop.hpp"
 #include "platform/sys/AlertService.hpp"
+#include "qorxScripts/managers/ManagerNotices.hpp"
 #include "qorxScripts/managers/PingEventListener.hpp"
 #include "qorxScripts/managers/ZELQUpdater.hpp"
 #include "shared/qorxScripts/controllers/KorvelInterfaceProvider.hpp"
@@ -37,13 +38,10 @@ std::shared_ptr<KorvelConnectionManager>& instance() {
 
 const std::string RULE = "\n===========================";
 
-void dispatchFirewallsEvent(platform::runtime::EventDispatcher& target, const std::string& type) {
-    target.dispatchEvent(std::make_shared<FirewallsEvent>(type, platform::runtime::Value(), false, false));
-}
-
-std::string hostText(const ConnectionVOPtr& record) { return record && record->hostIP ? *record->hostIP : "null"; }
-
 }  // namespace
+
+using detail::dispatchFirewallsEvent;
+using detail::hostText;
 
 // ---- creation
 
@@ -114,7 +112,7 @@ void KorvelConnectionManager::resetForTests() {
     PingEventListener::getInstance()->drain();
 }
 
-void KorvelConnectionManager::trace(const std::string& summary) { omniTracer->getEvent(summary + RULE); }
+void KorvelConnectionManager::trace(const std::string& summary) { omniTracer().getEvent(summary + RULE); }
 
 void KorvelConnectionManager::setConnectedTotalServiceItems(int count) {
     if (count == connectedTotalServiceItems_) return;
@@ -215,10 +213,10 @@ void KorvelConnectionManager::reset() {
     setConnectionAC(std::make_shared<ConnectionCollection>());
     setUsedIPListsCollection(nullptr);
     setUsedIPListsCollection(std::make_shared<UsedIPs>());
-    socketDict.clear();
+    forgetSockets();
     setTotalConnection(0);
     setConnectedConnection(0);
-    connectedConnectionIds.clear();
+    forgetConnectedRecords();
     lists_.forgetUndecipherable();
 }
 
@@ -276,7 +274,7 @@ void KorvelConnectionManager::applicationSettingsUpdated(Event&) { pings_.settin
 
 void KorvelConnectionManager::onError(const std::string& message) {
     platform::sys::AlertService::current()->show({"Error!", message, {"OK"}, {}});
-    omniTracer->getEvent("CONNECTIONS IMPORT IO ERROR!" + RULE);
+    omniTracer().getEvent("CONNECTIONS IMPORT IO ERROR!" + RULE);
 }
 
 void KorvelConnectionManager::dispose() {

@@ -251,7 +251,7 @@ void FirewallListsView::buildGrid() {
     pingStatsColumns = std::make_shared<Columns>(std::vector<GridViewColumnPtr>{
         state, ping, latency, lostPercent, lost, total, firewall(), host(), description()});
 
-    if (_isShowDebugColumn || connectionsManager->isDebugColumn) {
+    if (_isShowDebugColumn || connectionsManager->isDebugColumn()) {
         _isShowDebugColumn = true;
         checkShowDebugColumnRequest();
     }
@@ -276,7 +276,7 @@ void FirewallListsView::checkShowDebugColumnRequest() {
 
 void FirewallListsView::onShowDebugColumn(sq::events::GeneralEvent& event) {
     const bool on = event.data().isBool() && event.data().asBool();
-    connectionsManager->isDebugColumn = on;
+    connectionsManager->setIsDebugColumn(on);
     setIsShowDebugColumn(on);
 }
 

@@ -642,7 +642,7 @@ TEST_F(FirewallListsViewTest, TheLogColumnJoinsBothColumnSetsOnce) {
     EXPECT_EQ(count(screen->defaultColumns), 1);
     EXPECT_EQ(count(screen->pingStatsColumns), 1) << "also the set not shown";
     EXPECT_EQ(screen->defaultColumns->get(screen->defaultColumns->length() - 1), screen->debugColumn) << "last";
-    EXPECT_TRUE(manager->isDebugColumn);
+    EXPECT_TRUE(manager->isDebugColumn());
     show(false);
     EXPECT_EQ(count(screen->defaultColumns) + count(screen->pingStatsColumns), 0);
 }
