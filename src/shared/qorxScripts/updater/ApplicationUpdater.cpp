@@ -228,7 +228,7 @@ void ApplicationUpdater::downloadUpdate() {
     downloadFileLoader->addEventListener(URLLoader::SECURITY_ERROR, this,
                                          &ApplicationUpdater::downloadFileErrorHandler);
     platform::net::URLRequest request(updateInfo->url);
-    request.timeoutMs = static_cast<double>(downloadTimeout.count());
+    request.timeout = downloadTimeout;
     request.maxBodyBytes = maxPackageBytes;
     request.bodySink = [file = packageFile_](std::string_view bytes) -> std::optional<std::string> {
         try {
@@ -250,7 +250,7 @@ void ApplicationUpdater::downloadUpdate() {
 
 void ApplicationUpdater::armStallWatch() {
     platform::runtime::clearTimeout(stallTask_);
-    stallTask_ = platform::runtime::callLater(*this, static_cast<double>(stallTimeout.count()), [this] { onStall(); });
+    stallTask_ = platform::runtime::callLater(*this, stallTimeout, [this] { onStall(); });
 }
 
 void ApplicationUpdater::onStall() {
