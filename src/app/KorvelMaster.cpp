@@ -362,14 +362,12 @@ LaunchLogin KorvelMaster::readLaunchArguments(const std::vector<std::string>& ar
     return found;
 }
 
-void KorvelMaster::onInvokeEvent(Event& e) {
-    if (auto* invoke = dynamic_cast<platform::sys::InvokeEvent*>(&e)) {
-        const auto login = readLaunchArguments(invoke->arguments());
-        auto* start = dynamic_cast<IStartScreen*>(multiStartView.get());
-        if (login.complete() && start) {
-            if (auto* form = dynamic_cast<IPresetLoginForm*>(start->authenticationViewWrapper().get())) {
-                form->setAuthentication(*login.customer, *login.password);
-            }
+void KorvelMaster::onInvokeEvent(platform::sys::InvokeEvent& e) {
+    const auto login = readLaunchArguments(e.arguments());
+    auto* start = dynamic_cast<IStartScreen*>(multiStartView.get());
+    if (login.complete() && start) {
+        if (auto* form = dynamic_cast<IPresetLoginForm*>(start->authenticationViewWrapper().get())) {
+            form->setAuthentication(*login.customer, *login.password);
         }
     }
     HalvoricTemplateApplication::onInvokeEvent(e);

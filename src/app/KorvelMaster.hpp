@@ -116,7 +116,7 @@ public:
     // Ends the run through the one exit path.
     void exitApplication();
 
-    void onInvokeEvent(platform::runtime::Event& e) override;
+    void onInvokeEvent(platform::sys::InvokeEvent& e) override;
     static LaunchLogin readLaunchArguments(const std::vector<std::string>& arguments);
     void checkIntegrity();
     // Where an older version kept its data: its per-user folder and its store of addresses.

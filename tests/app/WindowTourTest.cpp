@@ -464,10 +464,17 @@ TEST_F(WindowTourTest, FirewallListInEveryViewWithItsPopUpsAndSectionScreens) {
               {.focus = viewPick});
     ASSERT_TRUE(clickOn(viewPick));
     ASSERT_TRUE(clickOn({.className = "ItemRenderer", .text = "By Location"}));
-    tour.step(
-        "list-by-location",
-        [](const ProbedScreen& s) { return noPopUps(s) && s.find({.className = "Button", .text = "Adjust View"}); },
-        {.focus = viewPick});
+    // The screen gives the tree its data a moment after the view changes: the picture waits for a
+    // location's row, not only for the tree's buttons.
+    tour.step("list-by-location",
+              [](const ProbedScreen& s) {
+                  if (!noPopUps(s) || !s.find({.className = "Button", .text = "Adjust View"})) return false;
+                  const auto rows = s.findAll({.className = "ZELQTreeViewItemRenderer"});
+                  return std::any_of(rows.begin(), rows.end(), [](const ProbedControl* row) {
+                      return !findAllIn(*row, {.className = "Label", .text = "Room ", .textContains = true}).empty();
+                  });
+              },
+              {.focus = viewPick});
     ASSERT_TRUE(typeInto(search, "R1"));
     tour.step("list-by-location-searched",
               [](const ProbedScreen& s) {

@@ -160,7 +160,7 @@ TEST_F(SettingsViewTest, ASaveThatCannotBeWrittenKeepsTheWindowWithItsEditsAndSa
     EXPECT_EQ(window->ddlClean->selectedIndex(), 1) << "with the edits";
     EXPECT_EQ(prefs().suggestedCleanOn, 60) << "nothing not stored is in force";
     EXPECT_FALSE(prefs().isShowDebug);
-    EXPECT_FALSE(qorxScripts::managers::KorvelConnectionManager::getInstance()->isDebugColumn);
+    EXPECT_FALSE(qorxScripts::managers::KorvelConnectionManager::getInstance()->isDebugColumn());
     const auto shown = alertTexts();
     ASSERT_EQ(shown.size(), 1u);
     EXPECT_EQ(shown[0].rfind("Error!: " + ZELQUpdater::PREFERENCES_NOT_SAVED_TEXT + "\n", 0), 0u) << shown[0];

@@ -162,7 +162,7 @@ TEST_F(ViewsAgainstSimTest, ChangedPreferencesAreStored) {
     qorxScripts::managers::ZELQPreferencesFile::read(text, stored);
     EXPECT_EQ(stored.suggestedCleanOn, 90);
     EXPECT_TRUE(stored.isShowDebug);
-    EXPECT_TRUE(KorvelConnectionManager::getInstance()->isDebugColumn) << "the debug column follows at once";
+    EXPECT_TRUE(KorvelConnectionManager::getInstance()->isDebugColumn()) << "the debug column follows at once";
 }
 
 }  // namespace

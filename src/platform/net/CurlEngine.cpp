@@ -83,7 +83,8 @@ void CurlEngine::removeEasy(CURL* easy) {
 void CurlEngine::settle(const std::shared_ptr<HttpTransfer>& transfer) { settled_.push_back(transfer); }
 
 void CurlEngine::start(const std::shared_ptr<HttpTransfer>& transfer) {
-    transfer->deadlineMs_ = runtime::FrameLoop::instance().nowMs() + transfer->request_.timeoutMs;
+    transfer->deadlineMs_ =
+        runtime::FrameLoop::instance().nowMs() + static_cast<double>(transfer->request_.timeout.count());
     if (auto fault = transfer->startHop()) {
         transfer->fault_ = std::move(fault);
         transfer->finished_ = true;
@@ -132,8 +133,9 @@ void CurlEngine::pump() {
         if (now >= t->deadlineMs_) {
             removeEasy(t->easy_);
             t->releaseEasy();
-            t->fault_ = Fault::make(Fault::Kind::Timeout,
-                                    std::to_string(static_cast<long long>(t->request_.timeoutMs / 1000)) + " s");
+            t->fault_ = Fault::make(
+                Fault::Kind::Timeout,
+                std::to_string(std::chrono::duration_cast<std::chrono::seconds>(t->request_.timeout).count()) + " s");
             t->finished_ = true;
             settle(t);
         }

@@ -48,7 +48,7 @@ std::shared_ptr<AsyncToken> HttpService::start(HttpRequest request) {
     request.method = method_;
     request.contentType = contentType_;
     request.headers = headers_;
-    request.timeoutMs = 1000.0 * (requestTimeout_ > 0 ? requestTimeout_ : DEFAULT_REQUEST_TIMEOUT_S);
+    request.timeout = std::chrono::seconds(requestTimeout_ > 0 ? requestTimeout_ : DEFAULT_REQUEST_TIMEOUT_S);
     request.credentials = credentials_;
 
     const std::uint64_t id = nextId_++;

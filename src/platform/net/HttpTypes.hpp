@@ -1,5 +1,6 @@
 #pragma once
 
+#include <chrono>
 #include <cstdint>
 #include <functional>
 #include <optional>
@@ -65,7 +66,7 @@ struct HttpRequest {
     std::string contentType = "application/x-www-form-urlencoded";
     HttpHeaders headers;
     // Bounds the whole call, redirects included, however steadily bytes arrive.
-    double timeoutMs = 120000;
+    std::chrono::milliseconds timeout{120000};
     // The most bytes the body of an answer may have, as delivered (after content decoding): an
     // announced length above it fails the call before any body is read, and the bytes received
     // fail it as soon as they pass it (Fault::Kind::TooLarge).

@@ -26,7 +26,7 @@ void URLLoader::load(const URLRequest& request) {
     r.url = request.url;
     r.method = request.method;
     r.contentType = request.contentType;
-    r.timeoutMs = request.timeoutMs > 0 ? request.timeoutMs : 120000;
+    r.timeout = request.timeout > std::chrono::milliseconds::zero() ? request.timeout : HttpRequest{}.timeout;
     r.maxBodyBytes = request.maxBodyBytes;
     r.bodySink = request.bodySink;
     for (const auto& h : request.requestHeaders) r.headers.push_back({h.name, h.value});

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <chrono>
 #include <optional>
 #include <string>
 #include <variant>
@@ -27,7 +28,7 @@ private:
 };
 
 // What a URLLoader loads: URL, method, headers in order, and the data (form variables, text or
-// bytes). timeoutMs bounds the whole load, redirects included.
+// bytes). timeout bounds the whole load, redirects included.
 struct URLRequest {
     using Data = std::variant<std::monostate, URLVariables, std::string, runtime::ByteArray>;
 
@@ -40,7 +41,7 @@ struct URLRequest {
     Data data;
     // For text or byte data; form variables are always URL-encoded.
     std::string contentType = "application/x-www-form-urlencoded";
-    double timeoutMs = 120000;
+    std::chrono::milliseconds timeout{120000};
     // The most bytes the answer's body may have (see HttpRequest::maxBodyBytes).
     std::uint64_t maxBodyBytes = DEFAULT_MAX_BODY_BYTES;
     // When set, the body goes here as it arrives and data() stays empty (see HttpRequest).

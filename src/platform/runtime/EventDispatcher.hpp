@@ -54,18 +54,6 @@ public:
     ListenerToken addEventListener(const std::string& type, const LifeWatch& owner, Callback listener,
                                    bool useCapture = false, int priority = 0);
 
-    // A lambda that takes a subclass of Event; events of another class are not passed to it.
-    template <class E, class F>
-        requires(std::is_base_of_v<Event, E> && !std::is_same_v<E, Event> && std::is_invocable_v<F, E&>)
-    ListenerToken on(const std::string& type, F&& listener, bool useCapture = false, int priority = 0) {
-        return addEventListener(
-            type,
-            [fn = std::forward<F>(listener)](Event& e) mutable {
-                if (auto* typed = dynamic_cast<E*>(&e)) fn(*typed);
-            },
-            useCapture, priority);
-    }
-
     template <class Obj, class C, class E>
         requires(std::is_base_of_v<C, Obj> && std::is_base_of_v<Object, Obj> && std::is_base_of_v<Event, E>)
     void addEventListener(const std::string& type, Obj* object, void (C::*method)(E&), bool useCapture = false,

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <chrono>
 #include <functional>
 #include <memory>
 #include <type_traits>
@@ -40,6 +41,12 @@ auto whileAlive(const LifeGuard& owner, F fn) {
 // cancels it with clearTimeout like any other delay.
 TimeoutId callLater(const Object& owner, double delayMs, std::function<void()> fn);
 TimeoutId callLater(const LifeGuard& owner, double delayMs, std::function<void()> fn);
+inline TimeoutId callLater(const Object& owner, std::chrono::milliseconds delay, std::function<void()> fn) {
+    return callLater(owner, static_cast<double>(delay.count()), std::move(fn));
+}
+inline TimeoutId callLater(const LifeGuard& owner, std::chrono::milliseconds delay, std::function<void()> fn) {
+    return callLater(owner, static_cast<double>(delay.count()), std::move(fn));
+}
 
 // A one-shot delay owned by the member that holds it: destroying the member cancels the call, so
 // it needs no life token. Starting it again replaces the pending call. A repeating timer owned
@@ -52,6 +59,9 @@ public:
     ~Delay() { cancel(); }
 
     void start(double delayMs, std::function<void()> fn);
+    void start(std::chrono::milliseconds delay, std::function<void()> fn) {
+        start(static_cast<double>(delay.count()), std::move(fn));
+    }
     void cancel();
     bool pending() const { return task_ != 0; }
 

@@ -35,7 +35,7 @@ void guarded(const char* source, F&& body) {
 
 }  // namespace
 
-ConnectionsWatcher::ConnectionsWatcher() : omniTracer(shared::omniTracer::OmniTracer::getInstance()) {}
+ConnectionsWatcher::ConnectionsWatcher() : omniTracer_(shared::omniTracer::OmniTracer::getInstance()) {}
 
 ConnectionsWatcher::~ConnectionsWatcher() {
     if (usedIPListsCollection_) {
@@ -60,8 +60,18 @@ socket::KorvelSocket& ConnectionsWatcher::socketOf(const Event& event) {
 }
 
 ConnectionsWatcher::ConnectionVOPtr ConnectionsWatcher::recordOf(const KorvelSocket* socket) const {
-    auto it = socketDict.find(socket);
-    return it == socketDict.end() ? nullptr : it->second.record;
+    auto it = socketDict_.find(socket);
+    return it == socketDict_.end() ? nullptr : it->second.record;
+}
+
+void ConnectionsWatcher::watchSocket(const KorvelSocketPtr& socket, const ConnectionVOPtr& record) {
+    socketDict_.try_emplace(socket.get(), SocketEntry{socket, record});
+}
+
+void ConnectionsWatcher::letGoOfSockets() {
+    if (socketDict_.empty()) return;
+    letGo_.push_back(std::move(socketDict_));
+    socketDict_ = {};
 }
 
 bool ConnectionsWatcher::isLetGo(const KorvelSocket* socket) const {
@@ -77,13 +87,13 @@ void ConnectionsWatcher::updateConnectedCount(bool increment, const ConnectionVO
     if (!record) return;
     const std::int32_t id = record->id;
     if (increment) {
-        if (connectedConnection_ >= totalConnection_ || connectedConnectionIds.contains(id)) return;
+        if (connectedConnection_ >= totalConnection_ || connectedConnectionIds_.contains(id)) return;
         setConnectedConnection(connectedConnection_ + 1);
-        connectedConnectionIds.insert(id);
+        connectedConnectionIds_.insert(id);
     } else {
-        if (connectedConnection_ <= 0 || !connectedConnectionIds.contains(id)) return;
+        if (connectedConnection_ <= 0 || !connectedConnectionIds_.contains(id)) return;
         setConnectedConnection(connectedConnection_ - 1);
-        connectedConnectionIds.erase(id);
+        connectedConnectionIds_.erase(id);
     }
     if (auto collection = connectionAC()) collection->updateConnectedValueInTreeView(record, increment);
 }
@@ -97,7 +107,7 @@ void ConnectionsWatcher::onAuthOK(Event& event) {
         record->setIsConnecting(false);
         if (record->isCoundReconnects()) record->setTimeReconnects(record->timeReconnects() + 1);
         record->setIsCoundReconnects(true);
-        localIP2Bind.reset();
+        localIP2Bind_.reset();
         dispatchEvent(event.clone());
         updateConnectedCount(true, record);
         if (record->isDebug()) socket.logInfo("SUCCESS ON: " + record->hostIP.value_or("null"));
@@ -199,17 +209,17 @@ void ConnectionsWatcher::onKeepAliveOK(Event& event) {
 
 void ConnectionsWatcher::getUsedIPList() {
     try {
-        usedIPListsSO = platform::fs::SharedObject::getLocal(USED_IPS_STORE);
+        usedIPListsSO_ = platform::fs::SharedObject::getLocal(USED_IPS_STORE);
     } catch (const platform::fs::IOError& e) {
         // One warning, not one per authorisation: the list lives in memory for this run.
         if (!usedIPStoreUnavailable_)
             Logger::warning(std::string("The used-address store cannot be opened: ") + e.what());
         usedIPStoreUnavailable_ = true;
     }
-    if (usedIPListsSO && usedIPListsSO->loadError()) Logger::warning(*usedIPListsSO->loadError());
+    if (usedIPListsSO_ && usedIPListsSO_->loadError()) Logger::warning(*usedIPListsSO_->loadError());
     auto collection = std::make_shared<UsedIPs>();
-    if (usedIPListsSO) {
-        const Value& stored = usedIPListsSO->data()[USED_IPS_KEY];
+    if (usedIPListsSO_) {
+        const Value& stored = usedIPListsSO_->data()[USED_IPS_KEY];
         if (stored.isList()) {
             for (const auto& item : stored.asList()) {
                 if (item.isString()) collection->add(item.asString());
@@ -225,7 +235,7 @@ void ConnectionsWatcher::getUsedIPList() {
 }
 
 std::shared_ptr<ConnectionsWatcher::UsedIPs> ConnectionsWatcher::usedIPListsCollection() {
-    if (!usedIPListsSO && !usedIPStoreUnavailable_) getUsedIPList();
+    if (!usedIPListsSO_ && !usedIPStoreUnavailable_) getUsedIPList();
     if (!usedIPListsCollection_) usedIPListsCollection_ = std::make_shared<UsedIPs>();
     return usedIPListsCollection_;
 }
@@ -250,10 +260,10 @@ void ConnectionsWatcher::storeUsedIP(const std::string& address) {
         if (inCollection(*collection, address)) return;
         collection->add(address);
         collectionAddresses_.insert(address);
-        if (!usedIPListsSO) return;
+        if (!usedIPListsSO_) return;
         // The store keeps every address it ever held, also those from before a reset of the
         // collection: the new one goes behind them.
-        Value& stored = usedIPListsSO->data()[USED_IPS_KEY];
+        Value& stored = usedIPListsSO_->data()[USED_IPS_KEY];
         if (!stored.isList()) stored = Value(ValueList{});
         auto& list = stored.asList();
         if (storedAddresses_.size() != list.size()) {
@@ -315,10 +325,10 @@ bool ConnectionsWatcher::inCollection(const UsedIPs& collection, const std::stri
 
 void ConnectionsWatcher::writeUsedIPs() {
     usedIPWriteScheduled_ = false;
-    if (!usedIPListsSO) return;
+    if (!usedIPListsSO_) return;
     lastUsedIPWriteMs_ = platform::runtime::FrameLoop::instance().nowMs();
     ++usedIPStoreWrites_;
-    usedIPListsSO->flushAsync([](const std::optional<std::string>& error) {
+    usedIPListsSO_->flushAsync([](const std::optional<std::string>& error) {
         if (error) Logger::warning("The used-address store could not be written: " + *error);
     });
 }
@@ -329,14 +339,14 @@ void ConnectionsWatcher::writePendingUsedIPs() {
 
 void ConnectionsWatcher::dispose() {
     writePendingUsedIPs();
-    socketDict.clear();
+    socketDict_.clear();
     setUsedIPListsCollection(nullptr);
     setConnectedConnection(0);
-    connectedConnectionIds.clear();
+    connectedConnectionIds_.clear();
     setTotalConnection(0);
-    isDebugColumn = false;
-    localIP2Bind.reset();
-    usedIPListsSO.reset();
+    isDebugColumn_ = false;
+    localIP2Bind_.reset();
+    usedIPListsSO_.reset();
     forgetAddressSets();
     usedIPStoreUnavailable_ = false;
 }

@@ -7,6 +7,7 @@
 #include <string>
 #include <unordered_map>
 #include <unordered_set>
+#include <utility>
 
 #include "platform/collections/ArrayCollection.hpp"
 #include "platform/fs/SharedObject.hpp"
@@ -49,15 +50,16 @@ public:
     ConnectionsWatcher();
     ~ConnectionsWatcher() override;
 
-    SocketDict socketDict;
+    // The sockets of the loaded list, each with its record.
+    const SocketDict& socketDict() const { return socketDict_; }
     // The firewall grid shows its debug column.
-    bool isDebugColumn = false;
+    bool isDebugColumn() const { return isDebugColumn_; }
+    void setIsDebugColumn(bool on) { isDebugColumn_ = on; }
     // The local address reported by the next socket made; cleared on every authorisation.
-    std::optional<std::string> localIP2Bind;
-    std::shared_ptr<platform::fs::SharedObject> usedIPListsSO;
-    std::shared_ptr<shared::omniTracer::OmniTracer> omniTracer;
-    // The records now counted in connectedConnection.
-    std::unordered_set<std::int32_t> connectedConnectionIds;
+    const std::optional<std::string>& localIP2Bind() const { return localIP2Bind_; }
+    void setLocalIP2Bind(std::optional<std::string> address) { localIP2Bind_ = std::move(address); }
+    // Where the manager's trace goes.
+    shared::omniTracer::OmniTracer& omniTracer() const { return *omniTracer_; }
 
     std::int32_t totalConnection() const { return totalConnection_; }
     // Announces the count at every set, changed or not.
@@ -98,6 +100,22 @@ public:
     std::string className() const override { return "ConnectionsWatcher"; }
 
 protected:
+    // The manager and its parts keep the socket map through these, so that an entry is only
+    // ever added, dropped or let go of whole.
+    void watchSocket(const KorvelSocketPtr& socket, const ConnectionVOPtr& record);
+    void unwatchSocket(const socket::KorvelSocket* socket) { socketDict_.erase(socket); }
+    bool isWatched(const socket::KorvelSocket* socket) const { return socketDict_.contains(socket); }
+    // Moves the whole map to the sockets let go of; nothing when it is empty.
+    void letGoOfSockets();
+    void forgetSockets() { socketDict_.clear(); }
+    // No record counts as connected any more; the counters are the caller's to set.
+    // The set goes in the retiring share of the next frames: at 10,000 records freeing it is a
+    // frame's worth of work of its own.
+    void forgetConnectedRecords() {
+        if (connectedConnectionIds_.empty()) return;
+        freeLater(std::make_shared<decltype(connectedConnectionIds_)>(std::exchange(connectedConnectionIds_, {})));
+    }
+
     // Maps of sockets a reset let go of, waiting for their silence: their events are nobody's.
     std::deque<SocketDict> letGo_;
     bool isLetGo(const socket::KorvelSocket* socket) const;
@@ -111,6 +129,14 @@ protected:
 
 private:
     void writeUsedIPs();
+
+    SocketDict socketDict_;
+    bool isDebugColumn_ = false;
+    std::optional<std::string> localIP2Bind_;
+    std::shared_ptr<platform::fs::SharedObject> usedIPListsSO_;
+    std::shared_ptr<shared::omniTracer::OmniTracer> omniTracer_;
+    // The records now counted in connectedConnection.
+    std::unordered_set<std::int32_t> connectedConnectionIds_;
 
     std::int32_t totalConnection_ = 0;
     std::int32_t connectedConnection_ = 0;

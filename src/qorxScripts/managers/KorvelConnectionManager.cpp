@@ -11,6 +11,7 @@
 #include "core/logging/Trace.hpp"
 #include "platform/runtime/FrameLoop.hpp"
 #include "platform/sys/AlertService.hpp"
+#include "qorxScripts/managers/ManagerNotices.hpp"
 #include "qorxScripts/managers/PingEventListener.hpp"
 #include "qorxScripts/managers/ZELQUpdater.hpp"
 #include "shared/qorxScripts/controllers/KorvelInterfaceProvider.hpp"
@@ -39,13 +40,10 @@ std::shared_ptr<KorvelConnectionManager>& instance() {
 
 const std::string RULE = "\n===========================";
 
-void dispatchFirewallsEvent(platform::runtime::EventDispatcher& target, const std::string& type) {
-    target.dispatchEvent(std::make_shared<FirewallsEvent>(type, platform::runtime::Value(), false, false));
-}
-
-std::string hostText(const ConnectionVOPtr& record) { return record && record->hostIP ? *record->hostIP : "null"; }
-
 }  // namespace
+
+using detail::dispatchFirewallsEvent;
+using detail::hostText;
 
 // ---- creation
 
@@ -116,7 +114,7 @@ void KorvelConnectionManager::resetForTests() {
     PingEventListener::getInstance()->drain();
 }
 
-void KorvelConnectionManager::trace(const std::string& summary) { omniTracer->getEvent(summary + RULE); }
+void KorvelConnectionManager::trace(const std::string& summary) { omniTracer().getEvent(summary + RULE); }
 
 void KorvelConnectionManager::setConnectedTotalServiceItems(int count) {
     if (count == connectedTotalServiceItems_) return;
@@ -228,11 +226,10 @@ void KorvelConnectionManager::reset() {
     replaceConnectionAC(std::make_shared<ConnectionCollection>());
     setUsedIPListsCollection(nullptr);
     setUsedIPListsCollection(std::make_shared<UsedIPs>());
-    socketDict.clear();
+    forgetSockets();
     setTotalConnection(0);
     setConnectedConnection(0);
-    if (!connectedConnectionIds.empty())
-        freeLater(std::make_shared<decltype(connectedConnectionIds)>(std::exchange(connectedConnectionIds, {})));
+    forgetConnectedRecords();
     lists_.forgetUndecipherable();
 }
 
@@ -290,7 +287,7 @@ void KorvelConnectionManager::applicationSettingsUpdated(Event&) { pings_.settin
 
 void KorvelConnectionManager::onError(const std::string& message) {
     platform::sys::AlertService::current()->show({"Error!", message, {"OK"}, {}});
-    omniTracer->getEvent("CONNECTIONS IMPORT IO ERROR!" + RULE);
+    omniTracer().getEvent("CONNECTIONS IMPORT IO ERROR!" + RULE);
 }
 
 void KorvelConnectionManager::dispose() {

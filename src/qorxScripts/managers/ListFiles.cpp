@@ -229,7 +229,7 @@ void ListFiles::releaseManualConnections() {
         for (const auto& item : manuallyAddedConnections_->source()) {
             if (!item) continue;
             if (auto socket = std::dynamic_pointer_cast<KorvelSocket>(item->authClass))
-                manager_.socketDict.erase(socket.get());
+                manager_.unwatchSocket(socket.get());
             manager_.pings_.destroyPinger(item, true);
         }
     }

@@ -9,6 +9,7 @@
 #include "platform/fs/FileWorker.hpp"
 #include "platform/sys/AlertService.hpp"
 #include "qorxScripts/managers/KorvelConnectionManager.hpp"
+#include "qorxScripts/managers/ManagerNotices.hpp"
 #include "qorxScripts/managers/ZELQUpdater.hpp"
 #include "qorxScripts/valueObjects/ConstantsKorvelVO.hpp"
 #include "shared/qorxScripts/events/FirewallsEvent.hpp"
@@ -27,15 +28,10 @@ using shared::qorxScripts::valueObjects::PingState;
 using socket::KorvelSocket;
 using valueObjects::ConstantsKorvelVO;
 
+using detail::dispatchFirewallsEvent;
+using detail::hostText;
+
 namespace {
-
-void dispatchFirewallsEvent(platform::runtime::EventDispatcher& target, const std::string& type) {
-    target.dispatchEvent(std::make_shared<FirewallsEvent>(type, platform::runtime::Value(), false, false));
-}
-
-std::string hostText(const SocketPool::ConnectionVOPtr& record) {
-    return record && record->hostIP ? *record->hostIP : "null";
-}
 
 // Whether this frame can still afford a connect; a socket made beyond that would only wait in
 // the pacer's queue.
@@ -233,10 +229,7 @@ void SocketPool::retireAllSockets() {
         record->authClass.reset();
         if (record->hostIP && manager_.pings_.isPinged(record)) pingStops_.push_back(record);
     }
-    if (!manager_.socketDict.empty()) {
-        manager_.letGo_.push_back(std::move(manager_.socketDict));
-        manager_.socketDict = {};
-    }
+    manager_.letGoOfSockets();
     manager_.pings_.forgetAll();
     if (!manager_.letGo_.empty() || !pingStops_.empty() || !teardown_.empty()) laterFrames_.attach();
     dispatchFirewallsEvent(manager_, FirewallsEvent::EVENT_AUTH_DISCONNECT_ALL);
@@ -289,7 +282,7 @@ SocketPool::ConnectionVOPtr SocketPool::connectNewFirewallItem(const ConnectionV
         port = given->hostPort;
         bindAddress = given->bindedIP && !given->bindedIP->empty() ? given->bindedIP : std::nullopt;
     }
-    if (bindAddress) manager_.localIP2Bind = bindAddress;
+    if (bindAddress) manager_.setLocalIP2Bind(bindAddress);
     if (!KorvelConnectionManager::isDottedQuad(host)) {
         reportInvalidAddress(host);
         return nullptr;
@@ -314,7 +307,7 @@ SocketPool::ConnectionVOPtr SocketPool::connectNewFirewallItem(const ConnectionV
     const bool existed = given && given->authClass;
     if (existed) retireSocket(given);
 
-    Text clientAddress = manager_.localIP2Bind;
+    Text clientAddress = manager_.localIP2Bind();
     if (clientAddress && *clientAddress == ConstantsKorvelVO::DEFAULT_SELECT_IP_TEXT) clientAddress.reset();
     auto socket = std::make_shared<KorvelSocket>(host, port, clientAddress, manager_.settings_.networkSettings);
     socket->addEventListener(KorvelSocket::AUTH_OK, &manager_, &ConnectionsWatcher::onAuthOK);
@@ -330,7 +323,7 @@ SocketPool::ConnectionVOPtr SocketPool::connectNewFirewallItem(const ConnectionV
         record->hostIP = host;
         record->hostPort = port;
         record->userName = userName;
-        record->bindedIP = manager_.localIP2Bind;
+        record->bindedIP = manager_.localIP2Bind();
         record->userPass = password;
         record->unid = std::string();
         record->description = description;
@@ -349,7 +342,7 @@ SocketPool::ConnectionVOPtr SocketPool::connectNewFirewallItem(const ConnectionV
         record->ipPart3 = parts[2];
         record->ipPart4 = parts[3];
     }
-    manager_.socketDict.try_emplace(socket.get(), ConnectionsWatcher::SocketEntry{socket, record});
+    manager_.watchSocket(socket, record);
     socket->auth(record->userName, record->userPass);
     if (!existed) manager_.setTotalConnection(manager_.totalConnection() + 1);
     manager_.trace("CONNECTION REQUEST SENT FOR: " + host);
@@ -361,13 +354,13 @@ void SocketPool::connectExistingFirewallItem(const ConnectionVOPtr& record) {
     auto socket = std::dynamic_pointer_cast<KorvelSocket>(record->authClass);
     // A socket no longer in the list's map (disconnected with retirement) hears nothing of its
     // own events any more; a new one takes its place, or the record would stay connecting.
-    if (!socket || !manager_.socketDict.contains(socket.get())) {
+    if (!socket || !manager_.isWatched(socket.get())) {
         record->setIsDisconnectedManually(false);
         connectNewFirewallItem(record);
         return;
     }
     try {
-        if (record->bindedIP && !record->bindedIP->empty()) manager_.localIP2Bind = record->bindedIP;
+        if (record->bindedIP && !record->bindedIP->empty()) manager_.setLocalIP2Bind(record->bindedIP);
         socket->stopByUserAction();
         record->setIsDisconnectedManually(false);
         record->setIsConnected(false);
@@ -418,7 +411,7 @@ void SocketPool::disconnectSingle(const ConnectionVOPtr& record, bool retire) {
     record->setPingState(PingState::Disabled);
     if (retire) {
         removeSocketListener(socket);
-        manager_.socketDict.erase(socket.get());
+        manager_.unwatchSocket(socket.get());
     }
     manager_.updateConnectedCount(false, record);
     record->setIsDisconnectedManually(true);
@@ -449,7 +442,7 @@ void SocketPool::retireSocket(const ConnectionVOPtr& record) {
     try {
         auto socket = std::dynamic_pointer_cast<KorvelSocket>(record->authClass);
         removeSocketListener(socket);
-        if (socket) manager_.socketDict.erase(socket.get());
+        if (socket) manager_.unwatchSocket(socket.get());
         // The record lets go of the socket, so that neither keeps the other alive.
         record->authClass.reset();
         if (socket) socket->stopByUserAction();

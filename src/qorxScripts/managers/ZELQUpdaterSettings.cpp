@@ -83,14 +83,14 @@ void ZELQUpdater::onPrefReadCompletes(const std::string& text) {
     for (const auto& name : result.ignored) {
         Logger::warning("The preferences file's value of " + name + " was ignored.");
     }
-    if (updaterPrefVO->isShowDebug != connectionsManager->isDebugColumn) {
+    if (updaterPrefVO->isShowDebug != connectionsManager->isDebugColumn()) {
         connectionsManager->dispatchEvent(std::make_shared<GeneralEvent>(
             EVENT_SHOW_DEBUG_COLUMN, platform::runtime::Value(updaterPrefVO->isShowDebug), false, false));
     }
     allowScreenTimeout();
     initiateAutoUpdateTimer();
-    connectionsManager->isDebugColumn = updaterPrefVO->isShowDebug;
-    connectionsManager->localIP2Bind = updaterPrefVO->ipToBind;
+    connectionsManager->setIsDebugColumn(updaterPrefVO->isShowDebug);
+    connectionsManager->setLocalIP2Bind(updaterPrefVO->ipToBind);
     dispatchEvent(EVENT_COOKIES_LOADED);
 }
 
@@ -172,10 +172,10 @@ void ZELQUpdater::applyEditedPreferences() {
         updaterPrefVO->isAutoUpdateTimerChanged = false;
         initiateAutoUpdateTimer();
     }
-    connectionsManager->localIP2Bind = updaterPrefVO->ipToBind;
-    if (updaterPrefVO->isShowDebug != connectionsManager->isDebugColumn) {
-        connectionsManager->isDebugColumn = updaterPrefVO->isShowDebug;
-        if (!connectionsManager->isDebugColumn) connectionsManager->stopFirewallsDebug();
+    connectionsManager->setLocalIP2Bind(updaterPrefVO->ipToBind);
+    if (updaterPrefVO->isShowDebug != connectionsManager->isDebugColumn()) {
+        connectionsManager->setIsDebugColumn(updaterPrefVO->isShowDebug);
+        if (!connectionsManager->isDebugColumn()) connectionsManager->stopFirewallsDebug();
         connectionsManager->dispatchEvent(std::make_shared<GeneralEvent>(
             EVENT_SHOW_DEBUG_COLUMN, platform::runtime::Value(updaterPrefVO->isShowDebug), false, false));
     }

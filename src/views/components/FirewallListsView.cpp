@@ -1,7 +1,9 @@
 #include "views/components/FirewallListsView.hpp"
 
 #include "core/logging/Logger.hpp"
+#include "platform/display/MouseEvent.hpp"
 #include "platform/sys/Clipboard.hpp"
+#include "platform/ui/core/ControlEvent.hpp"
 #include "platform/ui/focus/FocusManager.hpp"
 #include "platform/ui/layout/AnchorLayout.hpp"
 #include "platform/ui/layout/LinearLayout.hpp"
@@ -192,7 +194,7 @@ void FirewallListsView::buildIPGroup() {
     icoIPCopy->setButtonMode(true);
     icoIPCopy->setUseHandCursor(true);
     icoIPCopy->setToolTip(std::string("Copy to clipboard"));
-    icoIPCopy->addEventListener("click", [this](Event& e) { onIPCopyToClipboard(e); });
+    icoIPCopy->addEventListener(platform::display::MouseEvent::CLICK, [this](Event& e) { onIPCopyToClipboard(e); });
     shared::views::pressableByKeyboard(*icoIPCopy);
     ipGroup->addChild(icoIPCopy);
 
@@ -272,7 +274,7 @@ void FirewallListsView::buildTopBar() {
         label->setButtonMode(true);
         label->setUseHandCursor(true);
         label->setMouseChildren(false);
-        label->addEventListener("click", [this, sort](Event& e) { (this->*sort)(e); });
+        label->addEventListener(platform::display::MouseEvent::CLICK, [this, sort](Event& e) { (this->*sort)(e); });
         pingStatusContainer->addChild(label);
         return label;
     };
@@ -309,7 +311,7 @@ void FirewallListsView::buildTopBar() {
     auto filterTypes = std::make_shared<platform::ui::PopUpListView>(FirewallsShowByTypes::getList());
     ddlFilterTypes = filterTypes;
     ddlFilterTypes->setLayoutData(std::make_shared<HorizontalLayoutData>(100));
-    ddlFilterTypes->addEventListener("change", [this](Event& e) { onFilterTypeChanges(&e); });
+    ddlFilterTypes->addEventListener(Event::CHANGE, [this](Event& e) { onFilterTypeChanges(&e); });
     showByContainer->addChild(ddlFilterTypes);
     top->addChild(showByContainer);
 
@@ -335,7 +337,7 @@ void FirewallListsView::buildListings(const std::shared_ptr<platform::ui::GridVi
     // Built now, so that its inner tree exists for the listener and for dispose.
     treeZELQView->validateNow();
     treeZELQ = treeZELQView->treeZELQ;
-    treeZELQ->addEventListener("change", [this](Event& e) { onGridViewChangeEvent(e); });
+    treeZELQ->addEventListener(Event::CHANGE, [this](Event& e) { onGridViewChangeEvent(e); });
     addChild(listings);
 }
 
@@ -381,7 +383,8 @@ void FirewallListsView::buildButtons() {
         auto button = std::make_shared<Button>(std::string(text));
         button->setVariant(SharedTheme::THEME_VARIANT_LARGE_BUTTON);
         button->setEnabled(false);
-        button->addEventListener("trigger", [this, handler](Event& e) { (this->*handler)(&e); });
+        button->addEventListener(platform::ui::TriggerEvent::TRIGGER,
+                                 [this, handler](Event& e) { (this->*handler)(&e); });
         buttons->addChild(button);
         return button;
     };

@@ -193,7 +193,7 @@ std::shared_ptr<platform::ui::GridView> FirewallListsView::buildGrid() {
     // boxes would otherwise stand between the search field and the buttons below the grid. The
     // header's state filter stays a stop of its own.
     gridFirewalls->listViewPort()->setTabChildren(false);
-    gridFirewalls->addEventListener("change", [this](Event& e) { onGridViewChangeEvent(e); });
+    gridFirewalls->addEventListener(Event::CHANGE, [this](Event& e) { onGridViewChangeEvent(e); });
 
     auto state = column(nullptr, {}, isIPad ? 82 : 110);
     state->setCellRendererRecycler(columnFirewallIconStateRecycler);
@@ -253,7 +253,7 @@ std::shared_ptr<platform::ui::GridView> FirewallListsView::buildGrid() {
     pingStatsColumns = std::make_shared<Columns>(std::vector<GridViewColumnPtr>{
         state, ping, latency, lostPercent, lost, total, firewall(), host(), description()});
 
-    if (_isShowDebugColumn || connectionsManager->isDebugColumn) {
+    if (_isShowDebugColumn || connectionsManager->isDebugColumn()) {
         _isShowDebugColumn = true;
         checkShowDebugColumnRequest();
     }
@@ -279,7 +279,7 @@ void FirewallListsView::checkShowDebugColumnRequest() {
 
 void FirewallListsView::onShowDebugColumn(sq::events::GeneralEvent& event) {
     const bool on = event.data().isBool() && event.data().asBool();
-    connectionsManager->isDebugColumn = on;
+    connectionsManager->setIsDebugColumn(on);
     setIsShowDebugColumn(on);
 }
 

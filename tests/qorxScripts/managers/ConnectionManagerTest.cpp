@@ -142,7 +142,7 @@ TEST_F(ConnectionManagerTest, ABadRecordNeverStopsTheListAndOneAlertSpeaksForAll
 }
 
 TEST_F(ConnectionManagerTest, ANewRecordFromValues) {
-    manager->localIP2Bind = "10.9.8.7";
+    manager->setLocalIP2Bind("10.9.8.7");
     auto r = manager->connectNewFirewallItem(nullptr, std::string("192.168.1.20"), 443, std::string("bob"),
                                              platform::runtime::Secret("pw"), std::nullopt, std::string("Lab"));
     ASSERT_TRUE(r);
@@ -152,7 +152,7 @@ TEST_F(ConnectionManagerTest, ANewRecordFromValues) {
     EXPECT_TRUE(manager->connectionAC()->contains(r));
     EXPECT_TRUE(r->isConnecting());
     EXPECT_EQ(socketOf(r)->localIp(), std::string("10.9.8.7"));
-    EXPECT_NE(manager->omniTracer->debugOutput().find(
+    EXPECT_NE(manager->omniTracer().debugOutput().find(
                   "CONNECTION REQUEST SENT FOR: 192.168.1.20\n==========================="),
               std::string::npos);
 }
@@ -167,11 +167,11 @@ TEST_F(ConnectionManagerTest, ASecondConnectRetiresTheOldSocket) {
     EXPECT_TRUE(gone.expired()) << "no record or map holds the retired socket";
     EXPECT_EQ(manager->totalConnection(), 1) << "a replaced socket is no new connection";
     EXPECT_EQ(manager->connectionAC()->length(), 1u);
-    EXPECT_EQ(manager->socketDict.size(), 1u);
+    EXPECT_EQ(manager->socketDict().size(), 1u);
 }
 
 TEST_F(ConnectionManagerTest, BindAddresses) {
-    manager->localIP2Bind = "10.0.0.5";
+    manager->setLocalIP2Bind("10.0.0.5");
     auto plain = record("127.0.0.1");
     plain->bindedIP = std::string();
     manager->connectNewFirewallItem(plain);
@@ -179,7 +179,7 @@ TEST_F(ConnectionManagerTest, BindAddresses) {
     auto placeholder = record("127.0.0.2");
     placeholder->bindedIP = std::string("Select an IP to bind");
     manager->connectNewFirewallItem(placeholder);
-    EXPECT_EQ(manager->localIP2Bind, std::string("Select an IP to bind"));
+    EXPECT_EQ(manager->localIP2Bind(), std::string("Select an IP to bind"));
     EXPECT_FALSE(socketOf(placeholder)->localIp()) << "the placeholder binds nothing";
 }
 
@@ -378,7 +378,7 @@ TEST_F(ConnectionManagerTest, DisconnectingAndReconnecting) {
     }
     manager->disconnectAll();
     EXPECT_EQ(events, std::vector<std::string>{"onAuthDisconnectAll"}) << "an empty list still says so";
-    EXPECT_NE(manager->omniTracer->debugOutput().find("ALL DISCONNECTED\n==========================="),
+    EXPECT_NE(manager->omniTracer().debugOutput().find("ALL DISCONNECTED\n==========================="),
               std::string::npos);
 
     auto connected = record("127.0.0.1");
@@ -411,7 +411,7 @@ TEST_F(ConnectionManagerTest, DisconnectingAndReconnecting) {
     manager->disconnectSingle(stopped, true);
     manager->connectExistingFirewallItem(stopped);
     EXPECT_NE(socketOf(stopped), stoppedSocket);
-    EXPECT_EQ(manager->socketDict.count(socketOf(stopped).get()), 1u);
+    EXPECT_EQ(manager->socketDict().count(socketOf(stopped).get()), 1u);
 }
 
 TEST_F(ConnectionManagerTest, AStoppedSocketIsTracedAsStoppedNotAsABadState) {

@@ -188,7 +188,7 @@ TEST_F(ListStore, PreferenceWritesWaitForTheFirstReadSoTheStoredOnesAreNeverLost
     EXPECT_EQ(order,
               (std::vector<std::string>{ZELQUpdater::EVENT_SHOW_DEBUG_COLUMN, ZELQUpdater::EVENT_COOKIES_LOADED}));
     EXPECT_EQ(updater->updaterPrefVO->suggestedCleanOn, 30);
-    EXPECT_TRUE(manager->isDebugColumn);
+    EXPECT_TRUE(manager->isDebugColumn());
     const auto written = readText(userFolder() / "preferences.zelu");
     EXPECT_NE(written.find("suggestedCleanOn=\"30\""), std::string::npos) << "the held write came after the read";
     EXPECT_EQ(modeOf(userFolder() / "preferences.zelu"), 0600u);

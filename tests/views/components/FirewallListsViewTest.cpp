@@ -327,7 +327,8 @@ TEST_F(FirewallListsViewTest, ThePingCaptionsSortByPingStateAndDropTheHeaderSort
     screen->gridFirewalls->setSortedColumn(screen->defaultColumns->get(3));
     screen->gridFirewalls->setSortOrder(SortOrder::Descending);
     frame();
-    screen->captionUnreachable->dispatchEvent(std::make_shared<platform::runtime::Event>("click"));
+    // Pressed where it is drawn: the caption hears the mouse event a user raises.
+    click(screen->captionUnreachable);
     frame();
     EXPECT_EQ(screen->gridFirewalls->sortOrder(), SortOrder::None) << "the header's sort mark goes";
     EXPECT_FALSE(screen->gridFirewalls->sortedColumn());
@@ -641,7 +642,7 @@ TEST_F(FirewallListsViewTest, TheLogColumnJoinsBothColumnSetsOnce) {
     EXPECT_EQ(count(screen->defaultColumns), 1);
     EXPECT_EQ(count(screen->pingStatsColumns), 1) << "also the set not shown";
     EXPECT_EQ(screen->defaultColumns->get(screen->defaultColumns->length() - 1), screen->debugColumn) << "last";
-    EXPECT_TRUE(manager->isDebugColumn);
+    EXPECT_TRUE(manager->isDebugColumn());
     show(false);
     EXPECT_EQ(count(screen->defaultColumns) + count(screen->pingStatsColumns), 0);
 }

@@ -5,6 +5,8 @@
 #include <string>
 
 #include "platform/display/DisplayObject.hpp"
+#include "platform/runtime/Event.hpp"
+#include "platform/runtime/EventType.hpp"
 #include "platform/ui/data/ItemStates.hpp"
 
 namespace platform::ui {
@@ -75,8 +77,9 @@ public:
     virtual void setSortOrder(SortOrder value) = 0;
 };
 
-// The event a tree row raises when it closes its branch ("open" opens it).
-inline const std::string TREE_ROW_CLOSE = "close";
+// The event a tree row raises when it closes its branch ("open" opens it): a plain event's
+// "close", named for the tree.
+inline const runtime::EventType<runtime::Event>& TREE_ROW_CLOSE = runtime::Event::CLOSE;
 
 // Helpers that apply one state field to whatever kind of renderer it is: the kit's buttons and
 // labels, or a renderer that implements the interface.

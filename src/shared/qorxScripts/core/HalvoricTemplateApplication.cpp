@@ -88,7 +88,7 @@ void HalvoricTemplateApplication::initialize() {
     invokeCheckTimeout.start(INVOKE_CHECK_TIMEOUT_MS, [this] { runChecks("1000 ms after start"); });
 }
 
-void HalvoricTemplateApplication::onInvokeEvent(Event&) { runChecks("invoke"); }
+void HalvoricTemplateApplication::onInvokeEvent(platform::sys::InvokeEvent&) { runChecks("invoke"); }
 
 void HalvoricTemplateApplication::runLogAndUpdateChecks() { runChecks("requested"); }
 

@@ -7,6 +7,7 @@
 
 #include "platform/runtime/FrameLoop.hpp"
 #include "platform/runtime/Lifetime.hpp"
+#include "platform/sys/InvokeEvent.hpp"
 #include "platform/ui/controls/Application.hpp"
 #include "shared/qorxScripts/crashreport/AppTemplateConfiguration.hpp"
 #include "shared/qorxScripts/crashreport/views/CrashNotification.hpp"
@@ -49,7 +50,7 @@ public:
     void setApplicationWindow(const std::shared_ptr<platform::window::NativeWindow>& window);
     std::shared_ptr<platform::window::NativeWindow> applicationWindow() const { return window_.lock(); }
 
-    virtual void onInvokeEvent(platform::runtime::Event& e);
+    virtual void onInvokeEvent(platform::sys::InvokeEvent& e);
     void runLogAndUpdateChecks();
     bool startupChecksDone() const { return startupChecksDone_; }
     void initializeUpdateCheck();

@@ -222,7 +222,7 @@ void ApplicationUpdater::downloadUpdate() {
     downloadFileLoader->addEventListener(URLLoader::SECURITY_ERROR, this,
                                          &ApplicationUpdater::downloadFileErrorHandler);
     platform::net::URLRequest request(updateInfo->url);
-    request.timeoutMs = static_cast<double>(downloadTimeout.count());
+    request.timeout = downloadTimeout;
     request.maxBodyBytes = maxPackageBytes;
     request.bodySink = [file = packageFile_](std::string_view bytes) -> std::optional<std::string> {
         try {
@@ -243,7 +243,7 @@ void ApplicationUpdater::downloadUpdate() {
 }
 
 void ApplicationUpdater::armStallWatch() {
-    stallTask_.start(static_cast<double>(stallTimeout.count()), [this] { onStall(); });
+    stallTask_.start(stallTimeout, [this] { onStall(); });
 }
 
 void ApplicationUpdater::onStall() {

@@ -93,9 +93,8 @@ void IPLabel::updateChangeLog(const std::string& text) {
 
 void IPLabel::onIPCheckRequested(Event& e) { dispatchEvent(e.sharedAs<Event>()); }
 
-void IPLabel::onIPCheckReceived(Event& e) {
-    auto* event = dynamic_cast<GeneralEvent*>(&e);
-    const std::string address = event ? event->data().toOptionalString().value_or("") : "";
+void IPLabel::onIPCheckReceived(GeneralEvent& e) {
+    const std::string address = e.data().toOptionalString().value_or("");
     if (!isAddress(address)) {
         // Nothing the connections could be restarted for: a failed check, the known address kept.
         setHtmlText(failureText(INVALID_ADDRESS_MESSAGE));
@@ -107,9 +106,8 @@ void IPLabel::onIPCheckReceived(Event& e) {
     dispatchEvent(e.sharedAs<Event>());
 }
 
-void IPLabel::onIPCheckReturnedWithError(Event& e) {
-    auto* event = dynamic_cast<GeneralEvent*>(&e);
-    setHtmlText(failureText(event ? event->data().toString() : ""));
+void IPLabel::onIPCheckReturnedWithError(GeneralEvent& e) {
+    setHtmlText(failureText(e.data().toString()));
     dispatchEvent(e.sharedAs<Event>());
 }
 

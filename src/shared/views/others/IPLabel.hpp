@@ -6,6 +6,7 @@
 #include <string>
 
 #include "platform/ui/controls/Label.hpp"
+#include "shared/qorxScripts/events/GeneralEvent.hpp"
 #include "shared/qorxScripts/utils/IPChecker.hpp"
 #include "shared/views/popups/IPChangeLog.hpp"
 
@@ -41,8 +42,8 @@ public:
     void onClick(platform::runtime::Event&);
     void onChangeLogClosed(platform::runtime::Event&);
     void onIPCheckRequested(platform::runtime::Event&);
-    void onIPCheckReceived(platform::runtime::Event&);
-    void onIPCheckReturnedWithError(platform::runtime::Event&);
+    void onIPCheckReceived(shared::qorxScripts::events::GeneralEvent&);
+    void onIPCheckReturnedWithError(shared::qorxScripts::events::GeneralEvent&);
 
     std::string className() const override { return "IPLabel"; }
 

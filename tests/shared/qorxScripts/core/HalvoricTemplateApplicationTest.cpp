@@ -11,6 +11,7 @@
 
 #include "platform/fs/AtomicFile.hpp"
 #include "platform/fs/File.hpp"
+#include "platform/sys/InvokeEvent.hpp"
 #include "platform/sys/NativeApplication.hpp"
 #include "platform/ui/core/ControlEvent.hpp"
 #include "platform/ui/popups/PopUpManager.hpp"
@@ -163,7 +164,7 @@ TEST_F(HalvoricTemplateApplicationTest, WhatsNewFollowsItsSwitchAfterACleanStart
 TEST_F(HalvoricTemplateApplicationTest, ChecksRunOnceOnWhicheverComesFirst) {
     start();
     advance(200);
-    Event invoke("invoke");
+    platform::sys::InvokeEvent invoke({}, "/");
     app->onInvokeEvent(invoke);
     advance(5000);
     ASSERT_EQ(decisions().size(), 1u) << "the time-out never fires after the invoke";
