@@ -521,7 +521,7 @@ TEST_F(ListFileTest, AReplacedListEndsAsTheNewListLoadedAloneWould) {
                                   (manager->recordForHost(*r->hostIP) == r ? " indexed" : ""));
         }
         out.counts = {manager->totalConnection(),
-                      static_cast<std::int32_t>(manager->socketDict.size()),
+                      static_cast<std::int32_t>(manager->socketDict().size()),
                       static_cast<std::int32_t>(manager->pendingRetirements()),
                       static_cast<std::int32_t>(liveTargets() - targetsBefore),
                       static_cast<std::int32_t>(manager->healthyHosts().size() + manager->packetLossHosts().size() +
