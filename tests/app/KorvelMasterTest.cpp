@@ -200,7 +200,7 @@ TEST_F(KorvelMasterTest, WhatsNewTabFollowsTheListTabUnfocused) {
     start();
     // The base installs the real view; the test's descriptor stands in for it.
     sq::utils::WhatsNewChecker::viewFactory() = [notes](const auto&) { return notes; };
-    ConstantsKorvelVO::IS_RELEASE_NOTES_AVAILABLE = true;
+    ConstantsKorvelVO::IS_RELEASE_NOTES_AVAILABLE() = true;
     startScreen().loadListWrapper()->dispatchEvent(KorvelMaster::EVENT_OPEN_FIREWALLS_LIST);
     ASSERT_EQ(tabs()->tabs().size(), 1u);
     advance(199);

@@ -3,19 +3,18 @@
 #include <mutex>
 #include <random>
 
+#include "qorxScripts/EngineContext.hpp"
+
 namespace qorxScripts::socket {
 
 namespace {
 
 struct Source {
     std::mutex mutex;
-    std::mt19937 generator{std::random_device{}()};
+    std::mt19937 generator{qorxScripts::EngineContext::current().options().randomSeed.value_or(std::random_device{}())};
 };
 
-Source& source() {
-    static Source s;
-    return s;
-}
+Source& source() { return qorxScripts::EngineContext::current().slot<Source>(); }
 
 }  // namespace
 

@@ -420,7 +420,7 @@ void FirewallListsView::startUp() {
         } else {
             refreshList();
         }
-    } else if (qorxScripts::valueObjects::ConstantsKorvelVO::IS_OPENED_WITH_MANUAL_CONNECTIONS) {
+    } else if (qorxScripts::valueObjects::ConstantsKorvelVO::IS_OPENED_WITH_MANUAL_CONNECTIONS()) {
         if (auto list = connectionsManager->connectionAC()) {
             for (const auto& record : list->source()) connectionsManager->addManualConnection(record);
         }
@@ -492,7 +492,7 @@ std::optional<FirewallListsView::SectionButtonItems> FirewallListsView::sectionB
         items.push_back({"Load List", guarded(&FirewallListsView::onLoadList)});
         items.insert(items.begin() + 1, {"Login", guarded(&FirewallListsView::onLogin)});
         if (!ConstantsCoreVO::IS_LOGGEDIN_SUCCESS &&
-            qorxScripts::valueObjects::ConstantsKorvelVO::IS_OPENED_WITH_MANUAL_CONNECTIONS)
+            qorxScripts::valueObjects::ConstantsKorvelVO::IS_OPENED_WITH_MANUAL_CONNECTIONS())
             items.insert(items.begin() + 1, {"Save List", guarded(&FirewallListsView::onSaveList)});
     }
     return items;

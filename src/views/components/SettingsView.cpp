@@ -184,7 +184,7 @@ void SettingsView::initialize() {
     if (hasPingRows) {
         header("Firewall Ping");
         std::vector<std::string> labels;
-        for (const auto& option : ConstantsKorvelVO::pingFrequencyCollection)
+        for (const auto& option : ConstantsKorvelVO::pingFrequencyCollection())
             labels.push_back(option ? option->label : "");
         auto pingFrequency = dropDown(std::move(labels));
         ddlPingFrequency = pingFrequency;
@@ -282,7 +282,7 @@ void SettingsView::update() {
 void SettingsView::copyPreferencesIntoControls() {
     const auto& p = *zelqUpdater->updaterPrefVO;
     const auto shown = SettingsPresenter::shownFor(p, ConstantsKorvelVO::suggestedCleanCollection,
-                                                   ConstantsKorvelVO::pingFrequencyCollection);
+                                                   ConstantsKorvelVO::pingFrequencyCollection());
     ddlClean->setSelectedIndex(shown.clean);
     ddlCheckUpdateEvery->setSelectedIndex(shown.interval);
     autoUpdateValue = selectedText(*ddlCheckUpdateEvery);
@@ -326,7 +326,8 @@ void SettingsView::onFormSubmit(Event&) {
         chosen.pingFailures = nsPingFailSeconds->value();
     }
     // Edited in a copy: the record in force changes only once the file holds the new values.
-    auto p = SettingsPresenter::edited(*zelqUpdater->updaterPrefVO, chosen, ConstantsKorvelVO::pingFrequencyCollection);
+    auto p =
+        SettingsPresenter::edited(*zelqUpdater->updaterPrefVO, chosen, ConstantsKorvelVO::pingFrequencyCollection());
     // Not saved (the updater has said why): the window stays open with the edits.
     if (zelqUpdater->onSetUpdaterPref(p)) return;
     stopListening();

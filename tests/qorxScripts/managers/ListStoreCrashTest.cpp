@@ -33,7 +33,7 @@ constexpr const char* WRITER_FOLDER = "KORVEL_CRASH_WRITER_FOLDER";
 std::string preferences(int version) {
     qorxScripts::valueObjects::ConstantsKorvelVO::resetForTests();
     shared::qorxScripts::valueObjects::UpdaterPreferencesVO p;
-    p.pingFrequency = qorxScripts::valueObjects::ConstantsKorvelVO::pingFrequencyCollection.front();
+    p.pingFrequency = qorxScripts::valueObjects::ConstantsKorvelVO::pingFrequencyCollection().front();
     p.autoLoadedFileListTitle = version == 0 ? "short" : std::string(200000, 'L');
     return ZELQPreferencesFile::write(p);
 }
