@@ -1,5 +1,6 @@
 #include "views/components/FirewallListsView.hpp"
 
+#include "app/AppContext.hpp"
 #include "core/logging/Logger.hpp"
 #include "platform/sys/Clipboard.hpp"
 #include "platform/ui/focus/FocusManager.hpp"
@@ -90,10 +91,7 @@ private:
     std::weak_ptr<shared::views::others::IPLabel> label_;
 };
 
-FirewallListsView::PopUps& FirewallListsView::popUps() {
-    static PopUps installed;
-    return installed;
-}
+FirewallListsView::PopUps& FirewallListsView::popUps() { return app::AppContext::current().slot<PopUps>(); }
 
 FirewallListsView::FirewallListsView() : presenter_(presenterHooks()) {
     isIPad = false;

@@ -1,5 +1,6 @@
 #include "views/components/SettingsView.hpp"
 
+#include "app/AppContext.hpp"
 #include "core/logging/Logger.hpp"
 #include "platform/fs/File.hpp"
 #include "platform/ui/controls/Application.hpp"
@@ -54,11 +55,14 @@ std::shared_ptr<LayoutGroup> row(std::shared_ptr<LinearLayout> layout) {
 
 }  // namespace
 
+namespace {
+struct AddressLister {
+    std::function<network::RawInterfaceList()> lister = [] { return network::Network::networkInterfacesNative(true); };
+};
+}  // namespace
+
 std::function<network::RawInterfaceList()>& SettingsView::addressLister() {
-    static std::function<network::RawInterfaceList()> lister = [] {
-        return network::Network::networkInterfacesNative(true);
-    };
-    return lister;
+    return app::AppContext::current().slot<AddressLister>().lister;
 }
 
 void SettingsView::openSettings() {
