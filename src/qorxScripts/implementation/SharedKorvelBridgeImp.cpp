@@ -35,8 +35,6 @@ SharedKorvelBridgeImp::ScreenFactories& SharedKorvelBridgeImp::screens() { retur
 
 SharedKorvelBridgeImp::Resolver& SharedKorvelBridgeImp::resolver() { return installed().resolver; }
 
-void SharedKorvelBridgeImp::resetForTests() { installed() = Installed{}; }
-
 SharedKorvelBridgeImp::SharedKorvelBridgeImp() : connectionManager_(managers::KorvelConnectionManager::getInstance()) {}
 
 SharedKorvelBridgeImp::ViewDescriptor SharedKorvelBridgeImp::describe(const char* title, View view,

@@ -25,9 +25,4 @@ std::int32_t Randomizer::range(std::int32_t min, std::int32_t max) {
     return static_cast<std::int32_t>(draw(source().generator));
 }
 
-void Randomizer::seedForTests(std::uint32_t seed) {
-    std::lock_guard lock(source().mutex);
-    source().generator.seed(seed);
-}
-
 }  // namespace qorxScripts::socket

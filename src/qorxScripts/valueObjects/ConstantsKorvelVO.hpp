@@ -17,7 +17,6 @@ public:
     ConstantsKorvelVO() = delete;
 
     static void initialise();
-    static void resetForTests() { initialise(); }
 
     // Title of the list loaded last; the list writer puts it into the list's config element.
     static std::string& LAST_LOADED_FILELIST_TITLE();

@@ -20,7 +20,6 @@ public:
     URLDescriptorKRVVO() = delete;
 
     static void initialise();
-    static void resetForTests() { initialise(); }
     // Prefixes the paths with the base URL (plain concatenation: the base ends in "/") and the
     // configuration request with the application's version; chooses the update descriptor.
     static void setURLModes();

@@ -25,7 +25,7 @@ using platform::runtime::Secret;
 
 class ListStoreFormats : public ::testing::Test {
 protected:
-    void SetUp() override { qorxScripts::valueObjects::ConstantsKorvelVO::resetForTests(); }
+    void SetUp() override { qorxScripts::valueObjects::ConstantsKorvelVO::initialise(); }
     static Prefs defaults() {
         Prefs p;
         p.pingFrequency = qorxScripts::valueObjects::ConstantsKorvelVO::pingFrequencyCollection().front();

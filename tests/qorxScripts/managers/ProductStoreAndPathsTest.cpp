@@ -45,7 +45,7 @@ TEST_F(ProductStore, ABookmarkStoreThatIsNoMapIsIgnored) {
 }
 
 TEST(ProductPaths, EveryPathIsJoinedToTheBaseOnceAndTheAgentComesLater) {
-    qorxScripts::valueObjects::ConstantsKorvelVO::resetForTests();
+    qorxScripts::valueObjects::ConstantsKorvelVO::initialise();
     const std::string base = shared::qorxScripts::valueObjects::URLDescriptorVO::BASE_URL_DESKTOP;
     shared::qorxScripts::valueObjects::URLDescriptorVO::BASE_URL_DESKTOP = "https://base.example/";
     shared::qorxScripts::valueObjects::ConstantsCoreVO::APPLICATION_META =
@@ -60,7 +60,7 @@ TEST(ProductPaths, EveryPathIsJoinedToTheBaseOnceAndTheAgentComesLater) {
     EXPECT_FALSE(URLDescriptorKRVVO::ZELQUPDATERURL()) << "until the first configuration answer";
     shared::qorxScripts::valueObjects::ConstantsCoreVO::APPLICATION_META.reset();
     shared::qorxScripts::valueObjects::URLDescriptorVO::BASE_URL_DESKTOP = base;
-    qorxScripts::valueObjects::ConstantsKorvelVO::resetForTests();
+    qorxScripts::valueObjects::ConstantsKorvelVO::initialise();
 }
 
 }  // namespace
