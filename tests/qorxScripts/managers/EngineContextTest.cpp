@@ -1,8 +1,6 @@
 #include "qorxScripts/EngineContext.hpp"
 
-#include <arpa/inet.h>
 #include <gtest/gtest.h>
-#include <netinet/in.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -27,6 +25,7 @@
 #include "shared/qorxScripts/SharedContext.hpp"
 #include "support/TempDir.hpp"
 #include "support/VirtualTime.hpp"
+#include "support/net/LoopbackListener.hpp"
 #include "support/net/PumpUntil.hpp"
 #include "system/SystemContext.hpp"
 #include "system/network/FakeIcmpLayer.hpp"
@@ -150,14 +149,8 @@ TEST_F(EngineContextTest, APartsSeedMakesTheDrawsRepeatable) {
 // A firewall connected when the part goes: its socket is closed (the firewall sees the end), and
 // none of its timers, frame hooks or queued turns is left on the loop beneath.
 TEST_F(EngineContextTest, ASocketOpenWhenThePartGoesIsClosedAndLeavesNothingOnTheLoop) {
-    const int listener = ::socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in addr{};
-    addr.sin_family = AF_INET;
-    addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    ASSERT_EQ(::bind(listener, reinterpret_cast<sockaddr*>(&addr), sizeof addr), 0);
-    ASSERT_EQ(::listen(listener, 4), 0);
-    socklen_t length = sizeof addr;
-    ::getsockname(listener, reinterpret_cast<sockaddr*>(&addr), &length);
+    LoopbackListener firewall;
+    ASSERT_NE(firewall.port(), 0);
 
     const std::size_t tasksBefore = loop().scheduledTaskCount();
     const std::size_t wakersBefore = loop().wakerCount();
@@ -168,7 +161,7 @@ TEST_F(EngineContextTest, ASocketOpenWhenThePartGoesIsClosedAndLeavesNothingOnTh
         auto manager = KorvelConnectionManager::getInstance();
         auto record = std::make_shared<shared::qorxScripts::valueObjects::ConnectionVO>();
         record->hostIP = "127.0.0.1";
-        record->hostPort = ntohs(addr.sin_port);
+        record->hostPort = firewall.port();
         record->userName = "alice";
         record->userPass = platform::runtime::Secret("pw");
         manager->connectionAC()->add(record);
@@ -176,7 +169,7 @@ TEST_F(EngineContextTest, ASocketOpenWhenThePartGoesIsClosedAndLeavesNothingOnTh
         socket = std::dynamic_pointer_cast<qorxScripts::socket::KorvelSocket>(record->authClass);
         ASSERT_TRUE(socket);
         ASSERT_TRUE(pumpUntil([&] {
-            if (peer < 0) peer = ::accept4(listener, nullptr, nullptr, SOCK_NONBLOCK);
+            if (peer < 0) peer = firewall.acceptWaiting();
             return peer >= 0;
         })) << "the firewall's connection never arrived";
         ASSERT_TRUE(socket->isOpen());
@@ -191,7 +184,6 @@ TEST_F(EngineContextTest, ASocketOpenWhenThePartGoesIsClosedAndLeavesNothingOnTh
         << "the firewall's end of the connection never saw it close";
     ::close(peer);
     advance(50);
-    ::close(listener);
 }
 
 }  // namespace

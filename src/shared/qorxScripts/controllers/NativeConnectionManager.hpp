@@ -29,7 +29,6 @@ public:
     explicit NativeConnectionManager(Key);
     ~NativeConnectionManager();
     static std::shared_ptr<NativeConnectionManager> getInstance();
-    static void resetForTests();
 
     // editItem carries the fields itemFirewallID (native) or itemFirewallAddress, itemFirewallPort,
     // itemFirewallUsername and itemFirewallPassword (hosted desktop), as a map or a record.
