@@ -22,6 +22,7 @@ public:
     static void install();
 
 private:
+    // An owner: made before the notice shows it.
     std::shared_ptr<editor::text::TextEditor> editor_;
 };
 

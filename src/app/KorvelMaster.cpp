@@ -159,15 +159,6 @@ KorvelMaster::KorvelMaster(const std::shared_ptr<platform::window::NativeWindow>
     addMultiStartViewListeners();
 }
 
-KorvelMaster::~KorvelMaster() {
-    platform::runtime::clearTimeout(whatsNewTabTimeout_);
-    platform::runtime::clearTimeout(migrationTimeout_);
-    if (auto stage = keyStage_.lock()) {
-        stage->removeEventListener(platform::display::KeyboardEvent::KEY_DOWN, this, &KorvelMaster::onKeyDown);
-        stage->removeEventListener(Event::ENTER_FRAME, this, &KorvelMaster::onEnterFrame);
-    }
-}
-
 void KorvelMaster::addMultiStartViewListeners() {
     auto* start = dynamic_cast<IStartScreen*>(multiStartView.get());
     if (!start) return;

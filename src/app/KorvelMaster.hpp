@@ -84,13 +84,15 @@ public:
     using ViewData = std::vector<std::pair<std::string, platform::runtime::Value>>;
 
     // The window is the one the start-up glue made (null headless); it gets the minimum size.
+    // Its delays and its listeners on the stage are tied to its life, so it has nothing to undo
+    // when it goes.
     explicit KorvelMaster(const std::shared_ptr<platform::window::NativeWindow>& window = nullptr);
-    ~KorvelMaster() override;
 
     platform::ui::PanelPtr rootContainer;
     platform::display::Handle<platform::ui::UIControl> header;
     platform::display::Handle<platform::ui::UIControl> footer;
     bool isFirewallsAdded = false;
+    // An owner: the start screen is off the list while the tabs show, and comes back at logout.
     platform::ui::UIControlPtr multiStartView;
     platform::display::Handle<platform::ui::UIControl> tabNavController;
     bool isExitConfirmationShowing = false;

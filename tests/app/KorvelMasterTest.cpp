@@ -15,6 +15,7 @@
 #include "shared/qorxScripts/crashreport/views/ICrashReportPreview.hpp"
 #include "shared/qorxScripts/events/ApplicationEvent.hpp"
 #include "shared/qorxScripts/events/GlobalEventDispatcher.hpp"
+#include "shared/qorxScripts/ui/navigator/events/NavigatorTabEvent.hpp"
 #include "shared/qorxScripts/ui/navigator/vo/NavigatorViewVO.hpp"
 #include "shared/qorxScripts/valueObjects/ConstantsSharedQorx.hpp"
 #include "shared/qorxScripts/valueObjects/URLDescriptorVO.hpp"
@@ -209,6 +210,35 @@ TEST_F(KorvelMasterTest, WhatsNewTabFollowsTheListTabUnfocused) {
     ASSERT_EQ(tabs()->tabs().size(), 2u);
     EXPECT_EQ(tabs()->tabs()[1].view, notes);
     EXPECT_TRUE(tabs()->tabs()[1].unfocused) << "the notes do not take the focus from the list";
+}
+
+// The main object can go with its delays pending and the stage still there (a test, a restart of
+// the shell): neither the delay nor the stage's keys or frames may reach it afterwards.
+TEST_F(KorvelMasterTest, AMasterThatGoesLeavesNothingToCallIt) {
+    using platform::display::KeyboardEvent;
+    const bool keysBefore = stage->hasEventListener(KeyboardEvent::KEY_DOWN);
+    const bool framesBefore = stage->hasEventListener(Event::ENTER_FRAME);
+    auto notes = std::make_shared<sq::ui::navigator::vo::NavigatorViewVO>();
+    start();
+    sq::utils::WhatsNewChecker::viewFactory() = [notes](const auto&) { return notes; };
+    ConstantsKorvelVO::IS_RELEASE_NOTES_AVAILABLE = true;
+    startScreen().loadListWrapper()->dispatchEvent(KorvelMaster::EVENT_OPEN_FIREWALLS_LIST);
+    ASSERT_TRUE(stage->hasEventListener(KeyboardEvent::KEY_DOWN));
+    int tabsAsked = 0;
+    sq::events::GlobalEventDispatcher::getInstance()->addEventListener(
+        sq::ui::navigator::events::NavigatorTabEvent::EVENT_ADD_TAB, [&](Event&) { ++tabsAsked; });
+
+    const std::weak_ptr<KorvelMaster> gone = master;
+    stage->removeChild(master);
+    master.reset();
+    ASSERT_TRUE(gone.expired());
+    EXPECT_EQ(stage->hasEventListener(KeyboardEvent::KEY_DOWN), keysBefore);
+    EXPECT_EQ(stage->hasEventListener(Event::ENTER_FRAME), framesBefore);
+    advance(KorvelMaster::MIGRATION_DIALOG_DELAY_MS + 1);
+    frame();
+    EXPECT_EQ(tabsAsked, 0) << "the What's New tab it had pending is not asked for";
+    key('Q', /*ctrl=*/true);
+    EXPECT_FALSE(alert());
 }
 
 TEST_F(KorvelMasterTest, EveryFrameRaisesTheApplicationFrameEvent) {

@@ -121,7 +121,7 @@ TEST_F(NativeTabNavControllerTest, ClosingATabDisposesItsContentOnce) {
     auto other = screen("Settings");
     request(list);
     request(other);
-    auto content = std::dynamic_pointer_cast<RootNavigatorComponent>(tabs->tabMaps[1].content);
+    auto content = std::dynamic_pointer_cast<RootNavigatorComponent>(tabs->tabMaps[1].content.lock());
     ASSERT_TRUE(content);
     notices.clear();
     button(1)->dispatchEvent(std::make_shared<Event>(NativeToggleButton::EVENT_TAB_CLOSE_REQUEST));

@@ -336,6 +336,7 @@ private:
     TextEditorListViewPtr listView_;
     platform::ui::VerticalListLayoutPtr layout_;
     TextLineRendererFactoryPtr textLineRendererFactory_;
+    // The only owner: it measures lines and is never on the display list.
     lines::TextLineRendererPtr measurementTextLineRenderer_;
     lines::TextLineModelPtr measurementTextLineModel_ = std::make_shared<lines::TextLineModel>("a", 5);
     LineCollectionPtr lines_;
@@ -368,6 +369,7 @@ private:
     std::optional<double> lineNumberWidth_;
     int minLineNumberCharacters_ = 3;
     bool embedFonts_ = false;
+    // Style values, owned here: each is off the display list while the other is shown.
     platform::display::DisplayObjectPtr backgroundSkin_;
     platform::display::DisplayObjectPtr disabledBackgroundSkin_;
     std::optional<std::string> customTextLineRendererVariant_;

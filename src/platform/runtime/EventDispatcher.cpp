@@ -73,6 +73,12 @@ private:
     Name* name_ = nullptr;
 };
 
+// A lambda listener tied to its owner's life.
+struct EventDispatcher::Owned {
+    Callback fn;
+    std::weak_ptr<void> life;
+};
+
 struct EventDispatcher::Entry {
     NameRef type;
     std::uint64_t id;
@@ -80,6 +86,8 @@ struct EventDispatcher::Entry {
     bool capture;
     // Which of the two below the entry holds.
     bool hasLife;
+    // A lambda whose `held` is an Owned: it lives as long as its owner.
+    bool owned = false;
     Key key;
     // A member listener's call; null for a lambda, whose Callback is `held`.
     Invoke invoke;
@@ -109,6 +117,7 @@ struct EventDispatcher::Entry {
           priority(other.priority),
           capture(other.capture),
           hasLife(other.hasLife),
+          owned(other.owned),
           key(other.key),
           invoke(other.invoke) {
         takeHold(other);
@@ -121,6 +130,7 @@ struct EventDispatcher::Entry {
             priority = other.priority;
             capture = other.capture;
             hasLife = other.hasLife;
+            owned = other.owned;
             key = other.key;
             invoke = other.invoke;
             takeHold(other);
@@ -227,13 +237,27 @@ EventDispatcher::~EventDispatcher() {
     }
 }
 
-bool EventDispatcher::isLive(const Entry& e) { return !e.hasLife || !e.life.expired(); }
+bool EventDispatcher::isLive(const Entry& e) {
+    if (e.hasLife) return !e.life.expired();
+    return !e.owned || !static_cast<const Owned*>(e.held.get())->life.expired();
+}
 
 ListenerToken EventDispatcher::addEventListener(const std::string& type, Callback listener, bool useCapture,
                                                 int priority) {
     requireMainThread("EventDispatcher::addEventListener", type);
     Entry entry(NameRef(type), nextId_++, priority, useCapture, Key{}, nullptr,
                 std::static_pointer_cast<void>(std::make_shared<Callback>(std::move(listener))));
+    ListenerToken token{entry.id};
+    insert(type, std::move(entry));
+    return token;
+}
+
+ListenerToken EventDispatcher::addEventListener(const std::string& type, const LifeWatch& owner, Callback listener,
+                                                bool useCapture, int priority) {
+    requireMainThread("EventDispatcher::addEventListener", type);
+    Entry entry(NameRef(type), nextId_++, priority, useCapture, Key{}, nullptr,
+                std::static_pointer_cast<void>(std::make_shared<Owned>(Owned{std::move(listener), owner.token()})));
+    entry.owned = true;
     ListenerToken token{entry.id};
     insert(type, std::move(entry));
     return token;
@@ -355,6 +379,8 @@ void EventDispatcher::invokePhase(Event& event, bool capture) {
         if (const Invoke invoke = e.invoke) {
             const Key key = e.key;
             invoke(key, event);
+        } else if (e.owned) {
+            static_cast<Owned*>(pin.get())->fn(event);
         } else {
             (*static_cast<Callback*>(pin.get()))(event);
         }

@@ -15,6 +15,7 @@
 
 #include "platform/runtime/Event.hpp"
 #include "platform/runtime/EventType.hpp"
+#include "platform/runtime/LifeGuard.hpp"
 #include "platform/runtime/Object.hpp"
 
 namespace platform::runtime {
@@ -30,7 +31,9 @@ struct ListenerToken {
 // added. A member-function listener is identified by (object, method): adding it again is a
 // no-op and removing it needs only the same pair. It never keeps its object alive unless it was
 // added through a shared_ptr without the weak flag, and it is skipped and dropped once its object
-// has died. A lambda listener is identified by the token returned when it was added.
+// has died. A lambda listener is identified by the token returned when it was added; one added with
+// an owner (an Object, or a LifeGuard that ends first) is skipped and dropped the same way once the
+// owner has died or ended, so that the owner has nothing to remove when it goes.
 //
 // A dispatch sees the listeners as they were when it began, less those removed meanwhile: a
 // listener added during a dispatch is not called by it, one removed during it is not called any
@@ -47,6 +50,9 @@ public:
 
     ListenerToken addEventListener(const std::string& type, Callback listener, bool useCapture = false,
                                    int priority = 0);
+    // Tied to an owner: not called, and dropped, once the owner has died or ended.
+    ListenerToken addEventListener(const std::string& type, const LifeWatch& owner, Callback listener,
+                                   bool useCapture = false, int priority = 0);
 
     // A lambda that takes a subclass of Event; events of another class are not passed to it.
     template <class E, class F>
@@ -104,6 +110,19 @@ public:
     ListenerToken addEventListener(const EventType<E>& type, F&& listener, bool useCapture = false, int priority = 0) {
         return addEventListener(
             type.name(),
+            [fn = std::forward<F>(listener)](Event& e) mutable {
+                if (auto* typed = eventOfClass<E>(e)) fn(*typed);
+            },
+            useCapture, priority);
+    }
+
+    // The same, tied to an owner (see the class comment).
+    template <class E, class F>
+        requires(std::is_invocable_v<std::decay_t<F>&, E&>)
+    ListenerToken addEventListener(const EventType<E>& type, const LifeWatch& owner, F&& listener,
+                                   bool useCapture = false, int priority = 0) {
+        return addEventListener(
+            type.name(), owner,
             [fn = std::forward<F>(listener)](Event& e) mutable {
                 if (auto* typed = eventOfClass<E>(e)) fn(*typed);
             },
@@ -208,6 +227,7 @@ private:
     // object of its own (a socket has a dozen listeners, a list's records thousands).
     using Invoke = void (*)(const Key&, Event&);
     class NameRef;
+    struct Owned;
     struct Entry;
     struct Table;
     struct Cursor;

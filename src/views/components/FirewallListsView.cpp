@@ -112,19 +112,6 @@ FirewallListsView::FirewallListsView() : presenter_(presenterHooks()) {
     });
 }
 
-FirewallListsView::~FirewallListsView() {
-    // First, so that nothing the grid does while its cells go calls back into this screen.
-    life_.end();
-    presenter_.cancelDelays();
-    for (auto& l : listening_) {
-        if (auto source = l.source.lock()) source->removeEventListener(l.token);
-    }
-    for (auto& [cell, listened] : cellRecordTokens_) {
-        if (auto record = listened.record.lock()) record->removeEventListener(listened.token);
-    }
-    cellRecordTokens_.clear();
-}
-
 const sq::ui::navigator::interfaces::ViewDataTable& FirewallListsView::viewDataTable() const { return dataTable_; }
 
 void FirewallListsView::stopListening(const platform::runtime::EventDispatcher* source) {

@@ -98,7 +98,6 @@ public:
     static PopUps& popUps();
 
     FirewallListsView();
-    ~FirewallListsView() override;
 
     // ---- fields the navigator and the other Parts read or write; the logic's own live in the
     // presenter and keep their names here
@@ -119,8 +118,7 @@ public:
     std::shared_ptr<shared::views::others::IPLabel> ipLabel;
     platform::ui::AssetLoaderPtr icoIPCopy, icoIPChecking;
     platform::ui::LabelPtr lblIPChecking;
-    // An owner: it sits in the navigator's section row, which may be missing or given to another
-    // screen's group meanwhile.
+    // An owner: lent to the navigator's section row, which may be missing or show another screen's.
     std::shared_ptr<platform::ui::LayoutGroup> ipGroup;
     platform::ui::ButtonPtr btnConnect, btnConnectAll, btnDisconnect, btnDisconnectAll;
     platform::ui::LabelPtr lblConnectInfo, lblPingInfo;
@@ -247,12 +245,13 @@ private:
     void later(double delayMs, std::function<void()> step, bool needsList = true) {
         presenter_.later(delayMs, std::move(step), needsList);
     }
-    // A listener of the screen on another object, removed by dispose() (and the destructor).
+    // A listener of the screen on another object: removed by dispose(), or dropped by the source
+    // once the screen's life has ended.
     template <class E, class F>
     void listen(const std::shared_ptr<platform::runtime::EventDispatcher>& source,
                 const platform::runtime::EventType<E>& type, F&& handler) {
         if (!source) return;
-        listening_.push_back({source, source.get(), source->addEventListener(type, std::forward<F>(handler))});
+        listening_.push_back({source, source.get(), source->addEventListener(type, life_, std::forward<F>(handler))});
     }
     void stopListening(const platform::runtime::EventDispatcher* source);
     bool hasList() const;
@@ -283,7 +282,8 @@ private:
     };
     std::unordered_map<const void*, CellRecord> cellRecordTokens_;
     void releaseCellRecord(const void* cell);
-    // Ends first as the screen goes, before its grid and tree let go of their cells.
+    // Ends first as the screen goes, before its grid and tree let go of their cells: the delays
+    // and the listeners the screen put on other objects end with it.
     platform::runtime::LifeGuard life_;
 };
 

@@ -117,10 +117,10 @@ void FirewallListsView::makeRecyclers() {
         [this, alive](FirewallIconStateRenderer& cell, const GridViewCellState& state) {
             releaseCellRecord(&cell);
             if (auto record = recordOf(state.data)) {
-                cellRecordTokens_[&cell] = {
-                    record, record->addEventListener(ConnectionVO::EVENT_PROPERTY_UPDATED, [this, alive](Event& e) {
-                        if (alive()) onItemBeingUpdated(e);
-                    })};
+                cellRecordTokens_[&cell] = {record, record->addEventListener(ConnectionVO::EVENT_PROPERTY_UPDATED,
+                                                                             life_, [this, alive](Event& e) {
+                                                                                 if (alive()) onItemBeingUpdated(e);
+                                                                             })};
             }
         },
         [this, life](FirewallIconStateRenderer& cell, const GridViewCellState&) {

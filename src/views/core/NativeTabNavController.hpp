@@ -31,7 +31,8 @@ public:
     struct OpenTab {
         DescriptorPtr descriptor;
         TabItemPtr item;
-        platform::ui::UIControlPtr content;
+        // The item's, which keeps it until the tab is closed.
+        platform::display::Handle<platform::ui::UIControl> content;
     };
 
     NativeTabNavController();

@@ -187,6 +187,51 @@ TEST(EventDispatcher, ListenerOfDeadObjectIsSkippedAndStrongOneKeepsItAlive) {
     EXPECT_FALSE(d.hasEventListener("e"));
 }
 
+// A lambda that captures its owner must neither run nor stay registered once the owner is gone,
+// whichever way the owner goes, so that the owner's destructor has nothing to remove.
+TEST(EventDispatcher, ALambdaTiedToAnOwnerGoesWithIt) {
+    struct Case {
+        const char* name;
+        std::function<void(std::unique_ptr<Object>&, std::unique_ptr<platform::runtime::LifeGuard>&)> end;
+        bool byGuard;
+    };
+    const Case cases[] = {
+        {"object destroyed", [](auto& object, auto&) { object.reset(); }, false},
+        {"guard ended", [](auto&, auto& guard) { guard->end(); }, true},
+        {"guard destroyed", [](auto&, auto& guard) { guard.reset(); }, true},
+    };
+    const platform::runtime::EventType<platform::runtime::DataEvent> key{"typed"};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        EventDispatcher d;
+        auto object = std::make_unique<Object>();
+        auto guard = std::make_unique<platform::runtime::LifeGuard>();
+        const platform::runtime::LifeWatch owner =
+            c.byGuard ? platform::runtime::LifeWatch(*guard) : platform::runtime::LifeWatch(*object);
+        std::vector<std::string> log;
+        auto capture = std::make_shared<int>(0);
+        d.addEventListener("e", owner, [&log, capture](Event&) { log.push_back("text"); });
+        d.addEventListener(key, owner, [&log, capture](platform::runtime::DataEvent& e) {
+            log.push_back("typed:" + std::to_string(e.data().toInt()));
+        });
+        const auto removed = d.addEventListener("e", owner, [&log](Event&) { log.push_back("removed"); });
+        d.removeEventListener(removed);
+        d.dispatchEvent("e");
+        d.dispatchEvent(std::make_shared<platform::runtime::DataEvent>("typed", 3));
+        EXPECT_EQ(log, (std::vector<std::string>{"text", "typed:3"})) << "called while the owner lives";
+        EXPECT_EQ(capture.use_count(), 3);
+
+        c.end(object, guard);
+        d.dispatchEvent("e");
+        d.dispatchEvent(std::make_shared<platform::runtime::DataEvent>("typed", 4));
+        EXPECT_EQ(log.size(), 2u) << "not called once the owner is gone";
+        EXPECT_FALSE(d.hasEventListener("e"));
+        EXPECT_FALSE(d.hasEventListener(key));
+        d.addEventListener("other", [](Event&) {});
+        EXPECT_EQ(capture.use_count(), 1) << "the lambdas and what they hold were dropped";
+    }
+}
+
 // The life token is made when first asked for: it must still be one token per object, the same
 // to every thread that asks, expiring with its object and never with a copy of it.
 TEST(Object, LifeTokenIsOnePerObjectAndExpiresWithIt) {

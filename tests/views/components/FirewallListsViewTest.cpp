@@ -696,6 +696,44 @@ TEST_F(FirewallListsViewTest, DisposeWithEveryDelayArmed) {
     manager->dispatchEvent(Manager::EVENT_SOCKET_UPDATED);
 }
 
+// A screen can go without dispose (its navigator dropped with it): what it left on the manager,
+// the records and its address label must not call into it afterwards.
+TEST_F(FirewallListsViewTest, AScreenThatGoesWithoutDisposeLeavesNothingToCallIt) {
+    const std::vector<std::string> managerEvents = {
+        Manager::EVENT_SOCKET_UPDATED.name(), Manager::EVENT_FIREWALLS_LIST_UPDATED.name(),
+        Manager::EVENT_FIREWALLS_CONNECT_COUNT_UPDATED.name(), Manager::ZELQ_LOADED.name(),
+        FirewallListsView::EVENT_SHOW_DEBUG_COLUMN.name()};
+    std::vector<bool> heardBefore;
+    for (const auto& type : managerEvents) heardBefore.push_back(manager->hasEventListener(type));
+    auto r = record("10.0.0.1");
+    open();
+    showList();
+    frame();
+    ASSERT_TRUE(r->hasEventListener(ConnectionVO::EVENT_PROPERTY_UPDATED)) << "its state cell follows the record";
+    const std::shared_ptr<platform::runtime::EventDispatcher> label = screen->ipLabel;
+    ASSERT_TRUE(label->hasEventListener(sq::utils::IPChecker::EVENT_IP_CHECK_FAILED));
+
+    const std::weak_ptr<FirewallListsView> gone = screen;
+    stage->removeChild(component);
+    component.reset();
+    // The model's current controller holds the screen's descriptor.
+    sq::locators::CoreModelLocator::getInstance()->currentNavigatorController = nullptr;
+    screen.reset();
+    ASSERT_TRUE(gone.expired());
+    EXPECT_TRUE(logged("Firewalls view disposed").empty()) << "it went without dispose";
+
+    EXPECT_FALSE(r->hasEventListener(ConnectionVO::EVENT_PROPERTY_UPDATED));
+    EXPECT_FALSE(label->hasEventListener(sq::utils::IPChecker::EVENT_IP_CHECK_FAILED));
+    for (std::size_t i = 0; i < managerEvents.size(); ++i)
+        EXPECT_EQ(manager->hasEventListener(managerEvents[i]), heardBefore[i]) << managerEvents[i];
+    r->setIsConnecting(true);
+    label->dispatchEvent(
+        std::make_shared<sq::events::GeneralEvent>(sq::utils::IPChecker::EVENT_IP_CHECK_FAILED, Value("no answer")));
+    manager->dispatchEvent(Manager::EVENT_SOCKET_UPDATED);
+    advance(5000);
+    frame();
+}
+
 TEST_F(FirewallListsViewTest, DisposeLeavesALabelOfAnotherScreenPublished) {
     open();
     auto other = std::make_shared<shared::views::others::IPLabel>();

@@ -385,9 +385,10 @@ void TextLineRenderer::detachAll(std::vector<DisplayObjectPtr>& skins, std::size
     }
 }
 
-void TextLineRenderer::exchangeSkin(DisplayObjectPtr& current, const DisplayObjectPtr& chosen, int index) {
+void TextLineRenderer::exchangeSkin(display::Handle<display::DisplayObject>& current, const DisplayObjectPtr& chosen,
+                                    int index) {
     if (current == chosen) return;
-    detachSkin(current);
+    detachSkin(current.lock());
     current = chosen;
     if (chosen) attachSkin(chosen, index);
 }
@@ -495,7 +496,7 @@ void TextLineRenderer::refreshLineNumberTextStyles() {
 void TextLineRenderer::refreshGutterWidth() {
     double width = 0;
     if (allowToggleBreakpoints_ && currentBreakpointSkin_) {
-        if (auto c = std::dynamic_pointer_cast<ui::UIControl>(currentBreakpointSkin_)) c->validateNow();
+        if (auto* c = dynamic_cast<ui::UIControl*>(currentBreakpointSkin_.get())) c->validateNow();
         width += currentBreakpointSkin_->width();
     }
     if (showLineNumbers_) {
@@ -544,7 +545,7 @@ void TextLineRenderer::layoutContent() {
     }
     if (currentBreakpointSkin_) {
         currentBreakpointSkin_->setVisible(allowToggleBreakpoints_ && breakpoint_);
-        if (auto c = std::dynamic_pointer_cast<ui::UIControl>(currentBreakpointSkin_)) c->validateNow();
+        if (auto* c = dynamic_cast<ui::UIControl*>(currentBreakpointSkin_.get())) c->validateNow();
         currentBreakpointSkin_->setX(gutterPaddingLeft_ + scrollX);
         currentBreakpointSkin_->setY((h - currentBreakpointSkin_->height()) / 2);
     }

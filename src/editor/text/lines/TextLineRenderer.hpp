@@ -214,8 +214,8 @@ private:
 
     // Puts `chosen` in the place of the skin `current` shows (nothing when it is the same).
     // index < 0: on top.
-    void exchangeSkin(platform::display::DisplayObjectPtr& current, const platform::display::DisplayObjectPtr& chosen,
-                      int index);
+    void exchangeSkin(platform::display::Handle<platform::display::DisplayObject>& current,
+                      const platform::display::DisplayObjectPtr& chosen, int index);
     void attachSkin(const platform::display::DisplayObjectPtr& skin, int index);
     void detachSkin(const platform::display::DisplayObjectPtr& skin);
     void detachAll(std::vector<platform::display::DisplayObjectPtr>& skins, std::size_t keep = 0);
@@ -261,7 +261,7 @@ private:
     TextEditorSearchResultPtr searchResult_;
     std::weak_ptr<ITextLineRendererOwner> owner_;
 
-    // Style properties.
+    // Style properties. The skins are owned here: each is off the display list while another is chosen.
     bool embedFonts_ = false;
     std::optional<platform::text::TextFormat> lineNumberTextFormat_;
     platform::display::DisplayObjectPtr gutterBackgroundSkin_;
@@ -289,14 +289,14 @@ private:
     std::u32string rendered_ = U" ";
 
     // Parts.
-    // Children for the renderer's whole life, named here; the skins above are style values, held
-    // while off the list, and the current ones are put on and taken off as the state changes.
+    // Children for the renderer's whole life, named here; the skins below are style values, held
+    // while off the list, and the current ones, on the list, name whichever the state chose.
     platform::display::Handle<platform::display::TextField> mainTextField_;
     platform::display::Handle<platform::display::TextField> lineNumberTextField_;
     platform::display::Handle<platform::ui::RectangleSkin> caretSkin_;
-    platform::display::DisplayObjectPtr currentBackgroundSkin_;
-    platform::display::DisplayObjectPtr currentGutterBackgroundSkin_;
-    platform::display::DisplayObjectPtr currentBreakpointSkin_;
+    platform::display::Handle<platform::display::DisplayObject> currentBackgroundSkin_;
+    platform::display::Handle<platform::display::DisplayObject> currentGutterBackgroundSkin_;
+    platform::display::Handle<platform::display::DisplayObject> currentBreakpointSkin_;
     std::vector<platform::display::DisplayObjectPtr> selectedTextBackgroundSkins_;
     bool selectedTextSkinsAreFocused_ = false;
     // The factory or single skin the selection highlights came from; other ones replace them.

@@ -25,8 +25,8 @@ void ProgressIndicator::initialize() {
     step = segments > 0 ? 360.0 / segments : 0;
     alphaStep = segments > 0 ? 1.0 / segments : 0;
     // A plain holder: it is never sized, only placed and turned.
-    sprite = std::make_shared<platform::display::Sprite>();
-    auto& g = sprite->graphics();
+    const auto holder = std::make_shared<platform::display::Sprite>();
+    auto& g = holder->graphics();
     for (int i = 0; i < segments; ++i) {
         currentAngle = step * i;
         g.lineStyle(thickness, color, 1 - i * alphaStep);
@@ -38,15 +38,16 @@ void ProgressIndicator::initialize() {
     bmpd = std::make_shared<platform::display::BitmapData>(side, side, true, 0x00FF0000);
     platform::display::Matrix toCentre;
     toCentre.translate(size, size);
-    bmpd->draw(*sprite, toCentre);
-    auto& ring = sprite->add<platform::display::Bitmap>(bmpd, true);
+    bmpd->draw(*holder, toCentre);
+    auto& ring = holder->add<platform::display::Bitmap>(bmpd, true);
     g.clear();
     ring.setX(-size);
     ring.setY(-size);
     bmp = ring;
-    sprite->setX(size);
-    sprite->setY(size);
-    addChild(sprite);
+    holder->setX(size);
+    holder->setY(size);
+    addChild(holder);
+    sprite = holder;
     addEventListener(Event::ENTER_FRAME, this, &ProgressIndicator::enterFrame);
 }
 

@@ -24,7 +24,8 @@ public:
     void stop() { rotating = false; }
     bool isRotating() const { return rotating; }
     // The holder of the ring's picture, turned about its centre (its rotation is the ring's).
-    const std::shared_ptr<platform::display::Sprite>& ringHolder() const { return sprite; }
+    // Null once dispose() has taken it off.
+    const platform::display::Handle<platform::display::Sprite>& ringHolder() const { return sprite; }
     const platform::display::BitmapDataPtr& ringBitmap() const { return bmpd; }
 
     void dispose() override;
@@ -49,8 +50,7 @@ private:
     void enterFrame(platform::runtime::Event& e);
     platform::display::Handle<platform::display::Bitmap> bmp;
     platform::display::BitmapDataPtr bmpd;
-    // An owner: dispose takes the holder off, and its angle is still read after that.
-    std::shared_ptr<platform::display::Sprite> sprite;
+    platform::display::Handle<platform::display::Sprite> sprite;
 };
 
 }  // namespace shared::feathers::controls

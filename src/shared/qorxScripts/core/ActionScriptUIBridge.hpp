@@ -22,6 +22,7 @@ public:
 
 private:
     void onRemovedFromStage(platform::runtime::Event& e);
+    // An owner: the bridge holds its control for a wrapper that is no display object.
     platform::ui::UIControlPtr _feathersUIControl;
 };
 

@@ -3,6 +3,7 @@
 #include <optional>
 #include <string>
 
+#include "platform/display/Handle.hpp"
 #include "platform/ui/controls/Label.hpp"
 #include "platform/ui/controls/LayoutGroup.hpp"
 #include "platform/ui/controls/ScrollContainer.hpp"
@@ -29,12 +30,12 @@ private:
     std::optional<std::string> _title;
 };
 
-// A scrolling column that stacks a form's parts, centred, 10 apart. `viewContainer` is the page's
-// to keep; the container never touches it.
+// A scrolling column that stacks a form's parts, centred, 10 apart. `viewContainer` names the
+// page's column for the page; the container never touches it.
 class FormContainer : public platform::ui::ScrollContainer {
 public:
     FormContainer() = default;
-    std::shared_ptr<platform::ui::LayoutGroup> viewContainer;
+    platform::display::Handle<platform::ui::LayoutGroup> viewContainer;
     std::string className() const override { return "FormContainer"; }
 
 protected:

@@ -77,10 +77,12 @@ TEST_F(ProgressIndicatorTest, OddSizesNoSegmentsAndDisposal) {
     EXPECT_EQ(empty->ringHolder()->rotation(), 0) << "without segments there is nothing to turn by";
     EXPECT_EQ(alphaAt(*empty, 0, 12), 0);
 
+    // Taken off by dispose, the holder is the test's alone.
+    const auto oddRing = odd->ringHolder().lock();
     odd->dispose();
     EXPECT_EQ(odd->numChildren(), 0);
     odd->start();
     frame();
-    EXPECT_EQ(odd->ringHolder()->rotation(), 0) << "disposed, it no longer hears the frames";
+    EXPECT_EQ(oddRing->rotation(), 0) << "disposed, it no longer hears the frames";
     std::make_shared<ProgressIndicator>()->dispose();  // never shown: nothing to release
 }

@@ -31,6 +31,7 @@ public:
     std::string text() const override;
 
 private:
+    // An owner: made before the notice shows it.
     std::shared_ptr<platform::ui::UIControl> area_;
 };
 

@@ -99,7 +99,8 @@ bool Accordion::addViewByAccordion(const AccordionItemPtr& item) {
 }
 
 void Accordion::removeShownContent() {
-    if (_lastSelectedChildren && _lastSelectedChildren->parent().get() == this) removeChild(_lastSelectedChildren);
+    if (_lastSelectedChildren && _lastSelectedChildren->parent().get() == this)
+        removeChild(_lastSelectedChildren.lock());
 }
 
 void Accordion::accordion_button_triggerHandler(Event& e) {

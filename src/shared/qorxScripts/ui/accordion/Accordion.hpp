@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "platform/collections/ArrayCollection.hpp"
+#include "platform/display/Handle.hpp"
 #include "platform/ui/controls/Button.hpp"
 #include "platform/ui/controls/LayoutGroup.hpp"
 #include "shared/qorxScripts/ui/accordion/AccordionItem.hpp"
@@ -58,7 +59,8 @@ private:
     std::shared_ptr<Items> _dataProvider;
     int _selectedIndex = -1;
     AccordionItemPtr _selectedItem;
-    platform::display::DisplayObjectPtr _lastSelectedChildren;
+    // Its item keeps the view while another one is shown.
+    platform::display::Handle<platform::display::DisplayObject> _lastSelectedChildren;
     // A selection made by code that the next validation has still to show.
     bool _selectionPending = false;
 };

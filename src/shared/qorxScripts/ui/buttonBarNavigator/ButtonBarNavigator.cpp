@@ -43,7 +43,10 @@ ButtonBarNavigator::ButtonBarNavigator(std::shared_ptr<Items> dataProvider) {
     setDataProvider(std::move(dataProvider));
 }
 
-ButtonBarNavigator::~ButtonBarNavigator() { watchCollection(false); }
+void ButtonBarNavigator::dispose() {
+    watchCollection(false);
+    BaseNavigator::dispose();
+}
 
 void ButtonBarNavigator::watchCollection(bool watch) {
     if (!_dataProvider) return;
@@ -55,7 +58,7 @@ void ButtonBarNavigator::watchCollection(bool watch) {
     for (const auto& type : {CollectionEvent::ADD_ITEM, CollectionEvent::REMOVE_ITEM, CollectionEvent::REPLACE_ITEM,
                              CollectionEvent::REMOVE_ALL, CollectionEvent::RESET})
         _collectionTokens.push_back(
-            _dataProvider->addEventListener(type, [this](CollectionEvent& e) { onCollectionChange(e); }));
+            _dataProvider->addEventListener(type, *this, [this](CollectionEvent& e) { onCollectionChange(e); }));
 }
 
 void ButtonBarNavigator::syncRegistry() {

@@ -35,7 +35,8 @@ public:
     static toggleButtonbar::ToggleButtonBarPtr defaultButtonBarFactory();
 
     explicit ButtonBarNavigator(std::shared_ptr<Items> dataProvider = nullptr);
-    ~ButtonBarNavigator() override;
+    // Stops following the sections; a navigator dropped without it leaves them nothing to call.
+    void dispose() override;
 
     const std::shared_ptr<Items>& dataProvider() const { return _dataProvider; }
     // Registers the sections and selects the first one (none for an empty or null collection).

@@ -25,10 +25,9 @@ std::shared_ptr<NativeTabNavigatorTabItem> NativeTabNavigatorTabItem::withDispla
 
 NativeTabNavigator::NativeTabNavigator() { setTabBarPosition(ui::RelativePosition::Top); }
 
-NativeTabNavigator::~NativeTabNavigator() {
+void NativeTabNavigator::dispose() {
     stopPan();
-    if (menuPopAdapter)
-        menuPopAdapter->removeEventListener(Event::CLOSE, this, &NativeTabNavigator::onPopAdapterListClosed);
+    TabNavigator::dispose();
 }
 
 int NativeTabNavigator::tabCount() const {
@@ -105,8 +104,9 @@ void NativeTabNavigator::startPan(int direction) {
     // A pan whose release never reached its arrow would otherwise go on beside the new one.
     stopPan();
     pan_.arrow = direction < 0 ? btnScrollLeft : btnScrollRight;
-    pan_.out = pan_.arrow->addEventListener(MouseEvent::MOUSE_OUT, [this](Event&) { stopPan(); });
-    pan_.up = pan_.arrow->addEventListener(MouseEvent::MOUSE_UP, [this](Event&) { stopPan(); });
+    // The arrow may outlive the navigator (the stage's pointer target): its listeners go with it.
+    pan_.out = pan_.arrow->addEventListener(MouseEvent::MOUSE_OUT, *this, [this](Event&) { stopPan(); });
+    pan_.up = pan_.arrow->addEventListener(MouseEvent::MOUSE_UP, *this, [this](Event&) { stopPan(); });
     pan_.timer = std::make_shared<Timer>(50);
     pan_.timer->addEventListener(TimerEvent::TIMER, [this, direction](Event&) { panStep(direction); });
     pan_.timer->start();

@@ -45,7 +45,6 @@ public:
     static inline const std::string ARROW_DOWN = "theme/images/tabArrowDown.png";
 
     NativeTabNavigator();
-    ~NativeTabNavigator() override;
 
     const platform::ui::ScrollContainerPtr& tabStrip() const { return tabScroller; }
     platform::ui::LayoutGroupPtr scrollButtons() const { return containerScrollButtons.lock(); }
@@ -55,6 +54,9 @@ public:
     // The open list of all tabs, or null.
     const platform::ui::ListViewPtr& tabList() const { return menuHamburgerListView; }
     bool scrollButtonsInert() const { return isPreventScrollButton; }
+
+    // Stops a running pan; the rest is the tab navigator's.
+    void dispose() override;
 
     std::string className() const override { return "NativeTabNavigator"; }
 

@@ -72,6 +72,7 @@ private:
     platform::ui::ButtonPtr btnClose;
     bool isCloseButtonClicked = false;
     int _thisIndex = -1;
+    // An owner: off the list between drags, put on the bar while one passes over the tab.
     platform::ui::LayoutGroupPtr vDropIndicator;
     bool _isClosing = false;
 };

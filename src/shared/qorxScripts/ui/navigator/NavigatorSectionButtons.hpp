@@ -61,6 +61,7 @@ private:
     void onButtonBarButtonClicked(platform::ui::ButtonBarEvent& e);
 
     ExtraContent _leftContent;
+    // An owner: made in the constructor and filled by the controller before initialize() adds it.
     platform::ui::ButtonBarPtr _buttonBar;
     SectionButtonRecordPtr backButtonRef;
     std::weak_ptr<RootNavigatorController> _controller;

@@ -23,6 +23,7 @@ public:
 
     const RootNavigatorControllerPtr& rootController() const { return _rootController; }
 
+    // Owners: made with the component, filled by its controller before initialize() adds them.
     NavigatorBreadcrumbPtr breadcrumb = std::make_shared<NavigatorBreadcrumb>();
     NavigatorSectionButtonsPtr sectionButtons = std::make_shared<NavigatorSectionButtons>();
     platform::ui::StackNavigatorPtr viewNavigator = std::make_shared<platform::ui::StackNavigator>();

@@ -44,7 +44,7 @@ void RootNavigatorController::announceTopView() {
 }
 
 void RootNavigatorController::push(const vo::NavigatorViewVOPtr& descriptor) {
-    if (disposed_ || !descriptor || navigator_->transitionActive()) return;
+    if (!live() || !descriptor || navigator_->transitionActive()) return;
     const auto id = descriptor->viewID();
     if (!id || !descriptor->viewWithDisplayObject) {
         core::logging::Logger::warning(
@@ -86,7 +86,7 @@ void RootNavigatorController::refillSectionRow() {
 }
 
 void RootNavigatorController::popTo(const std::string& viewID) {
-    if (disposed_) return;
+    if (!live()) return;
     const auto it = std::find(idListOrdering.begin(), idListOrdering.end(), viewID);
     if (it == idListOrdering.end() || std::next(it) == idListOrdering.end()) return;
     if (navigator_->transitionActive()) {
@@ -147,7 +147,7 @@ void RootNavigatorController::pop() {
 }
 
 void RootNavigatorController::forceUpdateSectionButtons() {
-    if (disposed_) return;
+    if (!live()) return;
     sectionButtons_->preTaskBeforeUpdateOnSection();
     refillSectionRow();
 }
@@ -195,10 +195,12 @@ void RootNavigatorController::injectViewData(const vo::NavigatorViewVOPtr& descr
 void RootNavigatorController::dispose() {
     if (disposed_) return;
     disposed_ = true;
-    navigator_->removeEventListener(ui::NavigatorEvent::TRANSITION_COMPLETE, this,
-                                    &RootNavigatorController::onPushViewTransitionEnds);
-    navigator_->removeEventListener(ui::NavigatorEvent::TRANSITION_COMPLETE, this,
-                                    &RootNavigatorController::onPopViewTransitionEnds);
+    if (navigator_) {
+        navigator_->removeEventListener(ui::NavigatorEvent::TRANSITION_COMPLETE, this,
+                                        &RootNavigatorController::onPushViewTransitionEnds);
+        navigator_->removeEventListener(ui::NavigatorEvent::TRANSITION_COMPLETE, this,
+                                        &RootNavigatorController::onPopViewTransitionEnds);
+    }
     popToViewIDqueue.clear();
     heldPopTo_.reset();
     for (const auto& id : idListOrdering) {
@@ -211,8 +213,8 @@ void RootNavigatorController::dispose() {
     idListOrdering.clear();
     viewsInDisplayList.clear();
     poppingFeathersControl = nullptr;
-    navigator_->popAll(ui::Transition{});
-    breadcrumb_->dispose();
+    if (navigator_) navigator_->popAll(ui::Transition{});
+    if (breadcrumb_) breadcrumb_->dispose();
 }
 
 }  // namespace shared::qorxScripts::ui::navigator

@@ -47,7 +47,8 @@ public:
     // Back to the screen below the top one.
     void pop();
     // Retires the controller and its screens (disposed in stack order, root first); pending
-    // completions and a held popTo are dropped. The controller does nothing afterwards.
+    // completions and a held popTo are dropped. The controller does nothing afterwards, nor once
+    // its component has gone.
     void dispose();
     bool isDisposed() const { return disposed_; }
     // Fills the section row again for the top screen.
@@ -73,15 +74,21 @@ private:
     void startHeldPopTo();
     void announce(const vo::NavigatorViewVOPtr& descriptor);
 
+    // Whether it still drives anything: not disposed, and its component (with the parts) not gone.
+    bool live() const { return !disposed_ && view_; }
+
+    // The component's parts, which go with it; a controller that outlives it (the model's current
+    // one) does nothing.
     platform::display::Handle<RootNavigatorComponent> view_;
-    platform::ui::StackNavigatorPtr navigator_;
-    NavigatorBreadcrumbPtr breadcrumb_;
-    NavigatorSectionButtonsPtr sectionButtons_;
+    platform::display::Handle<platform::ui::StackNavigator> navigator_;
+    platform::display::Handle<NavigatorBreadcrumb> breadcrumb_;
+    platform::display::Handle<NavigatorSectionButtons> sectionButtons_;
 
     std::vector<std::string> idListOrdering;
     std::map<std::string, vo::NavigatorViewVOPtr> viewsInDisplayList;
     std::vector<std::string> popToViewIDqueue;
-    platform::display::DisplayObjectPtr poppingFeathersControl;
+    // The stack navigator's until the pop's transition ends.
+    platform::display::Handle<platform::display::DisplayObject> poppingFeathersControl;
     std::optional<std::string> heldPopTo_;
     std::map<std::string, std::vector<platform::runtime::ListenerToken>> listenerTokens_;
     bool disposed_ = false;

@@ -23,6 +23,7 @@ public:
     std::string internalID;
     ViewClass viewClass;
     ViewFunction viewFunction;
+    // An owner: made once, kept while another section is shown.
     platform::display::DisplayObjectPtr viewInstance;
 
     // How many records of the class the process has made; never reset, so identifiers stay unique.

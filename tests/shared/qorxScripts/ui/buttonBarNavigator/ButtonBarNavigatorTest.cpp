@@ -2,6 +2,7 @@
 
 #include <stdexcept>
 
+#include "platform/collections/CollectionEvent.hpp"
 #include "platform/ui/controls/ToggleButton.hpp"
 #include "shared/SharedUiTest.hpp"
 #include "shared/qorxScripts/ui/buttonBarNavigator/ButtonBarNavigator.hpp"
@@ -144,6 +145,33 @@ TEST_F(ButtonBarNavigatorTest, TheSectionsFollowTheirCollection) {
     frame();
     EXPECT_EQ(navigator->selectedIndex(), -1);
     EXPECT_EQ(navigator->activeItemView(), nullptr);
+}
+
+// The sections are the caller's and may outlive the navigator: once it is disposed they no longer
+// reach it, and once it is dropped (disposed or not) nothing of it is left on them.
+TEST_F(ButtonBarNavigatorTest, TheSectionsLetGoOfTheirNavigator) {
+    using platform::collections::CollectionEvent;
+    for (const bool disposed : {true, false}) {
+        SCOPED_TRACE(disposed ? "disposed" : "dropped");
+        open({"One", "Two"});
+        ASSERT_TRUE(sections->hasEventListener(CollectionEvent::ADD_ITEM));
+        if (disposed) {
+            navigator->dispose();
+            sections->removeAt(0);
+            frame();
+            EXPECT_EQ(navigator->selectedIndex(), 0);
+            EXPECT_EQ(shown(), "view One") << "a disposed navigator does not follow its sections";
+        }
+        const std::weak_ptr<ButtonBarNavigator> gone = navigator;
+        stage->removeChild(navigator);
+        navigator.reset();
+        ASSERT_TRUE(gone.expired());
+        for (const auto& type : {CollectionEvent::ADD_ITEM, CollectionEvent::REMOVE_ITEM, CollectionEvent::REPLACE_ITEM,
+                                 CollectionEvent::REMOVE_ALL, CollectionEvent::RESET})
+            EXPECT_FALSE(sections->hasEventListener(type)) << type.name();
+        sections->add(section("Three"));
+        sections->removeAll();
+    }
 }
 
 TEST_F(ButtonBarNavigatorTest, TheBarStandsWhereItsPositionSays) {

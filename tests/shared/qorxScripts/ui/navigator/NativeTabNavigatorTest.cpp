@@ -5,6 +5,7 @@
 
 #include "platform/collections/ArrayCollection.hpp"
 #include "platform/display/Mouse.hpp"
+#include "platform/display/MouseEvent.hpp"
 #include "platform/ui/controls/Label.hpp"
 #include "platform/ui/dragdrop/DragDrop.hpp"
 #include "platform/ui/style/Theme.hpp"
@@ -203,6 +204,41 @@ TEST_F(NativeTabNavigatorTest, TheArrowsPanTheStripWhileHeldAndStayInsideIt) {
     strip->setScrollX(stopped - 7);
     advance(200);
     EXPECT_EQ(strip->scrollX(), stopped - 7) << "leaving the arrow stops the pan";
+}
+
+// A pan held while the navigator goes: disposed, it stops; dropped without dispose, the arrow
+// that outlives it (the stage still points at it) has nothing left to call.
+TEST_F(NativeTabNavigatorTest, APanEndsWithItsNavigator) {
+    std::vector<std::string> many;
+    for (int i = 0; i < 12; ++i) many.push_back("Firewall list " + std::to_string(i));
+    for (const bool disposed : {true, false}) {
+        SCOPED_TRACE(disposed ? "disposed" : "dropped");
+        open(500, many);
+        const auto strip = navigator->tabStrip();
+        const auto arrow = navigator->scrollRightButton();
+        const auto right = centre(arrow);
+        stage->handleMouseMove(right.x, right.y);
+        stage->handleMouseDown(right.x, right.y);
+        advance(50);
+        ASSERT_EQ(strip->scrollX(), 20) << "the pan runs";
+        ASSERT_TRUE(arrow->hasEventListener(display::MouseEvent::MOUSE_OUT));
+        if (disposed) {
+            navigator->dispose();
+            advance(200);
+            EXPECT_EQ(strip->scrollX(), 20) << "no step after dispose";
+            EXPECT_FALSE(arrow->hasEventListener(display::MouseEvent::MOUSE_OUT));
+        }
+        const std::weak_ptr<nav::NativeTabNavigator> gone = navigator;
+        stage->removeChild(navigator);
+        navigator.reset();
+        ASSERT_TRUE(gone.expired());
+        EXPECT_FALSE(arrow->hasEventListener(display::MouseEvent::MOUSE_OUT));
+        EXPECT_FALSE(arrow->hasEventListener(display::MouseEvent::MOUSE_UP));
+        arrow->dispatchEvent(std::make_shared<display::MouseEvent>(display::MouseEvent::MOUSE_UP.name()));
+        advance(200);
+        EXPECT_EQ(strip->scrollX(), 20);
+        stage->handleMouseUp(right.x, right.y);
+    }
 }
 
 TEST_F(NativeTabNavigatorTest, TheListOfAllTabsChoosesATabAndScrollsToIt) {

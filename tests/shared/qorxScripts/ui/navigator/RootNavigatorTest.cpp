@@ -326,6 +326,30 @@ TEST_F(RootNavigatorTest, DisposeMidTransitionRetiresEverythingInStackOrderAndIg
         << "disposing a controller that is not current leaves the current one";
 }
 
+// The model keeps the current controller; its component (and the parts it drives) may go first.
+TEST_F(RootNavigatorTest, AControllerThatOutlivesItsComponentDoesNothing) {
+    pushed("a");
+    pushed("b");
+    const auto kept = component->rootController();
+    ASSERT_EQ(CoreModelLocator::getInstance()->currentNavigatorController, kept);
+    const std::weak_ptr<nav::RootNavigatorComponent> gone = component;
+    stage->removeChild(component);
+    component.reset();
+    ASSERT_TRUE(gone.expired());
+    ASSERT_FALSE(kept->view());
+    kept->push(descriptor(screen("c"), "Title c"));
+    kept->popTo("a");
+    kept->pop();
+    kept->forceUpdateSectionButtons();
+    advance(600);
+    frame();
+    EXPECT_EQ(kept->stackedIDs(), (std::vector<std::string>{"a", "b"})) << "nothing pushed or popped";
+    EXPECT_TRUE(disposed.empty());
+    kept->dispose();
+    EXPECT_EQ(disposed, (std::vector<std::string>{"a", "b"})) << "dispose still retires its screens";
+    EXPECT_EQ(CoreModelLocator::getInstance()->currentNavigatorController, nullptr);
+}
+
 TEST_F(RootNavigatorTest, BreadcrumbLinksPopBackUnlessDisabled) {
     pushed("a");
     pushed("b");

@@ -34,7 +34,7 @@ public:
 
     // The screen the tab shows.
     vo::NavigatorViewVOPtr openingViewObject;
-    // A ready-made component for the tab, when the raiser has one.
+    // A ready-made component for the tab, when the raiser has one: carried before any tab shows it.
     platform::ui::UIControlPtr customNavigatorComponent;
     // The new tab is added without being selected.
     bool openNewTabUnfocused = false;

@@ -26,7 +26,7 @@ public:
     // Ways the view could be made; no navigator reads them.
     ViewFactory viewWithClass;
     ViewFactory viewWithFunction;
-    // The view the navigator shows; a push needs one.
+    // The view the navigator shows; a push needs one. An owner: it is made before it is shown.
     platform::ui::UIControlPtr viewWithDisplayObject;
     // Event type to handler, attached to the view while it is on the stack.
     std::map<std::string, Listener> viewListeners;
