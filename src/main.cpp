@@ -2,6 +2,7 @@
 #include <exception>
 
 #include "app/ApplicationMain.hpp"
+#include "app/KorvelContext.hpp"
 #include "platform/runtime/MainThread.hpp"
 #include "platform/sys/CoreDumps.hpp"
 #include "views/ProductViews.hpp"
@@ -12,6 +13,8 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "Core dumps could not be switched off (%s)\n", failed->c_str());
     platform::runtime::setMainThread();
     try {
+        // Everything process-wide for the run; it ends, top-down, before the static objects do.
+        app::KorvelContext context;
         views::installProductViews();
         return app::ApplicationMain::main(argc, argv);
     } catch (const std::exception& e) {

@@ -1,9 +1,10 @@
-# The firewall connection engine and the list acquisition around it: the firewall socket with
+# The firewall connection engine and the list acquisition around it, with its part of the
+# application context (EngineContext): the firewall socket with
 # its transport pacing (socket), the connection manager, its watcher, the ping supervision, the
 # socket result listener, the list updater and the login manager (managers), and the connection
 # collection, the product's constants and the settings records (valueObjects).
 korvel_library(korvel_qorxScripts_engine
-  DIRS qorxScripts/socket qorxScripts/managers qorxScripts/valueObjects
+  DIRS qorxScripts qorxScripts/socket qorxScripts/managers qorxScripts/valueObjects
   DEPS korvel_qorxScripts_utils korvel_shared_framework korvel_shared_appshell korvel_shared_utils korvel_shared_events
        korvel_shared_errorConsole korvel_shared_valueObjects korvel_system korvel_platform_collections
        korvel_platform_net korvel_platform_fs korvel_platform_sys korvel_platform_runtime korvel_core fmt::fmt)

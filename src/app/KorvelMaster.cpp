@@ -208,7 +208,7 @@ void KorvelMaster::initialize() {
     }
     startLoginView();
     checkIntegrity();
-    ConstantsKorvelVO::IS_RELEASE_NOTES_AVAILABLE = sq::utils::WhatsNewChecker::isWhatsNewUpdateAvailable();
+    ConstantsKorvelVO::IS_RELEASE_NOTES_AVAILABLE() = sq::utils::WhatsNewChecker::isWhatsNewUpdateAvailable();
     if (auto s = stage()) {
         keyStage_ = s;
         s->addEventListener(Event::ENTER_FRAME, this, &KorvelMaster::onEnterFrame);
@@ -261,7 +261,7 @@ void KorvelMaster::addFirewallsList(const std::optional<ViewData>& data) {
     globalEventDispatcher->dispatchEvent(
         std::make_shared<NavigatorTabEvent>(NavigatorTabEvent::EVENT_ADD_TAB, view, nullptr));
     isFirewallsAdded = true;
-    if (ConstantsKorvelVO::IS_RELEASE_NOTES_AVAILABLE) {
+    if (ConstantsKorvelVO::IS_RELEASE_NOTES_AVAILABLE()) {
         auto notes = std::dynamic_pointer_cast<sq::ui::navigator::vo::NavigatorViewVO>(
             sq::utils::WhatsNewChecker::getWhatsNewWrapper());
         if (!notes) return;

@@ -1,5 +1,6 @@
 #include "app/ShellViews.hpp"
 
+#include "app/AppContext.hpp"
 #include "app/PresetAuthenticationWindow.hpp"
 #include "app/ShellPlaceholders.hpp"
 #include "qorxScripts/implementation/SharedKorvelBridgeImp.hpp"
@@ -7,10 +8,7 @@
 
 namespace app {
 
-ShellViews& ShellViews::installed() {
-    static ShellViews views;
-    return views;
-}
+ShellViews& ShellViews::installed() { return AppContext::current().slot<ShellViews>(); }
 
 void installShellViews() {
     auto& views = ShellViews::installed();

@@ -54,7 +54,7 @@ void installProductViews() {
     shared::views::popups::IPChangeLog::preferencesSource() = [] {
         return qorxScripts::managers::ZELQUpdater::getInstance()->updaterPrefVO;
     };
-    qorxScripts::managers::ZELQUpdater::screenTimeoutHandler = allowScreenTimeout;
+    qorxScripts::managers::ZELQUpdater::screenTimeoutHandler() = allowScreenTimeout;
 
     // The Load List screen.
     screens.loadList = [] { return std::make_shared<components::ZELQListView>(); };

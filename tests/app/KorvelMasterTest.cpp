@@ -201,7 +201,7 @@ TEST_F(KorvelMasterTest, WhatsNewTabFollowsTheListTabUnfocused) {
     start();
     // The base installs the real view; the test's descriptor stands in for it.
     sq::utils::WhatsNewChecker::viewFactory() = [notes](const auto&) { return notes; };
-    ConstantsKorvelVO::IS_RELEASE_NOTES_AVAILABLE = true;
+    ConstantsKorvelVO::IS_RELEASE_NOTES_AVAILABLE() = true;
     startScreen().loadListWrapper()->dispatchEvent(KorvelMaster::EVENT_OPEN_FIREWALLS_LIST);
     ASSERT_EQ(tabs()->tabs().size(), 1u);
     advance(199);
@@ -221,7 +221,7 @@ TEST_F(KorvelMasterTest, AMasterThatGoesLeavesNothingToCallIt) {
     auto notes = std::make_shared<sq::ui::navigator::vo::NavigatorViewVO>();
     start();
     sq::utils::WhatsNewChecker::viewFactory() = [notes](const auto&) { return notes; };
-    ConstantsKorvelVO::IS_RELEASE_NOTES_AVAILABLE = true;
+    ConstantsKorvelVO::IS_RELEASE_NOTES_AVAILABLE() = true;
     startScreen().loadListWrapper()->dispatchEvent(KorvelMaster::EVENT_OPEN_FIREWALLS_LIST);
     ASSERT_TRUE(stage->hasEventListener(KeyboardEvent::KEY_DOWN));
     int tabsAsked = 0;

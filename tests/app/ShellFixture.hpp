@@ -5,10 +5,13 @@
 #include <filesystem>
 #include <fstream>
 #include <memory>
+#include <optional>
 #include <string>
 
+#include "app/AppContext.hpp"
 #include "app/KorvelMaster.hpp"
 #include "app/ShellViews.hpp"
+#include "frontline/FrontlineContext.hpp"
 #include "frontline/business/ServiceLocator.hpp"
 #include "frontline/control/FrontlineEventDispatcher.hpp"
 #include "platform/fs/File.hpp"
@@ -16,6 +19,7 @@
 #include "platform/fs/SharedObject.hpp"
 #include "platform/sys/ApplicationInfo.hpp"
 #include "platform/sys/NativeApplication.hpp"
+#include "platform/sys/SysContext.hpp"
 #include "platform/ui/popups/PopUpManager.hpp"
 #include "qorxScripts/implementation/SharedKorvelBridgeImp.hpp"
 #include "qorxScripts/managers/KorvelConnectionManager.hpp"
@@ -39,6 +43,7 @@
 #include "shared/qorxScripts/valueObjects/ConstantsCoreVO.hpp"
 #include "shared/qorxScripts/valueObjects/Statics.hpp"
 #include "shared/themes/korvel/KorvelTheme.hpp"
+#include "support/EngineParts.hpp"
 #include "support/TempDir.hpp"
 #include "support/net/TestPki.hpp"
 #include "system/network/FakeIcmpLayer.hpp"
@@ -61,26 +66,30 @@ private:
     std::shared_ptr<LogLines> lines_;
 };
 
-// The shell headless, on the virtual clock: a fresh storage folder and data home, every
-// process-wide object new, the pinger on an in-memory network without threads.
+// The shell headless, on the virtual clock: a fresh storage folder and data home, the parts of the
+// context the shell reaches beyond the shared UI stage's the test's own (system services, file
+// system, pinger on an in-memory network without threads, framework, engine, application).
 class ShellTest : public SharedUiTest {
 protected:
     void SetUp() override {
         SharedUiTest::SetUp();
-        resetProcess();
-        platform::fs::File::setApplicationStorageDirectoryForTests(storage.path().string());
-        korvel::system::network::Pinger::resetForTests(
-            {.layer = icmp, .clock = {}, .randomIndex = {}, .threaded = false});
+        shared::qorxScripts::valueObjects::resetStaticsForTests();
+        system_.emplace();
+        engine_.emplace(storage.path(), icmp);
+        frontline_.emplace();
+        application_.emplace();
+        resetLooks();
     }
     void TearDown() override {
         if (master) {
             if (master->parent()) stage->removeChild(master);
             master.reset();
         }
-        ::qorxScripts::managers::KorvelConnectionManager::resetForTests();
-        platform::fs::FileWorker::instance().waitUntilIdle(5000);
-        resetProcess();
-        platform::fs::File::setApplicationStorageDirectoryForTests(std::nullopt);
+        application_.reset();
+        frontline_.reset();
+        engine_.reset();
+        system_.reset();
+        resetLooks();
         SharedUiTest::TearDown();
     }
 
@@ -95,33 +104,10 @@ protected:
     }
     std::shared_ptr<platform::ui::Alert> alert() const { return master ? master->exitConfirmation : nullptr; }
 
-    static void resetProcess() {
-        namespace sq = shared::qorxScripts;
-        sq::valueObjects::resetStaticsForTests();
-        ::qorxScripts::valueObjects::ConstantsKorvelVO::resetForTests();
-        platform::sys::ApplicationInfo::resetForTests();
-        platform::sys::NativeApplication::resetForTests();
-        platform::fs::SharedObject::resetForTests();
-        ::qorxScripts::managers::SOController::resetForTests();
-        sq::controllers::SOControllerGlobal::resetForTests();
-        frontline::control::FrontlineEventDispatcher::releaseInstance();
-        frontline::business::ServiceLocator::releaseInstance();
-        sq::controllers::KorvelInterfaceProvider::resetForTests();
-        sq::commands::SessionErrorCommand::LOGIN_MANAGER_PATH().reset();
-        sq::ui::errorConsole::ErrorConsole::resetForTests();
-        sq::ui::errorConsole::views::ErrorConsoleIndicator::resetForTests();
-        sq::utils::CriticalAlert::resetForTests();
-        sq::utils::WhatsNewChecker::resetForTests();
-        sq::updater::UpdateNotificationViews::installed() = {};
-        sq::crashreport::AppTemplateConfiguration::resetForTests();
-        sq::crashreport::ExceptionListener::resetForTests();
-        sq::crashreport::RunMarkers::resetForTests();
-        ::qorxScripts::implementation::SharedKorvelBridgeImp::resetForTests();
-        ::qorxScripts::socket::HandshakePacer::resetForTests();
+    // What no part holds yet: the product's theme and the crash report's preview factory.
+    static void resetLooks() {
         shared::themes::korvel::KorvelTheme::resetForTests();
-        app::ShellViews::installed() = {};
-        sq::crashreport::views::ICrashReportPreview::setFactory(nullptr);
-        sq::controllers::GenericCoreControls::setBusyOverlayHost(nullptr);
+        shared::qorxScripts::crashreport::views::ICrashReportPreview::setFactory(nullptr);
     }
 
     TempDir storage;
@@ -129,6 +115,12 @@ protected:
     ScopedEnv xdgDataHome{"XDG_DATA_HOME", dataHome.path().string()};
     std::shared_ptr<FakeIcmpLayer> icmp = std::make_shared<FakeIcmpLayer>();
     std::shared_ptr<TestMaster> master;
+
+private:
+    std::optional<platform::sys::SysContext> system_;
+    std::optional<EngineParts> engine_;
+    std::optional<frontline::FrontlineContext> frontline_;
+    std::optional<app::AppContext> application_;
 };
 
 }  // namespace korvel::testing

@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <fstream>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -26,7 +27,7 @@
 #include "shared/qorxScripts/utils/CriticalAlert.hpp"
 #include "shared/qorxScripts/valueObjects/Statics.hpp"
 #include "shared/views/ViewsTest.hpp"
-#include "support/EngineStatics.hpp"
+#include "support/EngineParts.hpp"
 #include "support/TempDir.hpp"
 #include "support/net/TestPki.hpp"
 #include "system/network/FakeIcmpLayer.hpp"
@@ -56,14 +57,12 @@ protected:
         // The screens take their layouts from their variants, so they are tested in the product's
         // theme (on the fixed-advance text engine).
         shared::themes::korvel::KorvelTheme::initializeTheme();
-        korvel::testing::resetEngineStaticsForTests(storage.path(), icmp);
-        qorxScripts::managers::SOController::resetForTests();
+        shared::qorxScripts::valueObjects::resetStaticsForTests();
+        engine_.emplace(storage.path(), icmp);
     }
     void TearDown() override {
         stop();
-        platform::fs::FileWorker::instance().waitUntilIdle(5000);
-        qorxScripts::managers::SOController::resetForTests();
-        platform::fs::File::setApplicationStorageDirectoryForTests(std::nullopt);
+        engine_.reset();
         ViewsTest::TearDown();
     }
 
@@ -162,6 +161,9 @@ protected:
     std::shared_ptr<qorxScripts::managers::KorvelConnectionManager> manager;
     std::shared_ptr<qorxScripts::managers::ZELQUpdater> updater;
     std::shared_ptr<views::components::ZELQListView> screen;
+
+private:
+    std::optional<EngineParts> engine_;
 };
 
 }  // namespace korvel::testing

@@ -11,6 +11,7 @@
 #include "qorxScripts/valueObjects/ConnectionCollection.hpp"
 #include "shared/qorxScripts/valueObjects/Statics.hpp"
 #include "shared/views/ViewsTest.hpp"
+#include "support/EngineParts.hpp"
 #include "support/TempDir.hpp"
 #include "system/network/FakeIcmpLayer.hpp"
 #include "system/network/Pinger.hpp"
@@ -30,11 +31,7 @@ protected:
     void SetUp() override {
         ViewsTest::SetUp();
         shared::qorxScripts::valueObjects::resetStaticsForTests();
-        platform::fs::File::setApplicationStorageDirectoryForTests(storage.path().string());
-        platform::fs::SharedObject::resetForTests();
-        korvel::system::network::Pinger::resetForTests(
-            {.layer = icmp, .clock = {}, .randomIndex = {}, .threaded = false});
-        ConnectionVO::resetIdsForTests();
+        engine_.emplace(storage.path(), icmp);
         manager = Manager::getInstance();
         collection = manager->connectionAC();
     }
@@ -42,8 +39,7 @@ protected:
         tree.reset();
         collection.reset();
         manager.reset();
-        Manager::resetForTests();
-        platform::fs::File::setApplicationStorageDirectoryForTests(std::nullopt);
+        engine_.reset();
         ViewsTest::TearDown();
     }
 
@@ -86,6 +82,9 @@ protected:
     std::shared_ptr<Manager> manager;
     qorxScripts::valueObjects::ConnectionCollectionPtr collection;
     std::shared_ptr<views::components::ZELQTreeListView> tree;
+
+private:
+    std::optional<EngineParts> engine_;
 };
 
 }  // namespace korvel::testing

@@ -25,7 +25,7 @@ protected:
         frame();
         form->addEventListener(ManualConnectionView::EVENT_OPEN_FIREWALLS_LIST, [this](Event&) {
             ++entries;
-            flagAtEntry = ConstantsKorvelVO::IS_OPENED_WITH_MANUAL_CONNECTIONS;
+            flagAtEntry = ConstantsKorvelVO::IS_OPENED_WITH_MANUAL_CONNECTIONS();
             auto connections = KorvelConnectionManager::getInstance()->connectionAC();
             listedAtEntry = connections && form->newConnection() && connections->contains(form->newConnection());
         });

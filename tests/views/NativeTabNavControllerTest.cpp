@@ -49,7 +49,7 @@ protected:
         }
     }
     void show(bool releaseNotes = true) {
-        qorxScripts::valueObjects::ConstantsKorvelVO::IS_RELEASE_NOTES_AVAILABLE = releaseNotes;
+        qorxScripts::valueObjects::ConstantsKorvelVO::IS_RELEASE_NOTES_AVAILABLE() = releaseNotes;
         tabs = std::make_shared<NativeTabNavController>();
         tabs->setSize(800, 600);
         app->addChild(tabs);
@@ -166,7 +166,7 @@ TEST_F(NativeTabNavControllerTest, ReorderMovesTheDraggedTabToTheTargetsPlaceKee
 }
 
 TEST_F(NativeTabNavControllerTest, TheShellsFirstRequestBeforeTheFirstDisplayIsNotLost) {
-    qorxScripts::valueObjects::ConstantsKorvelVO::IS_RELEASE_NOTES_AVAILABLE = true;
+    qorxScripts::valueObjects::ConstantsKorvelVO::IS_RELEASE_NOTES_AVAILABLE() = true;
     tabs = std::make_shared<NativeTabNavController>();
     tabs->setSize(800, 600);
     app->addChild(tabs);
@@ -217,7 +217,7 @@ TEST_F(NativeTabNavControllerTest, TheLastAnnouncedTitleIsTheTabInFront) {
 TEST_F(NativeTabNavControllerTest, WithoutReleaseNotesTheStripStaysHidden) {
     show(false);
     request(screen("Firewalls /Home"));
-    qorxScripts::valueObjects::ConstantsKorvelVO::IS_RELEASE_NOTES_AVAILABLE = true;
+    qorxScripts::valueObjects::ConstantsKorvelVO::IS_RELEASE_NOTES_AVAILABLE() = true;
     request(screen("Other"));
     EXPECT_FALSE(tabs->tabNavigator->showTabBar());
 }

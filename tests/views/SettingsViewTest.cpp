@@ -297,7 +297,7 @@ TEST_F(SettingsViewTest, BindAddressesAreTheMachinesOwnIPv4AddressesOnce) {
 TEST_F(SettingsViewTest, StartAtLoginActsAtOnceAndSurvivesClosingWithoutSaving) {
     open();
     ASSERT_TRUE(window->startAtLoginUtil);
-    const std::string entry = qorxScripts::utils::StartAtLogin::LINUX_FILE->nativePath();
+    const std::string entry = qorxScripts::utils::StartAtLogin::LINUX_FILE()->nativePath();
     EXPECT_EQ(entry.rfind(config.path().string(), 0), 0u) << "the test's own configuration folder";
     EXPECT_FALSE(window->cbStartAtLogin->selected());
     window->cbStartAtLogin->setSelected(true);

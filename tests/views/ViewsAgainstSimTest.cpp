@@ -54,7 +54,7 @@ protected:
         trust = std::make_unique<korvel::testing::ScopedEnv>("SSL_CERT_FILE", sim->caBundle().string());
         baseUrl = std::make_unique<korvel::testing::ScopedEnv>("KORVEL_BASE_URL", sim->baseUrl());
         // The statics read the base URL when they are set up.
-        resetProcess();
+        shared::qorxScripts::valueObjects::resetStaticsForTests();
         views::installProductViews();
         SharedKorvelBridgeImp::screens().authentication =
             [](const std::shared_ptr<shared::qorxScripts::controllers::LoginManager>& manager) {

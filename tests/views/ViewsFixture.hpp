@@ -5,9 +5,11 @@
 #include <filesystem>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
+#include "app/AppContext.hpp"
 #include "platform/fs/File.hpp"
 #include "platform/fs/FileWorker.hpp"
 #include "platform/fs/SharedObject.hpp"
@@ -20,32 +22,29 @@
 #include "shared/ShellUiTest.hpp"
 #include "shared/qorxScripts/valueObjects/Statics.hpp"
 #include "shared/themes/korvel/KorvelTheme.hpp"
+#include "support/EngineParts.hpp"
 #include "support/TempDir.hpp"
 #include "support/net/TestPki.hpp"
 
 namespace korvel::testing {
 
 // The product's screens on the headless stage inside an application, with a fresh storage
-// folder, configuration folder (start at login writes there at once) and connection engine.
+// folder, configuration folder (start at login writes there at once), connection engine and
+// application part.
 class ViewsFixture : public ShellUiTest {
 protected:
     void SetUp() override {
         ShellUiTest::SetUp();
         shared::qorxScripts::valueObjects::resetStaticsForTests();
-        qorxScripts::valueObjects::ConstantsKorvelVO::resetForTests();
-        platform::fs::File::setApplicationStorageDirectoryForTests(storage.path().string());
-        platform::fs::SharedObject::resetForTests();
-        qorxScripts::managers::SOController::resetForTests();
-        qorxScripts::socket::HandshakePacer::resetForTests();
+        engine_.emplace(storage.path(), nullptr);
+        application_.emplace();
     }
     void TearDown() override {
         platform::ui::PopUpManager::removeAllPopUps();
         settleFiles();
-        qorxScripts::managers::KorvelConnectionManager::resetForTests();
-        qorxScripts::implementation::SharedKorvelBridgeImp::resetForTests();
-        platform::fs::FileWorker::instance().waitUntilIdle(5000);
+        application_.reset();
+        engine_.reset();
         shared::themes::korvel::KorvelTheme::resetForTests();
-        platform::fs::File::setApplicationStorageDirectoryForTests(std::nullopt);
         ShellUiTest::TearDown();
     }
 
@@ -102,6 +101,10 @@ protected:
     TempDir storage;
     TempDir config;
     ScopedEnv xdgConfigHome{"XDG_CONFIG_HOME", config.path().string()};
+
+private:
+    std::optional<EngineParts> engine_;
+    std::optional<app::AppContext> application_;
 };
 
 }  // namespace korvel::testing

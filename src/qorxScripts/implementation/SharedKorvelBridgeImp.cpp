@@ -8,6 +8,7 @@
 
 #include "core/logging/Logger.hpp"
 #include "platform/runtime/FrameLoop.hpp"
+#include "qorxScripts/EngineContext.hpp"
 #include "qorxScripts/managers/KorvelConnectionManager.hpp"
 #include "qorxScripts/managers/KorvelConnectionRetriever.hpp"
 #include "qorxScripts/managers/KorvelLoginManager.hpp"
@@ -22,20 +23,17 @@ using shared::qorxScripts::interfaces::IKorvelSocketListener;
 using shared::qorxScripts::ui::navigator::vo::NavigatorViewVO;
 using shared::qorxScripts::valueObjects::ConnectionVOPtr;
 
-SharedKorvelBridgeImp::ScreenFactories& SharedKorvelBridgeImp::screens() {
-    static ScreenFactories factories;
-    return factories;
-}
+namespace {
+struct Installed {
+    SharedKorvelBridgeImp::ScreenFactories screens;
+    SharedKorvelBridgeImp::Resolver resolver = &SharedKorvelBridgeImp::reverseLookup;
+};
+Installed& installed() { return EngineContext::current().slot<Installed>(); }
+}  // namespace
 
-SharedKorvelBridgeImp::Resolver& SharedKorvelBridgeImp::resolver() {
-    static Resolver current = &SharedKorvelBridgeImp::reverseLookup;
-    return current;
-}
+SharedKorvelBridgeImp::ScreenFactories& SharedKorvelBridgeImp::screens() { return installed().screens; }
 
-void SharedKorvelBridgeImp::resetForTests() {
-    screens() = {};
-    resolver() = &SharedKorvelBridgeImp::reverseLookup;
-}
+SharedKorvelBridgeImp::Resolver& SharedKorvelBridgeImp::resolver() { return installed().resolver; }
 
 SharedKorvelBridgeImp::SharedKorvelBridgeImp() : connectionManager_(managers::KorvelConnectionManager::getInstance()) {}
 

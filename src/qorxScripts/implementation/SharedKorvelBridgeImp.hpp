@@ -81,7 +81,6 @@ public:
     // The name lookup: forward to an address, then the address back to a name. Tests replace it.
     static Resolver& resolver();
     static std::optional<std::string> reverseLookup(const std::string& host);
-    static void resetForTests();
 
     const std::shared_ptr<managers::KorvelConnectionManager>& connectionManager() const { return connectionManager_; }
 

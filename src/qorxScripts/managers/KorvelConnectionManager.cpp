@@ -12,6 +12,7 @@
 #include "platform/runtime/FrameLoop.hpp"
 #include "platform/sys/AlertService.hpp"
 #include "qorxScripts/managers/ManagerNotices.hpp"
+#include "qorxScripts/EngineContext.hpp"
 #include "qorxScripts/managers/PingEventListener.hpp"
 #include "qorxScripts/managers/ZELQUpdater.hpp"
 #include "shared/qorxScripts/controllers/KorvelInterfaceProvider.hpp"
@@ -33,10 +34,11 @@ using valueObjects::ConnectionItemEvent;
 
 namespace {
 
-std::shared_ptr<KorvelConnectionManager>& instance() {
-    static std::shared_ptr<KorvelConnectionManager> manager;
-    return manager;
-}
+struct Instance {
+    std::shared_ptr<KorvelConnectionManager> manager;
+};
+
+std::shared_ptr<KorvelConnectionManager>& instance() { return EngineContext::current().slot<Instance>().manager; }
 
 const std::string RULE = "\n===========================";
 
@@ -105,14 +107,16 @@ void KorvelConnectionManager::initialise() {
     setConnectionAC(std::make_shared<ConnectionCollection>());
 }
 
-void KorvelConnectionManager::resetForTests() {
+void KorvelConnectionManager::endInstance() {
     if (auto manager = instance()) {
         manager->dispose();
         instance().reset();
     }
-    ZELQUpdater::resetForTests();
+    ZELQUpdater::forgetInstance();
     PingEventListener::getInstance()->drain();
 }
+
+void KorvelConnectionManager::resetForTests() { endInstance(); }
 
 void KorvelConnectionManager::trace(const std::string& summary) { omniTracer().getEvent(summary + RULE); }
 

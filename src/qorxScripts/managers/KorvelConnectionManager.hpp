@@ -67,8 +67,11 @@ public:
     static std::shared_ptr<KorvelConnectionManager> getInstance();
     // Whether the instance exists, without making it.
     static bool hasInstance();
-    // Disposes the instance and forgets it, with its listeners on the pinger and the bus; the
-    // list updater goes with it. Tests only.
+    // Disposes the live part's instance and forgets it, with its listeners on the pinger and the
+    // bus; the list updater goes with it and the ping results not yet taken are dropped. The
+    // engine's part does it first when it goes.
+    static void endInstance();
+    // The same; tests only.
     static void resetForTests();
 
     // ---- the loaded list

@@ -50,7 +50,7 @@ void ListFiles::readZELQFile(const platform::fs::File& file) {
         releaseManualConnections();
         manager_.reset();
         if (isAutoLoad_ && reader->fileListName() && !reader->fileListName()->empty()) {
-            ConstantsKorvelVO::LAST_LOADED_FILELIST_TITLE = *reader->fileListName();
+            ConstantsKorvelVO::LAST_LOADED_FILELIST_TITLE() = *reader->fileListName();
         }
         isAutoLoad_ = false;
         const bool sliced = reader->itemCount() > RECORDS_READ_WITHIN_CALL;
@@ -102,9 +102,9 @@ void ListFiles::makeListRecords(std::optional<double> budgetMillis) {
     if (load.sliced && !load.announced && !manager_.connectionAC_->source().empty()) {
         // The list screen opens with the first slice and shows the list growing.
         load.announced = true;
-        ConstantsKorvelVO::IS_LOADED_WITH_ME_AUTH = false;
+        ConstantsKorvelVO::IS_LOADED_WITH_ME_AUTH() = false;
         ConstantsCoreVO::IS_LOGGEDIN_SUCCESS() = false;
-        ConstantsKorvelVO::IS_OPENED_WITH_MANUAL_CONNECTIONS = true;
+        ConstantsKorvelVO::IS_OPENED_WITH_MANUAL_CONNECTIONS() = true;
         manager_.dispatchEvent(KorvelConnectionManager::ZELQ_LOADED);
         // A listener may have read another list meanwhile.
         if (loading_.get() != &load) return;
@@ -125,9 +125,9 @@ void ListFiles::finishListLoad() {
     }
     manager_.connectionAC_->sortTreeCollection();
     if (!load->sliced) {
-        ConstantsKorvelVO::IS_LOADED_WITH_ME_AUTH = false;
+        ConstantsKorvelVO::IS_LOADED_WITH_ME_AUTH() = false;
         ConstantsCoreVO::IS_LOGGEDIN_SUCCESS() = false;
-        ConstantsKorvelVO::IS_OPENED_WITH_MANUAL_CONNECTIONS = true;
+        ConstantsKorvelVO::IS_OPENED_WITH_MANUAL_CONNECTIONS() = true;
         manager_.sockets_.connectCurrentFirewallList();
         manager_.dispatchEvent(KorvelConnectionManager::ZELQ_LOADED);
         return;
@@ -177,7 +177,8 @@ void ListFiles::onFileSelectCancelled() { isFilePathBrowsing_ = false; }
 
 std::optional<std::string> ListFiles::saveAuthList(bool autoLoad, const std::string& listName) {
     try {
-        const std::string title = listName.empty() ? ConstantsKorvelVO::LAST_LOADED_FILELIST_TITLE : listName + ".zelq";
+        const std::string title =
+            listName.empty() ? ConstantsKorvelVO::LAST_LOADED_FILELIST_TITLE() : listName + ".zelq";
         const std::string text = ZELQFileFormat::write(manager_.itemsOf(nullptr), title, undecipherable_);
         if (autoLoad && !listName.empty()) return text;
         if (autoLoad) {

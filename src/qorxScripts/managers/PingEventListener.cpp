@@ -2,14 +2,25 @@
 
 #include <exception>
 
+#include "qorxScripts/EngineContext.hpp"
 #include "shared/qorxScripts/utils/SharedQorxUtils.hpp"
 
 namespace qorxScripts::managers {
 
+namespace {
+struct Instance {
+    std::mutex mutex;
+    std::shared_ptr<PingEventListener> listener;
+};
+}  // namespace
+
 std::shared_ptr<PingEventListener> PingEventListener::getInstance() {
-    // Never destroyed: the pinger's event thread may still deliver while the process ends.
-    static auto* instance = new std::shared_ptr<PingEventListener>(std::make_shared<PingEventListener>(Key{}));
-    return *instance;
+    // The pinger's event thread asks for it too; the process's own part, which it reaches while
+    // the process ends, is never destroyed.
+    auto& slot = qorxScripts::EngineContext::current().slot<Instance>();
+    std::lock_guard lock(slot.mutex);
+    if (!slot.listener) slot.listener = std::make_shared<PingEventListener>(Key{});
+    return slot.listener;
 }
 
 void PingEventListener::onPingEvent(const std::string& address, korvel::system::network::PingEvent event) {

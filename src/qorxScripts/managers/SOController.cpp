@@ -1,5 +1,6 @@
 #include "qorxScripts/managers/SOController.hpp"
 
+#include "qorxScripts/EngineContext.hpp"
 #include "shared/qorxScripts/controllers/SharedObjectStore.hpp"
 
 namespace qorxScripts::managers {
@@ -7,9 +8,11 @@ namespace qorxScripts::managers {
 using platform::runtime::Value;
 
 namespace {
+struct Store {
+    shared::qorxScripts::controllers::SharedObjectStore store{SOController::NAME, "product settings"};
+};
 shared::qorxScripts::controllers::SharedObjectStore& store() {
-    static shared::qorxScripts::controllers::SharedObjectStore s(SOController::NAME, "product settings");
-    return s;
+    return qorxScripts::EngineContext::current().slot<Store>().store;
 }
 }  // namespace
 

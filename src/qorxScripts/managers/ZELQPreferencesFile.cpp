@@ -148,7 +148,7 @@ ZELQPreferencesFile::ReadResult ZELQPreferencesFile::read(std::string_view text,
         auto label = a.get("pingFrequencyLabel");
         auto value = a.get("pingFrequencyValue");
         if (label && value) {
-            const auto& options = valueObjects::ConstantsKorvelVO::pingFrequencyCollection;
+            const auto& options = valueObjects::ConstantsKorvelVO::pingFrequencyCollection();
             auto seconds = leadingInteger(*value).value_or(0);
             p.pingFrequency =
                 std::make_shared<const PingFrequencyOption>(PingFrequencyOption{*label, static_cast<double>(seconds)});

@@ -9,6 +9,7 @@
 #include "platform/fs/IOErrorEvent.hpp"
 #include "platform/runtime/Regex.hpp"
 #include "platform/sys/AlertService.hpp"
+#include "qorxScripts/EngineContext.hpp"
 #include "qorxScripts/managers/KorvelConnectionManager.hpp"
 #include "qorxScripts/managers/SOController.hpp"
 #include "qorxScripts/managers/ZELQDates.hpp"
@@ -29,10 +30,15 @@ using valueObjects::ConstantsKorvelVO;
 
 namespace {
 
-std::shared_ptr<ZELQUpdater>& instance() {
-    static std::shared_ptr<ZELQUpdater> updater;
-    return updater;
-}
+struct Instance {
+    std::shared_ptr<ZELQUpdater> updater;
+};
+
+std::shared_ptr<ZELQUpdater>& instance() { return qorxScripts::EngineContext::current().slot<Instance>().updater; }
+
+struct Hooks {
+    std::function<void(bool allowed)> screenTimeout;
+};
 
 bool endsWithListExtension(const std::string& name) {
     return name.size() >= 5 && shared::qorxScripts::utils::toLowerSimple(name.substr(name.size() - 5)) == ".zelq";
@@ -46,7 +52,7 @@ ZELQUpdater::ZELQUpdater(Key)
     : updaterPrefVO(std::make_shared<shared::qorxScripts::valueObjects::UpdaterPreferencesVO>()),
       connectionsManager(KorvelConnectionManager::getInstance()),
       userLoginClass(std::make_shared<ZELQUserLoginManager>()) {
-    const auto& options = valueObjects::ConstantsKorvelVO::pingFrequencyCollection;
+    const auto& options = valueObjects::ConstantsKorvelVO::pingFrequencyCollection();
     if (!options.empty()) updaterPrefVO->pingFrequency = options.front();
     connectionsManager->addEventListener(KorvelConnectionManager::ZELQ_LOADED, this, &ZELQUpdater::onZELQLoaded);
     userLoginClass->addEventListener(ZELQUserLoginManager::USER_GETZELQUPDATE, this, &ZELQUpdater::onZELQUpdatesEvent);
@@ -82,7 +88,11 @@ std::shared_ptr<ZELQUpdater> ZELQUpdater::getInstance() {
     return instance();
 }
 
-void ZELQUpdater::resetForTests() { instance().reset(); }
+void ZELQUpdater::forgetInstance() { instance().reset(); }
+
+std::function<void(bool allowed)>& ZELQUpdater::screenTimeoutHandler() {
+    return qorxScripts::EngineContext::current().slot<Hooks>().screenTimeout;
+}
 
 File::Ptr ZELQUpdater::userFolder() {
     return File::applicationStorageDirectory()->resolvePath(ConstantsKorvelVO::LOCAL_ZELQ_DIRECTORY);
@@ -327,7 +337,7 @@ void ZELQUpdater::onZELQLoad(const ZELQFileVOPtr& record) {
     if (presentlySelectedZELQTitle) presentlySelectedZELQTitle->setIsPresentlyLoaded(false);
     record->setIsPresentlyLoaded(true);
     presentlySelectedZELQTitle = record;
-    ConstantsKorvelVO::LAST_LOADED_FILELIST_TITLE = record->title.value_or("");
+    ConstantsKorvelVO::LAST_LOADED_FILELIST_TITLE() = record->title.value_or("");
     connectionsManager->loadZELQFile(record->filePath.value_or(""));
 }
 

@@ -88,9 +88,9 @@ public:
     static std::shared_ptr<ZELQUpdater> getInstance();
     // Whether the system may blank the screen or sleep (true when the preferences do not prevent
     // it); the shell installs the window's switch here. Nothing happens without one.
-    static inline std::function<void(bool allowed)> screenTimeoutHandler;
-    // Forgets the instance; the connection manager's reset calls it. Tests only.
-    static void resetForTests();
+    static std::function<void(bool allowed)>& screenTimeoutHandler();
+    // Forgets the live part's instance; the connection manager's end calls it.
+    static void forgetInstance();
 
     // ---- state (read by the screens)
     std::shared_ptr<ZELQFileCollection> zelqFileListAC = std::make_shared<ZELQFileCollection>();

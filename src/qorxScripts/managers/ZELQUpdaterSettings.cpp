@@ -95,7 +95,7 @@ void ZELQUpdater::onPrefReadCompletes(const std::string& text) {
 }
 
 void ZELQUpdater::allowScreenTimeout() const {
-    if (screenTimeoutHandler) screenTimeoutHandler(!updaterPrefVO->isPreventSystemSleep);
+    if (const auto& allow = screenTimeoutHandler()) allow(!updaterPrefVO->isPreventSystemSleep);
 }
 
 void ZELQUpdater::saveUpdaterPreferences() {

@@ -125,7 +125,7 @@ void ZELQUserLoginManager::onLoginSuccessPostHandler(const std::optional<std::st
         Logger::info("Load List: Attemtping to retrieve user-config-URL");
         dispatchEvent(std::make_shared<GeneralEvent>(EVENT_CREDENTIAL_PASSED, platform::runtime::Value(currentEvent),
                                                      false, false));
-        send(URLDescriptorKRVVO::USERCONFIGURL, FrontlineGenericDataEvent::GETEVENT, std::nullopt,
+        send(URLDescriptorKRVVO::USERCONFIGURL(), FrontlineGenericDataEvent::GETEVENT, std::nullopt,
              &ZELQUserLoginManager::onZELQConfigLoaded, &ZELQUserLoginManager::onZLQConfigErrorHandler);
         return;
     }
@@ -161,7 +161,7 @@ void ZELQUserLoginManager::onZELQConfigLoaded(const std::optional<std::string>&,
         fail("Load List data error: the configuration answer names no list agent");
         return;
     }
-    URLDescriptorKRVVO::ZELQUPDATERURL = agent;
+    URLDescriptorKRVVO::ZELQUPDATERURL() = agent;
     Logger::info("Load List: Attemtping to retrieve ZELQ-list; last-updated on: " +
                  run_.lastDateUpdate.value_or("null"));
     send(agent + "&LastUpdated=" + run_.lastDateUpdate.value_or(""), FrontlineGenericDataEvent::GETEVENT, std::nullopt,

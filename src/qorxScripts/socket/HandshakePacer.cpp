@@ -5,17 +5,16 @@
 #include <limits>
 
 #include "platform/runtime/FrameLoop.hpp"
+#include "qorxScripts/EngineContext.hpp"
 #include "system/process/Process.hpp"
 
 namespace qorxScripts::socket {
 
 namespace {
-// Never destroyed: sockets held by process-wide owners may still end their handshakes while the
-// process exits.
-std::unique_ptr<HandshakePacer>& slot() {
-    static auto* pacer = new std::unique_ptr<HandshakePacer>();
-    return *pacer;
-}
+struct Instance {
+    std::unique_ptr<HandshakePacer> pacer;
+};
+std::unique_ptr<HandshakePacer>& slot() { return qorxScripts::EngineContext::current().slot<Instance>().pacer; }
 }  // namespace
 
 HandshakePacer& HandshakePacer::instance() {

@@ -3,19 +3,18 @@
 #include <mutex>
 #include <random>
 
+#include "qorxScripts/EngineContext.hpp"
+
 namespace qorxScripts::socket {
 
 namespace {
 
 struct Source {
     std::mutex mutex;
-    std::mt19937 generator{std::random_device{}()};
+    std::mt19937 generator{qorxScripts::EngineContext::current().options().randomSeed.value_or(std::random_device{}())};
 };
 
-Source& source() {
-    static Source s;
-    return s;
-}
+Source& source() { return qorxScripts::EngineContext::current().slot<Source>(); }
 
 }  // namespace
 
@@ -24,11 +23,6 @@ std::int32_t Randomizer::range(std::int32_t min, std::int32_t max) {
     std::uniform_int_distribution<std::int64_t> draw(min, max);
     std::lock_guard lock(source().mutex);
     return static_cast<std::int32_t>(draw(source().generator));
-}
-
-void Randomizer::seedForTests(std::uint32_t seed) {
-    std::lock_guard lock(source().mutex);
-    source().generator.seed(seed);
 }
 
 }  // namespace qorxScripts::socket

@@ -11,9 +11,8 @@ public:
     Randomizer() = delete;
 
     // An integer from min to max, both ends included; min when max is less than min.
+    // The engine part's seed (EngineContext::Options::randomSeed) makes the draws repeatable.
     static std::int32_t range(std::int32_t min, std::int32_t max);
-    // Makes the draws repeatable; tests only.
-    static void seedForTests(std::uint32_t seed);
 };
 
 }  // namespace qorxScripts::socket

@@ -4,6 +4,7 @@
 #include <stdexcept>
 
 #include "platform/runtime/Resources.hpp"
+#include "qorxScripts/EngineContext.hpp"
 #include "shared/qorxScripts/utils/FileUtil.hpp"
 #include "shared/qorxScripts/valueObjects/ConstantsCoreVO.hpp"
 
@@ -12,9 +13,12 @@ namespace qorxScripts::utils {
 using platform::fs::File;
 using shared::qorxScripts::valueObjects::ConstantsCoreVO;
 
-File::Ptr StartAtLogin::LINUX_FILE;
-
 namespace {
+
+// In the engine's part: only its header, which holds what this needs inline, is reached from here.
+struct AutostartFile {
+    File::Ptr file;
+};
 
 // A desktop-entry string value: backslash and the control characters as escapes.
 std::string escapeString(std::string_view text) {
@@ -74,11 +78,13 @@ StartAtLogin::StartAtLogin() {
         name.find('\0') != std::string::npos) {
         throw std::invalid_argument("The program's name cannot be a file name");
     }
-    LINUX_FILE = autostartFolder()->resolvePath("net.halvoric." + name + ".start.desktop");
+    LINUX_FILE() = autostartFolder()->resolvePath("net.halvoric." + name + ".start.desktop");
     testStartupStatus();
 }
 
-void StartAtLogin::testStartupStatus() { _isAddedToLogin = LINUX_FILE->exists(); }
+File::Ptr& StartAtLogin::LINUX_FILE() { return EngineContext::current().slot<AutostartFile>().file; }
+
+void StartAtLogin::testStartupStatus() { _isAddedToLogin = LINUX_FILE()->exists(); }
 
 void StartAtLogin::addToLogin() {
     if (!_isAddedToLogin) addToLoginDesktopEntry();
@@ -87,14 +93,14 @@ void StartAtLogin::addToLogin() {
 void StartAtLogin::addToLoginDesktopEntry() {
     auto templateText = platform::runtime::Resources::get(TEMPLATE_RESOURCE);
     if (!templateText) throw std::runtime_error("The start-at-login template is missing");
-    shared::qorxScripts::utils::FileUtil::writeToFile(*LINUX_FILE,
+    shared::qorxScripts::utils::FileUtil::writeToFile(*LINUX_FILE(),
                                                       entryText(*templateText, applicationPath(), applicationName()));
     _isAddedToLogin = true;
 }
 
 void StartAtLogin::removeFromLogin() {
-    if (!LINUX_FILE->exists()) return;
-    LINUX_FILE->deleteFile();
+    if (!LINUX_FILE()->exists()) return;
+    LINUX_FILE()->deleteFile();
     _isAddedToLogin = false;
 }
 

@@ -20,7 +20,7 @@ public:
     StartAtLogin();
 
     // The autostart file; set by every constructor call.
-    static platform::fs::File::Ptr LINUX_FILE;
+    static platform::fs::File::Ptr& LINUX_FILE();
 
     void testStartupStatus();
     bool isAddedToLogin() const { return _isAddedToLogin; }

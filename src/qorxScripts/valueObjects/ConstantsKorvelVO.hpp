@@ -9,23 +9,23 @@
 namespace qorxScripts::valueObjects {
 
 // The product's own constants and the flags that say how the loaded firewall list was opened.
-// Users read and assign the statics directly; nothing announces a change. initialise() gives
-// every one its start value; main runs it with the other statics, tests through resetForTests().
+// Users read and assign the values that change while the program runs through their accessors,
+// which reach the engine's live part; nothing announces a change. A fresh part starts them at
+// their start values; initialise() gives the live part's its start values again.
 class ConstantsKorvelVO {
 public:
     ConstantsKorvelVO() = delete;
 
     static void initialise();
-    static void resetForTests() { initialise(); }
 
     // Title of the list loaded last; the list writer puts it into the list's config element.
-    static inline std::string LAST_LOADED_FILELIST_TITLE;
+    static std::string& LAST_LOADED_FILELIST_TITLE();
     // Set once the firewall list was filled without a server sign-in; never reset.
-    static inline bool IS_OPENED_WITH_MANUAL_CONNECTIONS = false;
+    static bool& IS_OPENED_WITH_MANUAL_CONNECTIONS();
     // Whether the loaded list is the signed-in user's own list.
-    static inline bool IS_LOADED_WITH_ME_AUTH = false;
+    static bool& IS_LOADED_WITH_ME_AUTH();
     static constexpr bool IS_DEVELOPMENT = false;
-    static inline bool IS_RELEASE_NOTES_AVAILABLE = false;
+    static bool& IS_RELEASE_NOTES_AVAILABLE();
     // The bind-address choice meaning "none chosen"; a bind address equal to it binds nothing.
     static inline const std::string DEFAULT_SELECT_IP_TEXT = "Select an IP to bind";
     static inline const std::string KORVEL_PROD_ID = "net.halvoric.KRV3";
@@ -40,7 +40,8 @@ public:
     // list may wrap them as they are.
     static inline const std::vector<std::string> suggestedCleanCollection = {"1 Day", "30 Days", "60 Days", "90 Days",
                                                                              "120 Days"};
-    static inline std::vector<shared::qorxScripts::valueObjects::PingFrequencyOptionPtr> pingFrequencyCollection;
+    // The ping frequencies offered, in the order shown.
+    static std::vector<shared::qorxScripts::valueObjects::PingFrequencyOptionPtr>& pingFrequencyCollection();
 };
 
 }  // namespace qorxScripts::valueObjects

@@ -31,8 +31,6 @@ std::shared_ptr<OmniTracer> OmniTracer::getInstance() {
     return slot;
 }
 
-void OmniTracer::resetForTests() { instanceSlot().reset(); }
-
 void OmniTracer::setDebugModeProvider(std::function<bool()> provider) {
     std::lock_guard lock(debugMode().mutex);
     debugMode().provider = std::move(provider);

@@ -24,8 +24,6 @@ public:
     explicit OmniTracer(Key);
 
     static std::shared_ptr<OmniTracer> getInstance();
-    // Forgets the store, so that the next getInstance makes a fresh one. For tests.
-    static void resetForTests();
 
     // Where the run-time debug flag comes from (false until the application wires its constants
     // holder in); setConnectionLog appends only while it reads true.

@@ -1,11 +1,6 @@
 #pragma once
 
-#include <atomic>
-#include <cstddef>
-#include <memory>
-#include <mutex>
-#include <utility>
-#include <vector>
+#include "platform/runtime/PartSlots.hpp"
 
 namespace shared::qorxScripts {
 
@@ -40,54 +35,20 @@ public:
     // holds until the slot is forgotten or the part goes.
     template <class T>
     T& slot() {
-        const std::size_t id = typeId<T>();
-        Store& s = store_;
-        std::lock_guard lock(s.mutex);
-        if (id < s.byId.size() && s.byId[id]) return *static_cast<T*>(s.byId[id]);
-        // Made before it is entered, so that a slot it asks for while it is made goes first.
-        Owned made(new T(), [](void* object) { delete static_cast<T*>(object); });
-        T& object = *static_cast<T*>(made.get());
-        if (s.byId.size() <= id) s.byId.resize(id + 1, nullptr);
-        s.made.push_back({id, std::move(made)});
-        s.byId[id] = &object;
-        return object;
+        return slots_.slot<T>();
     }
 
     // Drops the slot, so that the next slot<T>() makes a fresh one.
     template <class T>
     void forget() {
-        forget(typeId<T>());
+        slots_.forget<T>();
     }
 
 private:
     struct ProcessOwn {};
     explicit SharedContext(ProcessOwn);
 
-    using Owned = std::unique_ptr<void, void (*)(void*)>;
-    struct Made {
-        std::size_t id;
-        Owned object;
-    };
-
-    template <class T>
-    static std::size_t typeId() {
-        static const std::size_t id = nextTypeId_++;
-        return id;
-    }
-    void forget(std::size_t id);
-
-    static inline std::atomic<std::size_t> nextTypeId_{0};
-
-    struct Store {
-        // Slots are asked for from worker threads too (the tracer, the error console), and a
-        // slot being made may ask for another.
-        std::recursive_mutex mutex;
-        std::vector<void*> byId;
-        // In the order made.
-        std::vector<Made> made;
-    };
-
-    Store store_;
+    platform::runtime::PartSlots slots_;
 };
 
 }  // namespace shared::qorxScripts

@@ -1,5 +1,6 @@
 #include "views/components/FirewallListsView.hpp"
 
+#include "app/AppContext.hpp"
 #include "core/logging/Logger.hpp"
 #include "platform/display/MouseEvent.hpp"
 #include "platform/sys/Clipboard.hpp"
@@ -94,10 +95,7 @@ private:
     std::weak_ptr<shared::views::others::IPLabel> label_;
 };
 
-FirewallListsView::PopUps& FirewallListsView::popUps() {
-    static PopUps installed;
-    return installed;
-}
+FirewallListsView::PopUps& FirewallListsView::popUps() { return app::AppContext::current().slot<PopUps>(); }
 
 FirewallListsView::FirewallListsView() : presenter_(presenterHooks()) {
     isIPad = false;
@@ -420,7 +418,7 @@ void FirewallListsView::startUp() {
         } else {
             refreshList();
         }
-    } else if (qorxScripts::valueObjects::ConstantsKorvelVO::IS_OPENED_WITH_MANUAL_CONNECTIONS) {
+    } else if (qorxScripts::valueObjects::ConstantsKorvelVO::IS_OPENED_WITH_MANUAL_CONNECTIONS()) {
         if (auto list = connectionsManager->connectionAC()) {
             for (const auto& record : list->source()) connectionsManager->addManualConnection(record);
         }
@@ -492,7 +490,7 @@ std::optional<FirewallListsView::SectionButtonItems> FirewallListsView::sectionB
         items.push_back({"Load List", guarded(&FirewallListsView::onLoadList)});
         items.insert(items.begin() + 1, {"Login", guarded(&FirewallListsView::onLogin)});
         if (!ConstantsCoreVO::IS_LOGGEDIN_SUCCESS() &&
-            qorxScripts::valueObjects::ConstantsKorvelVO::IS_OPENED_WITH_MANUAL_CONNECTIONS)
+            qorxScripts::valueObjects::ConstantsKorvelVO::IS_OPENED_WITH_MANUAL_CONNECTIONS())
             items.insert(items.begin() + 1, {"Save List", guarded(&FirewallListsView::onSaveList)});
     }
     return items;

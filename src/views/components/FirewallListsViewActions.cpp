@@ -131,7 +131,7 @@ bool FirewallListsView::refreshList() {
     }
     sq::controllers::GenericCoreControls::showApplicationBusy(true);
     const std::string url = native ? sq::valueObjects::URLDescriptorVO::KORVEL_CONFIG().value_or("")
-                                   : qorxScripts::valueObjects::URLDescriptorKRVVO::ME_CONNECTIONLIST;
+                                   : qorxScripts::valueObjects::URLDescriptorKRVVO::ME_CONNECTIONLIST();
     const platform::runtime::LifeWatch life(life_);
     connnectionRetriever->retrieve(
         url,

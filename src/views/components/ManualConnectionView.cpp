@@ -221,7 +221,7 @@ void ManualConnectionView::onConnectRequest(Event&) {
     _newConnection = connectionsManager->connectNewFirewallItem(record);
     if (!_newConnection) return;
     if (auto connections = connectionsManager->connectionAC()) connections->add(_newConnection);
-    qorxScripts::valueObjects::ConstantsKorvelVO::IS_OPENED_WITH_MANUAL_CONNECTIONS = true;
+    qorxScripts::valueObjects::ConstantsKorvelVO::IS_OPENED_WITH_MANUAL_CONNECTIONS() = true;
     dispatchEvent(std::make_shared<Event>(EVENT_OPEN_FIREWALLS_LIST, true, true));
 }
 

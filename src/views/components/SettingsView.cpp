@@ -1,5 +1,6 @@
 #include "views/components/SettingsView.hpp"
 
+#include "app/AppContext.hpp"
 #include "core/logging/Logger.hpp"
 #include "platform/fs/File.hpp"
 #include "platform/ui/controls/Application.hpp"
@@ -54,11 +55,14 @@ std::shared_ptr<LayoutGroup> row(std::shared_ptr<LinearLayout> layout) {
 
 }  // namespace
 
+namespace {
+struct AddressLister {
+    std::function<network::RawInterfaceList()> lister = [] { return network::Network::networkInterfacesNative(true); };
+};
+}  // namespace
+
 std::function<network::RawInterfaceList()>& SettingsView::addressLister() {
-    static std::function<network::RawInterfaceList()> lister = [] {
-        return network::Network::networkInterfacesNative(true);
-    };
-    return lister;
+    return app::AppContext::current().slot<AddressLister>().lister;
 }
 
 void SettingsView::openSettings() {
@@ -191,7 +195,7 @@ void SettingsView::initialize() {
     if (hasPingRows) {
         header("Firewall Ping");
         std::vector<std::string> labels;
-        for (const auto& option : ConstantsKorvelVO::pingFrequencyCollection)
+        for (const auto& option : ConstantsKorvelVO::pingFrequencyCollection())
             labels.push_back(option ? option->label : "");
         auto pingFrequency = dropDown(std::move(labels));
         ddlPingFrequency = pingFrequency;
@@ -295,7 +299,7 @@ void SettingsView::update() {
 void SettingsView::copyPreferencesIntoControls() {
     const auto& p = *zelqUpdater->updaterPrefVO;
     const auto shown = SettingsPresenter::shownFor(p, ConstantsKorvelVO::suggestedCleanCollection,
-                                                   ConstantsKorvelVO::pingFrequencyCollection);
+                                                   ConstantsKorvelVO::pingFrequencyCollection());
     ddlClean->setSelectedIndex(shown.clean);
     ddlCheckUpdateEvery->setSelectedIndex(shown.interval);
     autoUpdateValue = selectedText(*ddlCheckUpdateEvery);
@@ -339,7 +343,8 @@ void SettingsView::onFormSubmit(Event&) {
         chosen.pingFailures = nsPingFailSeconds->value();
     }
     // Edited in a copy: the record in force changes only once the file holds the new values.
-    auto p = SettingsPresenter::edited(*zelqUpdater->updaterPrefVO, chosen, ConstantsKorvelVO::pingFrequencyCollection);
+    auto p =
+        SettingsPresenter::edited(*zelqUpdater->updaterPrefVO, chosen, ConstantsKorvelVO::pingFrequencyCollection());
     // Not saved (the updater has said why): the window stays open with the edits.
     if (zelqUpdater->onSetUpdaterPref(p)) return;
     stopListening();

@@ -44,7 +44,7 @@ void NativeTabNavController::initialize() {
     auto tabs = std::make_shared<NativeTabNavigator>();
     tabs->setLayoutData(AnchorLayoutData::fill());
     // A window that will only ever show the firewall list has no tab strip; decided once.
-    if (!qorxScripts::valueObjects::ConstantsKorvelVO::IS_RELEASE_NOTES_AVAILABLE) tabs->setShowTabBar(false);
+    if (!qorxScripts::valueObjects::ConstantsKorvelVO::IS_RELEASE_NOTES_AVAILABLE()) tabs->setShowTabBar(false);
     tabs->setTabBarFactory([this] {
         auto bar = std::make_shared<TabBar>();
         bar->setVariant(SharedTheme::THEME_VARIANT_NATIVE_TABBAR);

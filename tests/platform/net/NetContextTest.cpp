@@ -17,6 +17,7 @@
 #include "platform/net/TlsHandshaker.hpp"
 #include "platform/net/TrustStore.hpp"
 #include "support/VirtualTime.hpp"
+#include "support/net/LoopbackListener.hpp"
 #include "support/net/PumpUntil.hpp"
 
 namespace {
@@ -83,14 +84,8 @@ TEST_F(NetContextTest, APartRunsItsQueuedTlsWorkAndGivesBackItsThreadsWhenItGoes
 // A socket watched for readability registers its part's set with the frame loop; a part that
 // goes with a socket just closed (no frame between) leaves no listener behind.
 TEST_F(NetContextTest, APartLeavesNoFrameListenerOfItsWatchedSocketsBehind) {
-    const int listener = ::socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in addr{};
-    addr.sin_family = AF_INET;
-    addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    ASSERT_EQ(::bind(listener, reinterpret_cast<sockaddr*>(&addr), sizeof addr), 0);
-    ASSERT_EQ(::listen(listener, 4), 0);
-    socklen_t len = sizeof addr;
-    ::getsockname(listener, reinterpret_cast<sockaddr*>(&addr), &len);
+    const korvel::testing::LoopbackListener listener;
+    ASSERT_NE(listener.port(), 0);
     const int before = openDescriptors();
     int peer = -1;
     {
@@ -98,15 +93,14 @@ TEST_F(NetContextTest, APartLeavesNoFrameListenerOfItsWatchedSocketsBehind) {
         platform::net::Socket socket;
         bool connected = false;
         socket.addEventListener(platform::net::Socket::CONNECT, [&](platform::runtime::Event&) { connected = true; });
-        socket.connect("127.0.0.1", ntohs(addr.sin_port));
-        peer = ::accept(listener, nullptr, nullptr);
+        socket.connect("127.0.0.1", listener.port());
+        peer = listener.accept();
         ASSERT_TRUE(korvel::testing::pumpUntil([&] { return connected; }));
         ::close(peer);
         socket.close();
     }
     EXPECT_EQ(openDescriptors(), before) << "the socket's and the watched set's descriptors are given back";
     advance(50);
-    ::close(listener);
 }
 
 }  // namespace

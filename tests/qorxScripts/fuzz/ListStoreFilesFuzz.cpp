@@ -24,7 +24,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     using qorxScripts::managers::ZELQPreferencesFile;
     if (data[0] % 2 == 0) {
         shared::qorxScripts::valueObjects::UpdaterPreferencesVO prefs;
-        prefs.pingFrequency = qorxScripts::valueObjects::ConstantsKorvelVO::pingFrequencyCollection.front();
+        prefs.pingFrequency = qorxScripts::valueObjects::ConstantsKorvelVO::pingFrequencyCollection().front();
         try {
             if (!ZELQPreferencesFile::read(text, prefs).applied) return 0;
         } catch (const std::exception&) {

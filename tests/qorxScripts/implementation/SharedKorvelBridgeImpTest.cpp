@@ -52,7 +52,6 @@ protected:
         bridge = std::make_shared<SharedKorvelBridgeImp>();
     }
     void TearDown() override {
-        SharedKorvelBridgeImp::resetForTests();
         bridge.reset();
         EngineTest::TearDown();
     }

@@ -206,7 +206,7 @@ TEST_F(ListsAgainstSim, TheUsersOwnListIsRetrievedAfterAListLoginAndConnectedByT
     int hooked = 0;
     retriever->setNativeConnectionDictionaryUpdateFunction([&](const auto&) { ++hooked; });
     retriever->retrieve(
-        qorxScripts::valueObjects::URLDescriptorKRVVO::ME_CONNECTIONLIST,
+        qorxScripts::valueObjects::URLDescriptorKRVVO::ME_CONNECTIONLIST(),
         [&] {
             outcome.push_back("success");
             manager->connectCurrentFirewallList();
@@ -232,7 +232,7 @@ TEST_F(ListsAgainstSim, TheUsersOwnListIsRetrievedAfterAListLoginAndConnectedByT
     manager->setIPSelected(ticked, true);
     outcome.clear();
     retriever->retrieve(
-        qorxScripts::valueObjects::URLDescriptorKRVVO::ME_CONNECTIONLIST, [&] { outcome.push_back("success"); },
+        qorxScripts::valueObjects::URLDescriptorKRVVO::ME_CONNECTIONLIST(), [&] { outcome.push_back("success"); },
         [&](const std::string& text) { outcome.push_back("error:" + text); });
     ASSERT_TRUE(pumpWithClock([&] { return !outcome.empty(); }));
     ASSERT_EQ(outcome, std::vector<std::string>{"success"});
@@ -269,7 +269,7 @@ TEST_F(ListsAgainstSim, AFailedRetrievalKeepsTheListAndTellsTheCallerOnce) {
         auto retriever = std::make_shared<qorxScripts::managers::KorvelConnectionRetriever>();
         std::vector<std::string> outcome;
         retriever->retrieve(
-            qorxScripts::valueObjects::URLDescriptorKRVVO::ME_CONNECTIONLIST, [&] { outcome.push_back("success"); },
+            qorxScripts::valueObjects::URLDescriptorKRVVO::ME_CONNECTIONLIST(), [&] { outcome.push_back("success"); },
             [&](const std::string& text) { outcome.push_back(text); });
         ASSERT_TRUE(pumpWithClock([&] { return !outcome.empty(); }));
         pumpFrames(10);

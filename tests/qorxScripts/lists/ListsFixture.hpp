@@ -3,6 +3,7 @@
 #include <filesystem>
 #include <fstream>
 #include <memory>
+#include <optional>
 #include <sstream>
 #include <string>
 
@@ -18,6 +19,7 @@
 #include "shared/qorxScripts/FrameworkFixture.hpp"
 #include "shared/qorxScripts/events/ApplicationEvent.hpp"
 #include "shared/qorxScripts/valueObjects/ConstantsCoreVO.hpp"
+#include "support/EngineParts.hpp"
 #include "support/TempDir.hpp"
 #include "system/network/FakeIcmpLayer.hpp"
 #include "system/network/Pinger.hpp"
@@ -40,13 +42,7 @@ protected:
 
     void SetUp() override {
         FrameworkTest::SetUp();
-        qorxScripts::valueObjects::ConstantsKorvelVO::resetForTests();
-        platform::fs::File::setApplicationStorageDirectoryForTests(storage.path().string());
-        platform::fs::SharedObject::resetForTests();
-        qorxScripts::managers::SOController::resetForTests();
-        qorxScripts::socket::HandshakePacer::resetForTests();
-        korvel::system::network::Pinger::resetForTests(
-            {.layer = icmp, .clock = {}, .randomIndex = {}, .threaded = false});
+        parts_.emplace(storage.path(), icmp);
         frames = loop().addEventListener(platform::runtime::Event::ENTER_FRAME, [](platform::runtime::Event&) {
             sq::events::GlobalEventDispatcher::getInstance()->dispatchEvent(
                 std::make_shared<sq::events::ApplicationEvent>(sq::events::ApplicationEvent::EVENT_APP_ENTER_FRAME,
@@ -57,12 +53,11 @@ protected:
         // Writes still in flight report first, so that nothing they hold outlives the test.
         settle();
         updater.reset();
-        KorvelConnectionManager::resetForTests();
+        parts_->endEngine();
         manager.reset();
-        platform::fs::FileWorker::instance().waitUntilIdle(5000);
+        parts_.reset();
         sq::controllers::KorvelInterfaceProvider::getInstance()->korvelConnectionManager = connections;
         FrameworkTest::TearDown();
-        platform::fs::File::setApplicationStorageDirectoryForTests(std::nullopt);
     }
 
     static nlohmann::json firewall(const std::string& id, const std::string& address) {
@@ -91,7 +86,7 @@ protected:
         sq::valueObjects::URLDescriptorVO::BASE_URL_DESKTOP() = sim->baseUrl();
         sq::valueObjects::ConstantsCoreVO::APPLICATION_META() =
             std::map<std::string, std::string>{{"version", "3.0.0"}};
-        qorxScripts::valueObjects::URLDescriptorKRVVO::resetForTests();
+        qorxScripts::valueObjects::URLDescriptorKRVVO::initialise();
         qorxScripts::valueObjects::URLDescriptorKRVVO::setURLModes();
         manager = KorvelConnectionManager::getInstance();
         sq::controllers::KorvelInterfaceProvider::getInstance()->korvelConnectionManager = manager;
@@ -175,6 +170,9 @@ protected:
     std::shared_ptr<KorvelConnectionManager> manager;
     std::shared_ptr<ZELQUpdater> updater;
     std::shared_ptr<std::vector<std::string>> runEnds;
+
+private:
+    std::optional<EngineParts> parts_;
 };
 
 }  // namespace korvel::testing

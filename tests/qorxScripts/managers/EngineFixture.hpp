@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <fstream>
 #include <memory>
+#include <optional>
 #include <sstream>
 #include <string>
 
@@ -19,13 +20,14 @@
 #include "qorxScripts/socket/HandshakePacer.hpp"
 #include "qorxScripts/valueObjects/ConstantsKorvelVO.hpp"
 #include "shared/omniTracer/OmniTracer.hpp"
+#include "shared/qorxScripts/SharedContext.hpp"
 #include "shared/qorxScripts/controllers/KorvelInterfaceProvider.hpp"
 #include "shared/qorxScripts/events/ApplicationEvent.hpp"
 #include "shared/qorxScripts/events/GlobalEventDispatcher.hpp"
 #include "shared/qorxScripts/ui/errorConsole/ErrorConsole.hpp"
 #include "shared/qorxScripts/utils/CriticalAlert.hpp"
 #include "shared/qorxScripts/valueObjects/Statics.hpp"
-#include "support/EngineStatics.hpp"
+#include "support/EngineParts.hpp"
 #include "support/Observed.hpp"
 #include "support/TempDir.hpp"
 #include "support/VirtualTime.hpp"
@@ -38,14 +40,16 @@ namespace sq = shared::qorxScripts;
 using qorxScripts::managers::KorvelConnectionManager;
 
 // The connection engine as the main class wires it, headless, on the virtual clock: a fresh
-// storage folder, the pinger on an in-memory network without threads, every process-wide object
-// new, and the application's per-frame event raised on the global bus each frame.
+// storage folder, the pinger on an in-memory network without threads, the shared library's and
+// the engine's parts of the context the test's own, and the application's per-frame event raised
+// on the global bus each frame.
 class EngineTest : public VirtualTimeTest {
 protected:
     void SetUp() override {
         VirtualTimeTest::SetUp();
-        sq::events::GlobalEventDispatcher::resetForTests();
-        resetEngineStaticsForTests(storage.path(), icmp);
+        sq::valueObjects::resetStaticsForTests();
+        shared_.emplace();
+        parts_.emplace(storage.path(), icmp);
         core::logging::Logger::init(6);
         core::logging::Logger::addTarget(log);
         frames = loop().addEventListener(platform::runtime::Event::ENTER_FRAME, [](platform::runtime::Event&) {
@@ -57,11 +61,11 @@ protected:
     }
 
     void TearDown() override {
-        KorvelConnectionManager::resetForTests();
+        parts_->endEngine();
         manager.reset();
-        platform::fs::FileWorker::instance().waitUntilIdle(5000);
+        parts_.reset();
         core::logging::Logger::resetForTests();
-        platform::fs::File::setApplicationStorageDirectoryForTests(std::nullopt);
+        shared_.reset();
         VirtualTimeTest::TearDown();
     }
 
@@ -91,6 +95,10 @@ protected:
     Alerts alerts;
     platform::runtime::ListenerToken frames;
     std::shared_ptr<KorvelConnectionManager> manager;
+
+private:
+    std::optional<sq::SharedContext> shared_;
+    std::optional<EngineParts> parts_;
 };
 
 }  // namespace korvel::testing

@@ -154,7 +154,7 @@ TEST_F(ListFileTest, ALoadReplacesTheListAndAnnouncesIt) {
     auto oldSocket = std::dynamic_pointer_cast<qorxScripts::socket::KorvelSocket>(old->authClass);
     ASSERT_TRUE(oldSocket);
     EXPECT_EQ(loadedEvents, 1);
-    EXPECT_TRUE(ConstantsKorvelVO::IS_OPENED_WITH_MANUAL_CONNECTIONS);
+    EXPECT_TRUE(ConstantsKorvelVO::IS_OPENED_WITH_MANUAL_CONNECTIONS());
     EXPECT_FALSE(shared::qorxScripts::valueObjects::ConstantsCoreVO::IS_LOGGEDIN_SUCCESS());
 
     const auto second =
@@ -284,7 +284,8 @@ TEST_F(ListFileTest, SavingAndTheAutomaticallySavedList) {
                                              "port=\"2\"><user>bob</user><pass>#damaged#</pass></item>\r\n",
                                          "published.zelq"));
     manager->loadZELQFile(published.string());
-    EXPECT_EQ(ConstantsKorvelVO::LAST_LOADED_FILELIST_TITLE, "") << "only the automatically saved list sets the title";
+    EXPECT_EQ(ConstantsKorvelVO::LAST_LOADED_FILELIST_TITLE(), "")
+        << "only the automatically saved list sets the title";
 
     const auto named = manager->saveAuthList(true, "office");
     ASSERT_TRUE(named);
@@ -296,7 +297,7 @@ TEST_F(ListFileTest, SavingAndTheAutomaticallySavedList) {
         << "an undecipherable password goes back as it came";
     EXPECT_FALSE(std::filesystem::exists(userFolder() / "autoload.zelq")) << "a named list is only returned";
 
-    ConstantsKorvelVO::LAST_LOADED_FILELIST_TITLE = "x.zelq";
+    ConstantsKorvelVO::LAST_LOADED_FILELIST_TITLE() = "x.zelq";
     EXPECT_FALSE(manager->saveAuthList());
     const auto autoload = userFolder() / "autoload.zelq";
     ASSERT_TRUE(std::filesystem::exists(autoload));
@@ -305,9 +306,9 @@ TEST_F(ListFileTest, SavingAndTheAutomaticallySavedList) {
     EXPECT_EQ(alerts.take().back(),
               "NOTE!: Connection list saved successfully.\nWill auto-load next application startup.");
 
-    ConstantsKorvelVO::LAST_LOADED_FILELIST_TITLE.clear();
+    ConstantsKorvelVO::LAST_LOADED_FILELIST_TITLE().clear();
     manager->loadSavedAuthList();
-    EXPECT_EQ(ConstantsKorvelVO::LAST_LOADED_FILELIST_TITLE, "x.zelq");
+    EXPECT_EQ(ConstantsKorvelVO::LAST_LOADED_FILELIST_TITLE(), "x.zelq");
     ASSERT_EQ(manager->connectionAC()->length(), 2u);
     EXPECT_EQ(at(0)->userPass.reveal(), std::string("pw"));
     EXPECT_EQ(at(1)->userPass.reveal(), std::string("#damaged#"));

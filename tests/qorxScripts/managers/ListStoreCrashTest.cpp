@@ -31,9 +31,9 @@ constexpr const char* WRITER_FOLDER = "KORVEL_CRASH_WRITER_FOLDER";
 
 // Two versions of each file, the second much longer, so that a torn write would show.
 std::string preferences(int version) {
-    qorxScripts::valueObjects::ConstantsKorvelVO::resetForTests();
+    qorxScripts::valueObjects::ConstantsKorvelVO::initialise();
     shared::qorxScripts::valueObjects::UpdaterPreferencesVO p;
-    p.pingFrequency = qorxScripts::valueObjects::ConstantsKorvelVO::pingFrequencyCollection.front();
+    p.pingFrequency = qorxScripts::valueObjects::ConstantsKorvelVO::pingFrequencyCollection().front();
     p.autoLoadedFileListTitle = version == 0 ? "short" : std::string(200000, 'L');
     return ZELQPreferencesFile::write(p);
 }

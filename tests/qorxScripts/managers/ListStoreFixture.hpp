@@ -21,13 +21,11 @@ using qorxScripts::managers::ZELQUpdater;
 class ListStoreTest : public EngineTest {
 protected:
     void SetUp() override {
-        qorxScripts::managers::SOController::resetForTests();
         EngineTest::SetUp();
         updater = ZELQUpdater::getInstance();
     }
     void TearDown() override {
         updater.reset();
-        qorxScripts::managers::SOController::resetForTests();
         EngineTest::TearDown();
     }
 

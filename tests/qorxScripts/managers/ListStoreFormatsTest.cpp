@@ -25,10 +25,10 @@ using platform::runtime::Secret;
 
 class ListStoreFormats : public ::testing::Test {
 protected:
-    void SetUp() override { qorxScripts::valueObjects::ConstantsKorvelVO::resetForTests(); }
+    void SetUp() override { qorxScripts::valueObjects::ConstantsKorvelVO::initialise(); }
     static Prefs defaults() {
         Prefs p;
-        p.pingFrequency = qorxScripts::valueObjects::ConstantsKorvelVO::pingFrequencyCollection.front();
+        p.pingFrequency = qorxScripts::valueObjects::ConstantsKorvelVO::pingFrequencyCollection().front();
         return p;
     }
     static std::string file(const std::string& attributes) {
@@ -60,7 +60,7 @@ TEST_F(ListStoreFormats, PreferencesAreWrittenExactlyAsEarlierVersionsWroteThem)
              p.isPingDisabled = true;
              p.isPreventSystemSleep = false;
              p.pingConsecutiveFailureNumber = 12;
-             p.pingFrequency = qorxScripts::valueObjects::ConstantsKorvelVO::pingFrequencyCollection[2];
+             p.pingFrequency = qorxScripts::valueObjects::ConstantsKorvelVO::pingFrequencyCollection()[2];
              p.setDefaultIPCheckInterval(0);
              p.isReconnectIfIPChanges = false;
              p.ipToBind = "192.168.1.20";

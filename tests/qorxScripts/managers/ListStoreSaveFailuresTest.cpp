@@ -147,7 +147,7 @@ TEST_F(ListStoreSaves, AWriteTheUserDidNotAskForFailsQuietly) {
 
 TEST_F(ListStoreSaves, ASaveByHandWinsOverAReadOfTheFileStillUnderWay) {
     sq::valueObjects::UpdaterPreferencesVO stored;
-    stored.pingFrequency = qorxScripts::valueObjects::ConstantsKorvelVO::pingFrequencyCollection.front();
+    stored.pingFrequency = qorxScripts::valueObjects::ConstantsKorvelVO::pingFrequencyCollection().front();
     stored.suggestedCleanOn = 90;
     plant("preferences.zelu", ZELQPreferencesFile::write(stored));
     updater.reset();

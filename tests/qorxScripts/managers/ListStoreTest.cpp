@@ -167,7 +167,7 @@ TEST_F(ListStore, AListSavedUnderANameKeepsItsRowAndBookmarkAcrossListings) {
 
 TEST_F(ListStore, PreferenceWritesWaitForTheFirstReadSoTheStoredOnesAreNeverLost) {
     sq::valueObjects::UpdaterPreferencesVO stored;
-    stored.pingFrequency = qorxScripts::valueObjects::ConstantsKorvelVO::pingFrequencyCollection.front();
+    stored.pingFrequency = qorxScripts::valueObjects::ConstantsKorvelVO::pingFrequencyCollection().front();
     stored.suggestedCleanOn = 30;
     stored.isShowDebug = true;
     plant("preferences.zelu", ZELQPreferencesFile::write(stored));

@@ -209,7 +209,7 @@ TEST_F(PingSupervisionTest, SwitchingPingingOffAndOn) {
     updater->dispatchEvent(ZELQUpdater::EVENT_SETTINGS_UPDATED);
     EXPECT_EQ(liveTargets(), 3u) << "switched on, one target per record";
     announced.clear();
-    updater->updaterPrefVO->pingFrequency = qorxScripts::valueObjects::ConstantsKorvelVO::pingFrequencyCollection[2];
+    updater->updaterPrefVO->pingFrequency = qorxScripts::valueObjects::ConstantsKorvelVO::pingFrequencyCollection()[2];
     updater->dispatchEvent(ZELQUpdater::EVENT_SETTINGS_UPDATED);
     EXPECT_EQ(announced, std::vector<std::string>{"event-settings-changed"}) << "only the interval changed";
 
@@ -222,7 +222,7 @@ TEST_F(PingSupervisionTest, SwitchingPingingOffAndOn) {
 
 TEST_F(PingSupervisionTest, ALongerIntervalEntersEachResultMoreOften) {
     auto updater = ZELQUpdater::getInstance();
-    updater->updaterPrefVO->pingFrequency = qorxScripts::valueObjects::ConstantsKorvelVO::pingFrequencyCollection[1];
+    updater->updaterPrefVO->pingFrequency = qorxScripts::valueObjects::ConstantsKorvelVO::pingFrequencyCollection()[1];
     auto r = record("127.0.7.1");
     result("127.0.7.1", PingEvent::PingTimeout());
     frame();

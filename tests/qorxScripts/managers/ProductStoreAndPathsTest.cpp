@@ -45,22 +45,22 @@ TEST_F(ProductStore, ABookmarkStoreThatIsNoMapIsIgnored) {
 }
 
 TEST(ProductPaths, EveryPathIsJoinedToTheBaseOnceAndTheAgentComesLater) {
-    qorxScripts::valueObjects::ConstantsKorvelVO::resetForTests();
+    qorxScripts::valueObjects::ConstantsKorvelVO::initialise();
     const std::string base = shared::qorxScripts::valueObjects::URLDescriptorVO::BASE_URL_DESKTOP();
     shared::qorxScripts::valueObjects::URLDescriptorVO::BASE_URL_DESKTOP() = "https://base.example/";
     shared::qorxScripts::valueObjects::ConstantsCoreVO::APPLICATION_META() =
         std::map<std::string, std::string>{{"version", "3.1.0"}};
     URLDescriptorKRVVO::setURLModes();
-    EXPECT_EQ(URLDescriptorKRVVO::USERCONFIGURL,
+    EXPECT_EQ(URLDescriptorKRVVO::USERCONFIGURL(),
               "https://base.example/Flex.nsf/XMLKorvelConfig_v2?OpenAgent&version=3.1.0");
-    EXPECT_EQ(URLDescriptorKRVVO::ME_CONNECTIONLIST,
+    EXPECT_EQ(URLDescriptorKRVVO::ME_CONNECTIONLIST(),
               "https://base.example/Flex.nsf/XMLKorvelGetAppletConfig_v2_0?OpenAgent");
     EXPECT_EQ(URLDescriptorKRVVO::LOGINREDIRECTION, "Flex.nsf/XMLAuthenticationTest") << "stays relative";
-    EXPECT_EQ(URLDescriptorKRVVO::UPDATER_URL, "https://base.example/flex/Korvel2/updater.xml");
-    EXPECT_FALSE(URLDescriptorKRVVO::ZELQUPDATERURL) << "until the first configuration answer";
+    EXPECT_EQ(URLDescriptorKRVVO::UPDATER_URL(), "https://base.example/flex/Korvel2/updater.xml");
+    EXPECT_FALSE(URLDescriptorKRVVO::ZELQUPDATERURL()) << "until the first configuration answer";
     shared::qorxScripts::valueObjects::ConstantsCoreVO::APPLICATION_META().reset();
     shared::qorxScripts::valueObjects::URLDescriptorVO::BASE_URL_DESKTOP() = base;
-    qorxScripts::valueObjects::ConstantsKorvelVO::resetForTests();
+    qorxScripts::valueObjects::ConstantsKorvelVO::initialise();
 }
 
 }  // namespace

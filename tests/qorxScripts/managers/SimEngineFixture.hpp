@@ -35,7 +35,6 @@ protected:
     static constexpr const char* FIREWALL_PASSWORD = "fw-Secret-42";
 
     void TearDown() override {
-        KorvelConnectionManager::resetForTests();
         manager.reset();
         trust.reset();
         sim.reset();

@@ -619,7 +619,7 @@ TEST_F(FirewallListsViewTest, SectionButtonsFollowViewTypeAndSignIn) {
         sq::valueObjects::ConstantsSharedQorx::viewType() =
             c.native ? std::optional(sq::valueObjects::ViewTypes::NATIVE) : std::nullopt;
         sq::valueObjects::ConstantsCoreVO::IS_LOGGEDIN_SUCCESS() = c.signedIn;
-        qorxScripts::valueObjects::ConstantsKorvelVO::IS_OPENED_WITH_MANUAL_CONNECTIONS = c.localList;
+        qorxScripts::valueObjects::ConstantsKorvelVO::IS_OPENED_WITH_MANUAL_CONNECTIONS() = c.localList;
         std::vector<std::string> labels;
         const auto items = view.sectionButtons();
         for (const auto& item : *items) labels.push_back(item.label);

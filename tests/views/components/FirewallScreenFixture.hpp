@@ -4,9 +4,11 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
+#include "app/AppContext.hpp"
 #include "platform/fs/File.hpp"
 #include "platform/fs/FileWorker.hpp"
 #include "platform/fs/SharedObject.hpp"
@@ -28,7 +30,7 @@
 #include "shared/qorxScripts/valueObjects/ConstantsSharedQorx.hpp"
 #include "shared/qorxScripts/valueObjects/Statics.hpp"
 #include "shared/themes/korvel/KorvelTheme.hpp"
-#include "support/EngineStatics.hpp"
+#include "support/EngineParts.hpp"
 #include "support/TempDir.hpp"
 #include "system/network/FakeIcmpLayer.hpp"
 #include "system/network/Pinger.hpp"
@@ -63,7 +65,9 @@ protected:
 
     void SetUp() override {
         ShellUiTest::SetUp();
-        korvel::testing::resetEngineStaticsForTests(storage.path(), icmp);
+        shared::qorxScripts::valueObjects::resetStaticsForTests();
+        engine_.emplace(storage.path(), icmp);
+        application_.emplace();
         manager = Manager::getInstance();
         // No public-address check reaches out: the stories raise the checker's events themselves.
         qorxScripts::managers::ZELQUpdater::getInstance()->updaterPrefVO->setDefaultIPCheckInterval(0);
@@ -78,10 +82,10 @@ protected:
         screen.reset();
         if (component) stage->removeChild(component);
         component.reset();
-        Manager::resetForTests();
+        application_.reset();
+        engine_->endEngine();
         manager.reset();
-        platform::fs::FileWorker::instance().waitUntilIdle(5000);
-        platform::fs::File::setApplicationStorageDirectoryForTests(std::nullopt);
+        engine_.reset();
         shared::themes::korvel::KorvelTheme::resetForTests();
         ShellUiTest::TearDown();
     }
@@ -151,6 +155,10 @@ protected:
     std::shared_ptr<shared::qorxScripts::ui::navigator::RootNavigatorComponent> component;
     std::shared_ptr<FirewallListsView> screen;
     std::function<void(shared::qorxScripts::ui::navigator::vo::NavigatorViewVO&)> beforePush;
+
+private:
+    std::optional<EngineParts> engine_;
+    std::optional<app::AppContext> application_;
 };
 
 }  // namespace korvel::testing

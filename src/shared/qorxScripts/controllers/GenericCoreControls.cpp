@@ -164,9 +164,4 @@ void GenericCoreControls::sortItems(ValueCollection& collection) {
     collection.refresh();
 }
 
-void GenericCoreControls::resetForTests() {
-    state().busy.reset();
-    state().host = std::make_shared<HeadlessBusyOverlayHost>();
-}
-
 }  // namespace shared::qorxScripts::controllers

@@ -29,7 +29,8 @@ public:
     // with show false. Calls are not counted: one removal takes it away.
     static void showApplicationBusy(bool show, double timeout = 0, bool isCancelable = true);
     // The connection-check form: the message with Skip and Cancel.
-    static void showConnectionCheckBusy(bool show, const std::string& message = {}, std::function<void()> skipHandler = {},
+    static void showConnectionCheckBusy(bool show, const std::string& message = {},
+                                        std::function<void()> skipHandler = {},
                                         std::function<void()> cancelHandler = {});
     // The overlay on screen, or null.
     static const std::shared_ptr<interfaces::IBusyOverlay>& busyState();
@@ -52,12 +53,11 @@ public:
 
     // List helpers nothing in the product calls.
     using ValueCollection = platform::collections::ArrayCollection<platform::runtime::Value>;
-    static int searchItem(const ValueCollection& collection, const std::string& field, const platform::runtime::Value& value);
+    static int searchItem(const ValueCollection& collection, const std::string& field,
+                          const platform::runtime::Value& value);
     static int ipSorter(const platform::runtime::Value& a, const platform::runtime::Value& b);
     static std::shared_ptr<valueObjects::ApplicationVO> getApplicationByName(const std::string& name);
     static void sortItems(ValueCollection& collection);
-
-    static void resetForTests();
 };
 
 }  // namespace shared::qorxScripts::controllers

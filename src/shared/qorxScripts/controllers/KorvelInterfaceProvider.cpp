@@ -27,8 +27,6 @@ std::shared_ptr<KorvelInterfaceProvider> KorvelInterfaceProvider::getInstance() 
     return instance();
 }
 
-void KorvelInterfaceProvider::resetForTests() { instance().reset(); }
-
 std::shared_ptr<interfaces::IKorvelSocketListener> KorvelInterfaceProvider::korvelSocketListener() const {
     return sharedKRVBridge ? sharedKRVBridge->korvelSocketListener() : nullptr;
 }

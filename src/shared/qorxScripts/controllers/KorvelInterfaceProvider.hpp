@@ -27,7 +27,6 @@ public:
     ~KorvelInterfaceProvider() override;
 
     static std::shared_ptr<KorvelInterfaceProvider> getInstance();
-    static void resetForTests();
 
     std::shared_ptr<interfaces::ISharedKorvelBridge> sharedKRVBridge;
     bool isServicesAttempted = false;

@@ -64,8 +64,6 @@ std::shared_ptr<NativeConnectionManager> NativeConnectionManager::getInstance() 
     return instance();
 }
 
-void NativeConnectionManager::resetForTests() { instance().reset(); }
-
 interfaces::ISharedKorvelBridge* NativeConnectionManager::bridge() const {
     return krvInterfaceProvider->sharedKRVBridge.get();
 }

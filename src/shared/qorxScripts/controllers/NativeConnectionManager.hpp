@@ -28,7 +28,6 @@ public:
     // The interface provider's bridge must be set first.
     explicit NativeConnectionManager(Key);
     static std::shared_ptr<NativeConnectionManager> getInstance();
-    static void resetForTests();
 
     // editItem carries the fields itemFirewallID (native) or itemFirewallAddress, itemFirewallPort,
     // itemFirewallUsername and itemFirewallPassword (hosted desktop), as a map or a record.

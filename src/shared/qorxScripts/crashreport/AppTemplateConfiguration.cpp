@@ -16,6 +16,4 @@ std::shared_ptr<AppTemplateConfiguration> AppTemplateConfiguration::getInstance(
     return i;
 }
 
-void AppTemplateConfiguration::resetForTests() { instance().reset(); }
-
 }  // namespace shared::qorxScripts::crashreport

@@ -12,8 +12,6 @@ namespace shared::qorxScripts::crashreport {
 class AppTemplateConfiguration {
 public:
     static std::shared_ptr<AppTemplateConfiguration> getInstance();
-    // Drops the instance, so that the next getInstance starts from the defaults.
-    static void resetForTests();
 
     std::optional<std::string> updateCheckURL;
     std::optional<std::string> crashReportSubmissionURL;

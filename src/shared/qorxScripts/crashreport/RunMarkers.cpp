@@ -59,6 +59,4 @@ void RunMarkers::writeStartFile() {
 bool RunMarkers::deleteCrashLog() { return removeIfPresent(crashLogPath()); }
 bool RunMarkers::deleteStartFile() { return removeIfPresent(startFilePath()); }
 
-void RunMarkers::resetForTests() { names() = Names{}; }
-
 }  // namespace shared::qorxScripts::crashreport

@@ -33,8 +33,6 @@ public:
     // Each removes its file when present; false only when that failed. Never throws.
     static bool deleteCrashLog();
     static bool deleteStartFile();
-
-    static void resetForTests();
 };
 
 }  // namespace shared::qorxScripts::crashreport

@@ -18,8 +18,6 @@ std::shared_ptr<CoreModelLocator> CoreModelLocator::getInstance() {
     return instance();
 }
 
-void CoreModelLocator::resetForTests() { instance().reset(); }
-
 void CoreModelLocator::dispose() {
     if (npManagerCore) npManagerCore->clearHosts();
     accountsAC.reset();

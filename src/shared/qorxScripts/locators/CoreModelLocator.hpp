@@ -29,8 +29,6 @@ public:
     explicit CoreModelLocator(Key);
 
     static std::shared_ptr<CoreModelLocator> getInstance();
-    // Forgets the model, so that the next getInstance makes a fresh one. For tests.
-    static void resetForTests();
 
     std::shared_ptr<interfaces::INpManagerCore> npManagerCore;
     // The navigator controller that receives new screens; the navigators set it.

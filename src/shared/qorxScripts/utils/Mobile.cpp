@@ -28,6 +28,4 @@ bool Mobile::isPortrait() {
     return size && size->height > size->width;
 }
 
-void Mobile::resetForTests() { device() = Device{}; }
-
 }  // namespace shared::qorxScripts::utils

@@ -17,8 +17,6 @@ public:
     static bool isIPhone() { return false; }
     // Taller than wide.
     static bool isPortrait();
-
-    static void resetForTests();
 };
 
 }  // namespace shared::qorxScripts::utils
