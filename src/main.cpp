@@ -13,8 +13,10 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "Core dumps could not be switched off (%s)\n", failed->c_str());
     platform::runtime::setMainThread();
     try {
-        // Everything process-wide for the run; it ends, top-down, before the static objects do.
-        app::KorvelContext context;
+        // Everything process-wide for the run. It is never ended: at exit the run's objects still
+        // hold one another (a request in flight, its token and the service that sent it), and the
+        // system takes back what they hold; the static objects that run at exit still find it.
+        [[maybe_unused]] static app::KorvelContext& context = *new app::KorvelContext();
         views::installProductViews();
         return app::ApplicationMain::main(argc, argv);
     } catch (const std::exception& e) {

@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <exception>
 #include <mutex>
+#include <utility>
 
 #include "platform/net/HttpTransfer.hpp"
 #include "platform/net/NetContext.hpp"
@@ -34,8 +35,19 @@ CurlEngine::CurlEngine() : hook_([this] { pump(); }) {
 }
 
 CurlEngine::~CurlEngine() {
-    for (auto& [easy, a] : active_) curl_multi_remove_handle(a.multi, easy);
-    active_.clear();
+    // Transfers still running are abandoned as cancel() abandons one. Their callbacks often hold
+    // what holds the transfer; kept, that cycle (and the roots the transfer holds) would outlive
+    // the engine unreachable. The callbacks go last, outside the engine's tables, because what
+    // they hold may cancel through the engine as it goes.
+    std::vector<HttpTransfer::Callbacks> abandoned;
+    for (auto& [easy, a] : std::exchange(active_, {})) {
+        curl_multi_remove_handle(a.multi, easy);
+        a.transfer->releaseEasy();
+        a.transfer->finished_ = true;
+        abandoned.push_back(std::exchange(a.transfer->callbacks_, {}));
+    }
+    for (auto& transfer : std::exchange(settled_, {})) abandoned.push_back(std::exchange(transfer->callbacks_, {}));
+    abandoned.clear();
     for (CURLM* m : retired_) curl_multi_cleanup(m);
     curl_multi_cleanup(multi_);
 }

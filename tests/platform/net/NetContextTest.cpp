@@ -12,7 +12,9 @@
 #include <stdexcept>
 #include <thread>
 
+#include "platform/net/CookieJar.hpp"
 #include "platform/net/CurlEngine.hpp"
+#include "platform/net/HttpTransfer.hpp"
 #include "platform/net/Socket.hpp"
 #include "platform/net/TlsHandshaker.hpp"
 #include "platform/net/TrustStore.hpp"
@@ -101,6 +103,31 @@ TEST_F(NetContextTest, APartLeavesNoFrameListenerOfItsWatchedSocketsBehind) {
     }
     EXPECT_EQ(openDescriptors(), before) << "the socket's and the watched set's descriptors are given back";
     advance(50);
+}
+
+TEST_F(NetContextTest, ATransferStillRunningWhenThePartGoesLetsGoOfWhatItsCallbacksHold) {
+    // The listener takes the connection and never answers, so the request is in flight when the
+    // part goes; its callback holds the transfer, the cycle a caller's closure makes.
+    const korvel::testing::LoopbackListener listener;
+    ASSERT_NE(listener.port(), 0);
+    auto held = std::make_shared<int>(0);
+    const std::weak_ptr<int> watch = held;
+    {
+        NetContext part;
+        platform::net::HttpRequest request;
+        request.url = "http://127.0.0.1:" + std::to_string(listener.port()) + "/";
+        auto self = std::make_shared<std::shared_ptr<platform::net::HttpTransfer>>();
+        platform::net::HttpTransfer::Callbacks callbacks;
+        callbacks.onResult = [self, held](platform::net::HttpResponse&) {};
+        *self = std::make_shared<platform::net::HttpTransfer>(
+            std::move(request), std::make_shared<platform::net::CookieJar>(), std::move(callbacks));
+        CurlEngine::instance().start(*self);
+        self.reset();
+        held.reset();
+        advance(50);
+        ASSERT_EQ(CurlEngine::instance().pendingCount(), 1U);
+    }
+    EXPECT_TRUE(watch.expired()) << "the abandoned transfer's callbacks are gone with the engine";
 }
 
 }  // namespace
